@@ -1,0 +1,48 @@
+# Shared build helpers: where things are staged, how tests are declared.
+
+# The runnable tree: stage/bin, stage/bin/SDK, stage/Organization, stage/Language, ...
+set(RURIVI_STAGE ${CMAKE_BINARY_DIR}/stage)
+set(RURIVI_STAGE_BIN ${RURIVI_STAGE}/bin)
+set(RURIVI_STAGE_SDK ${RURIVI_STAGE}/bin/SDK)
+file(MAKE_DIRECTORY ${RURIVI_STAGE_BIN} ${RURIVI_STAGE_SDK} ${RURIVI_STAGE}/Organization)
+
+# Programs and libTessela go to stage/bin.
+function(rurivi_stage_bin target)
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${RURIVI_STAGE_BIN}
+    LIBRARY_OUTPUT_DIRECTORY ${RURIVI_STAGE_BIN}
+    BUILD_RPATH "$ORIGIN;$ORIGIN/SDK")
+endfunction()
+
+# Vendor libraries (device access, play wrapper, closed-library stand-ins) go to stage/bin/SDK;
+# each finds its neighbours in its own folder first.
+function(rurivi_stage_sdk target)
+  set_target_properties(${target} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${RURIVI_STAGE_SDK}
+    BUILD_RPATH "$ORIGIN")
+endfunction()
+
+# rurivi_add_gtest(NAME name SOURCES ... LIBS ... [XVFB] [ENV k=v ...] [TIMEOUT s])
+# A GoogleTest program run by ctest. XVFB runs it under xvfb-run; others get the offscreen Qt platform.
+function(rurivi_add_gtest)
+  cmake_parse_arguments(T "XVFB" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  set_target_properties(${T_NAME} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    BUILD_RPATH "${RURIVI_STAGE_BIN};${RURIVI_STAGE_SDK}")
+  if(T_XVFB)
+    add_test(NAME ${T_NAME} COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${T_NAME}>)
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RURIVI_STAGE=${RURIVI_STAGE};RURIVI_SOURCE=${CMAKE_SOURCE_DIR};${T_ENV}")
+  if(T_XVFB)
+    set_tests_properties(${T_NAME} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=xcb;RURIVI_STAGE=${RURIVI_STAGE};RURIVI_SOURCE=${CMAKE_SOURCE_DIR};${T_ENV}")
+  endif()
+endfunction()

@@ -1,0 +1,53 @@
+#pragma once
+// Platform layer: the operating-system services the rest of the system needs, in one place.
+// Everything here is plain C++ so that the vendor libraries can use it too.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Milliseconds since an arbitrary start, wrapping at 2^32 like a 32-bit tick counter.
+uint32_t GetTickCount();
+
+// Free and total bytes of the filesystem holding `path`. False when the path cannot be examined.
+bool GetDiskFreeSpace(const std::string& path, uint64_t* freeBytes, uint64_t* totalBytes = nullptr);
+
+// Debugger output: one line to stderr.
+void OutputDebugString(const std::string& text);
+
+// Code-page conversion through iconv. Unknown code pages or invalid input give false and leave `out` empty.
+bool ConvertCodePage(const std::string& in, const char* fromCode, const char* toCode, std::string* out);
+
+// The code page the devices speak; a setting, by default the double-byte page "CP936".
+void SetDeviceCodePage(const std::string& codePage);
+std::string DeviceCodePage();
+// UTF-8 to the device code page and back. Text that does not convert is returned unchanged.
+std::string Utf8ToDevice(const std::string& utf8);
+std::string DeviceToUtf8(const std::string& deviceText);
+
+// Dynamic libraries. LoadLibrary searches the library's own folder first for its dependencies
+// (the current directory is switched to that folder while loading). Returns nullptr on failure;
+// LastLibraryError() tells why.
+void* LoadLibrary(const std::string& path);
+void* GetProcAddress(void* library, const char* name);
+// Libraries that export by ordinal define the symbol "Ordinal_<n>" for ordinal n.
+void* GetProcAddress(void* library, int ordinal);
+bool FreeLibrary(void* library);
+std::string LastLibraryError();
+std::string OrdinalSymbolName(int ordinal);
+
+// Crash dump: on a fatal signal, writes the signal, the thread and a backtrace to `dumpPath`.
+void InstallCrashDumpHandler(const std::string& dumpPath);
+// Writes the same report now (used by the handler and by tests).
+bool WriteCrashDump(const std::string& dumpPath, int signalNumber);
+
+struct ProcessEntry {
+    int pid;
+    std::string name;   // the executable's name, as /proc/<pid>/comm shows it
+};
+std::vector<ProcessEntry> ListProcesses();
+bool IsProcessRunning(const std::string& name);
+
+}  // namespace platform
