@@ -22,10 +22,15 @@ function(rurivi_stage_sdk target)
     BUILD_RPATH "$ORIGIN")
 endfunction()
 
-# rurivi_add_gtest(NAME name SOURCES ... LIBS ... [XVFB] [ENV k=v ...] [TIMEOUT s])
+# rurivi_add_gtest(NAME name SOURCES ... LIBS ... [XVFB] [SANITIZE] [ENV k=v ...] [TIMEOUT s])
 # A GoogleTest program run by ctest. XVFB runs it under xvfb-run; others get the offscreen Qt platform.
+# SANITIZE marks the concurrency tests that scripts/test.sh runs again in a ThreadSanitizer build
+# (label "sanitize"; the target rurivi_sanitize_tests builds just those).
+if(NOT TARGET rurivi_sanitize_tests)
+  add_custom_target(rurivi_sanitize_tests)
+endif()
 function(rurivi_add_gtest)
-  cmake_parse_arguments(T "XVFB" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "XVFB;SANITIZE" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${T_NAME} PROPERTIES
@@ -44,5 +49,9 @@ function(rurivi_add_gtest)
   if(T_XVFB)
     set_tests_properties(${T_NAME} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=xcb;RURIVI_STAGE=${RURIVI_STAGE};RURIVI_SOURCE=${CMAKE_SOURCE_DIR};${T_ENV}")
+  endif()
+  if(T_SANITIZE)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS sanitize)
+    add_dependencies(rurivi_sanitize_tests ${T_NAME})
   endif()
 endfunction()
