@@ -65,22 +65,28 @@ int CCloudClient::Exchange(const std::vector<std::string>& request, std::vector<
     }
 }
 
+bool CCloudClient::ParseBestAnswer(const std::vector<std::string>& answer, std::string* ip, uint16_t* port,
+                                   std::string* authIp, uint16_t* authPort)
+{
+    long servicePort = 0, authenticationPort = 0;
+    if (answer.size() != 5 || !ParseNumber(answer[2], 1, 65535, &servicePort) ||
+        !ParseNumber(answer[4], 1, 65535, &authenticationPort))
+        return false;
+    *ip = answer[1];
+    *port = static_cast<uint16_t>(servicePort);
+    *authIp = answer[3];
+    *authPort = static_cast<uint16_t>(authenticationPort);
+    return true;
+}
+
 int CCloudClient::BestServer(const std::string& user, std::string* ip, uint16_t* port, std::string* authIp,
                              uint16_t* authPort)
 {
     std::vector<std::string> answer;
     const int result = Exchange({"BEST", user}, &answer);
-    long servicePort = 0, authenticationPort = 0;
-    if (result == 0 && (answer.size() != 5 || !ParseNumber(answer[2], 1, 65535, &servicePort) ||
-                        !ParseNumber(answer[4], 1, 65535, &authenticationPort))) {
+    if (result == 0 && !ParseBestAnswer(answer, ip, port, authIp, authPort)) {
         Diagnostic("dropped a malformed answer to BEST");
         return kNoAnswer;
-    }
-    if (result == 0) {
-        *ip = answer[1];
-        *port = static_cast<uint16_t>(servicePort);
-        *authIp = answer[3];
-        *authPort = static_cast<uint16_t>(authenticationPort);
     }
     return result;
 }
@@ -104,28 +110,22 @@ int CCloudClient::Logout(const std::string& token)
     return Exchange({"LOGOUT", token}, &answer);
 }
 
-int CCloudClient::List(const std::string& token, const std::string& key, int page, int pageSize, int* total,
-                       std::vector<CloudListEntry>* entries)
+bool CCloudClient::ParseListAnswer(const std::vector<std::string>& answer, int* total,
+                                   std::vector<CloudListEntry>* entries)
 {
     entries->clear();
-    std::vector<std::string> answer;
-    const int result = Exchange({"LIST", token, key, std::to_string(page), std::to_string(pageSize)}, &answer);
-    if (result != 0)
-        return result;
     long count = 0, all = 0, kind = 0;
     if (answer.size() < 3 || !ParseNumber(answer[1], 0, 0x7FFFFFFF, &all) ||
-        !ParseNumber(answer[2], 0, kMaxPageSize, &count) || answer.size() != 3 + kEntryFields * count) {
-        Diagnostic("dropped a malformed answer to LIST");
-        return kNoAnswer;
-    }
+        !ParseNumber(answer[2], 0, kMaxPageSize, &count) ||
+        answer.size() != 3 + kEntryFields * static_cast<size_t>(count))
+        return false;
     for (long i = 0; i < count; ++i) {
-        const auto field = answer.begin() + 3 + kEntryFields * i;
-        CloudListEntry entry;
+        const auto field = answer.begin() + 3 + static_cast<long>(kEntryFields) * i;
         if (!ParseNumber(field[0], 0, 0xFFFF, &kind)) {
-            Diagnostic("dropped a malformed answer to LIST");
             entries->clear();
-            return kNoAnswer;
+            return false;
         }
+        CloudListEntry entry;
         entry.kind = static_cast<uint32_t>(kind);
         entry.name = field[1];
         entry.id = field[2];
@@ -135,7 +135,20 @@ int CCloudClient::List(const std::string& token, const std::string& key, int pag
         entries->push_back(std::move(entry));
     }
     *total = static_cast<int>(all);
-    return 0;
+    return true;
+}
+
+int CCloudClient::List(const std::string& token, const std::string& key, int page, int pageSize, int* total,
+                       std::vector<CloudListEntry>* entries)
+{
+    entries->clear();
+    std::vector<std::string> answer;
+    const int result = Exchange({"LIST", token, key, std::to_string(page), std::to_string(pageSize)}, &answer);
+    if (result == 0 && !ParseListAnswer(answer, total, entries)) {
+        Diagnostic("dropped a malformed answer to LIST");
+        return kNoAnswer;
+    }
+    return result;
 }
 
 int CCloudClient::RequestRegisterCode(const std::string& account)

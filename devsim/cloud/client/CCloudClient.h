@@ -37,6 +37,12 @@ public:
     int ShareDevice(const std::string& token, const std::string& id, const std::string& account,
                     const std::string& text, uint32_t flags);
 
+    // The answer parsers, apart so that they can be fuzzed. False when the answer is malformed.
+    static bool ParseBestAnswer(const std::vector<std::string>& answer, std::string* ip, uint16_t* port,
+                                std::string* authIp, uint16_t* authPort);
+    static bool ParseListAnswer(const std::vector<std::string>& answer, int* total,
+                                std::vector<CloudListEntry>* entries);
+
 private:
     int Exchange(const std::vector<std::string>& request, std::vector<std::string>* answer) const;
 
