@@ -45,6 +45,9 @@ public:
     // Sends without waiting for an answer (talk audio).
     bool Send(uint16_t type, uint32_t sequence, const std::vector<uint8_t>& body);
 
+    // Ids of streams and sessions are chosen here, so that the sink is in place before the
+    // device's first data can arrive.
+    uint32_t NewSessionId() { return nextSessionId_++; }
     void AddSink(uint32_t id, std::shared_ptr<PushSink> sink);
     // After this returns no function of the sink runs any more (unless called from inside one).
     void RemoveSink(uint32_t id);
@@ -86,6 +89,7 @@ private:
     std::condition_variable answered_;
     std::map<uint32_t, Pending> pending_;
     std::atomic<uint32_t> nextSequence_{1};
+    std::atomic<uint32_t> nextSessionId_{1};
 
     std::mutex sinkMutex_;
     std::map<uint32_t, std::shared_ptr<PushSink>> sinks_;

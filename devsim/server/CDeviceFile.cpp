@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#define TIXML_USE_STL
 #include <tinyxml.h>
 
 namespace {

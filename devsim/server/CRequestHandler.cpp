@@ -21,7 +21,7 @@ using wire::CByteReader;
 using wire::CWireMessage;
 
 namespace {
-constexpr int kMalformed = NET_SDK_ERR_BAD_ARGUMENT;
+constexpr int kMalformed = NET_SDK_ERR_MALFORMED;
 }
 
 CRequestHandler::CRequestHandler(CSimDevice& device, std::weak_ptr<CDeviceConnection> connection)
@@ -71,7 +71,7 @@ void CRequestHandler::Handle(const CWireMessage& request) {
     }
     Payload payload;
     int status = Dispatch(request, &payload);
-    if (status == kMalformed && payload.empty())
+    if (status == kMalformed)
         platform::OutputDebugString("rurivi-devsim: request " + std::to_string(request.type) + " not understood");
     Answer(request, status, payload);
     if (afterAnswer_) {
@@ -182,9 +182,15 @@ int CRequestHandler::DeviceControl(CByteReader& in) {
     return 0;
 }
 
-int CRequestHandler::StreamOpen(CByteReader& in, Payload* out) {
-    uint32_t channel = 0, kind = 0, link = 0;
-    if (!in.U32(&channel) || !in.U32(&kind) || !in.U32(&link)) return kMalformed;
+bool CRequestHandler::IdInUse(uint32_t id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return id == 0 || streams_.count(id) || playbacks_.count(id) || downloads_.count(id) || talks_.count(id);
+}
+
+int CRequestHandler::StreamOpen(CByteReader& in, Payload* /*out*/) {
+    uint32_t id = 0, channel = 0, kind = 0, link = 0;
+    if (!in.U32(&id) || !in.U32(&channel) || !in.U32(&kind) || !in.U32(&link)) return kMalformed;
+    if (IdInUse(id)) return NET_SDK_ERR_BAD_ARGUMENT;
     const DeviceSpec& spec = device_.Spec();
     if (channel >= spec.channels.size()) return NET_SDK_ERR_OPEN_CHANNEL;
     const ChannelSpec& c = spec.channels[channel];
@@ -192,16 +198,13 @@ int CRequestHandler::StreamOpen(CByteReader& in, Payload* out) {
                       CClipLibrary::kClipSeconds, c.rgb, c.name};
     auto clip = CClipLibrary::Instance().Get(clipSpec);
     if (!clip) return NET_SDK_ERR_OPEN_CHANNEL;
-    const uint32_t id = device_.NextId();
     auto source = std::make_shared<CLiveSource>(clip, id, connection_, &device_.Faults());
     {
         std::lock_guard<std::mutex> lock(mutex_);
         streams_[id] = source;
     }
-    device_.Pump().Add(source);
-    wire::CByteWriter answer;
-    answer.U32(id);
-    *out = answer.Take();
+    // Frames follow the answer, so the client knows the stream before its first key frame.
+    afterAnswer_ = [this, source] { device_.Pump().Add(source); };
     return 0;
 }
 
@@ -261,9 +264,10 @@ int CRequestHandler::RecordSearch(CByteReader& in, Payload* out) {
     return 0;
 }
 
-bool CRequestHandler::ReadSpan(CByteReader& in, int* channel, int64_t* start, int64_t* end, bool* byFile) {
+bool CRequestHandler::ReadSpan(CByteReader& in, uint32_t* id, int* channel, int64_t* start, int64_t* end,
+                               bool* byFile) {
     uint32_t mode = 0;
-    if (!in.U32(&mode)) return false;
+    if (!in.U32(id) || !in.U32(&mode)) return false;
     if (mode == wire::kByFile) {
         SDK_RECORD_FILE file;
         if (!in.Bytes(&file, sizeof(file))) return false;
@@ -286,21 +290,22 @@ bool CRequestHandler::ReadSpan(CByteReader& in, int* channel, int64_t* start, in
 }
 
 int CRequestHandler::PlaybackOpen(CByteReader& in, Payload* out) {
+    uint32_t id = 0;
     int channel = 0;
     int64_t start = 0, end = 0;
     bool byFile = false;
-    if (!ReadSpan(in, &channel, &start, &end, &byFile)) return kMalformed;
+    if (!ReadSpan(in, &id, &channel, &start, &end, &byFile)) return kMalformed;
+    if (IdInUse(id)) return NET_SDK_ERR_BAD_ARGUMENT;
     auto clip = device_.Recordings().ClipOf(channel);
     if (!clip) return NET_SDK_ERR_OPEN_CHANNEL;
-    const uint32_t id = device_.NextId();
     auto source = std::make_shared<CPlaybackSource>(clip, id, connection_, start, end, byFile);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         playbacks_[id] = source;
     }
-    device_.Pump().Add(source);
+    afterAnswer_ = [this, source] { device_.Pump().Add(source); };
     wire::CByteWriter answer;
-    answer.U32(id).U32(source->Total());
+    answer.U32(source->Total());
     *out = answer.Take();
     return 0;
 }
@@ -337,13 +342,14 @@ int CRequestHandler::PlaybackClose(CByteReader& in) {
 }
 
 int CRequestHandler::DownloadOpen(CByteReader& in, Payload* out) {
+    uint32_t id = 0;
     int channel = 0;
     int64_t start = 0, end = 0;
     bool byFile = false;
-    if (!ReadSpan(in, &channel, &start, &end, &byFile)) return kMalformed;
+    if (!ReadSpan(in, &id, &channel, &start, &end, &byFile)) return kMalformed;
+    if (IdInUse(id)) return NET_SDK_ERR_BAD_ARGUMENT;
     auto clip = device_.Recordings().ClipOf(channel);
     if (!clip) return NET_SDK_ERR_OPEN_CHANNEL;
-    const uint32_t id = device_.NextId();
     uint64_t bytes = device_.Recordings().SpanBytes(channel, start, end);
     auto sender = std::make_unique<CDownloadSender>(clip, id, connection_, start, end);
     CDownloadSender* started = sender.get();
@@ -352,7 +358,7 @@ int CRequestHandler::DownloadOpen(CByteReader& in, Payload* out) {
         downloads_[id] = std::move(sender);
     }
     wire::CByteWriter answer;
-    answer.U32(id).U32(static_cast<uint32_t>(bytes > 0xFFFFFFFEu ? 0xFFFFFFFEu : bytes));
+    answer.U32(static_cast<uint32_t>(bytes > 0xFFFFFFFEu ? 0xFFFFFFFEu : bytes));
     *out = answer.Take();
     // The data follows the answer.
     afterAnswer_ = [started] { started->Start(); };
@@ -392,17 +398,12 @@ int CRequestHandler::RecordControl(CByteReader& in) {
     return channel >= 0 && channel < device_.Spec().TotalChannels() ? 0 : NET_SDK_ERR_BAD_ARGUMENT;
 }
 
-int CRequestHandler::TalkOpen(CByteReader& in, Payload* out) {
-    uint32_t a = 0, b = 0;
-    if (!in.U32(&a) || !in.U32(&b)) return kMalformed;
-    const uint32_t id = device_.NextId();
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        talks_.insert(id);
-    }
-    wire::CByteWriter answer;
-    answer.U32(id);
-    *out = answer.Take();
+int CRequestHandler::TalkOpen(CByteReader& in, Payload* /*out*/) {
+    uint32_t id = 0, a = 0, b = 0;
+    if (!in.U32(&id) || !in.U32(&a) || !in.U32(&b)) return kMalformed;
+    if (IdInUse(id)) return NET_SDK_ERR_BAD_ARGUMENT;
+    std::lock_guard<std::mutex> lock(mutex_);
+    talks_.insert(id);
     return 0;
 }
 
@@ -423,13 +424,11 @@ void CRequestHandler::TalkData(const CWireMessage& request) {
         connection->Push(CWireMessage::Build(wire::kTalkData, request.sequence, request.body), false);
 }
 
-int CRequestHandler::UpgradeOpen(CByteReader& in, Payload* out) {
-    uint32_t type = 0, length = 0;
-    if (!in.U32(&type) || !in.U32(&length)) return kMalformed;
-    const uint32_t id = device_.NextId();
-    device_.Pump().Add(std::make_shared<CUpgradeSource>(id, connection_));
-    wire::CByteWriter answer;
-    answer.U32(id);
-    *out = answer.Take();
+int CRequestHandler::UpgradeOpen(CByteReader& in, Payload* /*out*/) {
+    uint32_t id = 0, type = 0, length = 0;
+    if (!in.U32(&id) || !in.U32(&type) || !in.U32(&length)) return kMalformed;
+    if (IdInUse(id)) return NET_SDK_ERR_BAD_ARGUMENT;
+    auto source = std::make_shared<CUpgradeSource>(id, connection_);
+    afterAnswer_ = [this, source] { device_.Pump().Add(source); };
     return 0;
 }

@@ -56,7 +56,9 @@ private:
     int UpgradeOpen(wire::CByteReader& in, Payload* out);
     int Dispatch(const wire::CWireMessage& request, Payload* out);
     // The span of a playback or download request: channel and times; false when it does not parse.
-    bool ReadSpan(wire::CByteReader& in, int* channel, int64_t* start, int64_t* end, bool* byFile);
+    bool ReadSpan(wire::CByteReader& in, uint32_t* id, int* channel, int64_t* start, int64_t* end, bool* byFile);
+    // Ids are the client's; one that is already open on this connection is refused.
+    bool IdInUse(uint32_t id);
     void Answer(const wire::CWireMessage& request, int status, const Payload& payload);
 
     CSimDevice& device_;

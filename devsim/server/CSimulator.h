@@ -61,6 +61,7 @@ private:
     std::unique_ptr<CSimDeviceStateServer> state_;
     std::unique_ptr<CSimCloudServer> cloud_;
     uint16_t searchPort_ = 0;
+    uint16_t accountPort_ = 0;
     std::mutex mutex_;
     std::map<std::string, std::shared_ptr<CSimDevice>> devices_;
     std::mutex quitMutex_;
