@@ -17,6 +17,7 @@
 #include "NetSdkRecords.h"
 #include "wire/CTcpSocket.h"
 #include "wire/CWireMessage.h"
+#include "wire/CWireReader.h"
 
 // Receiver of the data pushed for one stream or session id. Its functions run on the worker.
 struct PushSink {
@@ -52,6 +53,10 @@ public:
     // After this returns no function of the sink runs any more (unless called from inside one).
     void RemoveSink(uint32_t id);
 
+    // Takes bytes as they came from the device: cuts them into messages and dispatches them.
+    // The socket reader calls it; so does the parser's fuzz test.
+    void Consume(const uint8_t* data, size_t length);
+
     // Ends the connection without reporting it lost (logout).
     void Close();
     bool IsLost() const { return lost_.load(); }
@@ -83,6 +88,7 @@ private:
     EventHandler onEvent_;
     std::shared_ptr<CCallbackWorker> worker_;
     wire::CTcpSocket socket_;
+    wire::CWireReader reader_{"NetSdkModule"};
     std::mutex sendMutex_;
 
     std::mutex pendingMutex_;
@@ -99,6 +105,6 @@ private:
     std::atomic<int64_t> lastReceiveMs_{0};
     std::mutex stopMutex_;
     std::condition_variable stopWake_;
-    std::thread reader_;
+    std::thread readerThread_;
     std::thread keepAlive_;
 };
