@@ -18,6 +18,7 @@ public:
     bool Start(const std::string& deviceXml, std::string* error);
     void Stop();
     int ControlPort() const { return controlPort_; }
+    pid_t Pid() const { return pid_; }
     int SearchPort() const { return searchPort_; }
     int AccountPort() const { return accountPort_; }
     Device Find(const std::string& name) const;
