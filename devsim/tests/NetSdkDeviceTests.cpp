@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "support/CDevSimProcess.h"
@@ -25,6 +26,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const char* kWorld = R"(<DevSim>
+  <P2PServer port="0" login="p2p" password="p2p-pw"/>
   <Device name="nvr" address="127.0.0.31" user="admin" password="nvr-pass" type="1" analog="0" digital="4"
           alarmIn="4" alarmOut="1" build="2024-05-01 10:20:30" version="V4.2.0" model="KX-NVR504" serial="KXN31"
           main="320x240" sub="160x120" fps="25">
@@ -32,7 +34,7 @@ const char* kWorld = R"(<DevSim>
     <Channel index="1" name="Hall" colour="#30A040"/>
   </Device>
   <Device name="cam" address="127.0.0.32" user="admin" password="cam-pass" type="2" analog="1" codec="h265"
-          model="KX-IPC" serial="KXC32" main="320x240" sub="160x120" fps="25">
+          model="KX-IPC" serial="KXC32" p2pId="P2P-CAM" main="320x240" sub="160x120" fps="25">
     <Channel index="0" name="Yard" colour="#3050C0"/>
   </Device>
   <Device name="victim" address="127.0.0.33" user="admin" password="v" type="2" analog="1" main="160x120" sub="160x120"/>
@@ -558,6 +560,27 @@ TEST_F(NetSdkDeviceTest, PlaybackAndDownloadOfATimeSpan) {
     std::remove(path.c_str());
     rmdir(pattern);
     sdk_->logout(handle);
+}
+
+TEST_F(NetSdkDeviceTest, LoginThroughTheP2PPortServer) {
+    // The P2P port server of the simulator maps the camera's id to a local port; the login then
+    // goes to 127.0.0.1 on that port, as the device-access library does in P2P mode.
+    ASSERT_GT(simulator_->P2PPort(), 0);
+    int session = -1;  // the mapped port lives as long as this connection
+    auto answers = CDevSimProcess::Converse(simulator_->P2PPort(), {"HELLO p2p p2p-pw", "MAP P2P-CAM 1"}, &session);
+    ASSERT_EQ(answers.size(), 2u);
+    ASSERT_EQ(answers[0].rfind("OK", 0), 0u) << answers[0];
+    ASSERT_EQ(answers[1].rfind("OK ", 0), 0u) << answers[1];
+    const int port = std::atoi(answers[1].c_str() + 3);
+    NET_SDK_DEVICEINFO info{};
+    int error = 256;
+    int64_t handle = sdk_->login("127.0.0.1", static_cast<uint16_t>(port), "admin", "cam-pass", &info, 0, &error,
+                                 10000, 1, 0);
+    ASSERT_NE(handle, 0) << error;
+    EXPECT_EQ(info.deviceType, 2);
+    EXPECT_STREQ(info.deviceText224, "KXC32");
+    sdk_->logout(handle);
+    close(session);
 }
 
 TEST_F(NetSdkDeviceTest, DanaleAccountListsItsDevices) {

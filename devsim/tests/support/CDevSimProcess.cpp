@@ -67,6 +67,7 @@ void CDevSimProcess::ParseLine(const std::string& line) {
         for (std::string field; in >> field;) {
             if (field.rfind("search=", 0) == 0) searchPort_ = std::atoi(field.c_str() + 7);
             if (field.rfind("account=", 0) == 0) accountPort_ = std::atoi(field.c_str() + 8);
+            if (field.rfind("p2p=", 0) == 0) p2pPort_ = std::atoi(field.c_str() + 4);
         }
     }
 }
@@ -133,6 +134,42 @@ std::vector<std::string> CDevSimProcess::Control(const std::string& command) con
     }
     close(fd);
     return lines;
+}
+
+std::vector<std::string> CDevSimProcess::Converse(int port, const std::vector<std::string>& lines, int* keep) {
+    std::vector<std::string> answers;
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(static_cast<uint16_t>(port));
+    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof(target)) != 0) {
+        close(fd);
+        return answers;
+    }
+    std::string pending;
+    char buffer[4096];
+    for (const auto& line : lines) {
+        std::string request = line + "\n";
+        (void)!write(fd, request.data(), request.size());
+        size_t end;
+        while ((end = pending.find('\n')) == std::string::npos) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 10000) <= 0) break;
+            ssize_t got = read(fd, buffer, sizeof(buffer));
+            if (got <= 0) break;
+            pending.append(buffer, static_cast<size_t>(got));
+        }
+        if (end == std::string::npos) break;
+        answers.push_back(pending.substr(0, end));
+        pending.erase(0, end + 1);
+    }
+    if (keep) {
+        *keep = fd;
+    } else {
+        close(fd);
+    }
+    return answers;
 }
 
 void CDevSimProcess::Stop() {

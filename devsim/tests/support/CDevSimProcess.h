@@ -21,9 +21,13 @@ public:
     pid_t Pid() const { return pid_; }
     int SearchPort() const { return searchPort_; }
     int AccountPort() const { return accountPort_; }
+    int P2PPort() const { return p2pPort_; }
     Device Find(const std::string& name) const;
     // One command on the control socket; its answer lines.
     std::vector<std::string> Control(const std::string& command) const;
+    // Sends the lines on one connection to 127.0.0.1:port; the answer line of each. With `keep`
+    // the connection stays open and its descriptor goes there (the caller closes it).
+    static std::vector<std::string> Converse(int port, const std::vector<std::string>& lines, int* keep = nullptr);
 
     static std::string StageDir();
 
@@ -33,6 +37,6 @@ private:
 
     pid_t pid_ = -1;
     std::string directory_;
-    int controlPort_ = 0, searchPort_ = 0, accountPort_ = 0;
+    int controlPort_ = 0, searchPort_ = 0, accountPort_ = 0, p2pPort_ = 0;
     std::map<std::string, Device> devices_;
 };
