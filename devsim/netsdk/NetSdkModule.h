@@ -53,8 +53,8 @@ typedef int (*NetSdkEventCallback)(int64_t loginHandle, const NET_SDK_EVENT* eve
 typedef int (*NetSdkDataCallback)(int64_t streamHandle, const NET_SDK_FRAME* frame, void* user);
 // Playback and download progress (ordinals 23, 25, 28, NET_SDK_GetFileByTime_V4):
 // (handle, total, current, user). File playback and downloads: total = file size, current = bytes
-// done; time playback: total = range end, current = current play time (seconds since 1970).
-// At the end current = 0xFFFFFFFF (position -1).
+// done; time playback: total = the span in seconds, current = seconds played. Reported about once a
+// second; at the end current = 0xFFFFFFFF (position -1).
 typedef void (*NetSdkProgressCallback)(int64_t handle, uint32_t total, uint32_t current, void* user);
 // Playback data (ordinals 23, 25): (playback handle, frame kind, data, length, user); data is one
 // whole KXFR frame.

@@ -36,7 +36,6 @@ public:
     CPtzState* Ptz(int channel);
     DeviceFaults& Faults() { return faults_; }
     CStreamPump& Pump() { return pump_; }
-    uint32_t NextId() { return nextId_++; }
 
     // Sends the event to every connection that opened the alarm channel; the number reached.
     int RaiseAlarm(int channel, uint32_t code, uint32_t state);
@@ -60,7 +59,6 @@ private:
     CRecordingCatalog recordings_;
     std::vector<std::unique_ptr<CPtzState>> ptz_;
     DeviceFaults faults_;
-    std::atomic<uint32_t> nextId_{1};
     int listenFd_ = -1;
     uint16_t port_ = 0;
     std::atomic<bool> stop_{false};

@@ -562,6 +562,28 @@ TEST_F(NetSdkDeviceTest, PlaybackAndDownloadOfATimeSpan) {
     sdk_->logout(handle);
 }
 
+TEST_F(NetSdkDeviceTest, DevicesAddedAndRemovedOverTheControlSocket) {
+    auto added = simulator_->Control(
+        "add-device <Device name=\"extra\" address=\"127.0.0.34\" user=\"admin\" password=\"e\" analog=\"2\"/>");
+    ASSERT_EQ(added.at(0).rfind("OK ", 0), 0u) << added.at(0);
+    const int port = std::atoi(added[0].c_str() + 3);
+    EXPECT_EQ(simulator_->Control("add-device <Device name=\"extra\"/>").at(0).rfind("ERR", 0), 0u);
+    NET_SDK_DEVICEINFO info{};
+    int error = 256;
+    int64_t handle = sdk_->login("127.0.0.34", static_cast<uint16_t>(port), "admin", "e", &info, 0, &error, 3000, 0, 0);
+    ASSERT_NE(handle, 0) << error;
+    EXPECT_EQ(info.analogChannels, 2);
+    ASSERT_EQ(simulator_->Control("remove-device extra").at(0), "OK");
+    EXPECT_TRUE(messages_.WaitUntil([&] {
+        for (int64_t v : messages_.values)
+            if (v == handle) return true;
+        return false;
+    }));
+    sdk_->logout(handle);
+    EXPECT_EQ(sdk_->login("127.0.0.34", static_cast<uint16_t>(port), "admin", "e", &info, 0, &error, 500, 0, 0), 0);
+    EXPECT_EQ(error, NET_SDK_ERR_HOST_NOT_FOUND);
+}
+
 TEST_F(NetSdkDeviceTest, LoginThroughTheP2PPortServer) {
     // The P2P port server of the simulator maps the camera's id to a local port; the login then
     // goes to 127.0.0.1 on that port, as the device-access library does in P2P mode.
