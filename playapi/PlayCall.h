@@ -55,8 +55,6 @@ inline const PLAY_RECT* AsPlayRect(const PLAYAPI_RECT* rect)
 }  // namespace playapi
 
 // PLAY_ORDINAL(n, neutral, args...): call ordinal n with the types the play library declares for it.
-#define PLAY_ORDINAL(n, neutral, ...) \
-    ::playapi::CallOrdinal<decltype(&::Ordinal_##n)>(n, neutral, ##__VA_ARGS__)
+#define PLAY_ORDINAL(n, ...) ::playapi::CallOrdinal<decltype(&::Ordinal_##n)>(n, __VA_ARGS__)
 // PLAY_NAMED(name, neutral, args...): call a named function of the play library.
-#define PLAY_NAMED(name, neutral, ...) \
-    ::playapi::CallNamed<decltype(&::name)>(#name, neutral, ##__VA_ARGS__)
+#define PLAY_NAMED(name, ...) ::playapi::CallNamed<decltype(&::name)>(#name, __VA_ARGS__)
