@@ -50,24 +50,47 @@ void AppendFrame(std::vector<uint8_t>& out, const AVPacket& packet, uint64_t sta
     std::memcpy(&out[at + 32], packet.data, size_t(packet.size));
 }
 
+struct Yuv {
+    uint8_t y, u, v;
+};
+
 // BT.601 limited range, as decoders expect by default.
-void FillFlat(AVFrame* frame, Rgb colour)
+Yuv ToYuv(Rgb colour)
 {
     const double r = colour.red, g = colour.green, b = colour.blue;
-    const auto y = uint8_t(16 + (65.481 * r + 128.553 * g + 24.966 * b) / 255.0);
-    const auto u = uint8_t(128 + (-37.797 * r - 74.203 * g + 112.0 * b) / 255.0);
-    const auto v = uint8_t(128 + (112.0 * r - 93.786 * g - 18.214 * b) / 255.0);
-    for (int row = 0; row < frame->height; ++row)
-        std::memset(frame->data[0] + row * frame->linesize[0], y, size_t(frame->width));
+    return {uint8_t(16 + (65.481 * r + 128.553 * g + 24.966 * b) / 255.0),
+            uint8_t(128 + (-37.797 * r - 74.203 * g + 112.0 * b) / 255.0),
+            uint8_t(128 + (112.0 * r - 93.786 * g - 18.214 * b) / 255.0)};
+}
+
+void FillHalves(AVFrame* frame, Rgb leftColour, Rgb rightColour)
+{
+    const Yuv left = ToYuv(leftColour), right = ToYuv(rightColour);
+    const size_t half = size_t(frame->width / 2);
+    for (int row = 0; row < frame->height; ++row) {
+        uint8_t* line = frame->data[0] + row * frame->linesize[0];
+        std::memset(line, left.y, half);
+        std::memset(line + half, right.y, half);
+    }
     for (int row = 0; row < frame->height / 2; ++row) {
-        std::memset(frame->data[1] + row * frame->linesize[1], u, size_t(frame->width / 2));
-        std::memset(frame->data[2] + row * frame->linesize[2], v, size_t(frame->width / 2));
+        uint8_t* u = frame->data[1] + row * frame->linesize[1];
+        uint8_t* v = frame->data[2] + row * frame->linesize[2];
+        std::memset(u, left.u, half / 2);
+        std::memset(u + half / 2, right.u, half / 2);
+        std::memset(v, left.v, half / 2);
+        std::memset(v + half / 2, right.v, half / 2);
     }
 }
 
 }  // namespace
 
 std::vector<uint8_t> KxfrTestStream::Encode(Rgb colour, int width, int height, int frames, int keyInterval)
+{
+    return EncodeHalves(colour, colour, width, height, frames, keyInterval);
+}
+
+std::vector<uint8_t> KxfrTestStream::EncodeHalves(Rgb left, Rgb right, int width, int height, int frames,
+                                                  int keyInterval)
 {
     std::vector<uint8_t> stream;
     av_log_set_level(AV_LOG_ERROR);
@@ -97,7 +120,7 @@ std::vector<uint8_t> KxfrTestStream::Encode(Rgb colour, int width, int height, i
         const bool flushing = i == frames;
         if (!flushing) {
             ok = av_frame_make_writable(frame) == 0;
-            FillFlat(frame, colour);
+            FillHalves(frame, left, right);
             frame->pts = i;
         }
         if (ok && avcodec_send_frame(context, flushing ? nullptr : frame) < 0)

@@ -5,6 +5,7 @@
 #include "WrapperUnderTest.h"
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -25,12 +26,13 @@ bool Near(const Rgb& a, const Rgb& b)
     return std::abs(a.red - b.red) < 48 && std::abs(a.green - b.green) < 48 && std::abs(a.blue - b.blue) < 48;
 }
 
-::testing::AssertionResult ShowsWithin(const TestWindow& window, const Rgb& expected, std::chrono::seconds limit)
+::testing::AssertionResult ShowsWithin(const TestWindow& window, const Rgb& expected, std::chrono::seconds limit,
+                                       double x = 0.5, double y = 0.5)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     Rgb seen{};
     do {
-        seen = window.CentreColour();
+        seen = window.ColourAt(x, y);
         if (Near(seen, expected))
             return ::testing::AssertionSuccess();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -111,20 +113,37 @@ TEST_F(PlaybackIntoWindows, TwoPortsDrawTheirColoursIntoTwoWindows)
     EXPECT_TRUE(PLAYAPI(wrapper, PlayApi_GetPictureSize)(1, &width, &height));
     EXPECT_EQ(width, kWidth);
     EXPECT_EQ(height, kHeight);
+
+    // The frames were stamped with the present time; the frame time comes back as local time.
+    PLAYAPI_FRAME_TIME shown{};
+    ASSERT_TRUE(PLAYAPI(wrapper, PlayApi_QueryInfo)(1, 1, &shown, int32_t(sizeof shown)));
+    std::tm local{};
+    local.tm_year = shown.year - 1900;
+    local.tm_mon = shown.month - 1;
+    local.tm_mday = shown.day;
+    local.tm_hour = shown.hour;
+    local.tm_min = shown.minute;
+    local.tm_sec = shown.second;
+    local.tm_isdst = -1;
+    EXPECT_LT(std::abs(double(std::mktime(&local) - std::time(nullptr))), 300.0);
 }
 
+// The main window shows the whole picture (green left, blue right); a region showing the right half fills
+// a second window with blue.
 TEST_F(PlaybackIntoWindows, ADisplayRegionDrawsASecondPicture)
 {
     TestWindow& main = AddWindow(0, 300);
     TestWindow& second = AddWindow(400, 300);
-    const PLAYAPI_RECT wholePicture{0, 0, 0, 0};
+    const PLAYAPI_RECT rightHalf{kWidth / 2, 0, kWidth, kHeight};
     ASSERT_TRUE(PLAYAPI(wrapper, PlayApi_OpenStreamEx)(3, kBufferSize, kRealTime, nullptr, 0, 0));
     opened.push_back(3);
     ASSERT_TRUE(PLAYAPI(wrapper, PlayApi_StartPlay)(3, main.Handle()));
-    ASSERT_TRUE(PLAYAPI(wrapper, PlayApi_SetDisplayRegion)(3, 1, &wholePicture, second.Handle(), 1));
-    Feed(3, KxfrTestStream::Encode(kGreen, kWidth, kHeight, 50, 10));
-    EXPECT_TRUE(ShowsWithin(main, kGreen, std::chrono::seconds(20)));
-    EXPECT_TRUE(ShowsWithin(second, kGreen, std::chrono::seconds(20)));
+    ASSERT_TRUE(PLAYAPI(wrapper, PlayApi_SetDisplayRegion)(3, 1, &rightHalf, second.Handle(), 1));
+    Feed(3, KxfrTestStream::EncodeHalves(kGreen, kBlue, kWidth, kHeight, 50, 10));
+    EXPECT_TRUE(ShowsWithin(main, kGreen, std::chrono::seconds(20), 0.25));
+    EXPECT_TRUE(ShowsWithin(main, kBlue, std::chrono::seconds(20), 0.75));
+    EXPECT_TRUE(ShowsWithin(second, kBlue, std::chrono::seconds(20), 0.25));
+    EXPECT_TRUE(ShowsWithin(second, kBlue, std::chrono::seconds(20), 0.75));
 }
 
 TEST_F(PlaybackIntoWindows, AHandleThatIsNoWindowDrawsNothing)

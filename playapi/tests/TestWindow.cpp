@@ -44,9 +44,9 @@ TestWindow::~TestWindow()
     XSync(m_display, False);
 }
 
-Rgb TestWindow::CentreColour() const
+Rgb TestWindow::ColourAt(double x, double y) const
 {
-    XImage* image = XGetImage(m_display, m_window, m_width / 2, m_height / 2, 1, 1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(m_display, m_window, int(m_width * x), int(m_height * y), 1, 1, AllPlanes, ZPixmap);
     if (!image)
         return {-1, -1, -1};
     const unsigned long pixel = XGetPixel(image, 0, 0);

@@ -18,8 +18,9 @@ public:
     ~TestWindow();
 
     uint64_t Handle() const { return m_window; }
-    // The colour at the window's centre, read from the screen.
-    Rgb CentreColour() const;
+    // The colour at a point given as fractions of the window's width and height, read from the screen.
+    Rgb ColourAt(double x, double y) const;
+    Rgb CentreColour() const { return ColourAt(0.5, 0.5); }
 
     TestWindow(const TestWindow&) = delete;
     TestWindow& operator=(const TestWindow&) = delete;
