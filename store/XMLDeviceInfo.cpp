@@ -375,7 +375,11 @@ void XMLDeviceInfo::UpdateGlobalId()
 uint32_t XMLDeviceInfo::AllocateId()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_nextId++;
+    const uint32_t id = m_nextId++;
+    // Recorded with the next save, so later processes never hand the id out again.
+    if (m_doc)
+        UpdateGlobalId();
+    return id;
 }
 
 TiXmlElement* XMLDeviceInfo::AddXmlOrgNode(ORG_INFO& org)
