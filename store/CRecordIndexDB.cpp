@@ -44,6 +44,12 @@ ThreadConnections& Connections()
 
 const char* kSelectColumns = "SELECT devID, channelNo, startTime, endTime, recordType, filesize, filePath FROM ";
 
+// Columns are NOT NULL: an empty text must be bound as an empty string, not as a null value.
+QString NotNull(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 void RowToRecord(const QSqlQuery& q, RECORD_FILE_INFO& r)
 {
     std::memset(&r, 0, sizeof(r));
@@ -209,7 +215,7 @@ int CRecordIndexDB::QueryByDrive(const QString& drive, std::list<RECORD_FILE_INF
         return -1;
     QSqlQuery q(db);
     q.prepare(QString(kSelectColumns) + table + " WHERE fileDriver = ? ORDER BY id LIMIT ?");
-    q.addBindValue(drive);
+    q.addBindValue(NotNull(drive));
     q.addBindValue(limit > 0 ? limit : 0);
     if (!q.exec())
         return -1;
@@ -236,14 +242,14 @@ bool CRecordIndexDB::Insert(const RECORD_FILE_INFO& r)
                       "filePath) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
                   .arg(table));
     q.addBindValue(static_cast<qlonglong>(static_cast<uint32_t>(r.devID)));
-    q.addBindValue(ip);
+    q.addBindValue(NotNull(ip));
     q.addBindValue(static_cast<int>(r.channelNo));
     q.addBindValue(static_cast<qlonglong>(static_cast<int32_t>(r.startTime)));
     q.addBindValue(static_cast<qlonglong>(static_cast<int32_t>(r.endTime)));
     q.addBindValue(static_cast<int>(r.recordType));
     q.addBindValue(r.fileSize);
-    q.addBindValue(DriveName(path));
-    q.addBindValue(path);
+    q.addBindValue(NotNull(DriveName(path)));
+    q.addBindValue(NotNull(path));
     return q.exec();
 }
 
@@ -255,6 +261,6 @@ void CRecordIndexDB::DeleteByPath(const QString& path, int kind)
         return;
     QSqlQuery q(db);
     q.prepare(QString("DELETE FROM %1 WHERE filePath = ?").arg(table));
-    q.addBindValue(path);
+    q.addBindValue(NotNull(path));
     q.exec();
 }
