@@ -181,9 +181,17 @@ DEVICE_INFO* COrgDataStore::GetDeviceByAddress(const char* text)
 {
     if (!text)
         return nullptr;
-    const std::string wanted(text);
+    // Split the wanted text once at its last colon; the scan then compares without building texts.
+    const char* colon = std::strrchr(text, ':');
+    if (!colon)
+        return nullptr;
+    const std::string address(text, colon - text);
+    const std::string port(colon + 1);
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
-    return FindDeviceLocked([&](const DEVICE_INFO& d) { return Endpoint(d) == wanted; });
+    return FindDeviceLocked([&](const DEVICE_INFO& d) {
+        return std::strncmp(d.Adress, address.c_str(), sizeof(d.Adress)) == 0 &&
+               address.size() < sizeof(d.Adress) && std::to_string(d.Port) == port;
+    });
 }
 
 int COrgDataStore::GetDevIdByAddress(const char* text)

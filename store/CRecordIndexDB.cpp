@@ -173,8 +173,10 @@ void CRecordIndexDB::CreateTable(int kind)
                    "recordType INTEGER NOT NULL, filesize INTEGER NOT NULL, fileDriver VARCHAR(256) NOT NULL, "
                    "filePath VARCHAR(256) NOT NULL)")
                .arg(table));
-    // Indexes for the channel search, the oldest files of a drive and deletes by path.
-    q.exec(QString("CREATE INDEX IF NOT EXISTS %1_channel ON %1 (devID, channelNo, recordType, startTime)").arg(table));
+    // Indexes for the channel search (it carries both times, so the search filters inside the
+    // index), the oldest files of a drive and deletes by path.
+    q.exec(QString("CREATE INDEX IF NOT EXISTS %1_channel ON %1 (devID, channelNo, recordType, startTime, endTime)")
+               .arg(table));
     q.exec(QString("CREATE INDEX IF NOT EXISTS %1_drive ON %1 (fileDriver, id)").arg(table));
     q.exec(QString("CREATE INDEX IF NOT EXISTS %1_path ON %1 (filePath)").arg(table));
 }
