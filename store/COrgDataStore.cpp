@@ -1,5 +1,6 @@
 #include "store/COrgDataStore.h"
 
+#include "app/CInitLanguage.h"
 #include "store/StoreEnvironment.h"
 #include "store/TextField.h"
 #include "store/XmlFile.h"
@@ -628,7 +629,6 @@ int COrgDataStore::SaveAlarmLink()
 
 XMLMonitorScheme* COrgDataStore::GetMonitorScheme() { return m_monitorScheme; }
 XMLUserList* COrgDataStore::GetUserList() { return &m_userList; }
-XMLDeviceInfo* COrgDataStore::GetDeviceFileStore() { return &m_deviceFile; }
 
 std::string COrgDataStore::GetCurrentUserName() const
 {
@@ -718,7 +718,7 @@ QString COrgDataStore::GetChannelName(int id, int index)
     const std::string stored = m_state.GetStoredChannelName(id, index);
     if (!stored.empty())
         return QString::fromUtf8(stored.c_str());
-    return QString("%1%2").arg(QString::fromUtf8(StoreEnvironment::Translate("Channel").c_str())).arg(index + 1);
+    return QString("%1%2").arg(QString::fromUtf8(StoreEnvironment::Translate(LANGKEY("Channel")).c_str())).arg(index + 1);
 }
 
 QString COrgDataStore::GetChannelTitle(int id, int channel)

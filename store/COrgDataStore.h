@@ -76,7 +76,6 @@ public:
     int SaveAlarmLink();
     XMLMonitorScheme* GetMonitorScheme();
     XMLUserList* GetUserList();
-    XMLDeviceInfo* GetDeviceFileStore();
     std::string GetCurrentUserName() const;
     void SetCurrentUserName(const std::string& name);
     std::string GetSearchInterfaceAddress() const;

@@ -2,6 +2,7 @@
 
 #include "app/CAppFolder.h"
 #include "app/CGlobalContext.h"
+#include "app/CInitLanguage.h"
 #include "app/PasswordCipher.h"
 #include "platform/Platform.h"
 
@@ -111,7 +112,9 @@ void StoreEnvironment::ClearStorageSettings()
 
 std::string StoreEnvironment::Translate(const char* key)
 {
-    return key ? std::string(key) : std::string();
+    if (!key)
+        return std::string();
+    return CInitLanguage::GetInstance()->GetString(key).toUtf8().toStdString();
 }
 
 // Device passwords are enciphered without a prefix: every password of a record (at most 63 bytes)

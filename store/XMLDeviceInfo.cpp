@@ -1,5 +1,6 @@
 #include "store/XMLDeviceInfo.h"
 
+#include "app/CInitLanguage.h"
 #include "store/StoreEnvironment.h"
 #include "store/TextField.h"
 #include "store/XmlFile.h"
@@ -71,7 +72,7 @@ std::unique_ptr<TiXmlDocument> XMLDeviceInfo::BuildDefaultDocument()
     auto* orgInfo = new TiXmlElement(kOrgInfo);
     auto* root = new TiXmlElement("Org");
     root->SetAttribute("ID", "0");
-    root->SetAttribute("OrgName", StoreEnvironment::Translate("DeviceGroud"));
+    root->SetAttribute("OrgName", StoreEnvironment::Translate(LANGKEY("DeviceGroud")));
     root->SetAttribute("OrgID", "0");
     root->SetAttribute("OrgType", "0");
     orgInfo->LinkEndChild(root);
@@ -121,7 +122,7 @@ int XMLDeviceInfo::loadFile(const std::string& path)
     }
     m_damaged = false;
     m_path = path;
-    for (const char* key : {"danale", "AliCloud"}) {
+    for (const char* key : {LANGKEY("danale"), LANGKEY("AliCloud")}) {
         const std::string name = StoreEnvironment::Translate(key);
         const int id = FindXmlOrgIdByNameLocked(name.c_str());
         DealXmlORGNodeLocked(static_cast<uint32_t>(id), true);
