@@ -55,11 +55,13 @@ COrgDataStore::~COrgDataStore()
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
-        for (auto& entry : m_devices) {
-            if (!m_memoryOnly.count(entry.first))
-                m_deviceFile.ModifyXmlDeviceNode(static_cast<uint32_t>(entry.first), *entry.second);
+        // Holders may have written fields in place; the file gets the records as they are now.
+        m_deviceFile.RewriteDeviceNodes([this](uint32_t id) -> const DEVICE_INFO* {
+            auto it = m_devices.find(static_cast<int>(id));
+            return it == m_devices.end() || m_memoryOnly.count(it->first) ? nullptr : it->second;
+        });
+        for (auto& entry : m_devices)
             entry.second->Release();
-        }
         m_devices.clear();
         m_addressIndex.clear();
     }
@@ -86,6 +88,8 @@ void COrgDataStore::LoadOrganisations()
 {
     // A missing or damaged data.xml leaves the default tree in the document, so the root is there.
     m_deviceFile.loadFile(m_orgFolder + "/data.xml");
+    if (m_orgFolder.empty())
+        m_deviceFile.DetachFile();   // never write "/data.xml" at the top of the file system
     ORG_INFO root;
     if (m_deviceFile.GetFirstXmlOrg(root) != 0)
         return;
@@ -623,6 +627,8 @@ int COrgDataStore::SaveAlarmLink()
         StoreEnvironment::Debug("------alarmlink.xml is damaged and kept; alarm links not saved------\n");
         return -102;
     }
+    if (m_orgFolder.empty())
+        return -101;   // no organisation folder: nowhere to save
     const std::string path = m_orgFolder + "/alarmlink.xml";
     return m_alarmLink.Save(path.c_str());
 }

@@ -41,6 +41,22 @@ void SetSigned(TiXmlElement* node, const char* name, int32_t value)
     node->SetAttribute(name, std::to_string(value));
 }
 
+const char* const kDeviceRequired[] = {"ID", "bIp", "Port", "TotalChannel", "DigitChannel", "AlarmChannel",
+                                       "DevFac", "DevType", "OrgID", "Status", "FirstPlay", "NetMode"};
+
+// Whether a Device element reads as a record, with its id and organisation, without decoding its
+// texts: lookups need no deciphered password.
+bool ReadDeviceKeys(const TiXmlElement* node, int32_t* id, int32_t* orgId)
+{
+    for (const char* name : kDeviceRequired) {
+        if (!node->Attribute(name))
+            return false;
+    }
+    *id = static_cast<int32_t>(std::atol(node->Attribute("ID")));
+    *orgId = static_cast<int32_t>(std::atol(node->Attribute("OrgID")));
+    return true;
+}
+
 std::string StoredPassword(const char* plain)
 {
     // Device passwords are kept enciphered; an empty one has nothing to protect.
@@ -147,9 +163,9 @@ void XMLDeviceInfo::RaiseCounterFromDocument()
         highest = std::max(highest, static_cast<uint32_t>(org.ID));
     if (TiXmlElement* devices = TopElement(kDeviceInfo)) {
         for (TiXmlElement* e = devices->FirstChildElement("Device"); e; e = e->NextSiblingElement("Device")) {
-            DEVICE_INFO device;
-            if (ReadDeviceNode(e, device) == 0)
-                highest = std::max(highest, static_cast<uint32_t>(device.ID));
+            int32_t id = 0, orgId = 0;
+            if (ReadDeviceKeys(e, &id, &orgId))
+                highest = std::max(highest, static_cast<uint32_t>(id));
         }
     }
     m_nextId = std::max(m_nextId, highest + 1);
@@ -316,8 +332,8 @@ TiXmlElement* XMLDeviceInfo::FindXmlDeviceNode(uint32_t id) const
     if (!devices)
         return nullptr;
     for (TiXmlElement* e = devices->FirstChildElement("Device"); e; e = e->NextSiblingElement("Device")) {
-        DEVICE_INFO device;
-        if (ReadDeviceNode(e, device) == 0 && static_cast<uint32_t>(device.ID) == id)
+        int32_t nodeId = 0, orgId = 0;
+        if (ReadDeviceKeys(e, &nodeId, &orgId) && static_cast<uint32_t>(nodeId) == id)
             return e;
     }
     return nullptr;
@@ -454,13 +470,14 @@ int XMLDeviceInfo::DealXmlDeviceNodebyOrgIDLocked(uint32_t orgId)
         return 0;
     TiXmlElement* e = devices->FirstChildElement("Device");
     while (e) {
-        DEVICE_INFO device;
-        const int read = ReadDeviceNode(e, device);
+        int32_t id = 0, nodeOrg = 0;
+        const bool readable = ReadDeviceKeys(e, &id, &nodeOrg);
+        const char* address = e->Attribute("Adress");
         StoreEnvironment::Debug(
             "----DealXmlDeviceNodebyOrgID OrgID %d IP:%s dwOrgID:%d(if OrgID!=dwOrgID then not delete)----\n",
-            static_cast<int>(orgId), device.Adress, device.OrgID);
+            static_cast<int>(orgId), address ? address : "", nodeOrg);
         TiXmlElement* next = e->NextSiblingElement("Device");
-        if (read == 0 && static_cast<uint32_t>(device.OrgID) == orgId) {
+        if (readable && static_cast<uint32_t>(nodeOrg) == orgId) {
             devices->RemoveChild(e);
             StoreEnvironment::Debug("----DealXmlDeviceNodebyOrgID RemoveChild----\n");
         }
@@ -525,6 +542,27 @@ int XMLDeviceInfo::ListXmlDevices(std::list<DEVICE_INFO>& out)
             out.push_back(device);
     }
     return 0;
+}
+
+void XMLDeviceInfo::RewriteDeviceNodes(const std::function<const DEVICE_INFO*(uint32_t id)>& recordOf)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    TiXmlElement* devices = TopElement(kDeviceInfo);
+    if (!devices)
+        return;
+    for (TiXmlElement* e = devices->FirstChildElement("Device"); e; e = e->NextSiblingElement("Device")) {
+        int32_t id = 0, orgId = 0;
+        if (!ReadDeviceKeys(e, &id, &orgId))
+            continue;
+        if (const DEVICE_INFO* record = recordOf(static_cast<uint32_t>(id)))
+            WriteDeviceNode(e, *record);
+    }
+}
+
+void XMLDeviceInfo::DetachFile()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_path.clear();
 }
 
 int XMLDeviceInfo::Commit()

@@ -9,6 +9,7 @@
 #include <tinyxml.h>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -46,6 +47,10 @@ public:
     // file was damaged and is kept), -102 the write failed.
     int Commit();
     bool IsFileDamaged() const;
+    // Changes stay in memory from now on (no organisation folder to save into).
+    void DetachFile();
+    // Rewrites, in one pass, every Device element whose id `recordOf` knows from that record.
+    void RewriteDeviceNodes(const std::function<const DEVICE_INFO*(uint32_t id)>& recordOf);
 
     static int ReadOrgNode(const TiXmlElement* node, ORG_INFO& org);
     static int ReadDeviceNode(const TiXmlElement* node, DEVICE_INFO& device);

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -71,5 +72,42 @@ int main(int argc, char** argv)
                store->GetOrgDeviceTree(0, items);
            }), 20000);
     COrgDataStore::ReleaseInstance();
+
+    // The same number of devices saved in data.xml: loading at login, a saved change, shut-down.
+    {
+        XMLDeviceInfo file;
+        file.loadFile((dir.path() + "/data.xml").toStdString());
+        for (int i = 0; i < kDevices; ++i) {
+            DEVICE_INFO d;
+            store::CopyTextField(d.Adress, ("host-" + std::to_string(i)).c_str());
+            store::CopyTextField(d.UserName, "admin");
+            store::CopyTextField(d.PassWord, "password");
+            d.bIp = 1;
+            d.Port = 8000;
+            file.AddXmlDeviceNode(d);
+        }
+        file.Commit();
+    }
+    COrgDataStore* saved = nullptr;
+    Report("LoadAll of a data.xml with 10,000 devices", MedianMicroseconds(1, [&](int) {
+               saved = COrgDataStore::GetInstance();
+               saved->LoadAll();
+           }), 2000000);
+    std::vector<int> ids;
+    for (DEVICE_INFO* d = saved->GetFirstDevice(); d; d = saved->GetNextDevice()) {
+        ids.push_back(d->ID);
+        d->Release();
+    }
+    std::printf("saved devices loaded: %zu\n", ids.size());
+    Report("ModifyDevice of a saved device (file rewritten)", MedianMicroseconds(20, [&](int i) {
+               DEVICE_INFO* d = saved->GetDeviceInfo(ids[(i * 97) % ids.size()]);
+               DEVICE_INFO changed(*d);
+               changed.Port = 9000 + i;
+               saved->ModifyDevice(d->ID, &changed);
+               d->Release();
+           }), 200000);
+    Report("ReleaseInstance with 10,000 saved devices", MedianMicroseconds(1, [&](int) {
+               COrgDataStore::ReleaseInstance();
+           }), 2000000);
     return 0;
 }
