@@ -72,7 +72,9 @@ QString StoreEnvironment::ViewInfoPath()
         if (!State().orgFolder.isEmpty())
             return State().orgFolder + "/viewinfo.xml";
     }
-    return CGlobalContext::GetInstance()->ViewInfoPath;
+    // Without an organisation folder there is no place for the file (not "/viewinfo.xml").
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    return context->OrgPath.isEmpty() ? QString() : context->ViewInfoPath;
 }
 
 QString StoreEnvironment::RecordFolder()

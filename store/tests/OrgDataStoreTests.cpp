@@ -226,7 +226,14 @@ TEST_F(OrgStore, OrganisationsAndTheirDeviceTree)
 
 TEST_F(OrgStore, ChangesSurviveARestartButHostDevicesDoNot)
 {
-    const int group = AddOrg(0, "Yard");
+    const int group = AddOrg(0, "Yard-old");
+    const int doomed = AddOrg(group, "Shed");
+    const int inShed = Add(Device("10.0.0.20", 80, 0, doomed));
+    EXPECT_EQ(store->RemoveOrgInfo(doomed, true), 0);
+    ORG_INFO rename;
+    ASSERT_EQ(store->GetOrgInfo(group, rename), 0);
+    store::CopyTextField(rename.OrgName, "Yard");
+    EXPECT_EQ(store->ModifyOrg(rename), 0);
     DEVICE_INFO kept = Device("10.0.0.8", 8000, 0, group);
     store::CopyTextField(kept.DevName, "Yard cam");
     store::CopyTextField(kept.UserName, "admin");
@@ -249,6 +256,12 @@ TEST_F(OrgStore, ChangesSurviveARestartButHostDevicesDoNot)
     ORG_INFO root;
     ASSERT_EQ(store->GetOrgInfo(0, root), 0);
     EXPECT_EQ(root.ChildList, std::vector<int32_t>({group}));
+    EXPECT_EQ(store->GetOrgInfo(doomed, yard), -1);
+    EXPECT_EQ(store->GetDeviceInfo(inShed), nullptr);
+    store->LoadAll();   // a second login reads the same tree, without doubling child lists
+    ASSERT_EQ(store->GetOrgInfo(0, root), 0);
+    EXPECT_EQ(root.ChildList, std::vector<int32_t>({group}));
+    ASSERT_EQ(store->GetOrgInfo(group, yard), 0);
     EXPECT_EQ(WalkIds(), std::list<int>({keptId}));
     DEVICE_INFO* back = store->GetDeviceInfo(keptId);
     ASSERT_NE(back, nullptr);
@@ -332,4 +345,24 @@ TEST_F(OrgStore, VendorsWalkInIdOrder)
     EXPECT_EQ(ids, std::list<int>({1, 3, 7}));
     EXPECT_EQ(store->GetVendorInfo(3, out), 0);
     EXPECT_EQ(store->GetVendorInfo(4, out), -1);
+}
+
+TEST_F(OrgStore, ChildListsThatLoopEndTheWalks)
+{
+    ORG_INFO x;
+    x.ID = 60;
+    store::CopyTextField(x.OrgName, "X");
+    store->AddOrg(x);
+    ORG_INFO y;
+    y.ID = 61;
+    y.OrgID = 60;
+    y.ChildList = {60};   // a caller's record that names its own parent as a child
+    store::CopyTextField(y.OrgName, "Y");
+    store->AddOrg(y);
+    const int d = Add(Device("10.0.0.1", 80, 0, 61));
+    EXPECT_EQ(TreeIds(60), std::list<int>({d}));
+    EXPECT_EQ(store->RemoveOrgInfo(60, false), 0);
+    ORG_INFO out;
+    EXPECT_EQ(store->GetOrgInfo(61, out), -1);
+    EXPECT_EQ(store->GetDeviceInfo(d), nullptr);
 }
