@@ -1,0 +1,32 @@
+#pragma once
+// A temporary organisation folder with its own cipher key and account files.
+
+#include "CStoreReport.h"
+#include "TempFolder.h"
+#include "XMLRoleInfo.h"
+#include "XMLUserInfo.h"
+#include "app/CCipherKey.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+
+class AccountFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CCipherKey::Instance().SetKeyFile(folder.File("Cipher.ini"));
+        XMLUserInfo::SetPath(QString::fromStdString(UserPath()));
+        XMLRoleInfo::SetPath(QString::fromStdString(RolePath()));
+        s_reports.clear();
+        CStoreReport::SetHandler([](const QString& text) { s_reports << text; });
+    }
+    void TearDown() override { CStoreReport::SetHandler(nullptr); }
+
+    std::string UserPath() const { return folder.File("userinfo.xml"); }
+    std::string RolePath() const { return folder.File("roleinfo.xml"); }
+
+    TempFolder folder;
+    static inline QStringList s_reports;
+};
