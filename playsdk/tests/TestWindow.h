@@ -1,0 +1,29 @@
+#pragma once
+// A real X window for drawing tests, on the test's own connection, read back with XGetImage.
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+
+#include "TestMedia.h"
+
+namespace playsdk_test {
+
+class TestWindow {
+public:
+    TestWindow(int x, int y, int width, int height);
+    ~TestWindow();
+    uint64_t id() const { return window_; }
+    bool ok() const { return window_ != 0; }
+    Rgb pixel(int x, int y);
+    // Waits until the pixel is within `tolerance` of the colour in every channel.
+    bool waitForColour(int x, int y, Rgb colour, int tolerance = 24, int timeoutMs = 15000);
+
+private:
+    Display* display_ = nullptr;
+    Window window_ = 0;
+};
+
+bool Near(Rgb a, Rgb b, int tolerance);
+
+}  // namespace playsdk_test
