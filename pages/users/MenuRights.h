@@ -1,6 +1,8 @@
 #pragma once
 // The rights of an account: a 16-bit menu mask and five right bits per device channel.
 
+#include <QString>
+
 #include <cstdint>
 
 namespace MenuRights {
@@ -28,5 +30,9 @@ constexpr uint32_t kPlayback = 2;
 constexpr uint32_t kBackup = 4;
 constexpr uint32_t kPtz = 8;
 constexpr uint32_t kEFocus = 16;
+
+// Adds to `mask` the bit of every menu right whose translated key equals `checkBoxText` exactly;
+// two keys with the same translation both set their bits.
+void AddMenuRight(uint32_t& mask, const QString& checkBoxText);
 
 }  // namespace MenuRights

@@ -4,6 +4,7 @@
 #include "CAccountXml.h"
 #include "CStoreReport.h"
 #include "app/CGlobalContext.h"
+#include "app/CInitLanguage.h"
 
 #include <tinyxml.h>
 
@@ -112,7 +113,7 @@ bool XMLUserInfo::SetPassword(const QString& name, const QString& password)
 {
     TiXmlDocument document;
     if (CAccountXml::Load(document, Path()) != Load::Loaded) {
-        CStoreReport::Report(QStringLiteral("Failed to open resource file in Chinese path"));
+        CStoreReport::Report(CInitLanguage::GetInstance()->GetString("Failed to open resource file in Chinese path"));
         return false;
     }
     TiXmlElement* user = CAccountXml::FindRecord(document, "User", "name", name);
