@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +26,13 @@ protected:
         CStoreReport::SetHandler([](const QString& text) { s_reports << text; });
     }
     void TearDown() override { CStoreReport::SetHandler(nullptr); }
+
+    // A golden file of this folder, as TinyXML prints it.
+    static std::string Golden(const std::string& name)
+    {
+        const char* source = std::getenv("RURIVI_SOURCE");
+        return TempFolder::Read(std::string(source ? source : ".") + "/pages/users/tests/golden/" + name);
+    }
 
     std::string UserPath() const { return folder.File("userinfo.xml"); }
     std::string RolePath() const { return folder.File("roleinfo.xml"); }

@@ -39,25 +39,11 @@ TEST_F(RoleFile, SkeletonAndSeveralRolesPrintAsTinyXmlPrintsThem)
 {
     XMLRoleInfo::CreateXmlFile();
     EXPECT_EQ(TempFolder::Read(RolePath()),
-              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
-              "<RoleInfo>\n"
-              "    <MaxID value=\"0\" />\n"
-              "    <Roles />\n"
-              "</RoleInfo>\n");
+              Golden("roleinfo_skeleton.xml"));
     XMLRoleInfo::AddRole(Role("admin"));
     XMLRoleInfo::AddRole(Role("operators", "AAAAAAAAAAAAAAAA", {{"12:0", "3"}, {"12:1", "1"}}));
     EXPECT_EQ(TempFolder::Read(RolePath()),
-              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
-              "<RoleInfo>\n"
-              "    <MaxID value=\"2\" />\n"
-              "    <Roles>\n"
-              "        <Role id=\"1\" name=\"admin\" right=\"0123456789ABCDEF\" desc=\"admin role\" />\n"
-              "        <Role id=\"2\" name=\"operators\" right=\"AAAAAAAAAAAAAAAA\" desc=\"operators role\">\n"
-              "            <chnl id=\"12:0\" right=\"3\" />\n"
-              "            <chnl id=\"12:1\" right=\"1\" />\n"
-              "        </Role>\n"
-              "    </Roles>\n"
-              "</RoleInfo>\n");
+              Golden("roleinfo_several.xml"));
     EXPECT_EQ(XMLRoleInfo::GetRoleID("operators"), "2");
     EXPECT_EQ(XMLRoleInfo::GetRoleName("1"), "admin");
     EXPECT_EQ(XMLRoleInfo::GetDesc("operators"), "operators role");

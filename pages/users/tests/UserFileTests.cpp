@@ -35,11 +35,7 @@ TEST_F(UserFile, SkeletonIsWrittenWhenThereIsNoFile)
 {
     XMLUserInfo store;
     EXPECT_EQ(TempFolder::Read(UserPath()),
-              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
-              "<UserInfo>\n"
-              "    <MaxID value=\"0\" />\n"
-              "    <Users />\n"
-              "</UserInfo>\n");
+              Golden("userinfo_skeleton.xml"));
     EXPECT_TRUE(XMLUserInfo::FileProblem().isEmpty());
     EXPECT_TRUE(s_reports.isEmpty());
 }
@@ -53,19 +49,10 @@ TEST_F(UserFile, SeveralUsersPrintAsTinyXmlPrintsThem)
     quoted.desc = "";
     XMLUserInfo::AddUser(quoted);
     EXPECT_EQ(TempFolder::Read(UserPath()),
-              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
-              "<UserInfo>\n"
-              "    <MaxID value=\"3\" />\n"
-              "    <Users>\n"
-              "        <User id=\"1\" name=\"admin\" pwd=\"0123456789ABCDEF\" roleID=\"1\" right=\"FEDCBA9876543210\" desc=\"admin user\" />\n"
-              "        <User id=\"2\" name=\"guest\" pwd=\"AAAAAAAAAAAAAAAA\" roleID=\"2\" right=\"BBBBBBBBBBBBBBBB\" desc=\"guest user\">\n"
-              "            <chnl id=\"10:0\" right=\"1\" />\n"
-              "            <chnl id=\"2:0\" right=\"3\" />\n"
-              "            <chnl id=\"2:1\" right=\"16\" />\n"
-              "        </User>\n"
-              "        <User id=\"3\" name='O&quot;Neil &lt;&amp;&gt;' pwd=\"0123456789ABCDEF\" roleID=\"2\" right=\"FEDCBA9876543210\" desc=\"\" />\n"
-              "    </Users>\n"
-              "</UserInfo>\n");
+              Golden("userinfo_several.xml"));
+    // Read back and written again, the file stays byte for byte the same.
+    ASSERT_TRUE(XMLUserInfo::SetPassword("guest", "AAAAAAAAAAAAAAAA"));
+    EXPECT_EQ(TempFolder::Read(UserPath()), Golden("userinfo_several.xml"));
     EXPECT_EQ(XMLUserInfo::GetUserID("O\"Neil <&>"), "3");
     EXPECT_EQ(XMLUserInfo::GetRoleID("guest"), "2");
     EXPECT_EQ(XMLUserInfo::GetPassword("guest"), "AAAAAAAAAAAAAAAA");
