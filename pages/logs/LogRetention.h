@@ -3,7 +3,7 @@
 
 struct LogRetention {
     // Used when Config.ini holds no readable value: a missing setting must keep the logs, not
-    // empty them at every login. The settings dialog offers the same default.
+    // empty them at every login. The settings dialog should show this value for a missing key.
     static constexpr int kDefaultDays = 30;
 
     int alarmDays = kDefaultDays;

@@ -1,5 +1,6 @@
 #include "CAccountCipher.h"
 
+#include "app/CInitLanguage.h"
 #include "app/PasswordCipher.h"
 
 #include <QByteArray>
@@ -13,7 +14,8 @@ bool CAccountCipher::Fits(const QString& owner, const QString& text)
 
 QString CAccountCipher::TooLongMessage()
 {
-    return QStringLiteral("The name and the password (or rights) together may hold at most %1 bytes.")
+    return CInitLanguage::GetInstance()
+        ->GetString("User.The name and the password together may hold at most %1 bytes.")
         .arg(kMaxSecretBytes);
 }
 

@@ -5,6 +5,7 @@
 #include "CStoreReport.h"
 #include "XMLUserInfo.h"
 #include "app/CGlobalContext.h"
+#include "app/CInitLanguage.h"
 
 #include <tinyxml.h>
 
@@ -172,7 +173,7 @@ QString XMLRoleInfo::FileProblem()
 
 QString XMLRoleInfo::DamagedFileMessage()
 {
-    return QStringLiteral("The role file %1 cannot be read. It has been kept as it is; "
-                          "roles cannot be changed until it is repaired or restored.")
+    return CInitLanguage::GetInstance()
+        ->GetString("User.The role file %1 cannot be read. It is kept as it is and roles cannot be changed until it is repaired.")
         .arg(Path());
 }

@@ -266,8 +266,8 @@ QString XMLUserInfo::FileProblem()
 
 QString XMLUserInfo::DamagedFileMessage()
 {
-    return QStringLiteral("The user file %1 cannot be read. It has been kept as it is; "
-                          "log-in is refused until it is repaired or restored.")
+    return CInitLanguage::GetInstance()
+        ->GetString("User.The user file %1 cannot be read. It is kept as it is and log-in is refused until it is repaired.")
         .arg(Path());
 }
 

@@ -45,6 +45,7 @@ protected:
 TEST_F(LogDatabase, SchemaOfTheUsersTables)
 {
     EXPECT_EQ(db.DatabaseName(), QString::fromStdString(folder.File("ProcessInfo.db")));
+    EXPECT_TRUE(QSqlDatabase::contains(QStringLiteral("ProcessInfo"))) << "the opening thread's connection";
     struct Column {
         std::string name, type;
         int notNull, primaryKey;
