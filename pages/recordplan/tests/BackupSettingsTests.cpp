@@ -199,4 +199,11 @@ TEST_F(BackupSettingsFile, FailedWriteIsReported)
         EXPECT_EQ(other.SaveFile(), XML_STORE_FILE_FAILED);
         EXPECT_EQ(Channels(other).size(), 1u);
     }
+    // Neither a failed nor a good save leaves its temporary file behind.
+    ASSERT_EQ(store.LoadFile(path.c_str()), XML_STORE_FILE_FAILED);
+    ASSERT_EQ(store.SaveFile(), XML_STORE_OK);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.File("")))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"backup.xml"});
 }
