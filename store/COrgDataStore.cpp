@@ -5,6 +5,13 @@
 #include "store/TextField.h"
 #include "store/XmlFile.h"
 
+#include "CLogDatabase.h"
+#include "CXmlBackUpManager.h"
+#include "CXmlBackupPeriodTimeManager.h"
+#include "XMLMonitorScheme.h"
+#include "XMLRoleInfo.h"
+#include "XMLUserInfo.h"
+
 #include <cstring>
 
 std::atomic<COrgDataStore*> COrgDataStore::s_instance{nullptr};
@@ -48,7 +55,17 @@ void COrgDataStore::ReleaseInstance()
 
 COrgDataStore::COrgDataStore() : m_orgFolder(StoreEnvironment::OrgFolder().toStdString())
 {
-    // The user store (userinfo.xml) of the users subsystem is built here once it exists.
+    const QString folder = QString::fromStdString(m_orgFolder);
+    XMLUserInfo::SetPath(folder + "/userinfo.xml");
+    XMLRoleInfo::SetPath(folder + "/roleinfo.xml");
+    m_userInfo = new XMLUserInfo();   // writes the skeleton when there is no user file
+    m_backupManager = new CXmlBackUpManager();
+    m_backupPeriodManager = new CXmlBackupPeriodTimeManager();
+    m_monitorScheme = new XMLMonitorScheme();
+    m_logDatabase = new CLogDatabase();
+    m_logDatabase->SetUserSource([this] { return QString::fromStdString(GetCurrentUserName()); });
+    if (!folder.isEmpty())
+        m_logDatabase->SetFolder(folder);
 }
 
 COrgDataStore::~COrgDataStore()
@@ -139,18 +156,35 @@ void COrgDataStore::LoadAlarmLinks()
 
 void COrgDataStore::LoadMemberStores()
 {
-    // The member stores of the backup and log subsystems load here, in this order:
-    //   backups:  CXmlBackUpManager::LoadFile(folder + "/backup.xml"),
-    //             CXmlBackupPeriodTimeManager::LoadFile(folder + "/backupPeriod.xml");
-    //   logs:     CLogDatabase::Open(), then CLogDatabase::CreateTables() for the current user.
-    // Their results are not reported; a store that fails to load keeps what it held.
+    // Results are not reported; a store that fails to load keeps what it held.
+    m_monitorScheme->Load((m_orgFolder + "/" + XMLMonitorScheme::kFileName).c_str());
+    LoadBackupFiles();
+    m_logDatabase->Open();
+    m_logDatabase->CreateTables();
+}
+
+int COrgDataStore::LoadBackupFiles()
+{
+    m_backupManager->LoadFile((m_orgFolder + "/backup.xml").c_str());
+    m_backupPeriodManager->LoadFile((m_orgFolder + "/backupPeriod.xml").c_str());
+    return 0;
 }
 
 void COrgDataStore::ReleaseMemberStores()
 {
-    // Member stores go in the reverse order of construction; the log database first stops its
-    // purge thread (CLogDatabase::StopPurgeThread) and closes (CLogDatabase::Close).
+    // In the reverse order of construction; the log database stops its purge thread and closes first.
+    m_logDatabase->StopPurgeThread();
+    m_logDatabase->Close();
+    delete m_logDatabase;
+    m_logDatabase = nullptr;
+    delete m_monitorScheme;
     m_monitorScheme = nullptr;
+    delete m_backupPeriodManager;
+    m_backupPeriodManager = nullptr;
+    delete m_backupManager;
+    m_backupManager = nullptr;
+    delete m_userInfo;
+    m_userInfo = nullptr;
 }
 
 void COrgDataStore::CommitDeviceFile()
@@ -634,6 +668,9 @@ int COrgDataStore::SaveAlarmLink()
 }
 
 XMLMonitorScheme* COrgDataStore::GetMonitorScheme() { return m_monitorScheme; }
+CXmlBackUpManager* COrgDataStore::GetBackupManager() { return m_backupManager; }
+CXmlBackupPeriodTimeManager* COrgDataStore::GetBackupPeriodManager() { return m_backupPeriodManager; }
+CLogDatabase* COrgDataStore::GetLogDatabase() { return m_logDatabase; }
 XMLUserList* COrgDataStore::GetUserList() { return &m_userList; }
 
 std::string COrgDataStore::GetCurrentUserName() const

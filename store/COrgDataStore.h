@@ -27,7 +27,11 @@
 #include <set>
 #include <string>
 
+class CLogDatabase;
+class CXmlBackUpManager;
+class CXmlBackupPeriodTimeManager;
 class XMLMonitorScheme;
+class XMLUserInfo;
 
 class COrgDataStore {
 public:
@@ -75,6 +79,11 @@ public:
     // 0 written; -101/-102 as XMLAlarmLink::Save; -102 also while a damaged alarmlink.xml is kept.
     int SaveAlarmLink();
     XMLMonitorScheme* GetMonitorScheme();
+    CXmlBackUpManager* GetBackupManager();
+    CXmlBackupPeriodTimeManager* GetBackupPeriodManager();
+    CLogDatabase* GetLogDatabase();
+    // Loads backup.xml and backupPeriod.xml from the organisation folder; results are not used.
+    int LoadBackupFiles();
     XMLUserList* GetUserList();
     std::string GetCurrentUserName() const;
     void SetCurrentUserName(const std::string& name);
@@ -184,6 +193,10 @@ private:
     // Member stores of the tour, backup, user and log subsystems are built, loaded in LoadMemberStores
     // and released in ReleaseMemberStores.
     XMLMonitorScheme* m_monitorScheme = nullptr;
+    XMLUserInfo* m_userInfo = nullptr;
+    CXmlBackUpManager* m_backupManager = nullptr;
+    CXmlBackupPeriodTimeManager* m_backupPeriodManager = nullptr;
+    CLogDatabase* m_logDatabase = nullptr;
 
     std::string m_orgFolder;
     mutable std::mutex m_valueMutex;

@@ -101,6 +101,23 @@ TEST_F(LanguageTest, TranslatesFromTheChosenFile)
     EXPECT_EQ(language.GetLanguageIndex(), 0);
 }
 
+TEST_F(LanguageTest, FirstListedFileOfALanguageWinsAndMarkedFilesAreRead)
+{
+    m_tree.Write("Language/second.ini", "\xef\xbb\xbf[Info]\nLanguage=en\n[String]\nMain.new Tab=Other tab\n");
+    m_tree.Write("Language/fr.ini", "\xef\xbb\xbf[Info]\nLanguage=fr\n[String]\nMain.new Tab=Nouvel onglet\n");
+    CInitLanguage language;
+    language.SetRootPath(m_tree.AppDir());
+    QString first;
+    for (const auto& entry : language.Languages())
+        if (entry.language == "en" && first.isEmpty())
+            first = entry.path;
+    ASSERT_TRUE(language.SetLanguage("en"));
+    EXPECT_EQ(language.GetLanguageFile(), first);
+    EXPECT_EQ(language.GetString("Main.new Tab"), first.endsWith("second.ini") ? "Other tab" : "New tab");
+    ASSERT_TRUE(language.SetLanguage("fr"));
+    EXPECT_EQ(language.GetString("Main.new Tab"), "Nouvel onglet");
+}
+
 TEST_F(LanguageTest, NoLanguageFileLeavesKeys)
 {
     CInitLanguage language;
