@@ -6,10 +6,6 @@
 
 namespace playsdk_test {
 
-bool Near(Rgb a, Rgb b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
 TestWindow::TestWindow(int x, int y, int width, int height) {
     display_ = XOpenDisplay(nullptr);
     if (!display_) return;

@@ -24,6 +24,4 @@ private:
     Window window_ = 0;
 };
 
-bool Near(Rgb a, Rgb b, int tolerance);
-
 }  // namespace playsdk_test
