@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "MediaProbe.h"
@@ -388,4 +389,48 @@ TEST(PlaySdkSound, NoSoundDeviceFailsCleanlyAndPlayingGoesOn) {
     const int capturing = Ordinal_88(+[](const uint8_t*, uint32_t, uint64_t) {}, 16, 8000, 960, 0);
     if (!device) EXPECT_EQ(0, capturing);
     EXPECT_EQ(capturing, Ordinal_89());
+}
+
+TEST(PlaySdkStreams, CorruptTruncatedAndRandomDataNeitherCrashNorStopThePort) {
+    const uint32_t port = 63;
+    Seen seen;
+    ASSERT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
+    ASSERT_EQ(1, Ordinal_26(port, &OnDisplay, reinterpret_cast<uint64_t>(&seen)));
+    ASSERT_EQ(1, Ordinal_3(port, 0x400001));
+    StreamSpec spec;
+    spec.frames = 30;
+    spec.paint = [](int i, int x, int y) { return Rgb{(x + i) & 255, (y * 3) & 255, (x ^ y) & 255}; };
+    const auto frames = EncodeStream(spec);
+    spec.h265 = true;
+    const auto frames265 = EncodeStream(spec);
+    std::mt19937 random(99);
+    for (int round = 0; round < 40; ++round) {
+        const auto& source = (round % 2) ? frames : frames265;
+        std::vector<uint8_t> data = Concatenate(source);
+        switch (round % 4) {
+        case 0:  // bit flips everywhere, headers included
+            for (int k = 0; k < 50; ++k) data[random() % data.size()] ^= uint8_t(1 << (random() % 8));
+            break;
+        case 1:  // cut short in the middle of a frame
+            data.resize(random() % data.size());
+            break;
+        case 2:  // plain noise
+            for (auto& b : data) b = uint8_t(random());
+            break;
+        default:  // payload bytes replaced, framing intact
+            for (size_t at = 40; at < data.size(); at += 97) data[at] = uint8_t(random());
+        }
+        for (size_t at = 0; at < data.size();) {
+            const size_t n = std::min<size_t>(1 + random() % 5000, data.size() - at);
+            Ordinal_18(port, data.data() + at, uint32_t(n));
+            at += n;
+        }
+    }
+    // A clean stream afterwards still plays.
+    Ordinal_47(port);
+    const size_t before = seen.count();
+    Feed(port, frames);
+    EXPECT_TRUE(WaitFor([&] { return seen.count() > before; }));
+    Ordinal_4(port);
+    Ordinal_19(port);
 }
