@@ -323,6 +323,37 @@ TEST(PlaySdkFiles, Mp4RecordingPlaysThroughAFilePortWithItsFrameTimes) {
     Ordinal_2(53);
 }
 
+TEST(PlaySdkFiles, AnnexBElementaryStreamsPlayThroughAFilePort) {
+    struct Case {
+        const char* name;
+        bool h265;
+    } cases[] = {{"05_Gate_1.h264", false}, {"05_Gate_1.h265", true}};
+    const std::string dir = MakeTempDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StreamSpec spec;
+        spec.frames = 20;
+        spec.h265 = c.h265;
+        // Payloads only: what a plain elementary-stream file holds.
+        std::vector<uint8_t> elementary;
+        for (const auto& frame : EncodeStream(spec)) elementary.insert(elementary.end(), frame.begin() + 32, frame.end());
+        const std::string path = dir + "/" + c.name;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(elementary.data(), 1, elementary.size(), f);
+        std::fclose(f);
+        Seen seen;
+        ASSERT_EQ(1, Ordinal_13(54, &OnFileEnd, reinterpret_cast<uint64_t>(&seen)));
+        ASSERT_EQ(1, Ordinal_26(54, &OnDisplay, reinterpret_cast<uint64_t>(&seen)));
+        ASSERT_EQ(1, Ordinal_1(54, path.c_str()));
+        EXPECT_EQ(c.h265 ? 1 : 0, PLAY_SDK_GetH265(54));
+        ASSERT_EQ(1, Ordinal_3(54, 0));
+        ASSERT_TRUE(WaitFor([&] { return seen.fileEnds == 1; }));
+        EXPECT_EQ(20u, seen.count());
+        Ordinal_4(54);
+        Ordinal_2(54);
+    }
+}
+
 TEST(PlaySdkStreams, PlaybackModeRefusesInputWhileFullAndLosesNothing) {
     const uint32_t port = 60;
     Seen seen;
