@@ -115,7 +115,9 @@ bool WindowPainter::prepareImage() {
 bool WindowPainter::pixelFormatOfImage(int* format) const {
     const bool lsb = image_->byte_order == LSBFirst;
     if (image_->bits_per_pixel == 32 && image_->red_mask == 0xFF0000 && image_->blue_mask == 0xFF) {
-        *format = lsb ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_0RGB;
+        // A window with an alpha channel (depth 32) must get opaque pixels, or a compositor shows through.
+        if (depth_ == 32) *format = lsb ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
+        else *format = lsb ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_0RGB;
         return true;
     }
     if (image_->bits_per_pixel == 32 && image_->red_mask == 0xFF && image_->blue_mask == 0xFF0000) {
