@@ -6,7 +6,7 @@
 // Every call returns its result only (0 / false on failure); no exception leaves the library.
 // Callbacks arrive on the library's own threads and carry the 64-bit user value given at registration.
 
-#include <cstdint>
+#include <stdint.h>
 
 #if defined(__GNUC__)
 #define PLAY_SDK_API __attribute__((visibility("default")))

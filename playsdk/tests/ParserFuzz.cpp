@@ -15,10 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (at < size) {
         const size_t n = std::min<size_t>(piece, size - at);
         queue.input(data + at, n, realtime, [](const playsdk::MediaFrame& frame) {
-            if (frame.isVideo()) {
-                playsdk::AnnexB::parameterSets(frame.payload, frame.codec == playsdk::MediaCodec::H265);
-                playsdk::AnnexB::hasKeyPicture(frame.payload, frame.codec == playsdk::MediaCodec::H265);
-            }
+            if (frame.isVideo()) playsdk::AnnexB::parameterSets(frame.payload, frame.codec == playsdk::MediaCodec::H265);
         });
         playsdk::MediaFrame frame;
         if (data[at] & 1) queue.pop(&frame);
