@@ -55,13 +55,4 @@ std::vector<uint8_t> AnnexB::parameterSets(const std::vector<uint8_t>& accessUni
     return sets;
 }
 
-bool AnnexB::hasKeyPicture(const std::vector<uint8_t>& accessUnit, bool h265) {
-    bool key = false;
-    ForEachUnit(accessUnit, [&](size_t at, size_t) {
-        const int type = UnitType(accessUnit, at, h265);
-        if (h265 ? (type >= 16 && type <= 23) : type == 5) key = true;
-    });
-    return key;
-}
-
 }  // namespace playsdk

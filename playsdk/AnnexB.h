@@ -10,8 +10,6 @@ class AnnexB {
 public:
     // The parameter sets (SPS, PPS; VPS for H.265) of an access unit, each behind a start code.
     static std::vector<uint8_t> parameterSets(const std::vector<uint8_t>& accessUnit, bool h265);
-    // True when the access unit carries an IDR / IRAP picture.
-    static bool hasKeyPicture(const std::vector<uint8_t>& accessUnit, bool h265);
 };
 
 }  // namespace playsdk

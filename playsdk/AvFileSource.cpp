@@ -23,9 +23,22 @@ AvFileSource::~AvFileSource() {
     avformat_close_input(&format_);
 }
 
+bool AvFileSource::openInput() {
+    avformat_close_input(&format_);
+    if (avformat_open_input(&format_, path_.c_str(), nullptr, nullptr) < 0) return false;
+    return avformat_find_stream_info(format_, nullptr) >= 0;
+}
+
+bool AvFileSource::rewind() {
+    if (!openInput()) return false;
+    av_bsf_flush(filter_);
+    syntheticMs_ = 0;
+    return true;
+}
+
 bool AvFileSource::prepare(const std::string& path) {
-    if (avformat_open_input(&format_, path.c_str(), nullptr, nullptr) < 0) return false;
-    if (avformat_find_stream_info(format_, nullptr) < 0) return false;
+    path_ = path;
+    if (!openInput()) return false;
     for (unsigned i = 0; i < format_->nb_streams; ++i) {
         const AVCodecParameters* par = format_->streams[i]->codecpar;
         if (videoIndex_ < 0 && (par->codec_id == AV_CODEC_ID_H264 || par->codec_id == AV_CODEC_ID_HEVC)) {
@@ -40,6 +53,9 @@ bool AvFileSource::prepare(const std::string& path) {
         }
     }
     if (videoIndex_ < 0) return false;
+    const AVRational rate = format_->streams[videoIndex_]->avg_frame_rate.num > 0 ? format_->streams[videoIndex_]->avg_frame_rate
+                                                                                  : format_->streams[videoIndex_]->r_frame_rate;
+    if (rate.num > 0 && rate.den > 0) frameMs_ = std::clamp<uint64_t>(uint64_t(1000) * uint64_t(rate.den) / uint64_t(rate.num), 1, 1000);
     packet_ = av_packet_alloc();
     if (!packet_ || !prepareFilter()) return false;
     if (AVDictionaryEntry* created = av_dict_get(format_->metadata, "creation_time", nullptr, 0)) {
@@ -63,18 +79,19 @@ bool AvFileSource::prepareFilter() {
 }
 
 void AvFileSource::measureDuration() {
-    // Fragmented files may not say how long they are: read them through once.
+    // Fragmented files and elementary streams may not say how long they are: read them through once.
     int64_t last = 0;
+    uint64_t pictures = 0;
     while (av_read_frame(format_, packet_) >= 0) {
         if (packet_->stream_index == videoIndex_) {
+            ++pictures;
             const int64_t t = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
             if (t != AV_NOPTS_VALUE) last = std::max<int64_t>(last, int64_t(offsetOf(t + packet_->duration, videoIndex_)));
         }
         av_packet_unref(packet_);
     }
-    durationMs_ = uint64_t(last);
-    av_seek_frame(format_, videoIndex_, format_->streams[videoIndex_]->start_time != AV_NOPTS_VALUE
-                                            ? format_->streams[videoIndex_]->start_time : 0, AVSEEK_FLAG_BACKWARD);
+    durationMs_ = std::max<uint64_t>(uint64_t(last), pictures > 1 ? (pictures - 1) * frameMs_ : 0);
+    rewind();
 }
 
 uint64_t AvFileSource::offsetOf(int64_t pts, int streamIndex) const {
@@ -89,7 +106,10 @@ bool AvFileSource::takeFiltered(MediaFrame* frame) {
     const int64_t t = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
     frame->codec = videoCodec_;
     frame->key = (packet_->flags & AV_PKT_FLAG_KEY) != 0;
-    frame->timestampMs = startMs_ + (t != AV_NOPTS_VALUE ? offsetOf(t, videoIndex_) : 0);
+    // Elementary streams carry no times: the pictures follow each other at the frame rate.
+    if (t == AV_NOPTS_VALUE) timeless_ = true;
+    frame->timestampMs = startMs_ + (t != AV_NOPTS_VALUE ? offsetOf(t, videoIndex_) : syntheticMs_);
+    syntheticMs_ = frame->timestampMs - startMs_ + frameMs_;
     frame->width = width_;
     frame->height = height_;
     frame->payload.assign(packet_->data, packet_->data + packet_->size);
@@ -124,9 +144,8 @@ bool AvFileSource::seekToKeyBefore(uint64_t offsetMs) {
     const AVStream* stream = format_->streams[videoIndex_];
     const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     const int64_t target = start + av_rescale_q(int64_t(offsetMs), AVRational{1, 1000}, stream->time_base);
-    if (av_seek_frame(format_, videoIndex_, target, AVSEEK_FLAG_BACKWARD) < 0 &&
-        av_seek_frame(format_, videoIndex_, start, AVSEEK_FLAG_BACKWARD) < 0)
-        return false;
+    // Without an index (elementary streams) start again from the top; the caller skips to the target.
+    if (timeless_ || av_seek_frame(format_, videoIndex_, target, AVSEEK_FLAG_BACKWARD) < 0) return rewind();
     av_bsf_flush(filter_);
     return true;
 }

@@ -24,11 +24,14 @@ public:
 private:
     AvFileSource() = default;
     bool prepare(const std::string& path);
+    bool openInput();
+    bool rewind();
     bool prepareFilter();
     void measureDuration();
     uint64_t offsetOf(int64_t pts, int streamIndex) const;
     bool takeFiltered(MediaFrame* frame);
 
+    std::string path_;
     AVFormatContext* format_ = nullptr;
     AVBSFContext* filter_ = nullptr;
     AVPacket* packet_ = nullptr;
@@ -39,6 +42,9 @@ private:
     uint16_t width_ = 0, height_ = 0;
     uint64_t startMs_ = 0;
     uint64_t durationMs_ = 0;
+    uint64_t frameMs_ = 40;
+    uint64_t syntheticMs_ = 0;  // the time the next picture would have at the frame rate
+    bool timeless_ = false;     // the file gives its pictures no times
 };
 
 }  // namespace playsdk

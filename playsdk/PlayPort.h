@@ -59,7 +59,7 @@ private:
     std::mutex mutex_;
     PortView view_;
     uint32_t streamMode_ = PLAY_STREAM_REALTIME;
-    uint32_t displayFrames_ = 1;
+    uint32_t displayFrames_ = 1;  // checked and kept; pictures leave as soon as they are due, none wait
     bool sessionIsFile_ = false;
     std::shared_ptr<PlaySession> session_;
 };

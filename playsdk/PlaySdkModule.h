@@ -6,7 +6,7 @@
 // Every call returns its result only (0 / false on failure); no exception leaves the library.
 // Callbacks arrive on the library's own threads and carry the 64-bit user value given at registration.
 
-#include <cstdint>
+#include <stdint.h>
 
 #if defined(__GNUC__)
 #define PLAY_SDK_API __attribute__((visibility("default")))
@@ -66,7 +66,8 @@ typedef void (*PLAY_FileRefCallBack)(uint32_t port, uint64_t user);
 typedef void (*PLAY_DrawCallBack)(int32_t port, uint64_t window, uint64_t user);
 // One captured microphone block: `length` bytes of signed PCM at the asked depth and rate.
 typedef void (*PLAY_AudioRecordCallBack)(const uint8_t* data, uint32_t length, uint64_t user);
-// The stream of a port needs a password to decode (`value` says which).
+// The stream of a port needs a password to decode (`value` says which). Kept for the form only:
+// the streams of this system are never encrypted, so no call registers or raises it.
 typedef void (*PLAY_DecodePasswordCallBack)(int32_t port, int32_t value, uint64_t user);
 
 // Files.

@@ -12,7 +12,7 @@ namespace playsdk {
 
 namespace {
 constexpr auto kIdleWait = std::chrono::milliseconds(40);
-constexpr size_t kLiveBacklogFrames = 3;  // more waiting than this and live pictures are decoded but not shown
+constexpr size_t kLiveBacklogFrames = 6;  // more waiting than this (a quarter second) and live pictures are decoded, not shown
 
 uint64_t PictureTime(const AVFrame* picture) {
     const int64_t t = picture->best_effort_timestamp != AV_NOPTS_VALUE ? picture->best_effort_timestamp : picture->pts;

@@ -1,6 +1,8 @@
 #include "PortTable.h"
 
+#include "AudioCapture.h"
 #include "SoundOutput.h"
+#include "X11Connection.h"
 
 namespace playsdk {
 
@@ -9,8 +11,18 @@ PortTable& PortTable::instance() {
     return table;
 }
 
+PortTable::PortTable() {
+    // Built before the table, so they are destroyed after it, when no session uses them any more.
+    SoundOutput::instance();
+    AudioCapture::instance();
+}
+
 PortTable::~PortTable() {
-    for (auto& port : ports_) port.reset();  // ends the sessions' threads before the process goes
+    for (auto& port : ports_) port.reset();  // ends the sessions' threads
+    AudioCapture::instance().close();
+    SoundOutput::instance().close();
+    // Unloading the library must not leave our X error handler behind.
+    X11Connection::shutdown();
 }
 
 PlayPort* PortTable::port(uint32_t number) {

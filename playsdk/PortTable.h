@@ -23,7 +23,7 @@ public:
     bool stopAllSound();
 
 private:
-    PortTable() = default;
+    PortTable();
     ~PortTable();
 
     std::mutex mutex_;

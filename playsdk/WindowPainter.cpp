@@ -39,6 +39,8 @@ WindowPainter::WindowPainter(uint64_t window) : window_(window) {
 WindowPainter::~WindowPainter() {
     releaseImage();
     sws_freeContext(scaler_);
+    sws_freeContext(resizer_);
+    av_frame_free(&scaled_);
     if (gc_) XFreeGC(x11_->display(), gc_);
 }
 
@@ -113,7 +115,9 @@ bool WindowPainter::prepareImage() {
 bool WindowPainter::pixelFormatOfImage(int* format) const {
     const bool lsb = image_->byte_order == LSBFirst;
     if (image_->bits_per_pixel == 32 && image_->red_mask == 0xFF0000 && image_->blue_mask == 0xFF) {
-        *format = lsb ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_0RGB;
+        // A window with an alpha channel (depth 32) must get opaque pixels, or a compositor shows through.
+        if (depth_ == 32) *format = lsb ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
+        else *format = lsb ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_0RGB;
         return true;
     }
     if (image_->bits_per_pixel == 32 && image_->red_mask == 0xFF && image_->blue_mask == 0xFF0000) {
@@ -144,19 +148,6 @@ bool WindowPainter::scaleInto(const AVFrame* picture, const PLAY_RECT& crop, con
     }
     const int srcW = right - left, srcH = bottom - top;
 
-    const AVPixelFormat srcFormat = AVPixelFormat(picture->format);
-    scaler_ = sws_getCachedContext(scaler_, srcW, srcH, srcFormat, imageWidth_, imageHeight_,
-                                   AVPixelFormat(dstFormat), SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!scaler_) return false;
-    if (!colour.neutral() || colour != scalerColour_) {
-        const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
-        const int fullRange = picture->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-        sws_setColorspaceDetails(scaler_, coefficients, fullRange, coefficients, 1,
-                                 (colour.brightness - 64) * 1024, colour.contrast * 65536 / 64,
-                                 colour.saturation * 65536 / 64);
-        scalerColour_ = colour;
-    }
-
     const uint8_t* planes[4] = {};
     int strides[4] = {};
     for (int i = 0; i < 4 && picture->data[i]; ++i) {
@@ -174,7 +165,47 @@ bool WindowPainter::scaleInto(const AVFrame* picture, const PLAY_RECT& crop, con
     }
     uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(image_->data), nullptr, nullptr, nullptr};
     int dstStride[4] = {image_->bytes_per_line, 0, 0, 0};
-    return sws_scale(scaler_, planes, strides, 0, srcH, dst, dstStride) > 0;
+
+    AVPixelFormat srcFormat = AVPixelFormat(picture->format);
+    const bool planar420 = srcFormat == AV_PIX_FMT_YUV420P || srcFormat == AV_PIX_FMT_YUVJ420P;
+    const bool resize = srcW != imageWidth_ || srcH != imageHeight_;
+    if (planar420 && resize) {
+        // Scale in YUV first (fast paths), then turn colours into pixels without scaling (fast path too):
+        // much cheaper than one scaling colour conversion.
+        if (!prepareScaled()) return false;
+        resizer_ = sws_getCachedContext(resizer_, srcW, srcH, srcFormat, imageWidth_, imageHeight_, srcFormat,
+                                        SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+        if (!resizer_) return false;
+        sws_scale(resizer_, planes, strides, 0, srcH, scaled_->data, scaled_->linesize);
+        for (int i = 0; i < 4; ++i) {
+            planes[i] = scaled_->data[i];
+            strides[i] = scaled_->linesize[i];
+        }
+    }
+    const int convertW = planar420 ? imageWidth_ : srcW, convertH = planar420 ? imageHeight_ : srcH;
+    scaler_ = sws_getCachedContext(scaler_, convertW, convertH, srcFormat, imageWidth_, imageHeight_,
+                                   AVPixelFormat(dstFormat), SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    if (!scaler_) return false;
+    if (!colour.neutral() || colour != scalerColour_) {
+        const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+        const int fullRange = picture->color_range == AVCOL_RANGE_JPEG || srcFormat == AV_PIX_FMT_YUVJ420P ? 1 : 0;
+        sws_setColorspaceDetails(scaler_, coefficients, fullRange, coefficients, 1,
+                                 (colour.brightness - 64) * 1024, colour.contrast * 65536 / 64,
+                                 colour.saturation * 65536 / 64);
+        scalerColour_ = colour;
+    }
+    return sws_scale(scaler_, planes, strides, 0, convertH, dst, dstStride) > 0;
+}
+
+bool WindowPainter::prepareScaled() {
+    if (scaled_ && scaled_->width == imageWidth_ && scaled_->height == imageHeight_) return true;
+    av_frame_free(&scaled_);
+    scaled_ = av_frame_alloc();
+    if (!scaled_) return false;
+    scaled_->format = AV_PIX_FMT_YUV420P;
+    scaled_->width = imageWidth_;
+    scaled_->height = imageHeight_;
+    return av_frame_get_buffer(scaled_, 0) >= 0;
 }
 
 bool WindowPainter::draw(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour,

@@ -56,7 +56,11 @@ private:
     int imageWidth_ = 0;
     int imageHeight_ = 0;
 
-    SwsContext* scaler_ = nullptr;
+    bool prepareScaled();
+
+    SwsContext* resizer_ = nullptr;  // YUV to YUV at the window's size
+    AVFrame* scaled_ = nullptr;
+    SwsContext* scaler_ = nullptr;   // YUV to the window's pixels
     ColourAdjust scalerColour_;
 };
 

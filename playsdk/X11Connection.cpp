@@ -25,6 +25,16 @@ X11Connection* X11Connection::instance() {
     return g_connection.load();
 }
 
+void X11Connection::shutdown() {
+    X11Connection* self = g_connection.exchange(nullptr);
+    if (!self) return;
+    // Another handler may have come after ours: leave that one in place.
+    XErrorHandler current = XSetErrorHandler(g_previousHandler);
+    if (current != &X11Connection::OnXError) XSetErrorHandler(current);
+    XCloseDisplay(self->display_);
+    delete self;
+}
+
 X11Connection::X11Connection(Display* display) : display_(display) {
     g_previousHandler = XSetErrorHandler(&X11Connection::OnXError);
     probeShm();

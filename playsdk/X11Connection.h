@@ -14,6 +14,9 @@ class X11Connection {
 public:
     // Nullptr when there is no display to connect to.
     static X11Connection* instance();
+    // Gives the error handler back and closes the connection; for the library's unloading, when no port
+    // draws any more.
+    static void shutdown();
 
     Display* display() const { return display_; }
     bool shmUsable() const { return shmUsable_; }

@@ -73,6 +73,18 @@ TEST(PlaySdkDraw, StreamDrawsItsColourIntoTheWindow) {
     EXPECT_EQ(0, PLAY_SDK_GetH265(1));
 }
 
+TEST(PlaySdkDraw, WindowWithAlphaChannelGetsOpaquePictures) {
+    TestWindow window(700, 300, 160, 120, true);
+    if (!window.ok()) GTEST_SKIP() << "no 32-bit visual on this server";
+    StreamSpec spec;
+    spec.colour = kBlue;
+    LivePort port(21, window.id(), spec);
+    ASSERT_TRUE(port.open());
+    port.feed();
+    EXPECT_TRUE(window.waitForColour(80, 60, kBlue));
+    EXPECT_EQ(255, window.alpha(80, 60));
+}
+
 TEST(PlaySdkDraw, TwoPortsDrawIntoTwoWindows) {
     TestWindow left(0, 300, 200, 150), right(400, 300, 200, 150);
     StreamSpec red, blue;

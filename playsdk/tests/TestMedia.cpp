@@ -18,6 +18,10 @@ extern "C" {
 
 namespace playsdk_test {
 
+bool Near(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
 std::vector<uint8_t> KxfrFrame(uint32_t codec, uint32_t kind, uint64_t timestampMs, uint16_t width, uint16_t height,
                                const std::vector<uint8_t>& payload) {
     std::vector<uint8_t> out(32 + payload.size(), 0);

@@ -12,6 +12,9 @@ struct Rgb {
     int r, g, b;
 };
 
+// Each channel within `tolerance`.
+bool Near(Rgb a, Rgb b, int tolerance);
+
 struct StreamSpec {
     int width = 160;
     int height = 128;

@@ -1,21 +1,30 @@
 #include "TestWindow.h"
 
 #include <X11/Xutil.h>
+#include <X11/Xlib.h>
 
 #include <cstdlib>
 
 namespace playsdk_test {
 
-bool Near(Rgb a, Rgb b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
-TestWindow::TestWindow(int x, int y, int width, int height) {
+TestWindow::TestWindow(int x, int y, int width, int height, bool withAlpha) {
     display_ = XOpenDisplay(nullptr);
     if (!display_) return;
     const int screen = DefaultScreen(display_);
-    window_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), x, y, unsigned(width), unsigned(height), 0,
-                                  BlackPixel(display_, screen), BlackPixel(display_, screen));
+    XVisualInfo info;
+    if (withAlpha) {
+        if (!XMatchVisualInfo(display_, screen, 32, TrueColor, &info)) return;
+        colormap_ = XCreateColormap(display_, RootWindow(display_, screen), info.visual, AllocNone);
+        XSetWindowAttributes attributes;
+        attributes.colormap = colormap_;
+        attributes.border_pixel = 0;
+        attributes.background_pixel = 0;
+        window_ = XCreateWindow(display_, RootWindow(display_, screen), x, y, unsigned(width), unsigned(height), 0, 32,
+                                InputOutput, info.visual, CWColormap | CWBorderPixel | CWBackPixel, &attributes);
+    } else {
+        window_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), x, y, unsigned(width), unsigned(height), 0,
+                                      BlackPixel(display_, screen), BlackPixel(display_, screen));
+    }
     XSetWindowAttributes attributes;
     attributes.override_redirect = True;
     XChangeWindowAttributes(display_, window_, CWOverrideRedirect, &attributes);
@@ -26,6 +35,7 @@ TestWindow::TestWindow(int x, int y, int width, int height) {
 TestWindow::~TestWindow() {
     if (!display_) return;
     if (window_) XDestroyWindow(display_, window_);
+    if (colormap_) XFreeColormap(display_, colormap_);
     XCloseDisplay(display_);
 }
 
@@ -35,6 +45,14 @@ Rgb TestWindow::pixel(int x, int y) {
     const unsigned long value = XGetPixel(image, 0, 0);
     XDestroyImage(image);
     return Rgb{int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF)};
+}
+
+int TestWindow::alpha(int x, int y) {
+    XImage* image = XGetImage(display_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return -1;
+    const unsigned long value = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return int((value >> 24) & 0xFF);
 }
 
 bool TestWindow::waitForColour(int x, int y, Rgb colour, int tolerance, int timeoutMs) {
