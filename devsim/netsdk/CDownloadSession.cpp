@@ -42,6 +42,9 @@ std::shared_ptr<CDownloadSession> CDownloadSession::Open(const std::shared_ptr<C
     sink->onData = [weak](std::vector<uint8_t>& bytes) {
         if (auto self = weak.lock()) self->OnData(bytes);
     };
+    sink->onProgress = [weak](uint32_t total, uint32_t) {
+        if (auto self = weak.lock()) self->SetTotal(total);
+    };
     sink->onEnd = [weak] {
         if (auto self = weak.lock()) self->OnEnd();
     };
@@ -59,7 +62,7 @@ std::shared_ptr<CDownloadSession> CDownloadSession::Open(const std::shared_ptr<C
         *error = status;
         return nullptr;
     }
-    session->SetTotal(total);
+    (void)total;  // the same total also comes first on the data path, in order with the bytes
     return session;
 }
 

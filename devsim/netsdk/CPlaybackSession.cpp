@@ -40,7 +40,7 @@ std::shared_ptr<CPlaybackSession> CPlaybackSession::Open(const std::shared_ptr<C
         *error = status;
         return nullptr;
     }
-    session->lastTotal_ = total;
+    (void)total;  // the device's first progress message carries it to the callbacks' thread
     return session;
 }
 

@@ -2,11 +2,14 @@
 
 #include "CDeviceConnection.h"
 #include "CKxFrameWriter.h"
+#include "wire/CByteWriter.h"
 #include "wire/CWireMessage.h"
 
 CDownloadSender::CDownloadSender(std::shared_ptr<const Clip> clip, uint32_t id,
-                                 std::weak_ptr<CDeviceConnection> connection, int64_t start, int64_t end)
-    : clip_(std::move(clip)), id_(id), connection_(std::move(connection)), start_(start), end_(end) {}
+                                 std::weak_ptr<CDeviceConnection> connection, int64_t start, int64_t end,
+                                 uint32_t totalBytes)
+    : clip_(std::move(clip)), id_(id), connection_(std::move(connection)), start_(start), end_(end),
+      totalBytes_(totalBytes) {}
 
 CDownloadSender::~CDownloadSender() { Cancel(); }
 
@@ -18,6 +21,11 @@ void CDownloadSender::Cancel() {
 }
 
 void CDownloadSender::Run() {
+    if (auto connection = connection_.lock()) {
+        wire::CByteWriter progress;
+        progress.U32(totalBytes_).U32(0);
+        connection->Push(wire::CWireMessage::Build(wire::kProgress, id_, progress.Data()), false);
+    }
     const uint64_t fps = static_cast<uint64_t>(clip_->spec.fps);
     const uint64_t total = static_cast<uint64_t>(end_ - start_) * fps;
     std::vector<uint8_t> chunk;

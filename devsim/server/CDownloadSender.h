@@ -13,8 +13,9 @@ class CDeviceConnection;
 
 class CDownloadSender {
 public:
+    // `totalBytes` goes out first, as a progress message, so the client knows it before any data.
     CDownloadSender(std::shared_ptr<const Clip> clip, uint32_t id, std::weak_ptr<CDeviceConnection> connection,
-                    int64_t start, int64_t end);
+                    int64_t start, int64_t end, uint32_t totalBytes);
     ~CDownloadSender();
     void Start();
     void Cancel();
@@ -29,6 +30,7 @@ private:
     const uint32_t id_;
     std::weak_ptr<CDeviceConnection> connection_;
     const int64_t start_, end_;
+    const uint32_t totalBytes_;
     std::atomic<bool> cancel_{false};
     std::thread thread_;
 };

@@ -350,15 +350,16 @@ int CRequestHandler::DownloadOpen(CByteReader& in, Payload* out) {
     if (IdInUse(id)) return NET_SDK_ERR_BAD_ARGUMENT;
     auto clip = device_.Recordings().ClipOf(channel);
     if (!clip) return NET_SDK_ERR_OPEN_CHANNEL;
-    uint64_t bytes = device_.Recordings().SpanBytes(channel, start, end);
-    auto sender = std::make_unique<CDownloadSender>(clip, id, connection_, start, end);
+    const uint64_t span = device_.Recordings().SpanBytes(channel, start, end);
+    const uint32_t bytes = static_cast<uint32_t>(span > 0xFFFFFFFEu ? 0xFFFFFFFEu : span);
+    auto sender = std::make_unique<CDownloadSender>(clip, id, connection_, start, end, bytes);
     CDownloadSender* started = sender.get();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         downloads_[id] = std::move(sender);
     }
     wire::CByteWriter answer;
-    answer.U32(static_cast<uint32_t>(bytes > 0xFFFFFFFEu ? 0xFFFFFFFEu : bytes));
+    answer.U32(bytes);
     *out = answer.Take();
     // The data follows the answer.
     afterAnswer_ = [started] { started->Start(); };
