@@ -605,6 +605,76 @@ TEST_F(NetSdkDeviceTest, LoginThroughTheP2PPortServer) {
     close(session);
 }
 
+TEST_F(NetSdkDeviceTest, PlaybackAndDownloadOfARecordFile) {
+    int64_t handle = LoginNvr();
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    SDK_TIME_COND condition{};
+    condition.channel = 0;
+    condition.start = LocalTime(now - 86400);
+    condition.end = LocalTime(now);
+    std::vector<SDK_RECORD_FILE> files(64);
+    int count = 0;
+    ASSERT_EQ(sdk_->searchRecords(handle, &condition, files.data(), 11776, &count, 5000), 1);
+    ASSERT_GT(count, 0);
+    const SDK_RECORD_FILE file = files[0];
+
+    // Playback from the middle of the file: frames come from there on, progress counts bytes.
+    PlaybackCollector playback;
+    int64_t session = sdk_->playbackByFile(handle, &file, &PlaybackCollector::OnProgress, &PlaybackCollector::OnData,
+                                           &playback);
+    ASSERT_NE(session, 0);
+    ASSERT_EQ(sdk_->playbackControl(session, 2, file.fileSize / 2), 1);
+    const size_t seen = playback.frames.Count();
+    ASSERT_TRUE(playback.frames.WaitFor(seen + 10));
+    EXPECT_EQ(sdk_->playbackControl(session, 0, 0), 1);  // pause
+    ASSERT_TRUE(playback.progress.WaitFor(1));
+    EXPECT_EQ(static_cast<int32_t>(playback.progress.values.back() >> 32), file.fileSize);
+    {
+        std::lock_guard<std::mutex> lock(playback.frames.mutex);
+        wire::KxFrameInfo last;
+        const auto& frame = playback.frames.items.back();
+        ASSERT_TRUE(wire::CKxFrameParser::Parse(frame.data(), frame.size(), &last));
+        const uint64_t middle = static_cast<uint64_t>(ToSeconds(file.start) + 600) * 1000;
+        EXPECT_GE(last.timestampMs + 2000, middle);
+        EXPECT_LT(last.timestampMs, middle + 60000);
+    }
+    EXPECT_EQ(sdk_->playbackStop(session), 1);
+    EXPECT_EQ(sdk_->playbackControl(session, 1, 0), 0);  // gone
+
+    // The whole file downloads to its size.
+    char pattern[] = "/tmp/devsim-file-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string path = std::string(pattern) + "/file.kxr";
+    PlaybackCollector download;
+    int64_t transfer = sdk_->downloadByFile(handle, &file, path.c_str(), &PlaybackCollector::OnProgress, &download);
+    ASSERT_NE(transfer, 0);
+    ASSERT_TRUE(download.progress.WaitUntil([&] { return download.Ended(); }, 60));
+    EXPECT_EQ(sdk_->downloadStop(transfer), 1);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    EXPECT_EQ(static_cast<int64_t>(in.tellg()), static_cast<int64_t>(file.fileSize));
+    std::remove(path.c_str());
+    rmdir(pattern);
+    sdk_->logout(handle);
+}
+
+TEST_F(NetSdkDeviceTest, RestartEndsTheConnection) {
+    NET_SDK_DEVICEINFO info{};
+    int error = 0;
+    int64_t handle = Login("victim", "v", &info, &error);
+    ASSERT_NE(handle, 0);
+    EXPECT_EQ(sdk_->deviceControl(handle, 0, 5000), 1);
+    EXPECT_TRUE(messages_.WaitUntil([&] {
+        for (int64_t v : messages_.values)
+            if (v == handle) return true;
+        return false;
+    }));
+    sdk_->logout(handle);
+    // The device is back at once.
+    handle = Login("victim", "v", &info, &error);
+    EXPECT_NE(handle, 0);
+    sdk_->logout(handle);
+}
+
 TEST_F(NetSdkDeviceTest, DanaleAccountListsItsDevices) {
     int code = -1;
     EXPECT_EQ(sdk_->danaLogin("dana", "wrong", &code), 0);

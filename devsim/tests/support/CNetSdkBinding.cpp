@@ -42,9 +42,11 @@ bool CNetSdkBinding::Load(std::string* error) {
     Bind(library, 19, &setDataCallback, &missing);
     Bind(library, 20, &removeDataCallback, &missing);
     Bind(library, 21, &searchRecords, &missing);
+    Bind(library, 23, &playbackByFile, &missing);
     Bind(library, 25, &playbackByTime, &missing);
     Bind(library, 26, &playbackStop, &missing);
     Bind(library, 27, &playbackControl, &missing);
+    Bind(library, 28, &downloadByFile, &missing);
     Bind(library, 30, &downloadStop, &missing);
     Bind(library, 35, &ptz, &missing);
     Bind(library, 36, &deviceControl, &missing);

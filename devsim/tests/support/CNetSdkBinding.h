@@ -23,9 +23,11 @@ struct CNetSdkBinding {
     decltype(&Ordinal_19) setDataCallback = nullptr;
     decltype(&Ordinal_20) removeDataCallback = nullptr;
     decltype(&Ordinal_21) searchRecords = nullptr;
+    decltype(&Ordinal_23) playbackByFile = nullptr;
     decltype(&Ordinal_25) playbackByTime = nullptr;
     decltype(&Ordinal_26) playbackStop = nullptr;
     decltype(&Ordinal_27) playbackControl = nullptr;
+    decltype(&Ordinal_28) downloadByFile = nullptr;
     decltype(&Ordinal_30) downloadStop = nullptr;
     decltype(&Ordinal_35) ptz = nullptr;
     decltype(&Ordinal_36) deviceControl = nullptr;
