@@ -36,21 +36,36 @@ bool CAccountService::Start(uint16_t port, uint16_t* boundPort) {
 void CAccountService::Stop() {
     stop_ = true;
     if (acceptor_.joinable()) acceptor_.join();
-    for (auto& client : clients_)
-        if (client.joinable()) client.join();
-    clients_.clear();
+    ReapClients(true);
     if (listenFd_ >= 0) {
         close(listenFd_);
         listenFd_ = -1;
     }
 }
 
+void CAccountService::ReapClients(bool all) {
+    for (auto it = clients_.begin(); it != clients_.end();) {
+        if (all || *it->done) {
+            if (it->thread.joinable()) it->thread.join();
+            it = clients_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void CAccountService::AcceptLoop() {
     while (!stop_) {
         int fd = wire::CTcpSocket::Accept(listenFd_, 200);
+        ReapClients(false);
         if (fd == -2) continue;
         if (fd < 0) break;
-        clients_.emplace_back([this, fd] { Serve(fd); });
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        clients_.push_back(Client{std::thread([this, fd, done] {
+                                      Serve(fd);
+                                      *done = true;
+                                  }),
+                                  done});
     }
 }
 

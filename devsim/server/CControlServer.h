@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,5 +34,11 @@ private:
     int listenFd_ = -1;
     std::atomic<bool> stop_{false};
     std::thread acceptor_;
-    std::vector<std::thread> clients_;
+    struct Client {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    // Joins the client threads that have finished.
+    void ReapClients(bool all);
+    std::vector<Client> clients_;
 };
