@@ -310,6 +310,38 @@ TEST_F(NetSdkDeviceTest, LiveStreamsDecodeToTheChannelColour) {
     }
 }
 
+TEST_F(NetSdkDeviceTest, AudioSwitchAndKeyFrameRequest) {
+    int64_t handle = LoginNvr();
+    StreamCollector collector;
+    NET_SDK_STREAM_REQUEST request{1, 1, 0, 0};
+    int64_t stream = sdk_->streamOpen(handle, &request, 5000);
+    ASSERT_NE(stream, 0);
+    ASSERT_EQ(sdk_->setDataCallback(stream, &StreamCollector::OnData, &collector), 1);
+    ASSERT_EQ(sdk_->audioSwitch(stream, 1), 1);
+    ASSERT_EQ(sdk_->keyFrame(handle, 1, 1), 1);
+    auto count = [&](uint32_t kind) {
+        size_t n = 0;
+        for (int64_t v : collector.frames.values) n += static_cast<uint32_t>(v) == kind;
+        return n;
+    };
+    // Audio frames of G.711 A-law arrive beside the video; the requested key frame restarts the GOP
+    // well before the clip's own next one (every 25 frames).
+    ASSERT_TRUE(collector.frames.WaitUntil([&] { return count(3) >= 5 && count(1) >= 2; }));
+    sdk_->removeDataCallback(stream, &StreamCollector::OnData, &collector);
+    sdk_->streamClose(stream);
+    for (size_t i = 0; i < collector.frames.items.size(); ++i) {
+        if (collector.frames.values[i] != 3) continue;
+        wire::KxFrameInfo header;
+        ASSERT_TRUE(wire::CKxFrameParser::Parse(collector.frames.items[i].data(), collector.frames.items[i].size(),
+                                                &header));
+        EXPECT_EQ(header.codec, 16u);
+        EXPECT_EQ(header.payloadLength, 320u);
+        EXPECT_EQ(header.width, 0);
+    }
+    EXPECT_EQ(sdk_->audioSwitch(stream, 0), 0);  // closed
+    sdk_->logout(handle);
+}
+
 TEST_F(NetSdkDeviceTest, MalformedFramesAreDroppedAndTheStreamGoesOn) {
     int64_t handle = LoginNvr();
     StreamCollector collector;

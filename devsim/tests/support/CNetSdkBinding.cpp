@@ -56,6 +56,8 @@ bool CNetSdkBinding::Load(std::string* error) {
     Bind(library, 40, &talkStop, &missing);
     Bind(library, 45, &bitRates, &missing);
     Bind(library, 57, &deviceKind, &missing);
+    Bind(library, 56, &keyFrame, &missing);
+    Bind(library, 67, &audioSwitch, &missing);
     Bind(library, 62, &preLinkState, &missing);
     Bind(library, 63, &preLinkStart, &missing);
     Bind(library, "NET_SDK_GetDevConfigV2", &configReadV2, &missing);

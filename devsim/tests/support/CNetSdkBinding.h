@@ -37,6 +37,8 @@ struct CNetSdkBinding {
     decltype(&Ordinal_40) talkStop = nullptr;
     decltype(&Ordinal_45) bitRates = nullptr;
     decltype(&Ordinal_57) deviceKind = nullptr;
+    decltype(&Ordinal_56) keyFrame = nullptr;
+    decltype(&Ordinal_67) audioSwitch = nullptr;
     decltype(&Ordinal_62) preLinkState = nullptr;
     decltype(&Ordinal_63) preLinkStart = nullptr;
     decltype(&NET_SDK_GetDevConfigV2) configReadV2 = nullptr;
