@@ -36,9 +36,10 @@ std::vector<uint8_t> DamagedFrame() {
 }
 }  // namespace
 
-CLiveSource::CLiveSource(std::shared_ptr<const Clip> clip, uint32_t streamId,
+CLiveSource::CLiveSource(std::shared_ptr<const Clip> clip, uint32_t streamId, uint32_t channel,
                          std::weak_ptr<CDeviceConnection> connection, DeviceFaults* faults)
-    : clip_(std::move(clip)), streamId_(streamId), connection_(std::move(connection)), faults_(faults) {}
+    : clip_(std::move(clip)), streamId_(streamId), channel_(channel), connection_(std::move(connection)),
+      faults_(faults) {}
 
 int64_t CLiveSource::FrameDue() const { return loopStartMs_ + clip_->frames[index_].offsetMs; }
 

@@ -14,8 +14,9 @@ struct DeviceFaults;
 
 class CLiveSource : public CMediaSource {
 public:
-    CLiveSource(std::shared_ptr<const Clip> clip, uint32_t streamId, std::weak_ptr<CDeviceConnection> connection,
-                DeviceFaults* faults);
+    CLiveSource(std::shared_ptr<const Clip> clip, uint32_t streamId, uint32_t channel,
+                std::weak_ptr<CDeviceConnection> connection, DeviceFaults* faults);
+    uint32_t Channel() const { return channel_; }
     int64_t Pump(int64_t nowMs) override;
     void RequestKeyFrame() { keyFrameRequested_ = true; }
     void EnableAudio(bool enable) { audio_ = enable; }
@@ -30,6 +31,7 @@ private:
 
     std::shared_ptr<const Clip> clip_;
     const uint32_t streamId_;
+    const uint32_t channel_;
     std::weak_ptr<CDeviceConnection> connection_;
     DeviceFaults* faults_;
     std::atomic<bool> keyFrameRequested_{false};

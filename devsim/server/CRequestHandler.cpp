@@ -198,7 +198,7 @@ int CRequestHandler::StreamOpen(CByteReader& in, Payload* /*out*/) {
                       CClipLibrary::kClipSeconds, c.rgb, c.name};
     auto clip = CClipLibrary::Instance().Get(clipSpec);
     if (!clip) return NET_SDK_ERR_OPEN_CHANNEL;
-    auto source = std::make_shared<CLiveSource>(clip, id, connection_, &device_.Faults());
+    auto source = std::make_shared<CLiveSource>(clip, id, channel, connection_, &device_.Faults());
     {
         std::lock_guard<std::mutex> lock(mutex_);
         streams_[id] = source;
@@ -228,6 +228,7 @@ int CRequestHandler::KeyFrame(CByteReader& in) {
     if (!in.U32(&channel) || !in.U32(&streamClass)) return kMalformed;
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& stream : streams_) {
+        if (stream.second->Channel() != channel) continue;
         stream.second->RequestKeyFrame();
         device_.Pump().Wake(stream.second);
     }
