@@ -1,0 +1,218 @@
+#include "app/CGlobalContext.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include "app/CAppFolder.h"
+#include "app/CConfigIni.h"
+#include "app/CConfigValue.h"
+
+namespace {
+
+CGlobalContext* g_instance = nullptr;
+CGlobalContext::LogicMdlFactory g_createLogicMdl = nullptr;
+CGlobalContext::LogicMdlDeleter g_deleteLogicMdl = nullptr;
+
+// The absolute path of `relative` from `base` when that folder exists, else empty.
+QString ExistingFolder(const QString& base, const QString& relative)
+{
+    QDir dir(base);
+    return dir.cd(relative) ? dir.absolutePath() : QString();
+}
+
+QString InFolder(const QString& folder, const char* file)
+{
+    return folder.isEmpty() ? QString() : folder + QLatin1String(file);
+}
+
+}  // namespace
+
+CGlobalContext* CGlobalContext::GetInstance()
+{
+    if (!g_instance)
+        g_instance = new CGlobalContext(CAppFolder::Path());
+    return g_instance;
+}
+
+CGlobalContext::CGlobalContext(const QString& appDir) : m_appDir(appDir)
+{
+    FindFolders();
+    ReadStyle();
+    const QString skin = Style == 1 ? QStringLiteral("ResourcesBlank")
+                       : Style == 2 ? QStringLiteral("ResourcesWhite") : QString();
+    ResourcePath = ExistingFolder(m_appDir, QStringLiteral("../") + skin + QStringLiteral("/"));
+    QssPath = ExistingFolder(m_appDir, QStringLiteral("../") + skin + QStringLiteral("/Qss/"));
+    {
+        QSettings ini(ConfigPath(), QSettings::IniFormat);
+        ini.setIniCodec("UTF-8");
+        DefaultPath = !ConfigPath().isEmpty() && CConfigValue::ToBool(ini.value("Login/DefaultPath"));
+    }
+    if (DefaultPath)
+        WriteDefaultConfig();
+    LoadConfig();
+    ReadTop();
+}
+
+CGlobalContext::~CGlobalContext()
+{
+    DeleteLogicMdl();
+}
+
+void CGlobalContext::FindFolders()
+{
+    // A missing organisation folder is made, so that settings never land in the filesystem root.
+    QDir app(m_appDir);
+    if (!m_appDir.isEmpty() && !app.exists(QStringLiteral("../Organization")))
+        app.mkpath(QStringLiteral("../Organization"));
+    OrgPath = m_appDir.isEmpty() ? QString() : ExistingFolder(m_appDir, QStringLiteral("../Organization/"));
+    UserInfoPath = InFolder(OrgPath, "/userinfo.xml");
+    RoleInfoPath = InFolder(OrgPath, "/roleinfo.xml");
+    ViewInfoPath = InFolder(OrgPath, "/viewinfo.xml");
+}
+
+void CGlobalContext::ReadStyle()
+{
+    Style = 0;
+    if (ConfigPath().isEmpty())
+        return;
+    QSettings ini(ConfigPath(), QSettings::IniFormat);
+    ini.setIniCodec("UTF-8");
+    const int style = CConfigValue::ToInt(ini.value("style/style"));
+    if (style == 1 || style == 2)
+        Style = style;
+}
+
+void CGlobalContext::ReadTop()
+{
+    Top = 0;
+    if (QssPath.isEmpty())
+        return;
+    QSettings ini(QssPath + "/QPainterColor.ini", QSettings::IniFormat);
+    ini.setIniCodec("UTF-8");
+    Top = CConfigValue::ToInt(ini.value("top"));
+}
+
+QString CGlobalContext::ConfigPath() const
+{
+    return InFolder(OrgPath, "/Config.ini");
+}
+
+void CGlobalContext::LoadConfig()
+{
+    CConfigIni::Load(*this);
+}
+
+void CGlobalContext::WriteDefaultConfig()
+{
+    CConfigIni::WriteDefaults(*this);
+}
+
+void CGlobalContext::SetLogicMdlFactory(LogicMdlFactory create, LogicMdlDeleter destroy)
+{
+    g_createLogicMdl = create;
+    g_deleteLogicMdl = destroy;
+}
+
+CLogicMdl* CGlobalContext::GetLogicMdl()
+{
+    if (!LogicMdl && g_createLogicMdl)
+        LogicMdl = g_createLogicMdl();
+    return LogicMdl;
+}
+
+void CGlobalContext::DeleteLogicMdl()
+{
+    if (LogicMdl && g_deleteLogicMdl)
+        g_deleteLogicMdl(LogicMdl);
+    LogicMdl = nullptr;
+}
+
+void CGlobalContext::BuildDeviceRights()
+{
+    if (CurrentUser == QLatin1String("admin")) {
+        DeviceRights.insert(QStringLiteral("admin"), QStringLiteral("admin"));
+        return;
+    }
+    for (auto it = ChannelRights.constBegin(); it != ChannelRights.constEnd(); ++it) {
+        const int colon = it.key().indexOf(':');
+        const QString device = colon < 0 ? QString() : it.key().left(colon);
+        auto found = DeviceRights.find(device);
+        if (found == DeviceRights.end()) {
+            DeviceRights.insert(device, it.value());
+            continue;
+        }
+        const qlonglong mask = found.value().toLongLong() & it.value().toLongLong();
+        found.value() = QString::number(mask);
+    }
+}
+
+EVENT_INFO* CGlobalContext::NewEventInfo()
+{
+    auto record = std::make_unique<EVENT_INFO>();
+    record->ID = uint32_t(++EventCounter);
+    EVENT_INFO* result = record.get();
+    std::lock_guard<std::mutex> guard(EventLock);
+    EventInfos[result->ID] = std::move(record);
+    return result;
+}
+
+EVENT_INFO* CGlobalContext::GetEventInfo(uint32_t id)
+{
+    std::lock_guard<std::mutex> guard(EventLock);
+    auto it = EventInfos.find(id);
+    return it == EventInfos.end() ? nullptr : it->second.get();
+}
+
+int CGlobalContext::GetFreeScreenIndex() const
+{
+    for (int i = 0; i < 4; ++i)
+        if (!ScreenInUse[i])
+            return i;
+    return -1;
+}
+
+uint32_t CGlobalContext::PostMsg(const Inner_Msg_t& msg)
+{
+    return uint32_t(MsgBox.PutNew(msg, [this] { return ++MsgCounter; }));
+}
+
+int CGlobalContext::TakeMsg(Inner_Msg_t& out)
+{
+    return MsgBox.TakeFirst(&out);
+}
+
+bool CGlobalContext::WaitMsg(unsigned ms)
+{
+    return MsgBox.WaitNotEmpty(ms);
+}
+
+int32_t CGlobalContext::NextSequence()
+{
+    return ++Sequence;
+}
+
+void CGlobalContext::SaveRequest(Inner_Msg_t& msg)
+{
+    Requests.PutNew(msg, [this, &msg] {
+        msg.seq = uint32_t(NextSequence());
+        return msg.seq;
+    });
+}
+
+int CGlobalContext::TakeRequest(uint32_t seq, Inner_Msg_t& out)
+{
+    return Requests.Take(seq, &out);
+}
+
+uint32_t CGlobalContext::SaveAlarmContext(ALARM_CONTEXT& context)
+{
+    return AlarmContexts.PutNew(context, [this, &context] {
+        context.ID = ++AlarmContextCounter;
+        return context.ID;
+    });
+}
+
+int CGlobalContext::TakeAlarmContext(uint32_t id, ALARM_CONTEXT& out)
+{
+    return AlarmContexts.Take(id, &out);
+}
