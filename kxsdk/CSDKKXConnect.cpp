@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <new>
+#include <vector>
 
 namespace kxsdk {
 
@@ -235,9 +237,10 @@ void CSDKKXConnect::StartP2PLogThread()
     start();
 }
 
-void CSDKKXConnect::P2PLogLoop(void* self)
+void* CSDKKXConnect::P2PLogLoop(void* self)
 {
     static_cast<CSDKKXConnect*>(self)->RunP2PLogLoop();
+    return nullptr;
 }
 
 void CSDKKXConnect::RunP2PLogLoop()

@@ -64,7 +64,7 @@ private:
     static void MessageTrampoline(int64_t value1, int64_t value2, uint32_t value3, void* user);
     static int EventTrampoline(int64_t loginHandle, const NET_SDK_EVENT* event, int length, void* user);
     static int DataTrampoline(int64_t streamHandle, const NET_SDK_FRAME* frame, void* user);
-    static void P2PLogLoop(void* self);
+    static void* P2PLogLoop(void* self);
     void OnDevEvent(int64_t loginHandle, const NET_SDK_EVENT* event);
     void RunP2PLogLoop();
 
