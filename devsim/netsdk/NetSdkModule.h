@@ -14,6 +14,7 @@
 
 #include "NetSdkRecords.h"
 
+#pragma GCC visibility push(default)
 extern "C" {
 
 // ---- Error codes (ordinal 3, login error output, write results) ----
@@ -158,7 +159,8 @@ int64_t Ordinal_65(int64_t loginHandle, void* info, NetSdkUpgradeCallback progre
 int Ordinal_66(int64_t loginHandle, void* info, int timeoutMs);     // > 0: newer firmware, info filled
 int NET_SDK_ClickMouse(int64_t loginHandle, const NET_SDK_MOUSE* mouse);  // 1 ok
 
-// ---- Cloud accounts (answered by rurivi-devsim's account service) ----
+// ---- Cloud accounts (answered by rurivi-devsim's account service, at the address in the
+// environment variable RURIVI_DEVSIM_CLOUD, "127.0.0.1:18900" when unset) ----
 // Login: result 1 ok, 0 failure; *code 0 ok or an error code.
 int NET_SDK_DanaLoginUser(const char* account, const char* password, int* code);
 // Entries from `start`, at most `count`, each a NET_SDK_DANA_DEVICE; returns the number written.
@@ -177,3 +179,4 @@ int NET_SDK_DeviceEdit(const char* text1, const char* text2);
 int NET_SDK_DeviceShare(const char* text1, const char* text2, const char* text3, uint32_t value);
 
 }  // extern "C"
+#pragma GCC visibility pop

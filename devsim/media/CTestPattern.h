@@ -1,0 +1,27 @@
+#pragma once
+// Draws one picture of a clip: the field colour, a bar crossing the bottom band once per clip (so the
+// clip loops without a jump), and a caption box with the label and the elapsed time.
+
+#include <string>
+
+#include "CYuvImage.h"
+
+class CTestPattern {
+public:
+    CTestPattern(uint32_t rgb, const std::string& label, int fps, int frameCount);
+
+    void Render(CYuvImage* image, int frameIndex) const;
+
+    // "mm:ss.cc" for the given frame.
+    std::string ElapsedText(int frameIndex) const;
+
+private:
+    void DrawBar(CYuvImage* image, int frameIndex) const;
+    void DrawCaption(CYuvImage* image, int frameIndex) const;
+
+    YuvColour m_field;
+    YuvColour m_contrast;   // bar colour: white on dark fields, black on light ones
+    std::string m_label;
+    int m_fps;
+    int m_frameCount;
+};

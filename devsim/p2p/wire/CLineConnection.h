@@ -1,0 +1,44 @@
+#pragma once
+// A TCP connection that carries CWireLine lines ended by '\n'. Reads are bounded in time and in
+// line length, so a peer that stalls or floods cannot hang or exhaust its partner.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CLineConnection {
+public:
+    static constexpr size_t kMaxLineLength = 512 * 1024;
+
+    explicit CLineConnection(int socketFd);
+    ~CLineConnection();
+    CLineConnection(const CLineConnection&) = delete;
+    CLineConnection& operator=(const CLineConnection&) = delete;
+
+    // Connects to an IPv4 address within `timeoutMs`; null when refused, unreachable or late.
+    static std::unique_ptr<CLineConnection> Connect(const std::string& address, uint16_t port, int timeoutMs);
+
+    enum class ReadResult { Line, Malformed, Timeout, Closed };
+    // Reads the next line and splits it into fields. A line that does not split, or that grows
+    // past kMaxLineLength (skipped up to its end), is Malformed; the connection stays usable.
+    ReadResult ReadFields(std::vector<std::string>* fields, int timeoutMs);
+    bool WriteFields(const std::vector<std::string>& fields);
+    // Sends raw bytes as they are (tests use it to play a faulty peer).
+    bool WriteRaw(const std::string& bytes);
+
+    // True when the peer has closed or the socket failed (checked without blocking).
+    bool PeerClosed();
+    // Wakes any blocked read and refuses further I/O; safe from another thread.
+    void Shutdown();
+
+private:
+    ReadResult ReadLine(std::string* line, int timeoutMs);
+    bool FillBuffer(int timeoutMs, bool* timedOut);
+
+    int m_fd;
+    std::string m_buffer;
+    bool m_discarding = false;   // inside an overlong line, dropping bytes up to its end
+    std::mutex m_writeMutex;
+};
