@@ -7,7 +7,7 @@ namespace kxsdk {
 
 namespace {
 
-int NoDelPort(int64_t, uint32_t)
+int NoDelPort(uint64_t, uint32_t)
 {
     return -1;
 }

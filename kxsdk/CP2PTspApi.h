@@ -2,13 +2,13 @@
 // The P2P port-mapping library, bound by name from the folder of this library; optional: without it
 // every call answers with failure.
 
-#include <cstdint>
+#include "devsim/p2p/NpcMpiMonTsp.h"
 
 namespace kxsdk {
 
 struct CP2PTspApi {
-    using DelPortFn = int (*)(int64_t serverHandle, uint32_t port);
-    using GetLogDataFn = int (*)(int maxLength, int* length, char* buffer, int timeoutMs);
+    using DelPortFn = decltype(&NPC_F_MPI_MON_DNP_DelPort);
+    using GetLogDataFn = decltype(&NPC_F_MPI_MON_DNP_GetLogData);
 
     DelPortFn delPort = nullptr;
     GetLogDataFn getLogData = nullptr;
