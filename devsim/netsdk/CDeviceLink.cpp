@@ -47,7 +47,7 @@ int CDeviceLink::Open(const std::string& address, uint16_t port, const std::stri
 }
 
 void CDeviceLink::StartThreads() {
-    reader_ = std::thread([this] { ReadLoop(); });
+    readerThread_ = std::thread([this] { ReadLoop(); });
     keepAlive_ = std::thread([this] { KeepAliveLoop(); });
 }
 
@@ -119,22 +119,25 @@ void CDeviceLink::Close() {
         answered_.notify_all();
     }
     socket_.Shutdown();
-    if (reader_.joinable() && reader_.get_id() != std::this_thread::get_id()) reader_.join();
+    if (readerThread_.joinable() && readerThread_.get_id() != std::this_thread::get_id()) readerThread_.join();
     if (keepAlive_.joinable() && keepAlive_.get_id() != std::this_thread::get_id()) keepAlive_.join();
     socket_.Close();
 }
 
+void CDeviceLink::Consume(const uint8_t* data, size_t length) {
+    reader_.Feed(data, length);
+    CWireMessage message;
+    while (reader_.Next(&message)) Dispatch(message);
+}
+
 void CDeviceLink::ReadLoop() {
-    wire::CWireReader reader("NetSdkModule");
     std::vector<uint8_t> buffer(256 * 1024);
     while (!closing_) {
         long got = socket_.Receive(buffer.data(), buffer.size(), 500);
         if (got == -2) continue;
         if (got <= 0) break;
         lastReceiveMs_ = NowMs();
-        reader.Feed(buffer.data(), static_cast<size_t>(got));
-        CWireMessage message;
-        while (reader.Next(&message)) Dispatch(message);
+        Consume(buffer.data(), static_cast<size_t>(got));
     }
     MarkLost();
 }

@@ -17,6 +17,7 @@
 #include "NetSdkRecords.h"
 #include "wire/CTcpSocket.h"
 #include "wire/CWireMessage.h"
+#include "wire/CWireReader.h"
 
 // Receiver of the data pushed for one stream or session id. Its functions run on the worker.
 struct PushSink {
@@ -45,9 +46,16 @@ public:
     // Sends without waiting for an answer (talk audio).
     bool Send(uint16_t type, uint32_t sequence, const std::vector<uint8_t>& body);
 
+    // Ids of streams and sessions are chosen here, so that the sink is in place before the
+    // device's first data can arrive.
+    uint32_t NewSessionId() { return nextSessionId_++; }
     void AddSink(uint32_t id, std::shared_ptr<PushSink> sink);
     // After this returns no function of the sink runs any more (unless called from inside one).
     void RemoveSink(uint32_t id);
+
+    // Takes bytes as they came from the device: cuts them into messages and dispatches them.
+    // The socket reader calls it; so does the parser's fuzz test.
+    void Consume(const uint8_t* data, size_t length);
 
     // Ends the connection without reporting it lost (logout).
     void Close();
@@ -80,12 +88,14 @@ private:
     EventHandler onEvent_;
     std::shared_ptr<CCallbackWorker> worker_;
     wire::CTcpSocket socket_;
+    wire::CWireReader reader_{"NetSdkModule"};
     std::mutex sendMutex_;
 
     std::mutex pendingMutex_;
     std::condition_variable answered_;
     std::map<uint32_t, Pending> pending_;
     std::atomic<uint32_t> nextSequence_{1};
+    std::atomic<uint32_t> nextSessionId_{1};
 
     std::mutex sinkMutex_;
     std::map<uint32_t, std::shared_ptr<PushSink>> sinks_;
@@ -95,6 +105,6 @@ private:
     std::atomic<int64_t> lastReceiveMs_{0};
     std::mutex stopMutex_;
     std::condition_variable stopWake_;
-    std::thread reader_;
+    std::thread readerThread_;
     std::thread keepAlive_;
 };

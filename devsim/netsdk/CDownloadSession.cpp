@@ -32,25 +32,11 @@ std::shared_ptr<CDownloadSession> CDownloadSession::Open(const std::shared_ptr<C
         *error = NET_SDK_ERR_BAD_ARGUMENT;
         return nullptr;
     }
-    wire::CByteWriter body;
-    body.U32(mode).Bytes(record, recordSize);
-    std::vector<uint8_t> payload;
-    int status = link->Request(wire::kDownloadOpen, body.Data(), 5000, &payload);
-    uint32_t remoteId = 0, total = 0;
-    wire::CByteReader reader(payload.data(), payload.size());
-    if (status == 0 && !(reader.U32(&remoteId) && reader.U32(&total))) status = NET_SDK_ERR_TIMEOUT;
-    if (status != 0) {
-        std::fclose(probe->file_);
-        probe->file_ = nullptr;
-        std::remove((path + ".part").c_str());
-        *error = status;
-        return nullptr;
-    }
+    const uint32_t remoteId = link->NewSessionId();
     auto session = std::make_shared<CDownloadSession>(link, CNetSdk::Instance().NextHandle(), remoteId, path,
                                                       progress, user);
     session->file_ = probe->file_;
     probe->file_ = nullptr;
-    session->total_ = total;
     auto sink = std::make_shared<PushSink>();
     std::weak_ptr<CDownloadSession> weak = session;
     sink->onData = [weak](std::vector<uint8_t>& bytes) {
@@ -60,7 +46,34 @@ std::shared_ptr<CDownloadSession> CDownloadSession::Open(const std::shared_ptr<C
         if (auto self = weak.lock()) self->OnEnd();
     };
     link->AddSink(remoteId, sink);
+    wire::CByteWriter body;
+    body.U32(remoteId).U32(mode).Bytes(record, recordSize);
+    std::vector<uint8_t> payload;
+    int status = link->Request(wire::kDownloadOpen, body.Data(), 5000, &payload);
+    uint32_t total = 0;
+    wire::CByteReader reader(payload.data(), payload.size());
+    if (status == 0 && !reader.U32(&total)) status = NET_SDK_ERR_MALFORMED;
+    if (status != 0) {
+        link->RemoveSink(remoteId);
+        session->Discard();
+        *error = status;
+        return nullptr;
+    }
+    session->SetTotal(total);
     return session;
+}
+
+void CDownloadSession::SetTotal(uint32_t total) {
+    std::lock_guard<std::mutex> lock(fileMutex_);
+    total_ = total;
+}
+
+void CDownloadSession::Discard() {
+    std::lock_guard<std::mutex> lock(fileMutex_);
+    if (!file_) return;
+    std::fclose(file_);
+    file_ = nullptr;
+    std::remove((path_ + ".part").c_str());
 }
 
 void CDownloadSession::OnData(std::vector<uint8_t>& bytes) {
@@ -72,7 +85,13 @@ void CDownloadSession::OnData(std::vector<uint8_t>& bytes) {
         }
         written_ += static_cast<uint32_t>(bytes.size());
     }
-    if (progress_) progress_(handle_, total_, written_ < total_ ? written_ : total_, user_);
+    uint32_t total, written;
+    {
+        std::lock_guard<std::mutex> lock(fileMutex_);
+        total = total_;
+        written = written_ < total_ ? written_ : total_;
+    }
+    if (progress_) progress_(handle_, total, written, user_);
 }
 
 void CDownloadSession::FinishFile() {
@@ -86,7 +105,12 @@ void CDownloadSession::FinishFile() {
 
 void CDownloadSession::OnEnd() {
     FinishFile();
-    if (progress_) progress_(handle_, total_, 0xFFFFFFFFu, user_);
+    uint32_t total;
+    {
+        std::lock_guard<std::mutex> lock(fileMutex_);
+        total = total_;
+    }
+    if (progress_) progress_(handle_, total, 0xFFFFFFFFu, user_);
 }
 
 int CDownloadSession::Close() {

@@ -23,6 +23,9 @@ public:
 
 private:
     bool OpenFile();
+    void SetTotal(uint32_t total);
+    // Closes and deletes the partial file (the device refused the download).
+    void Discard();
     void OnData(std::vector<uint8_t>& bytes);
     void OnEnd();
     void FinishFile();

@@ -12,17 +12,7 @@ CLiveStream::CLiveStream(std::shared_ptr<CDeviceLink> link, int64_t handle, uint
 
 std::shared_ptr<CLiveStream> CLiveStream::Open(const std::shared_ptr<CDeviceLink>& link,
                                                const NET_SDK_STREAM_REQUEST& request, int waitMs, int* error) {
-    wire::CByteWriter body;
-    body.U32(request.channel).U32(request.streamKind).U32(request.linkValue);
-    std::vector<uint8_t> payload;
-    int status = link->Request(wire::kStreamOpen, body.Data(), waitMs, &payload);
-    uint32_t remoteId = 0;
-    wire::CByteReader reader(payload.data(), payload.size());
-    if (status == 0 && !reader.U32(&remoteId)) status = NET_SDK_ERR_TIMEOUT;
-    if (status != 0) {
-        *error = status;
-        return nullptr;
-    }
+    const uint32_t remoteId = link->NewSessionId();
     auto stream = std::make_shared<CLiveStream>(link, CNetSdk::Instance().NextHandle(), remoteId);
     stream->sink_ = std::make_shared<PushSink>();
     std::weak_ptr<CLiveStream> weak = stream;
@@ -30,6 +20,14 @@ std::shared_ptr<CLiveStream> CLiveStream::Open(const std::shared_ptr<CDeviceLink
         if (auto self = weak.lock()) self->Deliver(frame);
     };
     link->AddSink(remoteId, stream->sink_);
+    wire::CByteWriter body;
+    body.U32(remoteId).U32(request.channel).U32(request.streamKind).U32(request.linkValue);
+    int status = link->Request(wire::kStreamOpen, body.Data(), waitMs, nullptr);
+    if (status != 0) {
+        link->RemoveSink(remoteId);
+        *error = status;
+        return nullptr;
+    }
     return stream;
 }
 

@@ -14,19 +14,8 @@ CPlaybackSession::CPlaybackSession(std::shared_ptr<CDeviceLink> link, int64_t ha
 std::shared_ptr<CPlaybackSession> CPlaybackSession::Open(const std::shared_ptr<CDeviceLink>& link, uint32_t mode,
                                                          const void* record, size_t recordSize, Callbacks callbacks,
                                                          int* error) {
-    wire::CByteWriter body;
-    body.U32(mode).Bytes(record, recordSize);
-    std::vector<uint8_t> payload;
-    int status = link->Request(wire::kPlaybackOpen, body.Data(), 5000, &payload);
-    uint32_t remoteId = 0, total = 0;
-    wire::CByteReader reader(payload.data(), payload.size());
-    if (status == 0 && !(reader.U32(&remoteId) && reader.U32(&total))) status = NET_SDK_ERR_TIMEOUT;
-    if (status != 0) {
-        *error = status;
-        return nullptr;
-    }
+    const uint32_t remoteId = link->NewSessionId();
     auto session = std::make_shared<CPlaybackSession>(link, CNetSdk::Instance().NextHandle(), remoteId, callbacks);
-    session->lastTotal_ = total;
     auto sink = std::make_shared<PushSink>();
     std::weak_ptr<CPlaybackSession> weak = session;
     sink->onData = [weak](std::vector<uint8_t>& frame) {
@@ -39,6 +28,19 @@ std::shared_ptr<CPlaybackSession> CPlaybackSession::Open(const std::shared_ptr<C
         if (auto self = weak.lock()) self->OnEnd();
     };
     link->AddSink(remoteId, sink);
+    wire::CByteWriter body;
+    body.U32(remoteId).U32(mode).Bytes(record, recordSize);
+    std::vector<uint8_t> payload;
+    int status = link->Request(wire::kPlaybackOpen, body.Data(), 5000, &payload);
+    uint32_t total = 0;
+    wire::CByteReader reader(payload.data(), payload.size());
+    if (status == 0 && !reader.U32(&total)) status = NET_SDK_ERR_MALFORMED;
+    if (status != 0) {
+        link->RemoveSink(remoteId);
+        *error = status;
+        return nullptr;
+    }
+    session->lastTotal_ = total;
     return session;
 }
 

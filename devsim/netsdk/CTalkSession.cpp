@@ -12,17 +12,7 @@ CTalkSession::CTalkSession(std::shared_ptr<CDeviceLink> link, int64_t handle, ui
 std::shared_ptr<CTalkSession> CTalkSession::Open(const std::shared_ptr<CDeviceLink>& link,
                                                  NetSdkTalkCallback callback, void* user, uint32_t a, uint32_t b,
                                                  int* error) {
-    wire::CByteWriter body;
-    body.U32(a).U32(b);
-    std::vector<uint8_t> payload;
-    int status = link->Request(wire::kTalkOpen, body.Data(), 3000, &payload);
-    uint32_t remoteId = 0;
-    wire::CByteReader reader(payload.data(), payload.size());
-    if (status == 0 && !reader.U32(&remoteId)) status = NET_SDK_ERR_TIMEOUT;
-    if (status != 0) {
-        *error = status;
-        return nullptr;
-    }
+    const uint32_t remoteId = link->NewSessionId();
     auto session = std::make_shared<CTalkSession>(link, CNetSdk::Instance().NextHandle(), remoteId, callback, user);
     auto sink = std::make_shared<PushSink>();
     std::weak_ptr<CTalkSession> weak = session;
@@ -30,6 +20,14 @@ std::shared_ptr<CTalkSession> CTalkSession::Open(const std::shared_ptr<CDeviceLi
         if (auto self = weak.lock()) self->OnAudio(block);
     };
     link->AddSink(remoteId, sink);
+    wire::CByteWriter body;
+    body.U32(remoteId).U32(a).U32(b);
+    int status = link->Request(wire::kTalkOpen, body.Data(), 3000, nullptr);
+    if (status != 0) {
+        link->RemoveSink(remoteId);
+        *error = status;
+        return nullptr;
+    }
     return session;
 }
 

@@ -12,17 +12,7 @@ CUpgradeSession::CUpgradeSession(std::shared_ptr<CDeviceLink> link, int64_t hand
 std::shared_ptr<CUpgradeSession> CUpgradeSession::Open(const std::shared_ptr<CDeviceLink>& link, int64_t loginHandle,
                                                        uint32_t type, uint32_t length, NetSdkUpgradeCallback callback,
                                                        void* user, int* error) {
-    wire::CByteWriter body;
-    body.U32(type).U32(length);
-    std::vector<uint8_t> payload;
-    int status = link->Request(wire::kUpgradeOpen, body.Data(), 5000, &payload);
-    uint32_t remoteId = 0;
-    wire::CByteReader reader(payload.data(), payload.size());
-    if (status == 0 && !reader.U32(&remoteId)) status = NET_SDK_ERR_TIMEOUT;
-    if (status != 0) {
-        *error = status;
-        return nullptr;
-    }
+    const uint32_t remoteId = link->NewSessionId();
     auto session = std::make_shared<CUpgradeSession>(link, CNetSdk::Instance().NextHandle(), remoteId, loginHandle,
                                                      callback, user);
     auto sink = std::make_shared<PushSink>();
@@ -34,6 +24,14 @@ std::shared_ptr<CUpgradeSession> CUpgradeSession::Open(const std::shared_ptr<CDe
                             self->user_);
     };
     link->AddSink(remoteId, sink);
+    wire::CByteWriter body;
+    body.U32(remoteId).U32(type).U32(length);
+    int status = link->Request(wire::kUpgradeOpen, body.Data(), 5000, nullptr);
+    if (status != 0) {
+        link->RemoveSink(remoteId);
+        *error = status;
+        return nullptr;
+    }
     return session;
 }
 

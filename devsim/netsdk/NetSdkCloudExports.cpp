@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "CCloudClient.h"
+#include "CAccountClient.h"
 #include "NetSdkModule.h"
 #include "wire/WireProtocol.h"
 
@@ -11,7 +11,7 @@ std::string Text(const char* text) { return text ? text : ""; }
 
 int Act(uint32_t action, const char* a, const char* b = nullptr, const char* c = nullptr, uint32_t value = 0) {
     try {
-        return CCloudClient::Instance().Action(action, Text(a), Text(b), Text(c), value);
+        return CAccountClient::Instance().Action(action, Text(a), Text(b), Text(c), value);
     } catch (...) {
         return NET_SDK_ERR_BAD_ARGUMENT;
     }
@@ -20,7 +20,7 @@ int Act(uint32_t action, const char* a, const char* b = nullptr, const char* c =
 int LoginKind(uint32_t kind, const char* account, const char* password, int* code) {
     try {
         if (!account || !password) return 0;
-        return CCloudClient::Instance().Login(kind, account, password, code);
+        return CAccountClient::Instance().Login(kind, account, password, code);
     } catch (...) {
         return 0;
     }
@@ -35,7 +35,7 @@ int NET_SDK_DanaLoginUser(const char* account, const char* password, int* code) 
 
 int NET_SDK_DanaGetDeviceList(void* buffer, uint32_t start, uint32_t count) {
     try {
-        return CCloudClient::Instance().List(wire::kCloudDana, start, count, static_cast<uint8_t*>(buffer),
+        return CAccountClient::Instance().List(wire::kCloudDana, start, count, static_cast<uint8_t*>(buffer),
                                              sizeof(NET_SDK_DANA_DEVICE));
     } catch (...) {
         return 0;
@@ -48,7 +48,7 @@ int NET_SDK_AliLoginUser(const char* account, const char* password, int* code) {
 
 int NET_SDK_AliGetDeviceList(void* buffer) {
     try {
-        return CCloudClient::Instance().List(wire::kCloudAli, 0, NET_SDK_ALI_MAX_DEVICES,
+        return CAccountClient::Instance().List(wire::kCloudAli, 0, NET_SDK_ALI_MAX_DEVICES,
                                              static_cast<uint8_t*>(buffer), sizeof(NET_SDK_ALI_DEVICE));
     } catch (...) {
         return 0;

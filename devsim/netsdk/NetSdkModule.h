@@ -40,6 +40,7 @@ enum {
     NET_SDK_ERR_NOT_SUPPORTED = -11500,       // device does not know the command
     NET_SDK_ERR_BAD_ARGUMENT = -11501,
     NET_SDK_ERR_NOT_LOGGED_IN = -11502,       // the login's connection is gone
+    NET_SDK_ERR_MALFORMED = -11503,           // the device did not understand the request
 };
 
 // ---- Callbacks ----

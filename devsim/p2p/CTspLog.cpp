@@ -6,8 +6,9 @@
 
 CTspLog& CTspLog::Instance()
 {
-    static CTspLog log;
-    return log;
+    // Never destroyed: session threads may still write while the library's statics go away.
+    static CTspLog* log = new CTspLog;
+    return *log;
 }
 
 void CTspLog::Write(const std::string& line)

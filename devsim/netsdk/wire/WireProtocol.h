@@ -11,7 +11,8 @@ struct WireHeader {
     char magic[4];          // "KXDP"
     uint16_t type;          // MessageType; answers have kAnswerBit set
     uint16_t flags;         // 0
-    uint32_t sequence;      // request number, echoed by the answer; session/stream id for pushed data
+    uint32_t sequence;      // request number, echoed by the answer; stream/session id for pushed data
+                            // (ids are chosen by the client in the open request, unique per connection)
     uint32_t bodyLength;    // bytes after the header
 };
 static_assert(sizeof(WireHeader) == 16, "wire header");
@@ -40,27 +41,27 @@ enum MessageType : uint16_t {
     kConfigReadV2 = 12,   // i32 cmd, i32 ch, u32 condLen, u32 size, cond -> status, record
     kInfoRead = 13,       // u32 what, i32 ch                 -> status, record
     kDeviceControl = 14,  // i32 code                         -> status
-    kStreamOpen = 20,     // u32 ch, u32 kind, u32 link       -> status, u32 stream id
+    kStreamOpen = 20,     // u32 id, u32 ch, u32 kind, u32 link -> status
     kStreamClose = 21,    // u32 stream id                    -> status
     kKeyFrame = 22,       // u32 ch, u32 class                -> status
     kStreamAudio = 23,    // u32 stream id, u32 enable        -> status
     kFrame = 24,          // pushed, sequence = stream or playback id: one KXFR frame
     kRecordSearch = 30,   // SDK_TIME_COND (92)               -> status, u32 count, count x SDK_RECORD_FILE
-    kPlaybackOpen = 31,   // u32 mode, SDK_RECORD_FILE | SDK_TIME_COND -> status, u32 id, u32 total
+    kPlaybackOpen = 31,   // u32 id, u32 mode, SDK_RECORD_FILE | SDK_TIME_COND -> status, u32 total
     kPlaybackControl = 32,// u32 id, i32 code, i32 value     -> status
     kPlaybackClose = 33,  // u32 id                           -> status
     kProgress = 34,       // pushed, sequence = id: u32 total, u32 current
-    kDownloadOpen = 35,   // u32 mode, SDK_RECORD_FILE | SDK_TIME_COND -> status, u32 id, u32 total bytes
+    kDownloadOpen = 35,   // u32 id, u32 mode, SDK_RECORD_FILE | SDK_TIME_COND -> status, u32 total bytes
     kDownloadData = 36,   // pushed, sequence = id: file bytes
     kSessionEnd = 37,     // pushed, sequence = id: playback, download or upgrade finished
     kDownloadClose = 38,  // u32 id                           -> status
     kPtz = 40,            // i32 ch, code, a, b, third, u32 switch -> status
     kRecordControl = 41,  // u32 start, i32 ch, i32 type      -> status
     kMouse = 42,          // NET_SDK_MOUSE (12)               -> status
-    kTalkOpen = 50,       // u32 a, u32 b                     -> status, u32 talk id
+    kTalkOpen = 50,       // u32 id, u32 a, u32 b              -> status
     kTalkData = 51,       // both ways, sequence = talk id: one audio block
     kTalkClose = 52,      // u32 talk id                      -> status
-    kUpgradeOpen = 60,    // u32 type, u32 length             -> status, u32 id
+    kUpgradeOpen = 60,    // u32 id, u32 type, u32 length      -> status
     kEvent = 61,          // pushed: NET_SDK_EVENT (12)
     // Cloud account service (its own TCP port, one request per connection).
     kCloudLogin = 70,     // u32 kind, account[64], password[64]          -> status (code)

@@ -52,14 +52,14 @@ void EchoDevice::Run()
 
 ScriptedServer::ScriptedServer(std::vector<std::string> answers)
     : m_answers(std::move(answers)), m_server([this](CLineConnection* connection) {
-          size_t next = 0;
           std::vector<std::string> request;
           for (;;) {
               const auto result = connection->ReadFields(&request, 30000);
               if (result == CLineConnection::ReadResult::Timeout || result == CLineConnection::ReadResult::Closed)
                   return;
+              const size_t next = m_next++;
               if (next < m_answers.size())
-                  connection->WriteRaw(m_answers[next++]);
+                  connection->WriteRaw(m_answers[next]);
           }
       })
 {

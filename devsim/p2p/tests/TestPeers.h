@@ -26,13 +26,14 @@ private:
 
 class ScriptedServer {
 public:
-    // Each request line gets the next answer of the script (raw bytes, line breaks included);
-    // after the last one the server stays silent.
+    // Each request line, on whatever connection, gets the next answer of the script (raw bytes,
+    // line breaks included); after the last one the server stays silent.
     explicit ScriptedServer(std::vector<std::string> answers);
     uint16_t Port() const { return m_server.Port(); }
 
 private:
     std::vector<std::string> m_answers;
+    std::atomic<size_t> m_next{0};
     CLineServer m_server;
 };
 

@@ -1,4 +1,4 @@
-#include "CCloudClient.h"
+#include "CAccountClient.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,12 +10,12 @@
 #include "wire/CTcpSocket.h"
 #include "wire/CWireReader.h"
 
-CCloudClient& CCloudClient::Instance() {
-    static CCloudClient* instance = new CCloudClient();
+CAccountClient& CAccountClient::Instance() {
+    static CAccountClient* instance = new CAccountClient();
     return *instance;
 }
 
-bool CCloudClient::ServiceAddress(std::string* address, uint16_t* port) {
+bool CAccountClient::ServiceAddress(std::string* address, uint16_t* port) {
     const char* configured = std::getenv("RURIVI_DEVSIM_CLOUD");
     std::string text = configured && *configured ? configured : "127.0.0.1:18900";
     size_t colon = text.rfind(':');
@@ -27,7 +27,7 @@ bool CCloudClient::ServiceAddress(std::string* address, uint16_t* port) {
     return true;
 }
 
-int CCloudClient::Exchange(uint16_t type, const std::vector<uint8_t>& body, std::vector<uint8_t>* payload) {
+int CAccountClient::Exchange(uint16_t type, const std::vector<uint8_t>& body, std::vector<uint8_t>* payload) {
     std::string address;
     uint16_t port = 0;
     if (!ServiceAddress(&address, &port)) return NET_SDK_ERR_HOST_NOT_FOUND;
@@ -54,7 +54,7 @@ int CCloudClient::Exchange(uint16_t type, const std::vector<uint8_t>& body, std:
     }
 }
 
-int CCloudClient::Login(uint32_t kind, const std::string& account, const std::string& password, int* code) {
+int CAccountClient::Login(uint32_t kind, const std::string& account, const std::string& password, int* code) {
     wire::CByteWriter body;
     body.U32(kind).Text(account, wire::kCloudTextField).Text(password, wire::kCloudTextField);
     int status = Exchange(wire::kCloudLogin, body.Data(), nullptr);
@@ -65,7 +65,7 @@ int CCloudClient::Login(uint32_t kind, const std::string& account, const std::st
     return 1;
 }
 
-int CCloudClient::List(uint32_t kind, uint32_t start, uint32_t count, uint8_t* buffer, size_t entrySize) {
+int CAccountClient::List(uint32_t kind, uint32_t start, uint32_t count, uint8_t* buffer, size_t entrySize) {
     if (!buffer || count == 0) return 0;
     std::string account;
     {
@@ -87,7 +87,7 @@ int CCloudClient::List(uint32_t kind, uint32_t start, uint32_t count, uint8_t* b
     return static_cast<int>(entries);
 }
 
-int CCloudClient::Action(uint32_t action, const std::string& a, const std::string& b, const std::string& c,
+int CAccountClient::Action(uint32_t action, const std::string& a, const std::string& b, const std::string& c,
                          uint32_t value) {
     wire::CByteWriter body;
     body.U32(action)

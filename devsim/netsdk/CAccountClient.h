@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-class CCloudClient {
+class CAccountClient {
 public:
-    static CCloudClient& Instance();
+    static CAccountClient& Instance();
     // 1 when the service accepted the account; *code gets the service's code (0 ok).
     int Login(uint32_t kind, const std::string& account, const std::string& password, int* code);
     // Entries of the logged-in account from `start`, at most `count`, `entrySize` bytes each.
@@ -19,7 +19,7 @@ public:
     static constexpr int kTimeoutMs = 5000;
 
 private:
-    CCloudClient() = default;
+    CAccountClient() = default;
     // One request on a new connection; the status, or an error code.
     int Exchange(uint16_t type, const std::vector<uint8_t>& body, std::vector<uint8_t>* payload);
     static bool ServiceAddress(std::string* address, uint16_t* port);
