@@ -34,12 +34,6 @@ int ConnectLoopback(uint16_t port)
     return fd;
 }
 
-void Replace(std::string& text, const std::string& what, const std::string& with)
-{
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-}
-
 }  // namespace
 
 DevsimProcess::~DevsimProcess()
@@ -70,15 +64,15 @@ bool DevsimProcess::Start(const std::string& deviceFile, std::string* why)
     }
     m_folder = folder;
     m_controlPort = FreePort();
-    std::string text = deviceFile;
-    Replace(text, "{control}", std::to_string(m_controlPort));
     const std::string path = m_folder + "/devices.xml";
-    std::ofstream(path) << text;
+    std::ofstream(path) << deviceFile;
 
     const std::string program = Program();
     m_pid = fork();
     if (m_pid == 0) {
-        execl(program.c_str(), program.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        const std::string control = std::to_string(m_controlPort);
+        execl(program.c_str(), program.c_str(), "--devices", path.c_str(), "--control-port", control.c_str(),
+              "--search-port", "0", "--account-port", "0", static_cast<char*>(nullptr));
         _exit(127);
     }
     // Encoding the test clips takes a while on a loaded machine.

@@ -8,8 +8,8 @@
 class DevsimProcess {
 public:
     ~DevsimProcess();
-    // Writes the device file (the text of a <DevSim> document, where "{control}" stands for the
-    // control port) and starts the simulator; waits until its control socket answers.
+    // Writes the device file (the text of a <DevSim> document) and starts the simulator on ports of
+    // its own; waits until its control socket answers.
     bool Start(const std::string& deviceFile, std::string* why);
     void Stop();
     // One control-socket command; the answer lines.

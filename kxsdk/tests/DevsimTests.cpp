@@ -80,7 +80,7 @@ protected:
         s_dvrPort = DevsimProcess::FreePort();
         s_ipcPort = DevsimProcess::FreePort();
         const std::string file =
-            "<DevSim controlPort=\"{control}\" searchPort=\"0\" accountPort=\"0\">\n"
+            "<DevSim>\n"
             "  <Device name=\"dvr\" address=\"127.0.0.1\" port=\"" + std::to_string(s_dvrPort) +
             "\" user=\"admin\" password=\"pass1\" type=\"0\" analog=\"4\" alarmIn=\"2\" alarmOut=\"1\""
             " build=\"2024-05-01 10:00:00\" main=\"320x180\" sub=\"160x96\" fps=\"10\"/>\n"
@@ -274,4 +274,32 @@ TEST_F(DevsimTest, LogoutDuringAStreamEndsItsFrames)
         return still;
     }));
     Kx().Kvxn_StopRealPlay(stream, 0, 0);   // the stream went with the login; stopping is harmless
+}
+
+namespace {
+std::atomic<int> g_lostCalls{0};
+std::atomic<int64_t> g_lostLogin{0};
+std::atomic<uint64_t> g_lostUser{0};
+int OnLost(int64_t login, int64_t, uint32_t, uint64_t user)
+{
+    g_lostLogin = login;
+    g_lostUser = user;
+    g_lostCalls++;
+    return 0;
+}
+}  // namespace
+
+TEST_F(DevsimTest, LostConnectionReachesTheMessageCallback)
+{
+    Kx().Kvxn_SetMessageCallback(3, reinterpret_cast<void*>(&OnLost), 99);
+    int32_t error = 0;
+    const int64_t login = Login(s_ipcPort, "pass2", &error);
+    ASSERT_NE(login, 0);
+    g_lostCalls = 0;
+    EXPECT_NE(s_devsim->Command("fault ipc drop").find("OK"), std::string::npos);
+    EXPECT_TRUE(WaitFor([] { return g_lostCalls > 0; }));
+    EXPECT_EQ(g_lostLogin, login);
+    EXPECT_EQ(g_lostUser, 99u);
+    s_devsim->Command("fault ipc clear");
+    Kx().Kvxn_Logout(login);
 }
