@@ -1,9 +1,13 @@
 #include "kxsdk/tests/DoubleFixture.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -519,4 +523,52 @@ TEST_F(DeviceActionTest, KeyFrameAndTalkPassThrough)
     EXPECT_FALSE(Kx().Kvxn_SendTalkData(talk, "abcd", 4));
     EXPECT_EQ(Kx().Kvxn_StopTalk(talk, 3), 1);
     EXPECT_EQ(Calls(40), std::vector<std::string>{"40 3"});
+}
+
+namespace {
+
+// Runs `body` with the process's standard error going to a file; returns what was written.
+std::string CaptureStandardError(const std::function<void()>& body)
+{
+    char path[] = "/tmp/kxsdk-stderr-XXXXXX";
+    const int file = mkstemp(path);
+    std::fflush(stderr);
+    const int saved = dup(2);
+    dup2(file, 2);
+    body();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string text;
+    char buffer[4096];
+    lseek(file, 0, SEEK_SET);
+    for (ssize_t got; (got = read(file, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(got));
+    close(file);
+    unlink(path);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(LoginTest, SecretsNeverReachTheDebugOutput)
+{
+    NET_SDK_DEVICEINFO device = DeviceInfo();
+    device.buildYear = 2025;
+    Net().NetSdkDouble_SetLogin(&device, 0);
+    std::string derived;
+    const std::string output = CaptureStandardError([&] {
+        int32_t info[20] = {};
+        int32_t error = 0;
+        const int64_t handle = Kx().Kvxn_LoginDevice("8.8.4.4", 80, "admin", "Pa55-w0rd!", info, &error, 0);
+        ASSERT_NE(handle, 0);
+        const auto written = LastWrite(211);
+        ASSERT_EQ(written.size(), 80u);
+        derived = reinterpret_cast<const char*>(written.data()) + 16;
+        Kx().Kvxn_Logout(handle);
+    });
+    ASSERT_EQ(derived.size(), 8u);
+    EXPECT_NE(output.find("!!!PasswordNew"), std::string::npos);   // the capture works
+    EXPECT_EQ(output.find("Pa55-w0rd!"), std::string::npos);
+    EXPECT_EQ(output.find(derived), std::string::npos);
 }
