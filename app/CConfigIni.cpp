@@ -29,7 +29,7 @@ const AlarmSoundEntry kAlarmSounds[] = {
 // Reads a settings file; with no organisation folder every key reads as missing.
 class ConfigFile {
 public:
-    explicit ConfigFile(const QString& path) : m_settings(path.isEmpty() ? QString() : path, QSettings::IniFormat)
+    explicit ConfigFile(const QString& path) : m_settings(path, QSettings::IniFormat)
     {
         m_settings.setIniCodec("UTF-8");
     }
@@ -57,21 +57,7 @@ QString CConfigIni::AlarmSoundKey(int slot)
 
 void CConfigIni::Load(CGlobalContext& c)
 {
-    if (c.ConfigPath().isEmpty()) {
-        // No file to read: every key counts as missing.
-        QSettings empty(QString(), QSettings::IniFormat);
-        LoadLogin(empty, c);
-        LoadBasic(empty, c);
-        LoadAlarm(empty, c);
-        LoadDevice(empty, c);
-        LoadSystem(empty, c);
-        LoadStorage(empty, c);
-        LoadLogs(empty, c);
-        LoadVveye(empty, c);
-        LoadP2P(empty, c);
-        LoadAbout(empty, c);
-        return;
-    }
+    // Without an organisation folder the path is empty and every key reads as missing.
     ConfigFile file(c.ConfigPath());
     QSettings& ini = file.settings();
     LoadLogin(ini, c);

@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include "app/CAppFolder.h"
+#include "app/CCloudResultTexts.h"
 #include "app/CConfigIni.h"
 #include "app/CConfigValue.h"
 
@@ -215,4 +216,9 @@ uint32_t CGlobalContext::SaveAlarmContext(ALARM_CONTEXT& context)
 int CGlobalContext::TakeAlarmContext(uint32_t id, ALARM_CONTEXT& out)
 {
     return AlarmContexts.Take(id, &out);
+}
+
+QString CGlobalContext::GetCloudResultText(int code) const
+{
+    return CCloudResultTexts::Text(code);
 }

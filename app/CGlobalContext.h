@@ -75,6 +75,9 @@ public:
     CPlayWndInfo* GetEMapWndInfo(int index) { return m_wnds.GetEMapWndInfo(index); }
 
 
+    // Text of a result code of the cloud account service.
+    QString GetCloudResultText(int code) const;
+
     // Folders and files: absolute, "/" separators, no trailing separator; empty when missing.
     QString ResourcePath;
     QString QssPath;

@@ -26,11 +26,14 @@ std::string OrdinalSymbolName(int ordinal)
     return "Ordinal_" + std::to_string(ordinal);
 }
 
-void* LoadLibrary(const std::string& path)
+void* LoadLibrary(const std::string& requested)
 {
     std::lock_guard<std::mutex> guard(g_loadLock);
     char previous[PATH_MAX];
     const bool havePrevious = getcwd(previous, sizeof previous) != nullptr;
+    // A relative path must still name the same file once the working directory has moved.
+    const bool relative = !requested.empty() && requested[0] != '/' && requested.find('/') != std::string::npos;
+    const std::string path = relative && havePrevious ? std::string(previous) + "/" + requested : requested;
     const std::string folder = FolderOf(path);
     const bool switched = !folder.empty() && chdir(folder.c_str()) == 0;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -48,6 +48,18 @@ const uint8_t* CBitmapFont::Glyph(char c)
     return unknown;
 }
 
+std::string CBitmapFont::Printable(const std::string& utf8)
+{
+    std::string text;
+    for (unsigned char c : utf8) {
+        if (c < 0x80)
+            text += Glyph(static_cast<char>(c)) == Glyph('?') && c != '?' ? '?' : static_cast<char>(c);
+        else if (c >= 0xC0)   // lead byte of a multi-byte character; continuation bytes are skipped
+            text += '?';
+    }
+    return text;
+}
+
 void CBitmapFont::DrawText(CYuvImage* image, int x, int y, int scale, const std::string& text, YuvColour colour)
 {
     for (size_t i = 0; i < text.size(); ++i) {

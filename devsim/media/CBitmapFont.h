@@ -16,6 +16,9 @@ public:
     // Seven rows, bit 4 the leftmost column. Lower case maps to upper case; anything unknown to '?'.
     static const uint8_t* Glyph(char c);
 
+    // One character per UTF-8 sequence: what the font cannot draw becomes a single '?'.
+    static std::string Printable(const std::string& utf8);
+
     // Draws `text` with its top-left corner at (x, y), each font pixel a scale x scale block.
     static void DrawText(CYuvImage* image, int x, int y, int scale, const std::string& text, YuvColour colour);
 

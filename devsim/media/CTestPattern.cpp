@@ -11,7 +11,7 @@ const YuvColour kBlack = YuvColour::FromRgb(0x000000);
 }  // namespace
 
 CTestPattern::CTestPattern(uint32_t rgb, const std::string& label, int fps, int frameCount)
-    : m_field(YuvColour::FromRgb(rgb)), m_contrast(m_field.y > 128 ? kBlack : kWhite), m_label(label),
+    : m_field(YuvColour::FromRgb(rgb)), m_contrast(m_field.y > 128 ? kBlack : kWhite), m_label(CBitmapFont::Printable(label)),
       m_fps(fps), m_frameCount(std::max(1, frameCount))
 {
 }

@@ -79,6 +79,21 @@ TEST(Library, LoadsByOrdinalAndNameFromItsOwnFolder)
     EXPECT_TRUE(FreeLibrary(lib));
 }
 
+TEST(Library, RelativePathIsTakenFromTheCallersFolder)
+{
+    const std::string path = ORDINAL_LIB;
+    const std::string folder = path.substr(0, path.find_last_of('/'));
+    const std::string parent = folder.substr(0, folder.find_last_of('/'));
+    char before[PATH_MAX];
+    ASSERT_TRUE(getcwd(before, sizeof before));
+    ASSERT_EQ(chdir(parent.c_str()), 0);
+    void* lib = LoadLibrary(folder.substr(parent.size() + 1) + path.substr(folder.size()));
+    EXPECT_NE(lib, nullptr) << LastLibraryError();
+    EXPECT_EQ(chdir(before), 0);
+    if (lib)
+        FreeLibrary(lib);
+}
+
 TEST(Library, MissingLibraryReportsWhy)
 {
     EXPECT_EQ(LoadLibrary("/no/such/libThing.so"), nullptr);

@@ -35,10 +35,9 @@ bool ParseNumber(const std::string& text, long minimum, long maximum, long* valu
 struct CSimCloudServer::Impl {
     CCloudAccountStore store;
     std::unique_ptr<CLineServer> server;
-    std::string bindAddress;
 
     void Serve(CLineConnection* connection);
-    Fields Answer(const Fields& request);
+    Fields Answer(CLineConnection* connection, const Fields& request);
     Fields AnswerList(const Fields& request);
 };
 
@@ -51,19 +50,23 @@ void CSimCloudServer::Impl::Serve(CLineConnection* connection)
             platform::OutputDebugString("cloud service: dropped a malformed request");
             continue;
         }
-        if (result != CLineConnection::ReadResult::Line || !connection->WriteFields(Answer(request)))
+        if (result != CLineConnection::ReadResult::Line || !connection->WriteFields(Answer(connection, request)))
             return;
     }
 }
 
-Fields CSimCloudServer::Impl::Answer(const Fields& request)
+Fields CSimCloudServer::Impl::Answer(CLineConnection* connection, const Fields& request)
 {
     // Request name -> field count and what it does; every field is checked before use.
     using Handler = std::function<Fields(const Fields&)>;
     const std::map<std::string, std::pair<size_t, Handler>> handlers = {
-        {"BEST", {2, [this](const Fields&) {
-             const std::string port = std::to_string(server->Port());
-             return Fields{"OK", bindAddress, port, bindAddress, port};
+        {"BEST", {2, [connection](const Fields&) {
+             // Service and authentication are both this server, at the address the client reached.
+             std::string address;
+             uint16_t port = 0;
+             if (!connection->LocalEndpoint(&address, &port))
+                 return Error(kBadRequest);
+             return Fields{"OK", address, std::to_string(port), address, std::to_string(port)};
          }}},
         {"LOGIN", {3, [this](const Fields& r) {
              std::string token;
@@ -122,9 +125,8 @@ bool CSimCloudServer::Start(const std::string& bindAddress, uint16_t port)
     auto server = std::make_unique<CLineServer>([this](CLineConnection* c) { m_impl->Serve(c); });
     if (!server->Start(bindAddress, port))
         return false;
-    m_impl->bindAddress = bindAddress.empty() || bindAddress == "0.0.0.0" ? "127.0.0.1" : bindAddress;
     m_impl->server = std::move(server);
-    platform::OutputDebugString("cloud service: listening on " + m_impl->bindAddress + ":" + std::to_string(Port()));
+    platform::OutputDebugString("cloud service: listening on " + bindAddress + ":" + std::to_string(Port()));
     return true;
 }
 

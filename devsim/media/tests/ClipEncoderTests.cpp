@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "CBitmapFont.h"
 #include "CClipEncoder.h"
 #include "CYuvImage.h"
 
@@ -165,6 +166,13 @@ INSTANTIATE_TEST_SUITE_P(Codecs, ClipEncoderTest,
                                            ClipCase{"H265", {2, 352, 288, 8, 2, 0xC04020, "ch2 h.265"}},
                                            ClipCase{"H264Light", {1, 176, 144, 6, 3, 0xE0E0A0, "Yard"}}),
                          [](const ::testing::TestParamInfo<ClipCase>& info) { return info.param.name; });
+
+TEST(BitmapFont, EveryCharacterOfALabelTakesOneCell)
+{
+    EXPECT_EQ(CBitmapFont::Printable("Cam 1"), "Cam 1");
+    EXPECT_EQ(CBitmapFont::Printable("\xE5\x89\x8D\xE9\x97\xA8 2"), "?? 2");   // two CJK characters
+    EXPECT_EQ(CBitmapFont::Printable("a\tb{"), "a?b?");
+}
 
 TEST(ClipEncoder, RejectsSpecsOutOfRange)
 {

@@ -41,9 +41,8 @@ bool CSimP2PPortServer::Start(const std::string& bindAddress, uint16_t port)
     auto server = std::make_unique<CLineServer>([this](CLineConnection* c) { Serve(c); });
     if (!server->Start(bindAddress, port))
         return false;
-    m_bindAddress = bindAddress.empty() || bindAddress == "0.0.0.0" ? "127.0.0.1" : bindAddress;
     m_server = std::move(server);
-    platform::OutputDebugString("p2p port server: listening on " + m_bindAddress + ":" + std::to_string(Port()));
+    platform::OutputDebugString("p2p port server: listening on " + bindAddress + ":" + std::to_string(Port()));
     return true;
 }
 
@@ -106,7 +105,7 @@ void CSimP2PPortServer::Serve(CLineConnection* connection)
         }
         if (result != CLineConnection::ReadResult::Line)
             break;
-        if (!connection->WriteFields(Answer(request, &loggedIn, &sessionPorts)))
+        if (!connection->WriteFields(Answer(connection, request, &loggedIn, &sessionPorts)))
             break;
     }
     // The tunnels of a client die with its connection.
@@ -114,12 +113,22 @@ void CSimP2PPortServer::Serve(CLineConnection* connection)
         ClosePort(port);
 }
 
-std::vector<std::string> CSimP2PPortServer::Answer(const std::vector<std::string>& request, bool* loggedIn,
-                                                   std::vector<uint16_t>* sessionPorts)
+std::vector<std::string> CSimP2PPortServer::AnswerBest(CLineConnection* connection)
+{
+    // The best server is this one, at the address the client reached it by.
+    std::string address;
+    uint16_t port = 0;
+    if (!connection->LocalEndpoint(&address, &port))
+        return Error(kP2PBadRequest);
+    return {"OK", address, std::to_string(port)};
+}
+
+std::vector<std::string> CSimP2PPortServer::Answer(CLineConnection* connection, const std::vector<std::string>& request,
+                                                   bool* loggedIn, std::vector<uint16_t>* sessionPorts)
 {
     const std::string& verb = request[0];
     if (verb == "BEST")
-        return {"OK", m_bindAddress, std::to_string(Port())};
+        return AnswerBest(connection);
     if (verb == "PING")
         return {"OK"};
     if (verb == "HELLO")

@@ -40,8 +40,9 @@ public:
 
 private:
     void Serve(CLineConnection* connection);
-    std::vector<std::string> Answer(const std::vector<std::string>& request, bool* loggedIn,
-                                    std::vector<uint16_t>* sessionPorts);
+    std::vector<std::string> Answer(CLineConnection* connection, const std::vector<std::string>& request,
+                                    bool* loggedIn, std::vector<uint16_t>* sessionPorts);
+    std::vector<std::string> AnswerBest(CLineConnection* connection);
     std::vector<std::string> AnswerLogin(const std::vector<std::string>& request, bool* loggedIn);
     std::vector<std::string> AnswerMap(const std::vector<std::string>& request, std::vector<uint16_t>* sessionPorts);
     std::vector<std::string> AnswerUnmap(const std::vector<std::string>& request, std::vector<uint16_t>* sessionPorts);
@@ -49,7 +50,6 @@ private:
     void ClosePort(uint16_t port);
 
     std::unique_ptr<CLineServer> m_server;
-    std::string m_bindAddress;
     mutable std::mutex m_mutex;
     std::map<std::string, SimCloudIdentity> m_identities;
     std::string m_loginName;

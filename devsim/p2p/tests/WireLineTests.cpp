@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "wire/CHostAddress.h"
+#include "wire/CLineServer.h"
 #include "wire/CWireLine.h"
 
 namespace {
@@ -21,6 +22,25 @@ TEST(WireLine, MalformedLinesAreRefused)
         EXPECT_FALSE(CWireLine::Split(line, &fields)) << line;
         EXPECT_TRUE(fields.empty()) << line;
     }
+}
+
+TEST(LineServer, ConnectionEndsWhenItsHandlerReturns)
+{
+    CLineServer server([](CLineConnection* connection) {
+        std::vector<std::string> request;
+        if (connection->ReadFields(&request, 10000) == CLineConnection::ReadResult::Line)
+            connection->WriteFields({"OK", request[0]});
+    });
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    auto client = CLineConnection::Connect("127.0.0.1", server.Port(), 10000);
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(client->WriteFields({"PING"}));
+    std::vector<std::string> answer;
+    ASSERT_EQ(client->ReadFields(&answer, 10000), CLineConnection::ReadResult::Line);
+    EXPECT_EQ(answer, (std::vector<std::string>{"OK", "PING"}));
+    // Not a time-out: the server closes its side as soon as the handler is done.
+    EXPECT_EQ(client->ReadFields(&answer, 60000), CLineConnection::ReadResult::Closed);
+    server.Stop();
 }
 
 TEST(HostAddress, PortInTheTextWinsOverTheDefault)

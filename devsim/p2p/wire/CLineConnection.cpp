@@ -146,6 +146,19 @@ bool CLineConnection::WriteRaw(const std::string& bytes)
     return true;
 }
 
+bool CLineConnection::LocalEndpoint(std::string* address, uint16_t* port) const
+{
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    char text[INET_ADDRSTRLEN] = {};
+    if (getsockname(m_fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 || local.sin_family != AF_INET ||
+        !inet_ntop(AF_INET, &local.sin_addr, text, sizeof text))
+        return false;
+    *address = text;
+    *port = ntohs(local.sin_port);
+    return true;
+}
+
 bool CLineConnection::PeerClosed()
 {
     char byte;

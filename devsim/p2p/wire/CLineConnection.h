@@ -28,6 +28,9 @@ public:
     // Sends raw bytes as they are (tests use it to play a faulty peer).
     bool WriteRaw(const std::string& bytes);
 
+    // The address and port this side of the connection has (what the peer dialled, for a server).
+    bool LocalEndpoint(std::string* address, uint16_t* port) const;
+
     // True when the peer has closed or the socket failed (checked without blocking).
     bool PeerClosed();
     // Wakes any blocked read and refuses further I/O; safe from another thread.

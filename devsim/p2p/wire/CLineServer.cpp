@@ -88,6 +88,8 @@ void CLineServer::AcceptLoop()
         client.connection = std::make_unique<CLineConnection>(fd);
         client.thread = std::thread([this, &client] {
             m_handler(client.connection.get());
+            // The peer sees the end now; the socket itself is closed when the client is reaped.
+            client.connection->Shutdown();
             client.done = true;
         });
     }

@@ -1,0 +1,359 @@
+#include "CLogDatabase.h"
+
+#include "CLogTime.h"
+#include "Utf8Field.h"
+#include "app/CGlobalContext.h"
+#include "app/CMyThread.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kPurgeEvery = 86400;   // seconds between two purges
+constexpr int kTurnsPerCheck = 10;
+constexpr int kEveryType = 20;
+
+QString Quoted(const QString& identifier)
+{
+    QString inner = identifier;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+bool IsDeviceLevelType(int type)
+{
+    return type == 4 || type == 5 || type == 7;
+}
+
+// True when Config.ini holds a number of days for the key (leading digits, as the loader reads it).
+bool HoldsDays(const QSettings& ini, const QString& key)
+{
+    const QString text = ini.value(key).toString().trimmed();
+    return !text.isEmpty() && text.at(0).isDigit();
+}
+
+}  // namespace
+
+CLogDatabase::CLogDatabase()
+    : m_clock([] { return static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch()); }),
+      m_retention([] { return ConfiguredRetention(*CGlobalContext::GetInstance()); })
+{
+}
+
+CLogDatabase::~CLogDatabase()
+{
+    StopPurgeThread();
+}
+
+void CLogDatabase::SetUserSource(UserSource source) { m_user = std::move(source); }
+void CLogDatabase::SetFolder(const QString& folder) { m_folder = folder; }
+void CLogDatabase::SetClock(Clock clock) { m_clock = std::move(clock); }
+void CLogDatabase::SetRetentionSource(RetentionSource source) { m_retention = std::move(source); }
+void CLogDatabase::SetTurnInterval(unsigned milliseconds) { m_turnMs = milliseconds; }
+
+QString CLogDatabase::AlarmTable(const QString& user)
+{
+    return Quoted(QStringLiteral("alarm") + user);
+}
+
+QString CLogDatabase::OperationTable(const QString& user)
+{
+    return Quoted(QStringLiteral("operater") + user);
+}
+
+QString CLogDatabase::User(const QString& given) const
+{
+    if (!given.isEmpty())
+        return given;
+    return m_user ? m_user() : QString();
+}
+
+QString CLogDatabase::DatabaseName() const
+{
+    std::lock_guard<std::mutex> guard(m_nameLock);
+    return m_databaseName;
+}
+
+bool CLogDatabase::Open()
+{
+    QDir folder(m_folder.isEmpty() ? QCoreApplication::applicationDirPath() : m_folder);
+    QString name;
+    if (m_folder.isEmpty() ? folder.cd(QStringLiteral("../Organization")) : folder.exists())
+        name = folder.absolutePath() + QStringLiteral("/ProcessInfo.db");
+    {
+        std::lock_guard<std::mutex> guard(m_nameLock);
+        m_databaseName = name;
+    }
+    const bool opened = m_connections.Open(name);
+    StartPurgeThread();
+    return opened;
+}
+
+bool CLogDatabase::Prepare(QSqlQuery& query, const QString& sql)
+{
+    // A closed database fails quietly: the callers go on without a log.
+    QSqlDatabase db = m_connections.ForThisThread();
+    if (!db.isOpen())
+        return false;
+    query = QSqlQuery(db);
+    query.setForwardOnly(true);
+    return query.prepare(sql);
+}
+
+
+void CLogDatabase::CreateTables()
+{
+    QSqlDatabase db = m_connections.ForThisThread();
+    if (!db.isOpen())
+        return;
+    const QString user = User();
+    QSqlQuery alarm(db);
+    alarm.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                              "devID INTEGER NOT NULL, channelNo INTEGER NOT NULL, alarmType INTEGER NOT NULL, "
+                              "receiveTime datetime)")
+                   .arg(AlarmTable(user)));
+    QSqlQuery operation(db);
+    operation.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                  "receiveTime datetime, description VARCHAR(256) NOT NULL)")
+                       .arg(OperationTable(user)));
+}
+
+bool CLogDatabase::InsertAlarmRecord(const EVENT_INFO* record)
+{
+    if (!record)
+        return false;
+    QSqlQuery query;
+    if (!Prepare(query, QStringLiteral("INSERT INTO %1 (devID, channelNo, alarmType, receiveTime) VALUES (?, ?, ?, ?)")
+                           .arg(AlarmTable(User()))))
+        return false;
+    query.addBindValue(static_cast<qlonglong>(record->DevID));
+    query.addBindValue(static_cast<int>(record->Channel));
+    query.addBindValue(static_cast<int>(record->Type));
+    query.addBindValue(CLogTime::ToText(static_cast<uint32_t>(record->Time)));
+    return query.exec();
+}
+
+bool CLogDatabase::InsertOperateRecord(const OPERATE_LOG_INFO* record)
+{
+    if (!record || !record->pEvent)
+        return false;
+    QSqlQuery query;
+    if (!Prepare(query, 
+            QStringLiteral("INSERT INTO %1 (receiveTime, description) VALUES (?, ?)").arg(OperationTable(User()))))
+        return false;
+    query.addBindValue(CLogTime::ToText(static_cast<uint32_t>(record->pEvent->Time)));
+    query.addBindValue(QString::fromUtf8(record->text, static_cast<int>(strnlen(record->text, sizeof record->text))));
+    return query.exec();
+}
+
+bool CLogDatabase::DeleteAlarmsByDevice(uint32_t deviceId)
+{
+    QSqlQuery query;
+    if (!Prepare(query, QStringLiteral("DELETE FROM %1 WHERE devID = ?").arg(AlarmTable(User()))))
+        return false;
+    query.addBindValue(static_cast<qlonglong>(deviceId));
+    return query.exec();
+}
+
+bool CLogDatabase::DeleteAlarmRecord(const EVENT_INFO* record)
+{
+    if (!record)
+        return false;
+    QSqlQuery query;
+    if (!Prepare(query, QStringLiteral("DELETE FROM %1 WHERE devID = ? AND channelNo = ? AND alarmType = ? AND "
+                                      "receiveTime = ?")
+                           .arg(AlarmTable(User()))))
+        return false;
+    query.addBindValue(static_cast<qlonglong>(record->DevID));
+    query.addBindValue(static_cast<int>(record->Channel));
+    query.addBindValue(static_cast<int>(record->Type));
+    query.addBindValue(CLogTime::ToText(static_cast<uint32_t>(record->Time)));
+    return query.exec();
+}
+
+bool CLogDatabase::DeleteOperateRecords(uint32_t time)
+{
+    QSqlQuery query;
+    if (!Prepare(query, QStringLiteral("DELETE FROM %1 WHERE receiveTime = ?").arg(OperationTable(User()))))
+        return false;
+    query.addBindValue(CLogTime::ToText(time));
+    return query.exec();
+}
+
+int CLogDatabase::SelectAlarmRecords(LOG_QUERY_COND condition, EVENT_INFO* out)
+{
+    if (!out || condition.devId < 0)
+        return -1;
+    const int limit = condition.limit > 0 ? condition.limit : 0;
+    const int type = condition.alarmType;
+    const bool byType = type != kEveryType;
+    const bool byDevice = condition.devId > 0;
+    const bool byChannel = byDevice && condition.channel != -1 && !IsDeviceLevelType(type);
+
+    QString sql = QStringLiteral("SELECT devID, channelNo, alarmType, receiveTime FROM %1 "
+                                 "WHERE receiveTime >= ? AND receiveTime < ?")
+                      .arg(AlarmTable(User(condition.user)));
+    if (byType)
+        sql += QStringLiteral(" AND alarmType = ?");
+    if (byDevice)
+        sql += QStringLiteral(" AND devID = ?");
+    if (byChannel)
+        sql += QStringLiteral(" AND channelNo = ?");
+    sql += QStringLiteral(" ORDER BY id LIMIT ?");
+
+    QSqlQuery query;
+    if (!Prepare(query, sql))
+        return -1;
+    query.addBindValue(CLogTime::ToText(static_cast<uint32_t>(condition.begin)));
+    query.addBindValue(CLogTime::ToText(static_cast<uint32_t>(condition.end)));
+    if (byType)
+        query.addBindValue(type);
+    if (byDevice)
+        query.addBindValue(condition.devId);
+    if (byChannel)
+        query.addBindValue(condition.channel);
+    query.addBindValue(limit);
+    if (!query.exec())
+        return -1;
+
+    int rows = 0;
+    while (rows < limit && query.next()) {
+        EVENT_INFO& record = out[rows++];
+        record.DevID = static_cast<uint32_t>(query.value(0).toLongLong());
+        record.Channel = static_cast<uint8_t>(query.value(1).toInt());
+        record.Type = static_cast<uint8_t>(query.value(2).toInt());
+        record.Time = CLogTime::FromText(query.value(3).toString());
+    }
+    return rows;
+}
+
+int CLogDatabase::SelectOperateRecords(const QString& user, uint32_t begin, uint32_t end, OPERATE_LOG_INFO* out,
+                                       int limit)
+{
+    if (!out)
+        return -1;
+    limit = limit > 0 ? limit : 0;
+    QSqlQuery query;
+    if (!Prepare(query, QStringLiteral("SELECT receiveTime, description FROM %1 WHERE receiveTime >= ? AND "
+                                      "receiveTime < ? ORDER BY id LIMIT ?")
+                           .arg(OperationTable(User(user)))))
+        return -1;
+    query.addBindValue(CLogTime::ToText(begin));
+    query.addBindValue(CLogTime::ToText(end));
+    query.addBindValue(limit);
+    if (!query.exec())
+        return -1;
+
+    int rows = 0;
+    while (rows < limit && query.next()) {
+        OPERATE_LOG_INFO& entry = out[rows++];
+        if (entry.pEvent)
+            entry.pEvent->Time = CLogTime::FromText(query.value(0).toString());
+        Utf8Field::Copy(entry.text, sizeof entry.text, query.value(1).toString().toUtf8().constData());
+    }
+    return rows;
+}
+
+void CLogDatabase::DropTables(const QString& user)
+{
+    QSqlDatabase db = m_connections.ForThisThread();
+    if (!db.isOpen())
+        return;
+    QSqlQuery(db).exec(QStringLiteral("DROP TABLE %1").arg(AlarmTable(user)));
+    QSqlQuery(db).exec(QStringLiteral("DROP TABLE %1").arg(OperationTable(user)));
+}
+
+void CLogDatabase::StartPurgeThread()
+{
+    m_stop = false;
+    if (!m_purgeThread)
+        m_purgeThread = std::make_unique<CMyThread>();
+    if (m_purgeThread->isRunning())
+        return;
+    m_purgeThread->SetFunc(&CLogDatabase::PurgeThreadMain, this);
+    m_purgeThread->start();
+}
+
+void CLogDatabase::StopPurgeThread()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_turnLock);
+        m_stop = true;
+    }
+    m_turnWake.notify_all();
+    if (m_purgeThread)
+        m_purgeThread->wait();
+}
+
+void CLogDatabase::Close()
+{
+    m_connections.Close();
+}
+
+void* CLogDatabase::PurgeThreadMain(void* self)
+{
+    static_cast<CLogDatabase*>(self)->PurgeLoop();
+    return nullptr;
+}
+
+void CLogDatabase::PurgeLoop()
+{
+    int turns = 0;
+    while (!m_stop) {
+        if (++turns == kTurnsPerCheck) {
+            turns = 0;
+            PurgeCheck();
+        } else {
+            WaitOneTurn();
+        }
+    }
+}
+
+void CLogDatabase::WaitOneTurn()
+{
+    std::unique_lock<std::mutex> lock(m_turnLock);
+    m_turnWake.wait_for(lock, std::chrono::milliseconds(m_turnMs.load()), [this] { return m_stop.load(); });
+}
+
+void CLogDatabase::PurgeCheck()
+{
+    const LogRetention retention = m_retention();
+    const uint32_t now = m_clock();
+    ++m_checks;
+    if (static_cast<uint32_t>(now - m_lastPurge) <= kPurgeEvery)
+        return;
+    const QString user = User();
+    QSqlQuery operations;
+    if (Prepare(operations, QStringLiteral("DELETE FROM %1 WHERE receiveTime <= ?").arg(OperationTable(user)))) {
+        operations.addBindValue(CLogTime::DaysBefore(now, retention.operationDays));
+        operations.exec();
+    }
+    QSqlQuery alarms;
+    if (Prepare(alarms, QStringLiteral("DELETE FROM %1 WHERE receiveTime <= ?").arg(AlarmTable(user)))) {
+        alarms.addBindValue(CLogTime::DaysBefore(now, retention.alarmDays));
+        alarms.exec();
+    }
+    m_lastPurge = now;
+}
+
+LogRetention CLogDatabase::ConfiguredRetention(const CGlobalContext& context)
+{
+    LogRetention retention;
+    const QString path = context.ConfigPath();
+    if (path.isEmpty())
+        return retention;
+    QSettings ini(path, QSettings::IniFormat);
+    ini.setIniCodec("UTF-8");
+    if (HoldsDays(ini, QStringLiteral("Logs/AlarmLogSaveTime")) && context.AlarmLogSaveTime >= 0)
+        retention.alarmDays = context.AlarmLogSaveTime;
+    if (HoldsDays(ini, QStringLiteral("Logs/SystemLogSaveTime")) && context.SystemLogSaveTime >= 0)
+        retention.operationDays = context.SystemLogSaveTime;
+    return retention;
+}

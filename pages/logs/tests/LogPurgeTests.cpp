@@ -1,0 +1,130 @@
+#include "LogFixture.h"
+
+#include "app/CGlobalContext.h"
+
+#include <QDir>
+
+#include <thread>
+#include <vector>
+
+class LogPurge : public LogFixture {
+protected:
+    void SetUp() override
+    {
+        LogFixture::SetUp();
+        db.SetTurnInterval(2);
+    }
+    void AddRows(uint32_t age)
+    {
+        const EVENT_INFO row = Alarm(1, 0, 1, kNow - age);
+        ASSERT_TRUE(db.InsertAlarmRecord(&row));
+        ASSERT_TRUE(AddOperation(kNow - age, "entry"));
+    }
+};
+
+TEST_F(LogPurge, OncePerDayByTheInjectedClock)
+{
+    retention = LogRetention{2, 0};
+    db.SetTurnInterval(1000);   // no check before the rows are in
+    ASSERT_TRUE(db.Open());
+    db.CreateTables();
+    AddRows(3 * kDay);
+    AddRows(kDay);
+    AddRows(0);
+    db.StopPurgeThread();
+    db.SetTurnInterval(2);
+    db.StartPurgeThread();
+
+    // The first check purges: alarms older than 2 days, every operation at or before now.
+    ASSERT_TRUE(WaitFor([&] { return Count("operaterguest") == 0; }));
+    EXPECT_EQ(Count("alarmguest"), 2);
+
+    // Within a day no second purge, however many checks pass.
+    AddRows(10 * kDay);
+    const int checks = db.PurgeChecks();
+    ASSERT_TRUE(WaitFor([&] { return db.PurgeChecks() >= checks + 3; }));
+    EXPECT_EQ(Count("alarmguest"), 3);
+
+    // A day and a second later it purges again, measured from the clock's new now.
+    now = kNow + kDay + 1;
+    ASSERT_TRUE(WaitFor([&] { return Count("alarmguest") == 1; }));
+    EXPECT_EQ(Count("operaterguest"), 0);
+}
+
+TEST_F(LogPurge, MissingRetentionSettingsKeepTheLogs)
+{
+    // A runtime tree whose Config.ini lacks the retention keys or holds garbage.
+    QDir(QString::fromStdString(folder.File(""))).mkpath("tree/bin");
+    QDir(QString::fromStdString(folder.File(""))).mkpath("tree/Organization");
+    const std::string config = folder.File("tree/Organization/Config.ini");
+    struct Case {
+        const char* logs;
+        int alarmDays, operationDays;
+    } cases[] = {
+        {"", LogRetention::kDefaultDays, LogRetention::kDefaultDays},
+        {"[Logs]\nAlarmLogSaveTime=abc\nSystemLogSaveTime=-3\n", LogRetention::kDefaultDays, LogRetention::kDefaultDays},
+        {"[Logs]\nAlarmLogSaveTime=7\nSystemLogSaveTime=0\n", 7, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logs);
+        TempFolder::Write(config, c.logs);
+        CGlobalContext context(QString::fromStdString(folder.File("tree/bin")));
+        const LogRetention r = CLogDatabase::ConfiguredRetention(context);
+        EXPECT_EQ(r.alarmDays, c.alarmDays);
+        EXPECT_EQ(r.operationDays, c.operationDays);
+    }
+
+    // With the default, a purge at login keeps the recent rows.
+    TempFolder::Write(config, "");
+    CGlobalContext context(QString::fromStdString(folder.File("tree/bin")));
+    db.SetRetentionSource([&] { return CLogDatabase::ConfiguredRetention(context); });
+    db.SetTurnInterval(1000);
+    ASSERT_TRUE(db.Open());
+    db.CreateTables();
+    AddRows(kDay);
+    AddRows(0);
+    db.StopPurgeThread();
+    db.SetTurnInterval(2);
+    db.StartPurgeThread();
+    ASSERT_TRUE(WaitFor([&] { return db.PurgeChecks() >= 2; }));
+    EXPECT_EQ(Count("alarmguest"), 2);
+    EXPECT_EQ(Count("operaterguest"), 2);
+}
+
+TEST_F(LogPurge, ThreadsWriteAndReadThroughTheirOwnConnections)
+{
+    ASSERT_TRUE(db.Open());
+    ASSERT_TRUE(db.Open()) << "a second open keeps one working database and one purge thread";
+    db.CreateTables();
+    constexpr int kThreads = 4, kRows = 100;
+    std::vector<std::thread> writers;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < kRows; ++i) {
+                const EVENT_INFO row = Alarm(static_cast<uint32_t>(t + 1), 0, 1, kNow - i);
+                if (!db.InsertAlarmRecord(&row) || !AddOperation(kNow - i, "from a thread"))
+                    ++failures;
+                if (i % 10 == 0) {
+                    std::vector<EVENT_INFO> out(kRows);
+                    LOG_QUERY_COND c;
+                    c.devId = t + 1;
+                    c.channel = -1;
+                    c.alarmType = 20;
+                    c.begin = kNow - kDay;
+                    c.end = kNow + 1;
+                    c.limit = kRows;
+                    if (db.SelectAlarmRecords(c, out.data()) != i + 1)
+                        ++failures;
+                }
+            }
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(Count("alarmguest"), kThreads * kRows);
+    EXPECT_EQ(Count("operaterguest"), kThreads * kRows);
+    db.StopPurgeThread();
+    db.StopPurgeThread();   // stopping twice is harmless
+}

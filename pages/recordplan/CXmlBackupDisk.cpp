@@ -1,0 +1,5 @@
+#include "CXmlBackupDisk.h"
+
+CXmlBackupDisk::CXmlBackupDisk(int diskId) : m_diskId(diskId) {}
+
+CXmlBackupDisk::~CXmlBackupDisk() = default;

@@ -1,0 +1,54 @@
+#pragma once
+// The tour plan store: every tour plan and day schedule, read from and written to the tour plan file.
+
+#include <cstdint>
+#include <list>
+
+class XMLPlan;
+class XMLProject;
+class TiXmlDocument;
+
+class XMLMonitorScheme
+{
+public:
+    // The tour plan file in the organisation folder.
+    static constexpr const char* kFileName = "tourplan.xml";
+    static constexpr int kPathSize = 256;
+    static constexpr int kErrorSize = 1024;
+
+    XMLMonitorScheme();
+    virtual ~XMLMonitorScheme();
+    XMLMonitorScheme(const XMLMonitorScheme&) = delete;
+    XMLMonitorScheme& operator=(const XMLMonitorScheme&) = delete;
+
+    int Load(const char* path);
+    int Save();
+    int ParseXml(TiXmlDocument& document);
+    void PacketXml(TiXmlDocument& document) const;
+
+    XMLPlan* GetPlan(int id) const;
+    // Null for a null name, and when all 256 plan ids are taken.
+    XMLPlan* AddPlan(const char* name);
+    int DeletePlan(int id);
+    XMLPlan* FirstPlan();
+    XMLPlan* NextPlan();
+    void ClearPlans();
+    void ClearProjects();
+    XMLProject* AddProject(const char* name);
+
+    const char* Path() const { return m_path; }
+    const char* LastError() const { return m_lastError; }
+    uint32_t idCreator;
+
+    const std::list<XMLPlan*>& Plans() const { return m_plans; }
+    const std::list<XMLProject*>& Projects() const { return m_projects; }
+
+private:
+    int Fail(int result, const char* text);
+
+    char m_path[kPathSize];
+    std::list<XMLProject*> m_projects;
+    std::list<XMLPlan*> m_plans;
+    std::list<XMLPlan*>::iterator m_cursor;
+    char m_lastError[kErrorSize];
+};

@@ -1,0 +1,75 @@
+#include "LastPicture.h"
+
+#include <cstring>
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+namespace playsdk {
+
+LastPicture::LastPicture() : view_(av_frame_alloc()) {}
+
+LastPicture::~LastPicture() {
+    av_frame_free(&view_);
+    sws_freeContext(converter_);
+}
+
+bool LastPicture::store(const AVFrame* decoded, uint64_t timestampMs) {
+    if (!decoded || decoded->width <= 0 || decoded->height <= 0 || !view_) return false;
+    const int w = decoded->width, h = decoded->height;
+    const int cw = (w + 1) / 2, ch = (h + 1) / 2;
+    std::lock_guard<std::mutex> lock(mutex_);
+    data_.resize(size_t(w) * size_t(h) + 2 * size_t(cw) * size_t(ch));
+    view_->format = AV_PIX_FMT_YUV420P;
+    view_->width = w;
+    view_->height = h;
+    view_->color_range = decoded->color_range;
+    view_->data[0] = data_.data();
+    view_->data[1] = data_.data() + size_t(w) * size_t(h);
+    view_->data[2] = view_->data[1] + size_t(cw) * size_t(ch);
+    view_->linesize[0] = w;
+    view_->linesize[1] = view_->linesize[2] = cw;
+    const AVPixelFormat format = AVPixelFormat(decoded->format);
+    if (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(view_->data[0] + size_t(y) * size_t(w), decoded->data[0] + ptrdiff_t(y) * decoded->linesize[0], size_t(w));
+        for (int p = 1; p <= 2; ++p)
+            for (int y = 0; y < ch; ++y)
+                std::memcpy(view_->data[p] + size_t(y) * size_t(cw), decoded->data[p] + ptrdiff_t(y) * decoded->linesize[p],
+                            size_t(cw));
+    } else {
+        converter_ = sws_getCachedContext(converter_, w, h, format, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
+                                          nullptr, nullptr);
+        if (!converter_) return false;
+        sws_scale(converter_, decoded->data, decoded->linesize, 0, h, view_->data, view_->linesize);
+    }
+    timestampMs_ = timestampMs;
+    filled_ = true;
+    return true;
+}
+
+bool LastPicture::with(const std::function<void(const AVFrame&, const std::vector<uint8_t>&)>& use) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!filled_) return false;
+    use(*view_, data_);
+    return true;
+}
+
+bool LastPicture::empty() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !filled_;
+}
+
+void LastPicture::size(int32_t* width, int32_t* height) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    *width = filled_ ? view_->width : 0;
+    *height = filled_ ? view_->height : 0;
+}
+
+uint64_t LastPicture::timestampMs() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return timestampMs_;
+}
+
+}  // namespace playsdk

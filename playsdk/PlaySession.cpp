@@ -1,0 +1,482 @@
+#include "PlaySession.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "PictureWriter.h"
+#include "PlayPort.h"
+#include "PortTable.h"
+#include "SoundOutput.h"
+
+namespace playsdk {
+
+namespace {
+constexpr auto kIdleWait = std::chrono::milliseconds(40);
+constexpr size_t kLiveBacklogFrames = 6;  // more waiting than this (a quarter second) and live pictures are decoded, not shown
+
+uint64_t PictureTime(const AVFrame* picture) {
+    const int64_t t = picture->best_effort_timestamp != AV_NOPTS_VALUE ? picture->best_effort_timestamp : picture->pts;
+    return t > 0 ? uint64_t(t) : 0;
+}
+}  // namespace
+
+PlaySession::PlaySession(PlayPort& port, std::unique_ptr<FileSource> file, uint32_t bufferSize)
+    : port_(port), number_(port.number()), file_(std::move(file)), queue_(bufferSize) {
+    if (file_) {
+        h265_ = file_->isH265();
+        realtime_ = false;
+    }
+}
+
+PlaySession::~PlaySession() {
+    if (thread_.joinable()) thread_.detach();  // only when the thread itself dropped the last reference
+}
+
+void PlaySession::launch() {
+    std::shared_ptr<PlaySession> self = shared_from_this();
+    thread_ = std::thread([self] { self->run(); });
+}
+
+void PlaySession::terminate() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.get_id() == std::this_thread::get_id())
+        thread_.detach();
+    else if (thread_.joinable())
+        thread_.join();
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    if (recorder_) {
+        recorder_->finish();
+        recorder_.reset();
+    }
+}
+
+bool PlaySession::input(const uint8_t* data, size_t length) {
+    if (file_) return false;
+    bool accepted;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stop_) return false;
+        accepted = queue_.input(data, length, realtime_, [this](const MediaFrame& frame) {
+            if (frame.codec == MediaCodec::H265) h265_ = true;
+            else if (frame.codec == MediaCodec::H264) h265_ = false;
+            record(frame);
+        });
+    }
+    wake_.notify_all();
+    return accepted;
+}
+
+void PlaySession::setStreamMode(uint32_t mode) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!file_) realtime_ = mode == PLAY_STREAM_REALTIME;
+}
+
+void PlaySession::play() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        playing_ = true;
+        reanchorPending_ = true;
+    }
+    wake_.notify_all();
+}
+
+void PlaySession::stopPlay() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        playing_ = false;
+        paused_ = false;
+        stepsForward_ = 0;
+    }
+    wake_.notify_all();
+}
+
+bool PlaySession::pause(bool paused) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (paused_ && !paused) reanchorPending_ = true;
+        paused_ = paused;
+        if (!paused) stepsForward_ = 0;
+    }
+    wake_.notify_all();
+    return true;
+}
+
+bool PlaySession::faster() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (speedLevel_ >= PlayClock::kMaxLevel) return false;
+    ++speedLevel_;
+    reanchorPending_ = true;
+    return true;
+}
+
+bool PlaySession::slower() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (speedLevel_ <= PlayClock::kMinLevel) return false;
+    --speedLevel_;
+    reanchorPending_ = true;
+    return true;
+}
+
+bool PlaySession::stepForward() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!playing_) return false;
+        paused_ = true;
+        ++stepsForward_;
+    }
+    wake_.notify_all();
+    return true;
+}
+
+bool PlaySession::stepBack() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!file_ || !playing_) return false;
+        paused_ = true;
+        stepBackPending_ = true;
+    }
+    wake_.notify_all();
+    return true;
+}
+
+bool PlaySession::setPosition(float position) {
+    if (!file_ || !(position >= 0.0f)) return false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        seekPending_ = true;
+        seekOffsetMs_ = uint64_t(double(std::min(position, 1.0f)) * double(file_->durationMs()));
+    }
+    wake_.notify_all();
+    return true;
+}
+
+float PlaySession::position() {
+    if (!file_) return 0.0f;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (seekPending_ && file_->durationMs()) return float(double(seekOffsetMs_) / double(file_->durationMs()));
+    if (atEnd_) return 1.0f;
+    const uint64_t shown = last_.timestampMs();
+    if (!file_->durationMs() || shown <= file_->startMs()) return 0.0f;
+    return std::min(1.0f, float(double(shown - file_->startMs()) / double(file_->durationMs())));
+}
+
+void PlaySession::refresh() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        refreshPending_ = true;
+    }
+    wake_.notify_all();
+}
+
+uint32_t PlaySession::bufferValue(uint32_t kind) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    switch (kind) {
+    case PLAY_BUF_VIDEO_SRC: return uint32_t(queue_.videoBytes());
+    case PLAY_BUF_AUDIO_SRC: return uint32_t(queue_.audioBytes());
+    default: return 0;  // pictures and sound leave as soon as they are decoded
+    }
+}
+
+bool PlaySession::resetBuffer(uint32_t kind) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        switch (kind) {
+        case PLAY_BUF_VIDEO_SRC:
+            queue_.clearVideo();
+            resetVideoPending_ = true;
+            break;
+        case PLAY_BUF_AUDIO_SRC: queue_.clearAudio(); break;
+        case PLAY_BUF_VIDEO_RENDER: resetVideoPending_ = true; break;
+        case PLAY_BUF_AUDIO_RENDER: break;
+        default: return false;
+        }
+    }
+    wake_.notify_all();
+    return true;
+}
+
+uint32_t PlaySession::sourceRemain() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return uint32_t(queue_.bytes());
+}
+
+void PlaySession::resetSource() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.resetInput();
+        resetVideoPending_ = true;
+    }
+    wake_.notify_all();
+}
+
+bool PlaySession::startRecord(const std::string& path, uint32_t type) {
+    std::unique_ptr<Recorder> recorder = Recorder::create(path, type);
+    if (!recorder) return false;
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    if (recorder_) recorder_->finish();
+    recorder_ = std::move(recorder);
+    return true;
+}
+
+bool PlaySession::stopRecord() {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    if (!recorder_) return false;
+    const bool ok = recorder_->finish();
+    recorder_.reset();
+    return ok;
+}
+
+void PlaySession::record(const MediaFrame& frame) {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    if (recorder_) recorder_->write(frame);
+}
+
+bool PlaySession::catchPicture(const std::string& path, uint32_t type) {
+    bool written = false;
+    const bool had = last_.with([&](const AVFrame& picture, const std::vector<uint8_t>&) {
+        written = type == PLAY_PIC_JPEG ? PictureWriter::writeJpeg(&picture, path) : PictureWriter::writeBmp(&picture, path);
+    });
+    return had && written;
+}
+
+// ---- the session's thread ----
+
+void PlaySession::run() {
+    if (file_) {
+        const PortView view = port_.view();
+        if (view.fileRef) view.fileRef(number_, view.fileRefUser);
+    }
+    MediaFrame frame;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (stop_) break;
+            const bool commands = seekPending_ || stepBackPending_ || refreshPending_ || resetVideoPending_;
+            const bool canTake = playing_ && (!paused_ || stepsForward_ > 0 || showOnce_) &&
+                                 (file_ ? !atEnd_ : queue_.videoFrames() + queue_.audioBytes() > 0);
+            if (!commands && !canTake) {
+                wake_.wait_for(lock, kIdleWait);
+                continue;
+            }
+        }
+        handleCommands();
+        if (!nextFrame(&frame)) continue;
+        if (frame.isVideo())
+            processVideo(frame);
+        else
+            processAudio(frame);
+    }
+    for (auto& painter : painters_) painter.reset();
+}
+
+bool PlaySession::nextFrame(MediaFrame* frame) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (stop_ || !playing_ || (paused_ && stepsForward_ == 0 && !showOnce_)) return false;
+    if (!file_) return queue_.pop(frame);
+    if (atEnd_) return false;
+    lock.unlock();
+    if (file_->next(frame)) {
+        if (frame->codec == MediaCodec::H265) h265_ = true;
+        record(*frame);
+        return true;
+    }
+    reachEnd();
+    return false;
+}
+
+void PlaySession::reachEnd() {
+    video_.drain([this](AVFrame* picture) { handlePicture(picture); });
+    bool report;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        atEnd_ = true;
+        report = !endReported_;
+        endReported_ = true;
+        showOnce_ = false;
+    }
+    if (report) {
+        const PortView view = port_.view();
+        if (view.fileEnd) view.fileEnd(number_, view.fileEndUser);
+    }
+}
+
+void PlaySession::handleCommands() {
+    bool seek, back, refresh, reset;
+    uint64_t offset;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        seek = seekPending_;
+        back = stepBackPending_;
+        refresh = refreshPending_;
+        reset = resetVideoPending_;
+        offset = seekOffsetMs_;
+        seekPending_ = stepBackPending_ = refreshPending_ = resetVideoPending_ = false;
+    }
+    if (reset) {
+        video_.flush();
+        clock_.reanchor();
+    }
+    if (seek && file_) seekTo(offset);
+    if (back && file_) stepBackNow();
+    if (refresh) drawLast();
+}
+
+void PlaySession::seekTo(uint64_t offsetMs) {
+    if (!file_->seekToKeyBefore(offsetMs)) return;
+    video_.flush();
+    clock_.reanchor();
+    skipBelowMs_ = file_->startMs() + offsetMs;
+    std::lock_guard<std::mutex> lock(mutex_);
+    atEnd_ = false;
+    endReported_ = false;
+    showOnce_ = true;
+}
+
+void PlaySession::stepBackNow() {
+    const uint64_t shown = last_.timestampMs();
+    const uint64_t start = file_->startMs();
+    if (shown <= start || !file_->seekToKeyBefore(shown - start - 1)) return;
+    video_.flush();
+    // Decode up to the picture shown; the one before it is the step back.
+    AVFrame* previous = av_frame_alloc();
+    uint64_t previousMs = 0;
+    bool reached = false;
+    MediaFrame frame;
+    auto keep = [&](AVFrame* picture) {
+        const uint64_t t = PictureTime(picture);
+        if (t >= shown) {
+            reached = true;
+            return;
+        }
+        av_frame_unref(previous);
+        av_frame_ref(previous, picture);
+        previousMs = t;
+    };
+    while (!reached && file_->next(&frame))
+        if (frame.isVideo()) video_.decode(frame, keep);
+    if (!reached) video_.drain(keep);
+    if (previous->width > 0) {
+        present(previous, previousMs);
+        // Go on after the picture now shown.
+        file_->seekToKeyBefore(previousMs - start);
+        video_.flush();
+        skipBelowMs_ = previousMs + 1;
+        clock_.reanchor();
+        std::lock_guard<std::mutex> lock(mutex_);
+        atEnd_ = false;
+        endReported_ = false;
+    } else {
+        file_->seekToKeyBefore(shown - start);
+        video_.flush();
+        skipBelowMs_ = shown + 1;
+    }
+    av_frame_free(&previous);
+}
+
+void PlaySession::processVideo(const MediaFrame& frame) {
+    video_.decode(frame, [this](AVFrame* picture) { handlePicture(picture); });
+}
+
+void PlaySession::handlePicture(AVFrame* picture) {
+    const uint64_t t = PictureTime(picture);
+    if (t < skipBelowMs_) return;  // decoding up to a new position
+    skipBelowMs_ = 0;
+    if (!waitForDue(t)) return;
+    if (liveBehind()) return;  // decoded to stay in step, not shown
+    present(picture, t);
+}
+
+bool PlaySession::liveBehind() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return realtime_ && !paused_ && queue_.videoFrames() > kLiveBacklogFrames;
+}
+
+bool PlaySession::waitForDue(uint64_t timestampMs) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        if (stop_ || seekPending_ || stepBackPending_ || resetVideoPending_ || !playing_) return false;
+        if (showOnce_) {
+            showOnce_ = false;
+            reanchorPending_ = true;
+            return true;
+        }
+        if (paused_) {
+            if (stepsForward_ > 0) {
+                --stepsForward_;
+                reanchorPending_ = true;
+                return true;
+            }
+            wake_.wait_for(lock, kIdleWait);
+            continue;
+        }
+        if (realtime_) return true;
+        if (reanchorPending_ || clock_.level() != speedLevel_) {
+            clock_.setLevel(speedLevel_);
+            clock_.reanchor();
+            reanchorPending_ = false;
+        }
+        const auto due = clock_.due(timestampMs);
+        const auto now = PlayClock::Clock::now();
+        if (now >= due) return true;
+        wake_.wait_until(lock, std::min(due, now + kIdleWait));
+    }
+}
+
+void PlaySession::processAudio(const MediaFrame& frame) {
+    if (frame.timestampMs && frame.timestampMs < skipBelowMs_) return;
+    int level;
+    bool paused;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        level = speedLevel_;
+        paused = paused_;
+    }
+    if (paused || level != 0 || PortTable::instance().soundPort() != int(number_)) return;
+    std::vector<int16_t> samples;
+    if (!audio_.decode(frame, &samples)) return;
+    SoundOutput::instance().play(samples.data(), samples.size(), port_.view().volume);
+}
+
+void PlaySession::present(const AVFrame* picture, uint64_t timestampMs) {
+    last_.store(picture, timestampMs);
+    painted_ = true;
+    drawLast();
+}
+
+void PlaySession::syncPainters(const PortView& view) {
+    for (int i = 0; i < PLAY_MAX_REGIONS; ++i) {
+        const DisplayRegion& region = view.regions[size_t(i)];
+        const bool wanted = region.enabled && region.window != 0;
+        if (!wanted) {
+            painters_[i].reset();
+            continue;
+        }
+        if (!painters_[i] || painters_[i]->window() != region.window)
+            painters_[i] = std::make_unique<WindowPainter>(region.window);
+    }
+}
+
+void PlaySession::drawLast() {
+    if (!painted_) return;
+    const PortView view = port_.view();
+    syncPainters(view);
+    // Only this thread writes the picture, so it may read it without the lock.
+    const AVFrame* picture = last_.ownerView();
+    const uint64_t timestampMs = last_.timestampMs();
+    for (int i = 0; i < PLAY_MAX_REGIONS; ++i) {
+        if (!painters_[i]) continue;
+        painters_[i]->draw(picture, view.regions[size_t(i)].rect, view.colour, i == 0 ? &view.outline : nullptr);
+    }
+    if (view.display) {
+        const std::vector<uint8_t>& data = last_.ownerData();
+        view.display(int32_t(number_), data.data(), int32_t(data.size()), picture->width, picture->height,
+                     int32_t(uint32_t(timestampMs)), PLAY_FRAME_I420, view.displayUser);
+    }
+    if (view.draw) view.draw(int32_t(number_), view.regions[0].window, view.drawUser);
+}
+
+}  // namespace playsdk

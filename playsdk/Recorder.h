@@ -1,0 +1,23 @@
+#pragma once
+// Writes the frames a port plays into a file, from the first key frame on.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "MediaFrame.h"
+
+namespace playsdk {
+
+class Recorder {
+public:
+    virtual ~Recorder() = default;
+    // Type PLAY_RECORD_AVI, PLAY_RECORD_MP4 or anything else for the raw stream. Null when the file cannot be made.
+    static std::unique_ptr<Recorder> create(const std::string& path, uint32_t recordType);
+
+    virtual bool write(const MediaFrame& frame) = 0;
+    // Completes the file; false when it could not be written whole.
+    virtual bool finish() = 0;
+};
+
+}  // namespace playsdk

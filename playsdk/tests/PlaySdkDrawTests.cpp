@@ -1,0 +1,166 @@
+// Drawing into real X windows under Xvfb, read back with XGetImage.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "PlaySdkModule.h"
+#include "TestMedia.h"
+#include "TestWindow.h"
+
+using namespace playsdk_test;
+
+namespace {
+
+struct Counter {
+    std::atomic<int> pictures{0};
+};
+
+void CountPictures(int32_t, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t, uint64_t user) {
+    reinterpret_cast<Counter*>(user)->pictures++;
+}
+
+// A live stream port showing `spec` in `window`; frames fed in pieces of odd sizes.
+class LivePort {
+public:
+    LivePort(uint32_t port, uint64_t window, const StreamSpec& spec) : port_(port) {
+        open_ = Ordinal_17(port, nullptr, 0, 7680000) && Ordinal_33(port, PLAY_STREAM_REALTIME) &&
+                Ordinal_26(port, &CountPictures, reinterpret_cast<uint64_t>(&counter_)) && Ordinal_3(port, window);
+        data_ = Concatenate(EncodeStream(spec));
+    }
+    ~LivePort() {
+        Ordinal_4(port_);
+        Ordinal_19(port_);
+    }
+    bool open() const { return open_; }
+    void feed() {
+        for (size_t at = 0; at < data_.size();) {
+            const size_t piece = std::min<size_t>(777, data_.size() - at);
+            Ordinal_18(port_, data_.data() + at, uint32_t(piece));
+            at += piece;
+        }
+    }
+    int pictures() const { return counter_.pictures; }
+
+private:
+    uint32_t port_;
+    bool open_ = false;
+    std::vector<uint8_t> data_;
+    Counter counter_;
+};
+
+const Rgb kRed{220, 30, 30}, kBlue{30, 40, 220}, kGreen{30, 200, 60};
+
+}  // namespace
+
+TEST(PlaySdkDraw, StreamDrawsItsColourIntoTheWindow) {
+    TestWindow window(0, 0, 320, 240);
+    ASSERT_TRUE(window.ok());
+    StreamSpec spec;
+    spec.colour = kRed;
+    LivePort port(1, window.id(), spec);
+    ASSERT_TRUE(port.open());
+    EXPECT_TRUE(Near(window.pixel(160, 120), Rgb{0, 0, 0}, 0));
+    port.feed();
+    // Scaled to the whole window: corners and centre.
+    EXPECT_TRUE(window.waitForColour(160, 120, kRed));
+    EXPECT_TRUE(window.waitForColour(5, 5, kRed));
+    EXPECT_TRUE(window.waitForColour(314, 234, kRed));
+    int w = 0, h = 0;
+    EXPECT_EQ(1, Ordinal_38(1, &w, &h));
+    EXPECT_EQ(160, w);
+    EXPECT_EQ(128, h);
+    EXPECT_EQ(0, PLAY_SDK_GetH265(1));
+}
+
+TEST(PlaySdkDraw, WindowWithAlphaChannelGetsOpaquePictures) {
+    TestWindow window(700, 300, 160, 120, true);
+    if (!window.ok()) GTEST_SKIP() << "no 32-bit visual on this server";
+    StreamSpec spec;
+    spec.colour = kBlue;
+    LivePort port(21, window.id(), spec);
+    ASSERT_TRUE(port.open());
+    port.feed();
+    EXPECT_TRUE(window.waitForColour(80, 60, kBlue));
+    EXPECT_EQ(255, window.alpha(80, 60));
+}
+
+TEST(PlaySdkDraw, TwoPortsDrawIntoTwoWindows) {
+    TestWindow left(0, 300, 200, 150), right(400, 300, 200, 150);
+    StreamSpec red, blue;
+    red.colour = kRed;
+    blue.colour = kBlue;
+    blue.h265 = true;
+    LivePort a(2, left.id(), red), b(3, right.id(), blue);
+    ASSERT_TRUE(a.open() && b.open());
+    a.feed();
+    b.feed();
+    EXPECT_TRUE(left.waitForColour(100, 75, kRed));
+    EXPECT_TRUE(right.waitForColour(100, 75, kBlue));
+    EXPECT_EQ(1, PLAY_SDK_GetH265(3));
+}
+
+TEST(PlaySdkDraw, DisplayRegionsShowSecondPictureAndZoom) {
+    TestWindow main(0, 500, 240, 180), second(300, 500, 160, 120);
+    StreamSpec spec;
+    spec.paint = [](int, int x, int) { return x < 80 ? kGreen : kBlue; };  // left half green, right half blue
+    LivePort port(4, main.id(), spec);
+    ASSERT_TRUE(port.open());
+    PLAY_RECT whole{0, 0, 0, 0};
+    ASSERT_EQ(1, Ordinal_61(4, 1, &whole, second.id(), 1));
+    port.feed();
+    EXPECT_TRUE(main.waitForColour(30, 90, kGreen));
+    EXPECT_TRUE(main.waitForColour(210, 90, kBlue));
+    EXPECT_TRUE(second.waitForColour(20, 60, kGreen));
+    EXPECT_TRUE(second.waitForColour(140, 60, kBlue));
+
+    // Region 0 zoomed to the right half: the main window turns blue all over; the second stays whole.
+    PLAY_RECT rightHalf{96, 16, 150, 112};
+    ASSERT_EQ(1, Ordinal_61(4, 0, &rightHalf, 0, 1));
+    port.feed();
+    EXPECT_TRUE(main.waitForColour(10, 90, kBlue));
+    EXPECT_TRUE(second.waitForColour(20, 60, kGreen));
+
+    // Region 1 switched off, zoom ended: the second window keeps its last picture, the main one is whole again.
+    ASSERT_EQ(1, Ordinal_61(4, 1, nullptr, 0, 0));
+    ASSERT_EQ(1, Ordinal_61(4, 0, nullptr, 0, 0));
+    port.feed();
+    EXPECT_TRUE(main.waitForColour(30, 90, kGreen));
+    EXPECT_EQ(0, Ordinal_61(4, PLAY_MAX_REGIONS, &whole, second.id(), 1));
+}
+
+TEST(PlaySdkDraw, HandleThatIsNoWindowDrawsNothingAndDecodingGoesOn) {
+    TestWindow bystander(0, 700, 160, 120);
+    StreamSpec spec;
+    spec.colour = kGreen;
+    // Handles as callers may pass them: an XID nobody created, a widget pointer, a tiny number.
+    const uint64_t handles[] = {0x1ABCDEF, 0x7F1234567890ull, 7};
+    uint32_t port = 10;
+    for (uint64_t handle : handles) {
+        SCOPED_TRACE(handle);
+        LivePort bogus(port, handle, spec);
+        ASSERT_TRUE(bogus.open());
+        bogus.feed();
+        EXPECT_TRUE(WaitFor([&] { return bogus.pictures() >= 1; }));
+        const std::string path = MakeTempDir() + "/still.jpg";
+        EXPECT_EQ(1, Ordinal_82(port, path.c_str(), PLAY_PIC_JPEG));
+        ++port;
+    }
+    // The library's X connection still works for a real window.
+    LivePort real(port, bystander.id(), spec);
+    real.feed();
+    EXPECT_TRUE(bystander.waitForColour(80, 60, kGreen));
+}
+
+TEST(PlaySdkDraw, WindowThatGoesAwayStopsDrawingWithoutHarm) {
+    StreamSpec spec;
+    spec.colour = kBlue;
+    auto window = std::make_unique<TestWindow>(600, 0, 160, 120);
+    LivePort port(20, window->id(), spec);
+    port.feed();
+    EXPECT_TRUE(window->waitForColour(80, 60, kBlue));
+    window.reset();  // destroyed under the library's feet
+    const int before = port.pictures();
+    port.feed();
+    EXPECT_TRUE(WaitFor([&] { return port.pictures() > before; }));
+}

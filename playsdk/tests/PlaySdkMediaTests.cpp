@@ -1,0 +1,467 @@
+// Pictures, recordings, file ports, stream buffers and sound, with no display at all.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "MediaProbe.h"
+#include "PlaySdkModule.h"
+#include "TestMedia.h"
+
+extern char** environ;
+using namespace playsdk_test;
+
+namespace {
+
+const Rgb kOrange{230, 140, 20};
+
+// Everything the callbacks of one port saw.
+struct Seen {
+    std::mutex mutex;
+    std::vector<uint64_t> stamps;  // low 32 bits of each shown picture's frame time
+    std::atomic<int> fileEnds{0};
+    std::atomic<int> fileRefs{0};
+    int width = 0, height = 0;
+
+    size_t count() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return stamps.size();
+    }
+    uint64_t last() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return stamps.empty() ? 0 : stamps.back();
+    }
+};
+
+void OnDisplay(int32_t, const uint8_t* data, int32_t size, int32_t width, int32_t height, int32_t stamp, int32_t type,
+               uint64_t user) {
+    Seen* seen = reinterpret_cast<Seen*>(user);
+    std::lock_guard<std::mutex> lock(seen->mutex);
+    if (data && type == PLAY_FRAME_I420 && size == width * height * 3 / 2) seen->stamps.push_back(uint32_t(stamp));
+    seen->width = width;
+    seen->height = height;
+}
+void OnFileEnd(uint32_t, uint64_t user) { reinterpret_cast<Seen*>(user)->fileEnds++; }
+void OnFileRef(uint32_t, uint64_t user) { reinterpret_cast<Seen*>(user)->fileRefs++; }
+
+void Feed(uint32_t port, const std::vector<std::vector<uint8_t>>& frames) {
+    for (const auto& f : frames) Ordinal_18(port, f.data(), uint32_t(f.size()));
+}
+
+class NoDisplay : public ::testing::Environment {
+    void SetUp() override { unsetenv("DISPLAY"); }
+};
+const auto* const g_noDisplay = ::testing::AddGlobalTestEnvironment(new NoDisplay);
+
+// A live port fed with `spec`, whose pictures are counted; the window handle points nowhere.
+struct FedPort {
+    FedPort(uint32_t number, const StreamSpec& spec) : port(number) {
+        EXPECT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
+        EXPECT_EQ(1, Ordinal_26(port, &OnDisplay, reinterpret_cast<uint64_t>(&seen)));
+        EXPECT_EQ(1, Ordinal_3(port, 0x400001));
+        Feed(port, EncodeStream(spec));
+    }
+    ~FedPort() {
+        Ordinal_4(port);
+        Ordinal_19(port);
+    }
+    uint32_t port;
+    Seen seen;
+};
+
+}  // namespace
+
+TEST(PlaySdkPictures, CapturedJpegAndBmpDecodeToThePictureSize) {
+    StreamSpec spec;
+    spec.width = 176;
+    spec.height = 144;
+    spec.colour = kOrange;
+    const std::string dir = MakeTempDir();
+    EXPECT_EQ(0, Ordinal_82(40, (dir + "/none.jpg").c_str(), PLAY_PIC_JPEG));  // nothing open
+    FedPort fed(40, spec);
+    ASSERT_TRUE(WaitFor([&] { return fed.seen.count() > 0; }));
+    struct Case {
+        const char* name;
+        uint32_t type;
+        const char* codec;
+    } cases[] = {{"a.jpg", PLAY_PIC_JPEG, "mjpeg"}, {"b.bmp", PLAY_PIC_BMP, "bmp"}, {"c.bmp", 7, "bmp"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.name;
+        ASSERT_EQ(1, Ordinal_82(40, path.c_str(), c.type));
+        const ImageInfo image = DecodeImage(path);
+        ASSERT_TRUE(image.decoded);
+        EXPECT_EQ(176, image.width);
+        EXPECT_EQ(144, image.height);
+        EXPECT_TRUE(Near(image.centre, kOrange, 24)) << image.centre.r << "," << image.centre.g << "," << image.centre.b;
+        const std::vector<uint8_t> bytes = ReadFile(path);
+        ASSERT_GE(bytes.size(), 2u);
+        if (c.type == PLAY_PIC_JPEG) EXPECT_TRUE(bytes[0] == 0xFF && bytes[1] == 0xD8);
+        else EXPECT_TRUE(bytes[0] == 'B' && bytes[1] == 'M');
+    }
+    EXPECT_EQ(0, Ordinal_82(40, (dir + "/missing/folder/x.jpg").c_str(), PLAY_PIC_JPEG));
+}
+
+TEST(PlaySdkRecording, RecordingsReadBackWithTheirFramesAndDuration) {
+    struct Case {
+        const char* file;
+        uint32_t type;
+        bool h265;
+        const char* codec;
+    } cases[] = {{"clip.mp4", PLAY_RECORD_MP4, false, "h264"},
+                 {"clip265.mp4", PLAY_RECORD_MP4, true, "hevc"},
+                 {"clip.avi", PLAY_RECORD_AVI, false, "h264"}};
+    const std::string dir = MakeTempDir();
+    uint32_t port = 41;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        StreamSpec spec;
+        spec.frames = 50;
+        spec.h265 = c.h265;
+        const std::string path = dir + "/" + c.file;
+        ASSERT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
+        ASSERT_EQ(1, Ordinal_83(port, path.c_str(), c.type));
+        Feed(port, EncodeStream(spec));
+        EXPECT_EQ(1, Ordinal_84(port));
+        EXPECT_EQ(0, Ordinal_84(port));  // no recording any more
+        Ordinal_19(port);
+        const VideoFileInfo info = ProbeVideoFile(path);
+        ASSERT_TRUE(info.opened);
+        EXPECT_EQ(c.codec, info.codec);
+        EXPECT_EQ(50, info.packets);
+        EXPECT_NEAR(2.0, info.lastSeconds - info.firstSeconds + info.frameSeconds, 0.05);
+        ++port;
+    }
+    ASSERT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
+    EXPECT_EQ(0, Ordinal_83(port, (dir + "/no/such/dir/x.mp4").c_str(), PLAY_RECORD_MP4));
+    Ordinal_19(port);
+}
+
+TEST(PlaySdkRecording, Mp4OfAKilledWriterReadsUpToItsLastFragment) {
+    const std::string path = MakeTempDir() + "/cut.mp4";
+    int out[2];
+    ASSERT_EQ(0, pipe(out));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string frames = "35";  // key frames at 0, 10, 20, 30: three whole fragments
+    char* args[] = {const_cast<char*>(MP4_WRITER), const_cast<char*>(path.c_str()), const_cast<char*>(frames.c_str()),
+                    nullptr};
+    pid_t child;
+    ASSERT_EQ(0, posix_spawn(&child, MP4_WRITER, &actions, nullptr, args, environ));
+    close(out[1]);
+    char said[8] = {};
+    ASSERT_EQ(4, read(out[0], said, 4));
+    EXPECT_STREQ("fed\n", said);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(out[0]);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const VideoFileInfo info = ProbeVideoFile(path);
+    ASSERT_TRUE(info.opened);
+    EXPECT_EQ(30, info.packets);
+    EXPECT_NEAR(1.2, info.lastSeconds - info.firstSeconds + info.frameSeconds, 0.05);
+}
+
+class PlaySdkFilePort : public ::testing::Test {
+protected:
+    static constexpr uint32_t kPort = 50;
+    static constexpr int kFrames = 50;
+    static constexpr uint64_t kStart = 1700000000000ull;
+
+    // A raw recording of 2 s of video at 25 frames a second, with G.711 sound between the pictures.
+    static std::string MakeRawRecording() {
+        static std::string path;
+        if (!path.empty()) return path;
+        path = MakeTempDir() + "/01_Gate_1_20231114_221320.h264";
+        StreamSpec spec;
+        spec.frames = kFrames;
+        spec.startMs = kStart;
+        const auto video = EncodeStream(spec);
+        EXPECT_EQ(1, Ordinal_17(49, nullptr, 0, 7680000));
+        EXPECT_EQ(1, Ordinal_83(49, path.c_str(), PLAY_RECORD_RAW));
+        for (size_t i = 0; i < video.size(); ++i) {
+            Ordinal_18(49, video[i].data(), uint32_t(video[i].size()));
+            const auto audio = KxfrFrame(16, 3, kStart + i * 40 + 20, 0, 0, std::vector<uint8_t>(320, 0xD5));
+            Ordinal_18(49, audio.data(), uint32_t(audio.size()));
+        }
+        EXPECT_EQ(1, Ordinal_84(49));
+        Ordinal_19(49);
+        return path;
+    }
+
+    void SetUp() override {
+        ASSERT_EQ(1, Ordinal_52(kPort, &OnFileRef, reinterpret_cast<uint64_t>(&seen_)));
+        ASSERT_EQ(1, Ordinal_13(kPort, &OnFileEnd, reinterpret_cast<uint64_t>(&seen_)));
+        ASSERT_EQ(1, Ordinal_26(kPort, &OnDisplay, reinterpret_cast<uint64_t>(&seen_)));
+        ASSERT_EQ(1, Ordinal_1(kPort, MakeRawRecording().c_str()));
+    }
+    void TearDown() override {
+        Ordinal_4(kPort);
+        EXPECT_EQ(1, Ordinal_2(kPort));
+        EXPECT_EQ(0, Ordinal_2(kPort));
+    }
+    uint32_t stampOf(int frame) const { return uint32_t(kStart + uint64_t(frame) * 40); }
+
+    Seen seen_;
+};
+
+TEST_F(PlaySdkFilePort, PlaysToTheEndInOrderAndReportsTheEndOnce) {
+    EXPECT_TRUE(WaitFor([&] { return seen_.fileRefs == 1; }));
+    EXPECT_FLOAT_EQ(0.0f, Ordinal_11(kPort));
+    ASSERT_EQ(1, Ordinal_3(kPort, 0));
+    ASSERT_TRUE(WaitFor([&] { return seen_.fileEnds == 1; }));
+    {
+        std::lock_guard<std::mutex> lock(seen_.mutex);
+        ASSERT_EQ(size_t(kFrames), seen_.stamps.size());
+        for (int i = 0; i < kFrames; ++i) EXPECT_EQ(stampOf(i), seen_.stamps[size_t(i)]);
+        EXPECT_EQ(160, seen_.width);
+    }
+    EXPECT_FLOAT_EQ(1.0f, Ordinal_11(kPort));
+    EXPECT_EQ((kStart + 49 * 40) / 1000, Ordinal_95(kPort));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(1, seen_.fileEnds);
+    EXPECT_EQ(0, PLAY_SDK_GetH265(kPort));
+}
+
+TEST_F(PlaySdkFilePort, PositionPauseStepAndSpeed) {
+    ASSERT_EQ(1, Ordinal_3(kPort, 0));
+    ASSERT_EQ(1, Ordinal_5(kPort, 1));
+    // Half way: the picture at or just after 0.98 s.
+    ASSERT_EQ(1, Ordinal_10(kPort, 0.5f));
+    ASSERT_TRUE(WaitFor([&] { return seen_.last() == stampOf(25); }));
+    EXPECT_NEAR(0.51, Ordinal_11(kPort), 0.01);
+
+    // Paused: nothing more shows.
+    const size_t shown = seen_.count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(shown, seen_.count());
+
+    // One step on, one step back, one picture each.
+    ASSERT_EQ(1, Ordinal_8(kPort));
+    ASSERT_TRUE(WaitFor([&] { return seen_.count() == shown + 1; }));
+    EXPECT_EQ(stampOf(26), seen_.last());
+    ASSERT_EQ(1, Ordinal_9(kPort));
+    ASSERT_TRUE(WaitFor([&] { return seen_.count() == shown + 2; }));
+    EXPECT_EQ(stampOf(25), seen_.last());
+    ASSERT_EQ(1, Ordinal_9(kPort));
+    ASSERT_TRUE(WaitFor([&] { return seen_.count() == shown + 3; }));
+    EXPECT_EQ(stampOf(24), seen_.last());
+    ASSERT_EQ(1, Ordinal_8(kPort));
+    ASSERT_TRUE(WaitFor([&] { return seen_.count() == shown + 4; }));
+    EXPECT_EQ(stampOf(25), seen_.last());
+
+    // Speed steps: four up to 16 times, eight down to a sixteenth, then back to normal.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(1, Ordinal_6(kPort));
+    EXPECT_EQ(0, Ordinal_6(kPort));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(1, Ordinal_7(kPort));
+    EXPECT_EQ(0, Ordinal_7(kPort));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(1, Ordinal_6(kPort));  // twice normal
+
+    // Resumed: plays on from the picture shown, without repeating it, to the end.
+    ASSERT_EQ(1, Ordinal_5(kPort, 0));
+    ASSERT_TRUE(WaitFor([&] { return seen_.fileEnds == 1; }));
+    std::lock_guard<std::mutex> lock(seen_.mutex);
+    ASSERT_EQ(shown + 4 + 24, seen_.stamps.size());
+    EXPECT_EQ(stampOf(26), seen_.stamps[shown + 4]);
+    EXPECT_EQ(stampOf(49), seen_.stamps.back());
+}
+
+TEST_F(PlaySdkFilePort, SeekAfterTheEndPlaysAgainAndReportsTheEndAgain) {
+    ASSERT_EQ(1, Ordinal_3(kPort, 0));
+    ASSERT_TRUE(WaitFor([&] { return seen_.fileEnds == 1; }));
+    ASSERT_EQ(1, Ordinal_10(kPort, 0.0f));
+    ASSERT_TRUE(WaitFor([&] { return seen_.fileEnds == 2; }));
+    EXPECT_EQ(size_t(2 * kFrames), seen_.count());
+    EXPECT_EQ(0, Ordinal_10(kPort, -1.0f));  // not a position
+}
+
+TEST(PlaySdkFiles, UnreadableFilesDoNotOpen) {
+    const std::string dir = MakeTempDir();
+    const std::string junk = dir + "/junk.h264";
+    FILE* f = std::fopen(junk.c_str(), "wb");
+    std::fputs("this is no video at all", f);
+    std::fclose(f);
+    EXPECT_EQ(0, Ordinal_1(51, junk.c_str()));
+    EXPECT_EQ(0, Ordinal_1(51, (dir + "/absent.mp4").c_str()));
+    EXPECT_EQ(0, Ordinal_1(51, nullptr));
+    EXPECT_EQ(0, Ordinal_1(PLAY_MAX_PORT, junk.c_str()));
+}
+
+TEST(PlaySdkFiles, Mp4RecordingPlaysThroughAFilePortWithItsFrameTimes) {
+    const std::string path = MakeTempDir() + "/03_Gate_1.mp4";
+    StreamSpec spec;
+    spec.frames = 20;
+    ASSERT_EQ(1, Ordinal_17(52, nullptr, 0, 7680000));
+    ASSERT_EQ(1, Ordinal_83(52, path.c_str(), PLAY_RECORD_MP4));
+    Feed(52, EncodeStream(spec));
+    ASSERT_EQ(1, Ordinal_84(52));
+    Ordinal_19(52);
+
+    Seen seen;
+    ASSERT_EQ(1, Ordinal_13(53, &OnFileEnd, reinterpret_cast<uint64_t>(&seen)));
+    ASSERT_EQ(1, Ordinal_26(53, &OnDisplay, reinterpret_cast<uint64_t>(&seen)));
+    ASSERT_EQ(1, Ordinal_1(53, path.c_str()));
+    ASSERT_EQ(1, Ordinal_3(53, 0));
+    ASSERT_TRUE(WaitFor([&] { return seen.fileEnds == 1; }));
+    EXPECT_EQ(20u, seen.count());
+    EXPECT_EQ((spec.startMs + 19 * 40) / 1000, Ordinal_95(53));
+    Ordinal_4(53);
+    Ordinal_2(53);
+}
+
+TEST(PlaySdkFiles, AnnexBElementaryStreamsPlayThroughAFilePort) {
+    struct Case {
+        const char* name;
+        bool h265;
+    } cases[] = {{"05_Gate_1.h264", false}, {"05_Gate_1.h265", true}};
+    const std::string dir = MakeTempDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StreamSpec spec;
+        spec.frames = 20;
+        spec.h265 = c.h265;
+        // Payloads only: what a plain elementary-stream file holds.
+        std::vector<uint8_t> elementary;
+        for (const auto& frame : EncodeStream(spec)) elementary.insert(elementary.end(), frame.begin() + 32, frame.end());
+        const std::string path = dir + "/" + c.name;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(elementary.data(), 1, elementary.size(), f);
+        std::fclose(f);
+        Seen seen;
+        ASSERT_EQ(1, Ordinal_13(54, &OnFileEnd, reinterpret_cast<uint64_t>(&seen)));
+        ASSERT_EQ(1, Ordinal_26(54, &OnDisplay, reinterpret_cast<uint64_t>(&seen)));
+        ASSERT_EQ(1, Ordinal_1(54, path.c_str()));
+        EXPECT_EQ(c.h265 ? 1 : 0, PLAY_SDK_GetH265(54));
+        ASSERT_EQ(1, Ordinal_3(54, 0));
+        ASSERT_TRUE(WaitFor([&] { return seen.fileEnds == 1; }));
+        EXPECT_EQ(20u, seen.count());
+        Ordinal_4(54);
+        Ordinal_2(54);
+    }
+}
+
+TEST(PlaySdkStreams, PlaybackModeRefusesInputWhileFullAndLosesNothing) {
+    const uint32_t port = 60;
+    Seen seen;
+    ASSERT_EQ(1, Ordinal_17(port, nullptr, 0, 1));  // the smallest buffer there is
+    ASSERT_EQ(1, Ordinal_33(port, PLAY_STREAM_FILE));
+    ASSERT_EQ(1, Ordinal_26(port, &OnDisplay, reinterpret_cast<uint64_t>(&seen)));
+    StreamSpec spec;
+    spec.frames = 60;
+    spec.fps = 100;  // paced, but quickly
+    spec.paint = [](int i, int x, int y) { return Rgb{(x * 7 + i * 13) & 255, (y * 5 + i * 3) & 255, (x * y) & 255}; };
+    const auto frames = EncodeStream(spec);
+    // Not started: the buffer fills and then refuses.
+    size_t taken = 0;
+    while (taken < frames.size() && Ordinal_18(port, frames[taken].data(), uint32_t(frames[taken].size()))) ++taken;
+    ASSERT_LT(taken, frames.size());
+    EXPECT_GT(Ordinal_46(port), 0u);
+    EXPECT_GT(Ordinal_71(port, PLAY_BUF_VIDEO_SRC), 0u);
+    ASSERT_EQ(1, Ordinal_3(port, 0));
+    for (size_t i = taken; i < frames.size(); ++i)
+        ASSERT_TRUE(WaitFor([&] { return Ordinal_18(port, frames[i].data(), uint32_t(frames[i].size())) == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return seen.count() == frames.size(); }));
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    for (size_t i = 1; i < seen.stamps.size(); ++i) EXPECT_EQ(seen.stamps[i - 1] + 10, seen.stamps[i]);
+    Ordinal_4(port);
+    Ordinal_19(port);
+}
+
+TEST(PlaySdkStreams, BuffersResetByKind) {
+    const uint32_t port = 61;
+    ASSERT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
+    StreamSpec spec;
+    const auto data = Concatenate(EncodeStream(spec));
+    ASSERT_EQ(1, Ordinal_18(port, data.data(), uint32_t(data.size() - 5)));  // the last frame cut short
+    EXPECT_GT(Ordinal_71(port, PLAY_BUF_VIDEO_SRC), 0u);
+    for (uint32_t kind = PLAY_BUF_VIDEO_SRC; kind <= PLAY_BUF_AUDIO_RENDER; ++kind) EXPECT_EQ(1, Ordinal_70(port, kind));
+    EXPECT_EQ(0, Ordinal_70(port, 5));
+    EXPECT_EQ(0u, Ordinal_71(port, PLAY_BUF_VIDEO_SRC));
+    EXPECT_GT(Ordinal_46(port), 0u);  // the cut frame's start is still waiting for its end
+    EXPECT_EQ(1, Ordinal_47(port));
+    EXPECT_EQ(0u, Ordinal_46(port));
+    Ordinal_19(port);
+    EXPECT_EQ(0, Ordinal_70(port, 1));  // nothing open
+}
+
+TEST(PlaySdkSound, NoSoundDeviceFailsCleanlyAndPlayingGoesOn) {
+    const bool device = access("/dev/snd", F_OK) == 0 || getenv("PULSE_SERVER");
+    StreamSpec spec;
+    FedPort fed(62, spec);
+    const int played = Ordinal_16(62);
+    if (!device) EXPECT_EQ(0, played);
+    EXPECT_EQ(1, Ordinal_14(62, 0x1234));
+    EXPECT_EQ(0x1234u, Ordinal_44(62));
+    const auto audio = KxfrFrame(17, 3, 1, 0, 0, std::vector<uint8_t>(320, 0xFF));
+    EXPECT_EQ(1, Ordinal_18(62, audio.data(), uint32_t(audio.size())));
+    EXPECT_TRUE(WaitFor([&] { return fed.seen.count() > 0; }));
+    EXPECT_EQ(1, Ordinal_41(62));
+    EXPECT_EQ(1, Ordinal_15());
+
+    struct Ask {
+        uint32_t bits, rate, block;
+    } bad[] = {{12, 8000, 960}, {16, 0, 960}, {16, 8000, 0}, {16, 8000, 1u << 20}};
+    for (const Ask& a : bad) EXPECT_EQ(0, Ordinal_88(+[](const uint8_t*, uint32_t, uint64_t) {}, a.bits, a.rate, a.block, 0));
+    EXPECT_EQ(0, Ordinal_88(nullptr, 16, 8000, 960, 0));
+    const int capturing = Ordinal_88(+[](const uint8_t*, uint32_t, uint64_t) {}, 16, 8000, 960, 0);
+    if (!device) EXPECT_EQ(0, capturing);
+    EXPECT_EQ(capturing, Ordinal_89());
+}
+
+TEST(PlaySdkStreams, CorruptTruncatedAndRandomDataNeitherCrashNorStopThePort) {
+    const uint32_t port = 63;
+    Seen seen;
+    ASSERT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
+    ASSERT_EQ(1, Ordinal_26(port, &OnDisplay, reinterpret_cast<uint64_t>(&seen)));
+    ASSERT_EQ(1, Ordinal_3(port, 0x400001));
+    StreamSpec spec;
+    spec.frames = 30;
+    spec.paint = [](int i, int x, int y) { return Rgb{(x + i) & 255, (y * 3) & 255, (x ^ y) & 255}; };
+    const auto frames = EncodeStream(spec);
+    spec.h265 = true;
+    const auto frames265 = EncodeStream(spec);
+    std::mt19937 random(99);
+    for (int round = 0; round < 40; ++round) {
+        const auto& source = (round % 2) ? frames : frames265;
+        std::vector<uint8_t> data = Concatenate(source);
+        switch (round % 4) {
+        case 0:  // bit flips everywhere, headers included
+            for (int k = 0; k < 50; ++k) data[random() % data.size()] ^= uint8_t(1 << (random() % 8));
+            break;
+        case 1:  // cut short in the middle of a frame
+            data.resize(random() % data.size());
+            break;
+        case 2:  // plain noise
+            for (auto& b : data) b = uint8_t(random());
+            break;
+        default:  // payload bytes replaced, framing intact
+            for (size_t at = 40; at < data.size(); at += 97) data[at] = uint8_t(random());
+        }
+        for (size_t at = 0; at < data.size();) {
+            const size_t n = std::min<size_t>(1 + random() % 5000, data.size() - at);
+            Ordinal_18(port, data.data() + at, uint32_t(n));
+            at += n;
+        }
+    }
+    // A clean stream afterwards still plays.
+    Ordinal_47(port);
+    const size_t before = seen.count();
+    Feed(port, frames);
+    EXPECT_TRUE(WaitFor([&] { return seen.count() > before; }));
+    Ordinal_4(port);
+    Ordinal_19(port);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// A first/next walk position kept per calling thread, so walks of one table made on different
+// threads never move each other's position. Guarded by the lock of the table it walks.
+
+#include <map>
+#include <thread>
+
+template <typename Position>
+class ThreadCursor {
+public:
+    void Set(const Position& position) { m_positions[std::this_thread::get_id()] = position; }
+
+    // False when this thread has no walk in progress.
+    bool Get(Position* position) const
+    {
+        auto it = m_positions.find(std::this_thread::get_id());
+        if (it == m_positions.end())
+            return false;
+        *position = it->second;
+        return true;
+    }
+
+    // The walk of this thread ended; its entry goes so finished threads leave nothing behind.
+    void End() { m_positions.erase(std::this_thread::get_id()); }
+    void Clear() { m_positions.clear(); }
+
+private:
+    std::map<std::thread::id, Position> m_positions;
+};
