@@ -1,3 +1,4 @@
+#include "kxsdk/CP2PLogFile.h"
 #include "kxsdk/DevicePassword.h"
 #include "kxsdk/Md5Digest.h"
 #include "kxsdk/PtzControl.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 using namespace kxsdk;
 
@@ -198,4 +200,29 @@ TEST(DevicePasswordTest, EightLettersOrDigitsThatDependOnEveryPart)
     char other[16];
     DeriveDevicePassword(input, other, sizeof other);
     EXPECT_STRNE(first, other);
+}
+
+TEST(P2PLogFileTest, AppendsLinesAndStartsOverAtItsBound)
+{
+    char folder[] = "/tmp/kxsdk-flow-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/flow.txt";
+    CP2PLogFile file(path, 32);
+    file.AppendLine("first line");
+    file.AppendLine("second line");
+    auto read = [&] {
+        std::FILE* in = std::fopen(path.c_str(), "r");
+        std::string text;
+        char buffer[256];
+        for (size_t got; in && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            text.append(buffer, got);
+        if (in)
+            std::fclose(in);
+        return text;
+    };
+    EXPECT_EQ(read(), "first line\nsecond line\n");
+    file.AppendLine("third line, past the bound");
+    EXPECT_EQ(read(), "third line, past the bound\n");
+    std::remove(path.c_str());
+    rmdir(folder);
 }
