@@ -5,7 +5,7 @@
 #include "CXmlBackupChannel.h"
 #include "CXmlBackupPeriodTimeManager.h"
 #include "CXmlBackupWeek.h"
-#include "TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "XMLMonitorScheme.h"
 #include "XMLPlan.h"
 #include "XMLUserInfo.h"

@@ -1,5 +1,5 @@
 #include "MenuRights.h"
-#include "TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "app/CInitLanguage.h"
 
 #include <gtest/gtest.h>

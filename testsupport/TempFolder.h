@@ -16,7 +16,10 @@ public:
         m_path = mkdtemp(pattern.data()) ? pattern : std::string();
     }
     ~TempFolder() { std::filesystem::remove_all(m_path); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
 
+    const std::string& Root() const { return m_path; }
     std::string File(const std::string& name) const { return m_path + "/" + name; }
 
     static void Write(const std::string& path, const std::string& content)
