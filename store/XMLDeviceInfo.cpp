@@ -417,27 +417,30 @@ int XMLDeviceInfo::DealXmlORGNode(uint32_t id, bool bDeleteCurrent)
     return DealXmlORGNodeLocked(id, bDeleteCurrent);
 }
 
+// Each direct child of `node` is removed where an id lookup from the top finds it.
+void XMLDeviceInfo::RemoveChildOrgsLocked(TiXmlElement* orgInfo, TiXmlElement* node)
+{
+    std::list<ORG_INFO> children;
+    ListChildrenLocked(node, children, false);
+    for (const ORG_INFO& child : children)
+        if (TiXmlElement* c = FindXmlOrgNode(orgInfo, static_cast<uint32_t>(child.ID)))
+            c->Parent()->RemoveChild(c);
+}
+
 int XMLDeviceInfo::DealXmlORGNodeLocked(uint32_t id, bool bDeleteCurrent)
 {
     TiXmlElement* orgInfo = TopElement(kOrgInfo);
     if (!orgInfo)
         return 0;
     std::list<ORG_INFO> below;
-    if (TiXmlElement* node = FindXmlOrgNode(orgInfo, id))
-        ListChildrenLocked(node, below, true);
     if (TiXmlElement* node = FindXmlOrgNode(orgInfo, id)) {
+        ListChildrenLocked(node, below, true);
         StoreEnvironment::Debug("----DealXmlORGNode OrgID %d  FindXmlOrgNode true bDeleteCurrent:%d----\n",
                                 static_cast<int>(id), bDeleteCurrent ? 1 : 0);
-        if (bDeleteCurrent) {
+        if (bDeleteCurrent)
             node->Parent()->RemoveChild(node);
-        } else {
-            std::list<ORG_INFO> children;
-            ListChildrenLocked(node, children, false);
-            for (const ORG_INFO& child : children) {
-                if (TiXmlElement* c = FindXmlOrgNode(orgInfo, static_cast<uint32_t>(child.ID)))
-                    c->Parent()->RemoveChild(c);
-            }
-        }
+        else
+            RemoveChildOrgsLocked(orgInfo, node);
     }
     DealXmlDeviceNodebyOrgIDLocked(id);
     for (const ORG_INFO& org : below)
