@@ -29,6 +29,16 @@ bool SameText(const char* a, const char* b, size_t size)
     return std::strncmp(a, b, size) == 0;
 }
 
+// 0 with the entry's value copied out, or -1 at the map's end.
+template <typename Map, typename Value>
+int CopyEntry(typename Map::const_iterator it, const Map& map, Value& out)
+{
+    if (it == map.end())
+        return -1;
+    out = it->second;
+    return 0;
+}
+
 }  // namespace
 
 // ---- lifetime -------------------------------------------------------------------------------
@@ -275,29 +285,20 @@ DEVICE_INFO* COrgDataStore::GetDeviceByCloudId(const char* cloudId)
 DEVICE_INFO* COrgDataStore::GetFirstDevice()
 {
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
-    if (m_devices.empty()) {
-        m_deviceCursor.End();
-        return nullptr;
-    }
-    auto it = m_devices.begin();
-    m_deviceCursor.Set(it->first);
-    it->second->AddRef();
-    return it->second;
+    return HandOut(m_deviceCursor.First(m_devices));
 }
 
 DEVICE_INFO* COrgDataStore::GetNextDevice()
 {
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
-    int last = 0;
-    if (!m_deviceCursor.Get(&last))
-        return nullptr;
     // The position is the id last given, so deleting any device during the walk is safe.
-    auto it = m_devices.upper_bound(last);
-    if (it == m_devices.end()) {
-        m_deviceCursor.End();
+    return HandOut(m_deviceCursor.Next(m_devices));
+}
+
+DEVICE_INFO* COrgDataStore::HandOut(std::map<int, DEVICE_INFO*>::const_iterator it) const
+{
+    if (it == m_devices.end())
         return nullptr;
-    }
-    m_deviceCursor.Set(it->first);
     it->second->AddRef();
     return it->second;
 }
@@ -577,30 +578,13 @@ int COrgDataStore::RemoveOrgInfo(int id, bool removeFromFile)
 int COrgDataStore::GetFirstOrg(ORG_INFO& out)
 {
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
-    if (m_orgs.empty()) {
-        m_orgCursor.End();
-        return -1;
-    }
-    auto it = m_orgs.begin();
-    m_orgCursor.Set(it->first);
-    out = it->second;
-    return 0;
+    return CopyEntry(m_orgCursor.First(m_orgs), m_orgs, out);
 }
 
 int COrgDataStore::GetNextOrg(ORG_INFO& out)
 {
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
-    int last = 0;
-    if (!m_orgCursor.Get(&last))
-        return -1;
-    auto it = m_orgs.upper_bound(last);
-    if (it == m_orgs.end()) {
-        m_orgCursor.End();
-        return -1;
-    }
-    m_orgCursor.Set(it->first);
-    out = it->second;
-    return 0;
+    return CopyEntry(m_orgCursor.Next(m_orgs), m_orgs, out);
 }
 
 int COrgDataStore::GetOrgDeviceIds(int orgId, std::list<int>& out)
@@ -718,29 +702,13 @@ int COrgDataStore::GetVendorInfo(int vendorId, VENDOR_SDK_INFO& out)
 int COrgDataStore::GetFirstVendorInfo(VENDOR_SDK_INFO& out)
 {
     std::lock_guard<std::mutex> lock(m_vendorMutex);
-    if (m_vendors.empty()) {
-        m_vendorCursor.End();
-        return -1;
-    }
-    m_vendorCursor.Set(m_vendors.begin()->first);
-    out = m_vendors.begin()->second;
-    return 0;
+    return CopyEntry(m_vendorCursor.First(m_vendors), m_vendors, out);
 }
 
 int COrgDataStore::GetNextVendorInfo(VENDOR_SDK_INFO& out)
 {
     std::lock_guard<std::mutex> lock(m_vendorMutex);
-    int last = 0;
-    if (!m_vendorCursor.Get(&last))
-        return -1;
-    auto it = m_vendors.upper_bound(last);
-    if (it == m_vendors.end()) {
-        m_vendorCursor.End();
-        return -1;
-    }
-    m_vendorCursor.Set(it->first);
-    out = it->second;
-    return 0;
+    return CopyEntry(m_vendorCursor.Next(m_vendors), m_vendors, out);
 }
 
 // ---- run-time state -------------------------------------------------------------------------

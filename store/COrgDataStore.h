@@ -164,6 +164,8 @@ private:
     DEVICE_INFO* FindDeviceLocked(Pred pred);
     bool IsDuplicateLocked(const DEVICE_INFO& device, int exceptId);
     void PutDeviceLocked(DEVICE_INFO* shared);
+    // A step of a device walk: the record with one more reference for the caller, or null at the end.
+    DEVICE_INFO* HandOut(std::map<int, DEVICE_INFO*>::const_iterator it) const;
     void RemoveDeviceLocked(int id);
     void AppendTreeLocked(int orgId, std::list<ORG_DEVICE_ITEM>& out, std::set<int>& visited);
     void RemoveOrgLocked(int id, std::set<int>& visited);
