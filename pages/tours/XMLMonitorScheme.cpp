@@ -1,14 +1,15 @@
 #include "XMLMonitorScheme.h"
 
 #include "CXmlFile.h"
+#include "ListWalk.h"
 #include "Utf8Field.h"
 #include "XMLChannel.h"
 #include "XMLItemTask.h"
 #include "XMLPlan.h"
 #include "XMLProject.h"
+#include "XmlStoreResult.h"
 #include "XMLTask.h"
 #include "XMLWindow.h"
-#include "XmlStoreResult.h"
 
 #include <tinyxml.h>
 
@@ -324,16 +325,12 @@ int XMLMonitorScheme::DeletePlan(int id)
 
 XMLPlan* XMLMonitorScheme::FirstPlan()
 {
-    m_cursor = m_plans.begin();
-    return m_cursor == m_plans.end() ? nullptr : *m_cursor;
+    return ListWalk::First(m_plans, m_cursor);
 }
 
 XMLPlan* XMLMonitorScheme::NextPlan()
 {
-    if (m_cursor == m_plans.end())
-        return nullptr;
-    ++m_cursor;
-    return m_cursor == m_plans.end() ? nullptr : *m_cursor;
+    return ListWalk::Next(m_plans, m_cursor);
 }
 
 void XMLMonitorScheme::ClearPlans()
