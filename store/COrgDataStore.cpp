@@ -68,11 +68,11 @@ COrgDataStore::COrgDataStore() : m_orgFolder(StoreEnvironment::OrgFolder().toStd
     const QString folder = QString::fromStdString(m_orgFolder);
     XMLUserInfo::SetPath(folder + "/userinfo.xml");
     XMLRoleInfo::SetPath(folder + "/roleinfo.xml");
-    m_userInfo = new XMLUserInfo();   // writes the skeleton when there is no user file
-    m_backupManager = new CXmlBackUpManager();
-    m_backupPeriodManager = new CXmlBackupPeriodTimeManager();
-    m_monitorScheme = new XMLMonitorScheme();
-    m_logDatabase = new CLogDatabase();
+    m_userInfo = std::make_unique<XMLUserInfo>();   // writes the skeleton when there is no user file
+    m_backupManager = std::make_unique<CXmlBackUpManager>();
+    m_backupPeriodManager = std::make_unique<CXmlBackupPeriodTimeManager>();
+    m_monitorScheme = std::make_unique<XMLMonitorScheme>();
+    m_logDatabase = std::make_unique<CLogDatabase>();
     m_logDatabase->SetUserSource([this] { return QString::fromStdString(GetCurrentUserName()); });
     if (!folder.isEmpty())
         m_logDatabase->SetFolder(folder);
@@ -185,16 +185,11 @@ void COrgDataStore::ReleaseMemberStores()
     // In the reverse order of construction; the log database stops its purge thread and closes first.
     m_logDatabase->StopPurgeThread();
     m_logDatabase->Close();
-    delete m_logDatabase;
-    m_logDatabase = nullptr;
-    delete m_monitorScheme;
-    m_monitorScheme = nullptr;
-    delete m_backupPeriodManager;
-    m_backupPeriodManager = nullptr;
-    delete m_backupManager;
-    m_backupManager = nullptr;
-    delete m_userInfo;
-    m_userInfo = nullptr;
+    m_logDatabase.reset();
+    m_monitorScheme.reset();
+    m_backupPeriodManager.reset();
+    m_backupManager.reset();
+    m_userInfo.reset();
 }
 
 void COrgDataStore::CommitDeviceFile()
@@ -651,10 +646,10 @@ int COrgDataStore::SaveAlarmLink()
     return m_alarmLink.Save(path.c_str());
 }
 
-XMLMonitorScheme* COrgDataStore::GetMonitorScheme() { return m_monitorScheme; }
-CXmlBackUpManager* COrgDataStore::GetBackupManager() { return m_backupManager; }
-CXmlBackupPeriodTimeManager* COrgDataStore::GetBackupPeriodManager() { return m_backupPeriodManager; }
-CLogDatabase* COrgDataStore::GetLogDatabase() { return m_logDatabase; }
+XMLMonitorScheme* COrgDataStore::GetMonitorScheme() { return m_monitorScheme.get(); }
+CXmlBackUpManager* COrgDataStore::GetBackupManager() { return m_backupManager.get(); }
+CXmlBackupPeriodTimeManager* COrgDataStore::GetBackupPeriodManager() { return m_backupPeriodManager.get(); }
+CLogDatabase* COrgDataStore::GetLogDatabase() { return m_logDatabase.get(); }
 XMLUserList* COrgDataStore::GetUserList() { return &m_userList; }
 
 std::string COrgDataStore::GetCurrentUserName() const
