@@ -21,6 +21,8 @@ public:
 
     const std::string& Root() const { return m_path; }
     std::string File(const std::string& name) const { return m_path + "/" + name; }
+    // Makes the folder (and the ones above it) inside the temporary folder.
+    void MakeFolder(const std::string& relative) const { std::filesystem::create_directories(File(relative)); }
 
     static void Write(const std::string& path, const std::string& content)
     {
