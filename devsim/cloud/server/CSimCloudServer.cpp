@@ -43,16 +43,8 @@ struct CSimCloudServer::Impl {
 
 void CSimCloudServer::Impl::Serve(CLineConnection* connection)
 {
-    for (;;) {
-        Fields request;
-        const CLineConnection::ReadResult result = connection->ReadFields(&request, kRequestWaitMs);
-        if (result == CLineConnection::ReadResult::Malformed) {
-            platform::OutputDebugString("cloud service: dropped a malformed request");
-            continue;
-        }
-        if (result != CLineConnection::ReadResult::Line || !connection->WriteFields(Answer(connection, request)))
-            return;
-    }
+    CLineServer::ServeRequests(connection, kRequestWaitMs, "cloud service",
+                               [&](const Fields& request) { return Answer(connection, request); });
 }
 
 Fields CSimCloudServer::Impl::Answer(CLineConnection* connection, const Fields& request)
@@ -111,7 +103,10 @@ Fields CSimCloudServer::Impl::AnswerList(const Fields& request)
     return answer;
 }
 
-CSimCloudServer::CSimCloudServer() : m_impl(std::make_unique<Impl>()) {}
+CSimCloudServer::CSimCloudServer() : m_impl(std::make_unique<Impl>())
+{
+    m_impl->server = std::make_unique<CLineServer>([this](CLineConnection* c) { m_impl->Serve(c); });
+}
 
 CSimCloudServer::~CSimCloudServer()
 {
@@ -120,26 +115,20 @@ CSimCloudServer::~CSimCloudServer()
 
 bool CSimCloudServer::Start(const std::string& bindAddress, uint16_t port)
 {
-    if (m_impl->server)
+    if (!m_impl->server->Start(bindAddress, port))
         return false;
-    auto server = std::make_unique<CLineServer>([this](CLineConnection* c) { m_impl->Serve(c); });
-    if (!server->Start(bindAddress, port))
-        return false;
-    m_impl->server = std::move(server);
     platform::OutputDebugString("cloud service: listening on " + bindAddress + ":" + std::to_string(Port()));
     return true;
 }
 
 uint16_t CSimCloudServer::Port() const
 {
-    return m_impl->server ? m_impl->server->Port() : 0;
+    return m_impl->server->Port();
 }
 
 void CSimCloudServer::Stop()
 {
-    if (m_impl->server)
-        m_impl->server->Stop();
-    m_impl->server.reset();
+    m_impl->server->Stop();
 }
 
 void CSimCloudServer::SetIdentities(const std::vector<SimCloudIdentity>& identities)
