@@ -7,13 +7,19 @@
 #include <cstring>
 #include <string>
 
-#include "CHttpRegistry.h"
+#include "CHttpService.h"
 #include "platform/Platform.h"
+#include "wire/CHandleRegistry.h"
 #include "wire/CHostAddress.h"
 
 #define NPC_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+CHandleRegistry<CHttpService>& Services()
+{
+    return CHandleRegistry<CHttpService>::Instance();
+}
+
 constexpr int kBadArgument = -1;
 constexpr size_t kIpField = 32;
 constexpr size_t kAddressField = 50;
@@ -68,7 +74,7 @@ NPC_EXPORT uint64_t NPC_S_HTTP_SRV_INIT(const char* addr, int port, int /*reserv
         if (!serviceId || !*serviceId || port <= 0 || port > 65535 ||
             !CHostAddress::Resolve(Text(addr), static_cast<uint16_t>(port), &ip, &resolvedPort))
             return 0;
-        return CHttpRegistry::Instance().Add(std::make_shared<CHttpService>(ip, resolvedPort));
+        return Services().Add(std::make_shared<CHttpService>(ip, resolvedPort));
     } catch (...) {
         return 0;
     }
@@ -78,7 +84,7 @@ NPC_EXPORT int NPC_S_HTTP_SRV_GET_BEST_SERVER(uint64_t handle, const char* user,
                                               char* authAddr, int32_t* authPort)
 {
     return Guarded([&] {
-        const auto service = CHttpRegistry::Instance().Find(handle);
+        const auto service = Services().Find(handle);
         if (!service || !srvAddr || !srvPort || !authAddr || !authPort)
             return kBadArgument;
         std::string server, authentication;
@@ -94,7 +100,7 @@ NPC_EXPORT int NPC_S_HTTP_SRV_GET_BEST_SERVER(uint64_t handle, const char* user,
 NPC_EXPORT int NPC_S_HTTP_SRV_RESET(uint64_t handle, const char* addr, int port)
 {
     return Guarded([&] {
-        const auto service = CHttpRegistry::Instance().Find(handle);
+        const auto service = Services().Find(handle);
         return service ? service->Reset(Text(addr), port) : kBadArgument;
     });
 }
@@ -102,7 +108,7 @@ NPC_EXPORT int NPC_S_HTTP_SRV_RESET(uint64_t handle, const char* addr, int port)
 NPC_EXPORT int NPC_S_HTTP_SRV_LOGIN(uint64_t handle, const char* user, const char* password)
 {
     return Guarded([&] {
-        const auto service = CHttpRegistry::Instance().Find(handle);
+        const auto service = Services().Find(handle);
         if (!service || !user || !*user || !password)
             return kBadArgument;
         return service->Login(user, password);
@@ -113,7 +119,7 @@ NPC_EXPORT int NPC_S_HTTP_SRV_DEV_LIST(uint64_t handle, const char* account, int
                                        int* bytes)
 {
     return Guarded([&] {
-        const auto service = CHttpRegistry::Instance().Find(handle);
+        const auto service = Services().Find(handle);
         if (!service || !account || !buffer || !bytes || *bytes < 0 || page < 0 || pageSize <= 0)
             return kBadArgument;
         const size_t capacity = static_cast<size_t>(*bytes) / sizeof(NPC_S_HTTP_DEV_ENTRY);
@@ -129,12 +135,12 @@ NPC_EXPORT int NPC_S_HTTP_SRV_DEV_LIST(uint64_t handle, const char* account, int
 NPC_EXPORT int NPC_S_HTTP_SRV_LOGOUT(uint64_t handle)
 {
     return Guarded([&] {
-        const auto service = CHttpRegistry::Instance().Find(handle);
+        const auto service = Services().Find(handle);
         return service ? service->Logout() : kBadArgument;
     });
 }
 
 NPC_EXPORT int NPC_S_HTTP_SRV_UNINIT(uint64_t handle)
 {
-    return Guarded([&] { return CHttpRegistry::Instance().Remove(handle) ? 0 : kBadArgument; });
+    return Guarded([&] { return Services().Remove(handle) ? 0 : kBadArgument; });
 }

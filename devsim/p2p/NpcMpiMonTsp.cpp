@@ -7,14 +7,20 @@
 #include <string>
 
 #include "CTspLog.h"
-#include "CTspRegistry.h"
+#include "CTspSession.h"
 #include "server/P2PWireCodes.h"
+#include "wire/CHandleRegistry.h"
 #include "wire/CHostAddress.h"
 #include "wire/CLineConnection.h"
 
 #define NPC_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+CHandleRegistry<CTspSession>& Sessions()
+{
+    return CHandleRegistry<CTspSession>::Instance();
+}
+
 constexpr int kBadArgument = -1;
 constexpr int kBestServerTimeoutMs = 5000;
 constexpr size_t kBestAddressSize = 32;
@@ -76,7 +82,7 @@ int AskBestServer(const std::string& addressText, uint32_t defaultPort, char* be
 NPC_EXPORT int NPC_F_MPI_MON_DNP_CheckSrvConnState(uint64_t hServer)
 {
     return Guarded([&] {
-        const auto session = CTspRegistry::Instance().Find(hServer);
+        const auto session = Sessions().Find(hServer);
         return session ? session->ConnectionState() : static_cast<int>(CTspSession::kNotConnected);
     });
 }
@@ -98,7 +104,7 @@ NPC_EXPORT uint64_t NPC_F_MPI_MON_DNP_CreateDevNetPortServer(const char* srvAddr
             return 0;
         auto session = std::make_shared<CTspSession>(ip, port, Text(loginName), Text(loginPassword));
         session->Start();
-        return CTspRegistry::Instance().Add(std::move(session));
+        return Sessions().Add(std::move(session));
     } catch (...) {
         return 0;
     }
@@ -107,7 +113,7 @@ NPC_EXPORT uint64_t NPC_F_MPI_MON_DNP_CreateDevNetPortServer(const char* srvAddr
 NPC_EXPORT int NPC_F_MPI_MON_DNP_SetPrivateTrans(uint64_t hServer, int enable, int value)
 {
     return Guarded([&] {
-        const auto session = CTspRegistry::Instance().Find(hServer);
+        const auto session = Sessions().Find(hServer);
         if (!session)
             return kBadArgument;
         session->SetPrivateTransport(enable, value);
@@ -119,7 +125,7 @@ NPC_EXPORT int NPC_F_MPI_MON_DNP_AddPortByChNo(uint64_t hServer, const char* dev
                                                int timeoutMs)
 {
     return Guarded([&] {
-        const auto session = CTspRegistry::Instance().Find(hServer);
+        const auto session = Sessions().Find(hServer);
         if (!session || !devId || !*devId || !localPort)
             return kBadArgument;
         return session->AddPort(std::string(devId, strnlen(devId, kDeviceIdSize)), channel,
@@ -130,7 +136,7 @@ NPC_EXPORT int NPC_F_MPI_MON_DNP_AddPortByChNo(uint64_t hServer, const char* dev
 NPC_EXPORT int NPC_F_MPI_MON_DNP_DelPort(uint64_t hServer, uint32_t localPort)
 {
     return Guarded([&] {
-        const auto session = CTspRegistry::Instance().Find(hServer);
+        const auto session = Sessions().Find(hServer);
         return session ? session->DeletePort(localPort) : kBadArgument;
     });
 }
@@ -138,7 +144,7 @@ NPC_EXPORT int NPC_F_MPI_MON_DNP_DelPort(uint64_t hServer, uint32_t localPort)
 NPC_EXPORT int NPC_F_MPI_MON_DNP_GetDevConnectMode(uint64_t hServer, uint32_t localPort, int* mode)
 {
     return Guarded([&] {
-        const auto session = CTspRegistry::Instance().Find(hServer);
+        const auto session = Sessions().Find(hServer);
         return session && mode ? session->ConnectMode(localPort, mode) : kBadArgument;
     });
 }
@@ -146,7 +152,7 @@ NPC_EXPORT int NPC_F_MPI_MON_DNP_GetDevConnectMode(uint64_t hServer, uint32_t lo
 NPC_EXPORT int NPC_F_MPI_MON_DNP_DevState_ClearList(uint64_t hServer)
 {
     return Guarded([&] {
-        const auto session = CTspRegistry::Instance().Find(hServer);
+        const auto session = Sessions().Find(hServer);
         if (!session)
             return kBadArgument;
         session->ClearStateList();
@@ -157,7 +163,7 @@ NPC_EXPORT int NPC_F_MPI_MON_DNP_DevState_ClearList(uint64_t hServer)
 NPC_EXPORT int NPC_F_MPI_MON_DNP_DevState_AddDev(uint64_t hServer, const void* entry)
 {
     return Guarded([&] {
-        const auto session = CTspRegistry::Instance().Find(hServer);
+        const auto session = Sessions().Find(hServer);
         if (!session || !entry)
             return kBadArgument;
         session->AddStateDevice(EntryId(entry));
@@ -168,7 +174,7 @@ NPC_EXPORT int NPC_F_MPI_MON_DNP_DevState_AddDev(uint64_t hServer, const void* e
 NPC_EXPORT int NPC_F_MPI_MON_DNP_DevState_RequQueryDevState(uint64_t hServer, int32_t* answered, int timeoutMs)
 {
     return Guarded([&] {
-        const auto session = CTspRegistry::Instance().Find(hServer);
+        const auto session = Sessions().Find(hServer);
         if (answered)
             *answered = 0;
         return session ? session->QueryStates(timeoutMs > 0 ? timeoutMs : 0, answered) : kBadArgument;
@@ -178,7 +184,7 @@ NPC_EXPORT int NPC_F_MPI_MON_DNP_DevState_RequQueryDevState(uint64_t hServer, in
 NPC_EXPORT int NPC_F_MPI_MON_DNP_DevState_GetDevState(uint64_t hServer, const void* entry, uint32_t* state)
 {
     return Guarded([&] {
-        const auto session = CTspRegistry::Instance().Find(hServer);
+        const auto session = Sessions().Find(hServer);
         if (!session || !entry || !state)
             return kBadArgument;
         return session->DeviceState(EntryId(entry), state);

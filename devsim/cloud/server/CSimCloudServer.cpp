@@ -1,11 +1,11 @@
 #include "CSimCloudServer.h"
 
-#include <cstdlib>
 #include <functional>
 
 #include "CCloudAccountStore.h"
 #include "platform/Platform.h"
 #include "wire/CLineServer.h"
+#include "wire/CWireLine.h"
 
 namespace {
 constexpr int kRequestWaitMs = 30000;   // a client sends its request right after connecting
@@ -24,12 +24,6 @@ Fields Done(int code)
     return code == 0 ? Fields{"OK"} : Error(code);
 }
 
-bool ParseNumber(const std::string& text, long minimum, long maximum, long* value)
-{
-    char* end = nullptr;
-    *value = std::strtol(text.c_str(), &end, 10);
-    return !text.empty() && *end == '\0' && *value >= minimum && *value <= maximum;
-}
 }  // namespace
 
 struct CSimCloudServer::Impl {
@@ -64,7 +58,8 @@ Fields CSimCloudServer::Impl::Answer(CLineConnection* connection, const Fields& 
              std::string token;
              const int result = store.Login(r[1], r[2], &token);
              if (result != 0)
-                 platform::OutputDebugString("cloud service: login of " + r[1] + " refused (" + std::to_string(result) + ")");
+                 platform::OutputDebugString("cloud service: login of " + r[1] + " refused (" +
+                                             std::to_string(result) + ")");
              return result == 0 ? Fields{"OK", token} : Error(result);
          }}},
         {"LOGOUT", {2, [this](const Fields& r) { store.Logout(r[1]); return Fields{"OK"}; }}},
@@ -87,7 +82,8 @@ Fields CSimCloudServer::Impl::Answer(CLineConnection* connection, const Fields& 
 Fields CSimCloudServer::Impl::AnswerList(const Fields& request)
 {
     long page = 0, pageSize = 0;
-    if (!ParseNumber(request[3], 0, 0x7FFFFFFF, &page) || !ParseNumber(request[4], 1, kMaxPageSize, &pageSize))
+    if (!CWireLine::ParseNumber(request[3], 0, 0x7FFFFFFF, &page) ||
+        !CWireLine::ParseNumber(request[4], 1, kMaxPageSize, &pageSize))
         return Error(kBadRequest);
     int total = 0;
     std::vector<CloudListEntry> entries;

@@ -1,12 +1,12 @@
 #include "CSimP2PPortServer.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "CPortForwarder.h"
 #include "P2PWireCodes.h"
 #include "platform/Platform.h"
 #include "wire/CLineServer.h"
+#include "wire/CWireLine.h"
 
 namespace {
 constexpr int kIdleTimeoutMs = 24 * 3600 * 1000;   // a logged-in client may stay quiet for long
@@ -18,9 +18,8 @@ std::vector<std::string> Error(int code)
 
 bool ParsePort(const std::string& text, uint16_t* port)
 {
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value == 0 || value > 65535)
+    long value = 0;
+    if (!CWireLine::ParseNumber(text, 1, 65535, &value))
         return false;
     *port = static_cast<uint16_t>(value);
     return true;
