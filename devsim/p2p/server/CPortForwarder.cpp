@@ -1,39 +1,17 @@
 #include "CPortForwarder.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <memory>
 #include <mutex>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "platform/Platform.h"
+#include "wire/CLineConnection.h"
 
 namespace {
 constexpr int kTargetConnectMs = 5000;
-
-int ConnectTarget(const std::string& address, uint16_t port)
-{
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(port);
-    if (inet_pton(AF_INET, address.c_str(), &target.sin_addr) != 1)
-        return -1;
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    timeval limit{kTargetConnectMs / 1000, 0};
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
-        close(fd);
-        return -1;
-    }
-    timeval none{0, 0};
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none);
-    return fd;
-}
 
 // Moves what is readable on `from` to `to`; false when `from` is finished or `to` is gone.
 bool Pass(int from, int to)
@@ -90,7 +68,7 @@ public:
 
     void Run() override
     {
-        const int targetFd = ConnectTarget(m_targetAddress, m_targetPort);
+        const int targetFd = CLineConnection::ConnectSocket(m_targetAddress, m_targetPort, kTargetConnectMs);
         bool shutDown;
         {
             std::lock_guard<std::mutex> lock(m_mutex);

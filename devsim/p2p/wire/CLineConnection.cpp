@@ -41,21 +41,27 @@ CLineConnection::~CLineConnection()
 
 std::unique_ptr<CLineConnection> CLineConnection::Connect(const std::string& address, uint16_t port, int timeoutMs)
 {
+    const int fd = ConnectSocket(address, port, timeoutMs);
+    return fd >= 0 ? std::make_unique<CLineConnection>(fd) : nullptr;
+}
+
+int CLineConnection::ConnectSocket(const std::string& address, uint16_t port, int timeoutMs)
+{
     sockaddr_in target{};
     target.sin_family = AF_INET;
     target.sin_port = htons(port);
     if (port == 0 || inet_pton(AF_INET, address.c_str(), &target.sin_addr) != 1)
-        return nullptr;
+        return -1;
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
-        return nullptr;
+        return -1;
     const int result = connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target);
     if ((result != 0 && errno != EINPROGRESS) || (result != 0 && !WaitConnected(fd, timeoutMs))) {
         close(fd);
-        return nullptr;
+        return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return std::make_unique<CLineConnection>(fd);
+    return fd;
 }
 
 bool CLineConnection::FillBuffer(int timeoutMs, bool* timedOut)

@@ -20,6 +20,8 @@ public:
 
     // Connects to an IPv4 address within `timeoutMs`; null when refused, unreachable or late.
     static std::unique_ptr<CLineConnection> Connect(const std::string& address, uint16_t port, int timeoutMs);
+    // The same as a plain blocking socket; -1 on failure.
+    static int ConnectSocket(const std::string& address, uint16_t port, int timeoutMs);
 
     enum class ReadResult { Line, Malformed, Timeout, Closed };
     // Reads the next line and splits it into fields. A line that does not split, or that grows
