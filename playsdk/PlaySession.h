@@ -33,7 +33,6 @@ public:
     // Ends the thread: joined, or left to finish when called from the session's own thread (a callback).
     void terminate();
 
-    bool isFile() const { return file_ != nullptr; }
     bool input(const uint8_t* data, size_t length);
     void setStreamMode(uint32_t mode);
 
