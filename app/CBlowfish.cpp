@@ -1,6 +1,7 @@
 #include "app/CBlowfish.h"
 
 #include <cstring>
+#include <utility>
 
 #include "app/BlowfishTables.h"
 
@@ -63,38 +64,27 @@ uint32_t CBlowfish::F(uint32_t x) const
 
 void CBlowfish::Encipher(uint32_t& left, uint32_t& right) const
 {
-    uint32_t l = left, r = right;
-    for (int i = 0; i < 16; ++i) {
-        l ^= m_p[i];
-        r ^= F(l);
-        uint32_t t = l;
-        l = r;
-        r = t;
-    }
-    uint32_t t = l;
-    l = r;
-    r = t;
-    r ^= m_p[16];
-    l ^= m_p[17];
-    left = l;
-    right = r;
+    Rounds(left, right, false);
 }
 
 void CBlowfish::Decipher(uint32_t& left, uint32_t& right) const
 {
+    Rounds(left, right, true);
+}
+
+// Deciphering runs the same sixteen rounds with the subkeys in reverse order.
+void CBlowfish::Rounds(uint32_t& left, uint32_t& right, bool reverse) const
+{
+    const auto subkey = [this, reverse](int i) { return m_p[reverse ? 17 - i : i]; };
     uint32_t l = left, r = right;
-    for (int i = 17; i > 1; --i) {
-        l ^= m_p[i];
+    for (int i = 0; i < 16; ++i) {
+        l ^= subkey(i);
         r ^= F(l);
-        uint32_t t = l;
-        l = r;
-        r = t;
+        std::swap(l, r);
     }
-    uint32_t t = l;
-    l = r;
-    r = t;
-    r ^= m_p[1];
-    l ^= m_p[0];
+    std::swap(l, r);
+    r ^= subkey(16);
+    l ^= subkey(17);
     left = l;
     right = r;
 }

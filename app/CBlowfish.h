@@ -23,6 +23,7 @@ private:
     uint32_t F(uint32_t x) const;
     void Encipher(uint32_t& left, uint32_t& right) const;
     void Decipher(uint32_t& left, uint32_t& right) const;
+    void Rounds(uint32_t& left, uint32_t& right, bool reverse) const;
 
     uint32_t m_p[18];
     uint32_t m_s[4][256];

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QSettings>
+#include <QVariant>
 
 #include "app/CConfigValue.h"
 #include "app/CGlobalContext.h"
@@ -39,11 +40,109 @@ private:
     QSettings m_settings;
 };
 
-bool Bool(QSettings& ini, const char* key) { return CConfigValue::ToBool(ini.value(key)); }
-int Int(QSettings& ini, const char* key) { return CConfigValue::ToInt(ini.value(key)); }
-int Lead(QSettings& ini, const char* key) { return CConfigValue::ToLeadingInt(ini.value(key)); }
-QString Text(QSettings& ini, const char* key) { return CConfigValue::ToText(ini.value(key)); }
-QString Secret(QSettings& ini, const char* key) { return CConfigValue::Unprotect(Text(ini, key)); }
+using C = CGlobalContext;
+
+QString ToSecret(const QVariant& value) { return CConfigValue::Unprotect(CConfigValue::ToText(value)); }
+
+template <auto member, auto parse>
+void Assign(C& c, const QVariant& value)
+{
+    c.*member = parse(value);
+}
+
+struct Setting {
+    const char* key;   // "Group/Key"
+    void (*assign)(C&, const QVariant&);
+};
+
+constexpr auto Bool = CConfigValue::ToBool;
+constexpr auto Int = CConfigValue::ToInt;
+constexpr auto Lead = CConfigValue::ToLeadingInt;
+constexpr auto Text = CConfigValue::ToText;
+constexpr auto Secret = ToSecret;
+
+// Every key of the first settings table but the alarm sounds, with its parse rule.
+const Setting kSettings[] = {
+    {"Login/AutoLogin", Assign<&C::AutoLogin, Bool>},
+
+    {"Basic/Init", Assign<&C::Init, Int>},
+    {"Basic/Scale", Assign<&C::Scale, Int>},
+    {"Basic/AutoPower", Assign<&C::AutoPower, Bool>},
+    {"Basic/StartRecordPlan", Assign<&C::StartRecordPlan, Bool>},
+    {"Basic/RecoverPreview", Assign<&C::RecoverPreview, Bool>},
+    {"Basic/ReplayTime", Assign<&C::ReplayTime, Int>},
+    {"Basic/Disablehscloud", Assign<&C::Disablehscloud, Bool>},
+
+    {"Alarm/PopDialog", Assign<&C::PopDialog, Bool>},
+    {"Alarm/PopEmap", Assign<&C::PopEmap, Bool>},
+    {"Alarm/AcceptAll", Assign<&C::AcceptAll, Bool>},
+    {"Alarm/EventDialog", Assign<&C::EventDialog, Bool>},
+    {"Alarm/Select", Assign<&C::Select, Int>},
+
+    {"Device/AutoFill", Assign<&C::AutoFill, Bool>},
+    {"Device/Port", Assign<&C::Port, Text>},
+    {"Device/UserName", Assign<&C::UserName, Text>},
+    {"Device/PassWord", Assign<&C::PassWord, Secret>},
+    {"Device/IPCPassword", Assign<&C::IPCPassword, Secret>},
+
+    {"System/Maxtype", Assign<&C::Maxtype, Bool>},
+    {"System/Language", Assign<&C::Language, Text>},
+    {"System/isCheck", Assign<&C::isCheck, Bool>},
+    {"System/CheckDate", Assign<&C::CheckDate, Lead>},
+    {"System/CheckTime", Assign<&C::CheckTime, Text>},
+
+    {"Storage/PicturePath", Assign<&C::PicturePath, Text>},
+    {"Storage/HandleRecordPath", Assign<&C::HandleRecordPath, Text>},
+    {"Storage/RemoteRecordPath", Assign<&C::RemoteRecordPath, Text>},
+    {"Storage/BackupRecordPath", Assign<&C::BackupRecordPath, Text>},
+    {"Storage/Picture", Assign<&C::Picture, Int>},
+    {"Storage/Record", Assign<&C::Record, Int>},
+    {"Storage/MiniLimitSpace", Assign<&C::MiniLimitSpace, Lead>},
+    {"Storage/HandlePackInterval", Assign<&C::HandlePackInterval, Lead>},
+    {"Storage/TimePackInterval", Assign<&C::TimePackInterval, Lead>},
+    {"Storage/isTimeCover", Assign<&C::isTimeCover, Bool>},
+    {"Storage/RecordPlanAlarmTypeIndex", Assign<&C::RecordPlanAlarmTypeIndex, Lead>},
+
+    {"Logs/AlarmLogSaveTime", Assign<&C::AlarmLogSaveTime, Lead>},
+    {"Logs/SystemLogSaveTime", Assign<&C::SystemLogSaveTime, Lead>},
+
+    {"vveye/ServerIP", Assign<&C::ServerIP, Text>},
+    {"vveye/ServerPort", Assign<&C::ServerPort, Lead>},
+    {"vveye/LoginName", Assign<&C::LoginName, Text>},
+    {"vveye/LoginPwd", Assign<&C::LoginPwd, Secret>},
+    {"vveye/type", Assign<&C::type, Lead>},
+
+    {"P2P/p2p", Assign<&C::p2p, Int>},
+
+    {"About/Name", Assign<&C::Name, Text>},
+    {"About/Version", Assign<&C::Version, Text>},
+    {"About/RealseData", Assign<&C::RealseData, Text>},
+    {"About/Email", Assign<&C::Email, Text>},
+    {"About/Home", Assign<&C::Home, Text>},
+    {"About/Contact", Assign<&C::Contact, Text>},
+};
+
+// The storage folders WriteDefaults seeds, below the organisation folder.
+struct StorageFolder {
+    const char* key;
+    const char* folder;
+};
+
+const StorageFolder kStorageFolders[] = {
+    {"PicturePath", "/Picture"},
+    {"HandleRecordPath", "/HandleRecord"},
+    {"RemoteRecordPath", "/RemoteRecord"},
+    {"BackupRecordPath", "/BackupRecordPath"},
+};
+
+// Slots without a key stay empty.
+void LoadAlarmSounds(QSettings& ini, C& c)
+{
+    for (QString& sound : c.AlarmSounds)
+        sound.clear();
+    for (const AlarmSoundEntry& entry : kAlarmSounds)
+        c.AlarmSounds[entry.slot] = Text(ini.value(QLatin1String("Alarm/") + QLatin1String(entry.key)));
+}
 
 }  // namespace
 
@@ -60,128 +159,9 @@ void CConfigIni::Load(CGlobalContext& c)
     // Without an organisation folder the path is empty and every key reads as missing.
     ConfigFile file(c.ConfigPath());
     QSettings& ini = file.settings();
-    LoadLogin(ini, c);
-    LoadBasic(ini, c);
-    LoadAlarm(ini, c);
-    LoadDevice(ini, c);
-    LoadSystem(ini, c);
-    LoadStorage(ini, c);
-    LoadLogs(ini, c);
-    LoadVveye(ini, c);
-    LoadP2P(ini, c);
-    LoadAbout(ini, c);
-}
-
-void CConfigIni::LoadLogin(QSettings& ini, CGlobalContext& c)
-{
-    ini.beginGroup("Login");
-    c.AutoLogin = Bool(ini, "AutoLogin");
-    ini.endGroup();
-}
-
-void CConfigIni::LoadBasic(QSettings& ini, CGlobalContext& c)
-{
-    ini.beginGroup("Basic");
-    c.Init = Int(ini, "Init");
-    c.Scale = Int(ini, "Scale");
-    c.AutoPower = Bool(ini, "AutoPower");
-    c.StartRecordPlan = Bool(ini, "StartRecordPlan");
-    c.RecoverPreview = Bool(ini, "RecoverPreview");
-    c.ReplayTime = Int(ini, "ReplayTime");
-    c.Disablehscloud = Bool(ini, "Disablehscloud");
-    ini.endGroup();
-}
-
-void CConfigIni::LoadAlarm(QSettings& ini, CGlobalContext& c)
-{
-    ini.beginGroup("Alarm");
-    c.PopDialog = Bool(ini, "PopDialog");
-    c.PopEmap = Bool(ini, "PopEmap");
-    c.AcceptAll = Bool(ini, "AcceptAll");
-    c.EventDialog = Bool(ini, "EventDialog");
-    for (QString& sound : c.AlarmSounds)
-        sound.clear();
-    for (const AlarmSoundEntry& entry : kAlarmSounds)
-        c.AlarmSounds[entry.slot] = Text(ini, entry.key);
-    c.Select = Int(ini, "Select");
-    ini.endGroup();
-}
-
-void CConfigIni::LoadDevice(QSettings& ini, CGlobalContext& c)
-{
-    ini.beginGroup("Device");
-    c.AutoFill = Bool(ini, "AutoFill");
-    c.Port = Text(ini, "Port");
-    c.UserName = Text(ini, "UserName");
-    c.PassWord = Secret(ini, "PassWord");
-    c.IPCPassword = Secret(ini, "IPCPassword");
-    ini.endGroup();
-}
-
-void CConfigIni::LoadSystem(QSettings& ini, CGlobalContext& c)
-{
-    ini.beginGroup("System");
-    c.Maxtype = Bool(ini, "Maxtype");
-    c.Language = Text(ini, "Language");
-    c.isCheck = Bool(ini, "isCheck");
-    c.CheckDate = Lead(ini, "CheckDate");
-    c.CheckTime = Text(ini, "CheckTime");
-    ini.endGroup();
-}
-
-void CConfigIni::LoadStorage(QSettings& ini, CGlobalContext& c)
-{
-    ini.beginGroup("Storage");
-    c.PicturePath = Text(ini, "PicturePath");
-    c.HandleRecordPath = Text(ini, "HandleRecordPath");
-    c.RemoteRecordPath = Text(ini, "RemoteRecordPath");
-    c.BackupRecordPath = Text(ini, "BackupRecordPath");
-    c.Picture = Int(ini, "Picture");
-    c.Record = Int(ini, "Record");
-    c.MiniLimitSpace = Lead(ini, "MiniLimitSpace");
-    c.HandlePackInterval = Lead(ini, "HandlePackInterval");
-    c.TimePackInterval = Lead(ini, "TimePackInterval");
-    c.isTimeCover = Bool(ini, "isTimeCover");
-    c.RecordPlanAlarmTypeIndex = Lead(ini, "RecordPlanAlarmTypeIndex");
-    ini.endGroup();
-}
-
-void CConfigIni::LoadLogs(QSettings& ini, CGlobalContext& c)
-{
-    ini.beginGroup("Logs");
-    c.AlarmLogSaveTime = Lead(ini, "AlarmLogSaveTime");
-    c.SystemLogSaveTime = Lead(ini, "SystemLogSaveTime");
-    ini.endGroup();
-}
-
-void CConfigIni::LoadVveye(QSettings& ini, CGlobalContext& c)
-{
-    ini.beginGroup("vveye");
-    c.ServerIP = Text(ini, "ServerIP");
-    c.ServerPort = Lead(ini, "ServerPort");
-    c.LoginName = Text(ini, "LoginName");
-    c.LoginPwd = Secret(ini, "LoginPwd");
-    c.type = Lead(ini, "type");
-    ini.endGroup();
-}
-
-void CConfigIni::LoadP2P(QSettings& ini, CGlobalContext& c)
-{
-    ini.beginGroup("P2P");
-    c.p2p = Int(ini, "p2p");
-    ini.endGroup();
-}
-
-void CConfigIni::LoadAbout(QSettings& ini, CGlobalContext& c)
-{
-    ini.beginGroup("About");
-    c.Name = Text(ini, "Name");
-    c.Version = Text(ini, "Version");
-    c.RealseData = Text(ini, "RealseData");
-    c.Email = Text(ini, "Email");
-    c.Home = Text(ini, "Home");
-    c.Contact = Text(ini, "Contact");
-    ini.endGroup();
+    for (const Setting& setting : kSettings)
+        setting.assign(c, ini.value(setting.key));
+    LoadAlarmSounds(ini, c);
 }
 
 QString CConfigIni::SoundFolder(const CGlobalContext& c, const QString& language)
@@ -201,7 +181,7 @@ void CConfigIni::WriteDefaults(CGlobalContext& c)
         return;   // no organisation folder: nothing to write to
     ConfigFile file(c.ConfigPath());
     QSettings& ini = file.settings();
-    const QString sounds = SoundFolder(c, Text(ini, "System/Language"));
+    const QString sounds = SoundFolder(c, Text(ini.value("System/Language")));
 
     ini.beginGroup("Alarm");
     for (const AlarmSoundEntry& entry : kAlarmSounds)
@@ -210,10 +190,8 @@ void CConfigIni::WriteDefaults(CGlobalContext& c)
     ini.endGroup();
 
     ini.beginGroup("Storage");
-    ini.setValue("PicturePath", c.OrgPath + "/Picture");
-    ini.setValue("HandleRecordPath", c.OrgPath + "/HandleRecord");
-    ini.setValue("RemoteRecordPath", c.OrgPath + "/RemoteRecord");
-    ini.setValue("BackupRecordPath", c.OrgPath + "/BackupRecordPath");
+    for (const StorageFolder& entry : kStorageFolders)
+        ini.setValue(entry.key, c.OrgPath + QLatin1String(entry.folder));
     ini.endGroup();
 
     ini.setValue("Login/DefaultPath", "false");

@@ -4,7 +4,6 @@
 #include <QString>
 
 class CGlobalContext;
-class QSettings;
 
 class CConfigIni {
 public:
@@ -17,15 +16,5 @@ public:
     static void WriteDefaults(CGlobalContext& context);
 
 private:
-    static void LoadLogin(QSettings& ini, CGlobalContext& c);
-    static void LoadBasic(QSettings& ini, CGlobalContext& c);
-    static void LoadAlarm(QSettings& ini, CGlobalContext& c);
-    static void LoadDevice(QSettings& ini, CGlobalContext& c);
-    static void LoadSystem(QSettings& ini, CGlobalContext& c);
-    static void LoadStorage(QSettings& ini, CGlobalContext& c);
-    static void LoadLogs(QSettings& ini, CGlobalContext& c);
-    static void LoadVveye(QSettings& ini, CGlobalContext& c);
-    static void LoadP2P(QSettings& ini, CGlobalContext& c);
-    static void LoadAbout(QSettings& ini, CGlobalContext& c);
     static QString SoundFolder(const CGlobalContext& c, const QString& language);
 };

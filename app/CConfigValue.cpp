@@ -1,6 +1,7 @@
 #include "app/CConfigValue.h"
 
 #include <QByteArray>
+#include <QSettings>
 #include <QStringList>
 
 #include <climits>
@@ -27,6 +28,13 @@ bool CipherBlocks(QByteArray* data, bool encrypt)
 }
 
 }  // namespace
+
+QVariant CConfigValue::ReadSetting(const QString& file, const QString& key)
+{
+    QSettings ini(file, QSettings::IniFormat);
+    ini.setIniCodec("UTF-8");
+    return ini.value(key);
+}
 
 bool CConfigValue::ToBool(const QVariant& value)
 {

@@ -15,6 +15,9 @@ public:
     // The stored text; a value the settings class split at commas is joined again.
     static QString ToText(const QVariant& value);
 
+    // One value of a settings file read as UTF-8 ("Group/Key"); invalid when the file or key is missing.
+    static QVariant ReadSetting(const QString& file, const QString& key);
+
     // Secrets are stored as "enc:" followed by upper-case hex of the enciphered text.
     // Unprotect takes a value without that mark as clear text (files of earlier versions).
     static QString Protect(const QString& clearText);

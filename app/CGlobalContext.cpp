@@ -1,7 +1,6 @@
 #include "app/CGlobalContext.h"
 
 #include <QDir>
-#include <QSettings>
 
 #include "app/CAppFolder.h"
 #include "app/CCloudResultTexts.h"
@@ -43,11 +42,8 @@ CGlobalContext::CGlobalContext(const QString& appDir) : m_appDir(appDir)
                        : Style == 2 ? QStringLiteral("ResourcesWhite") : QString();
     ResourcePath = ExistingFolder(m_appDir, QStringLiteral("../") + skin + QStringLiteral("/"));
     QssPath = ExistingFolder(m_appDir, QStringLiteral("../") + skin + QStringLiteral("/Qss/"));
-    {
-        QSettings ini(ConfigPath(), QSettings::IniFormat);
-        ini.setIniCodec("UTF-8");
-        DefaultPath = !ConfigPath().isEmpty() && CConfigValue::ToBool(ini.value("Login/DefaultPath"));
-    }
+    DefaultPath = !ConfigPath().isEmpty() &&
+                  CConfigValue::ToBool(CConfigValue::ReadSetting(ConfigPath(), QStringLiteral("Login/DefaultPath")));
     if (DefaultPath)
         WriteDefaultConfig();
     LoadConfig();
@@ -76,9 +72,7 @@ void CGlobalContext::ReadStyle()
     Style = 0;
     if (ConfigPath().isEmpty())
         return;
-    QSettings ini(ConfigPath(), QSettings::IniFormat);
-    ini.setIniCodec("UTF-8");
-    const int style = CConfigValue::ToInt(ini.value("style/style"));
+    const int style = CConfigValue::ToInt(CConfigValue::ReadSetting(ConfigPath(), QStringLiteral("style/style")));
     if (style == 1 || style == 2)
         Style = style;
 }
@@ -88,9 +82,7 @@ void CGlobalContext::ReadTop()
     Top = 0;
     if (QssPath.isEmpty())
         return;
-    QSettings ini(QssPath + "/QPainterColor.ini", QSettings::IniFormat);
-    ini.setIniCodec("UTF-8");
-    Top = CConfigValue::ToInt(ini.value("top"));
+    Top = CConfigValue::ToInt(CConfigValue::ReadSetting(QssPath + "/QPainterColor.ini", QStringLiteral("top")));
 }
 
 QString CGlobalContext::ConfigPath() const

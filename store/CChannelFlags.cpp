@@ -48,29 +48,19 @@ int CChannelFlags::SetLocalRecordState(const std::string& key, bool on)
 int CChannelFlags::GetFirstLocalRecord(bool& on, std::string& key)
 {
     std::lock_guard<std::mutex> lock(m_recordMutex);
-    if (m_localRecord.empty()) {
-        m_recordCursor.End();
-        return -1;
-    }
-    auto it = m_localRecord.begin();
-    m_recordCursor.Set(it->first);
-    key = it->first;
-    on = it->second != 0;
-    return 0;
+    return TakeRecordState(m_recordCursor.First(m_localRecord), on, key);
 }
 
 int CChannelFlags::GetNextLocalRecord(bool& on, std::string& key)
 {
     std::lock_guard<std::mutex> lock(m_recordMutex);
-    std::string last;
-    if (!m_recordCursor.Get(&last))
+    return TakeRecordState(m_recordCursor.Next(m_localRecord), on, key);
+}
+
+int CChannelFlags::TakeRecordState(std::map<std::string, uint8_t>::const_iterator it, bool& on, std::string& key) const
+{
+    if (it == m_localRecord.end())
         return -1;
-    auto it = m_localRecord.upper_bound(last);
-    if (it == m_localRecord.end()) {
-        m_recordCursor.End();
-        return -1;
-    }
-    m_recordCursor.Set(it->first);
     key = it->first;
     on = it->second != 0;
     return 0;

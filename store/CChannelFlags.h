@@ -34,6 +34,9 @@ private:
         int Set(const std::string& key, bool on, int windowKey);
     };
 
+    // -1 at the end of the walk; otherwise 0 with the entry's key and state.
+    int TakeRecordState(std::map<std::string, uint8_t>::const_iterator it, bool& on, std::string& key) const;
+
     WindowTable m_replay;
     WindowTable m_freeze;
     mutable std::mutex m_recordMutex;

@@ -29,6 +29,16 @@ bool SameText(const char* a, const char* b, size_t size)
     return std::strncmp(a, b, size) == 0;
 }
 
+// 0 with the entry's value copied out, or -1 at the map's end.
+template <typename Map, typename Value>
+int CopyEntry(typename Map::const_iterator it, const Map& map, Value& out)
+{
+    if (it == map.end())
+        return -1;
+    out = it->second;
+    return 0;
+}
+
 }  // namespace
 
 // ---- lifetime -------------------------------------------------------------------------------
@@ -58,11 +68,11 @@ COrgDataStore::COrgDataStore() : m_orgFolder(StoreEnvironment::OrgFolder().toStd
     const QString folder = QString::fromStdString(m_orgFolder);
     XMLUserInfo::SetPath(folder + "/userinfo.xml");
     XMLRoleInfo::SetPath(folder + "/roleinfo.xml");
-    m_userInfo = new XMLUserInfo();   // writes the skeleton when there is no user file
-    m_backupManager = new CXmlBackUpManager();
-    m_backupPeriodManager = new CXmlBackupPeriodTimeManager();
-    m_monitorScheme = new XMLMonitorScheme();
-    m_logDatabase = new CLogDatabase();
+    m_userInfo = std::make_unique<XMLUserInfo>();   // writes the skeleton when there is no user file
+    m_backupManager = std::make_unique<CXmlBackUpManager>();
+    m_backupPeriodManager = std::make_unique<CXmlBackupPeriodTimeManager>();
+    m_monitorScheme = std::make_unique<XMLMonitorScheme>();
+    m_logDatabase = std::make_unique<CLogDatabase>();
     m_logDatabase->SetUserSource([this] { return QString::fromStdString(GetCurrentUserName()); });
     if (!folder.isEmpty())
         m_logDatabase->SetFolder(folder);
@@ -175,16 +185,11 @@ void COrgDataStore::ReleaseMemberStores()
     // In the reverse order of construction; the log database stops its purge thread and closes first.
     m_logDatabase->StopPurgeThread();
     m_logDatabase->Close();
-    delete m_logDatabase;
-    m_logDatabase = nullptr;
-    delete m_monitorScheme;
-    m_monitorScheme = nullptr;
-    delete m_backupPeriodManager;
-    m_backupPeriodManager = nullptr;
-    delete m_backupManager;
-    m_backupManager = nullptr;
-    delete m_userInfo;
-    m_userInfo = nullptr;
+    m_logDatabase.reset();
+    m_monitorScheme.reset();
+    m_backupPeriodManager.reset();
+    m_backupManager.reset();
+    m_userInfo.reset();
 }
 
 void COrgDataStore::CommitDeviceFile()
@@ -275,29 +280,20 @@ DEVICE_INFO* COrgDataStore::GetDeviceByCloudId(const char* cloudId)
 DEVICE_INFO* COrgDataStore::GetFirstDevice()
 {
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
-    if (m_devices.empty()) {
-        m_deviceCursor.End();
-        return nullptr;
-    }
-    auto it = m_devices.begin();
-    m_deviceCursor.Set(it->first);
-    it->second->AddRef();
-    return it->second;
+    return HandOut(m_deviceCursor.First(m_devices));
 }
 
 DEVICE_INFO* COrgDataStore::GetNextDevice()
 {
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
-    int last = 0;
-    if (!m_deviceCursor.Get(&last))
-        return nullptr;
     // The position is the id last given, so deleting any device during the walk is safe.
-    auto it = m_devices.upper_bound(last);
-    if (it == m_devices.end()) {
-        m_deviceCursor.End();
+    return HandOut(m_deviceCursor.Next(m_devices));
+}
+
+DEVICE_INFO* COrgDataStore::HandOut(std::map<int, DEVICE_INFO*>::const_iterator it) const
+{
+    if (it == m_devices.end())
         return nullptr;
-    }
-    m_deviceCursor.Set(it->first);
     it->second->AddRef();
     return it->second;
 }
@@ -577,30 +573,13 @@ int COrgDataStore::RemoveOrgInfo(int id, bool removeFromFile)
 int COrgDataStore::GetFirstOrg(ORG_INFO& out)
 {
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
-    if (m_orgs.empty()) {
-        m_orgCursor.End();
-        return -1;
-    }
-    auto it = m_orgs.begin();
-    m_orgCursor.Set(it->first);
-    out = it->second;
-    return 0;
+    return CopyEntry(m_orgCursor.First(m_orgs), m_orgs, out);
 }
 
 int COrgDataStore::GetNextOrg(ORG_INFO& out)
 {
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
-    int last = 0;
-    if (!m_orgCursor.Get(&last))
-        return -1;
-    auto it = m_orgs.upper_bound(last);
-    if (it == m_orgs.end()) {
-        m_orgCursor.End();
-        return -1;
-    }
-    m_orgCursor.Set(it->first);
-    out = it->second;
-    return 0;
+    return CopyEntry(m_orgCursor.Next(m_orgs), m_orgs, out);
 }
 
 int COrgDataStore::GetOrgDeviceIds(int orgId, std::list<int>& out)
@@ -667,10 +646,10 @@ int COrgDataStore::SaveAlarmLink()
     return m_alarmLink.Save(path.c_str());
 }
 
-XMLMonitorScheme* COrgDataStore::GetMonitorScheme() { return m_monitorScheme; }
-CXmlBackUpManager* COrgDataStore::GetBackupManager() { return m_backupManager; }
-CXmlBackupPeriodTimeManager* COrgDataStore::GetBackupPeriodManager() { return m_backupPeriodManager; }
-CLogDatabase* COrgDataStore::GetLogDatabase() { return m_logDatabase; }
+XMLMonitorScheme* COrgDataStore::GetMonitorScheme() { return m_monitorScheme.get(); }
+CXmlBackUpManager* COrgDataStore::GetBackupManager() { return m_backupManager.get(); }
+CXmlBackupPeriodTimeManager* COrgDataStore::GetBackupPeriodManager() { return m_backupPeriodManager.get(); }
+CLogDatabase* COrgDataStore::GetLogDatabase() { return m_logDatabase.get(); }
 XMLUserList* COrgDataStore::GetUserList() { return &m_userList; }
 
 std::string COrgDataStore::GetCurrentUserName() const
@@ -718,29 +697,13 @@ int COrgDataStore::GetVendorInfo(int vendorId, VENDOR_SDK_INFO& out)
 int COrgDataStore::GetFirstVendorInfo(VENDOR_SDK_INFO& out)
 {
     std::lock_guard<std::mutex> lock(m_vendorMutex);
-    if (m_vendors.empty()) {
-        m_vendorCursor.End();
-        return -1;
-    }
-    m_vendorCursor.Set(m_vendors.begin()->first);
-    out = m_vendors.begin()->second;
-    return 0;
+    return CopyEntry(m_vendorCursor.First(m_vendors), m_vendors, out);
 }
 
 int COrgDataStore::GetNextVendorInfo(VENDOR_SDK_INFO& out)
 {
     std::lock_guard<std::mutex> lock(m_vendorMutex);
-    int last = 0;
-    if (!m_vendorCursor.Get(&last))
-        return -1;
-    auto it = m_vendors.upper_bound(last);
-    if (it == m_vendors.end()) {
-        m_vendorCursor.End();
-        return -1;
-    }
-    m_vendorCursor.Set(it->first);
-    out = it->second;
-    return 0;
+    return CopyEntry(m_vendorCursor.Next(m_vendors), m_vendors, out);
 }
 
 // ---- run-time state -------------------------------------------------------------------------

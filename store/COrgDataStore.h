@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -164,6 +165,8 @@ private:
     DEVICE_INFO* FindDeviceLocked(Pred pred);
     bool IsDuplicateLocked(const DEVICE_INFO& device, int exceptId);
     void PutDeviceLocked(DEVICE_INFO* shared);
+    // A step of a device walk: the record with one more reference for the caller, or null at the end.
+    DEVICE_INFO* HandOut(std::map<int, DEVICE_INFO*>::const_iterator it) const;
     void RemoveDeviceLocked(int id);
     void AppendTreeLocked(int orgId, std::list<ORG_DEVICE_ITEM>& out, std::set<int>& visited);
     void RemoveOrgLocked(int id, std::set<int>& visited);
@@ -192,11 +195,11 @@ private:
     XMLUserList m_userList;
     // Member stores of the tour, backup, user and log subsystems are built, loaded in LoadMemberStores
     // and released in ReleaseMemberStores.
-    XMLMonitorScheme* m_monitorScheme = nullptr;
-    XMLUserInfo* m_userInfo = nullptr;
-    CXmlBackUpManager* m_backupManager = nullptr;
-    CXmlBackupPeriodTimeManager* m_backupPeriodManager = nullptr;
-    CLogDatabase* m_logDatabase = nullptr;
+    std::unique_ptr<XMLMonitorScheme> m_monitorScheme;
+    std::unique_ptr<XMLUserInfo> m_userInfo;
+    std::unique_ptr<CXmlBackUpManager> m_backupManager;
+    std::unique_ptr<CXmlBackupPeriodTimeManager> m_backupPeriodManager;
+    std::unique_ptr<CLogDatabase> m_logDatabase;
 
     std::string m_orgFolder;
     mutable std::mutex m_valueMutex;

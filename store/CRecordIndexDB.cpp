@@ -63,6 +63,21 @@ void RowToRecord(const QSqlQuery& q, RECORD_FILE_INFO& r)
     r.bLocal = 1;
 }
 
+// Runs the query and appends its rows; their count, or -1 when it fails.
+int RunQuery(QSqlQuery& q, std::list<RECORD_FILE_INFO>& out)
+{
+    if (!q.exec())
+        return -1;
+    int count = 0;
+    while (q.next()) {
+        RECORD_FILE_INFO record;
+        RowToRecord(q, record);
+        out.push_back(record);
+        ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 CRecordIndexDB::CRecordIndexDB() : m_serial(++g_serials) {}
@@ -197,16 +212,7 @@ int CRecordIndexDB::QueryByCondition(const RECORD_QUERY_COND& cond, std::list<RE
     q.addBindValue(static_cast<qlonglong>(static_cast<int32_t>(cond.endTime)));
     q.addBindValue(static_cast<qlonglong>(static_cast<int32_t>(cond.startTime)));
     q.addBindValue(cond.maxRows > 0 ? cond.maxRows : 0);
-    if (!q.exec())
-        return -1;
-    int count = 0;
-    while (q.next()) {
-        RECORD_FILE_INFO record;
-        RowToRecord(q, record);
-        out.push_back(record);
-        ++count;
-    }
-    return count;
+    return RunQuery(q, out);
 }
 
 int CRecordIndexDB::QueryByDrive(const QString& drive, std::list<RECORD_FILE_INFO>& out, int limit, int kind)
@@ -219,16 +225,7 @@ int CRecordIndexDB::QueryByDrive(const QString& drive, std::list<RECORD_FILE_INF
     q.prepare(QString(kSelectColumns) + table + " WHERE fileDriver = ? ORDER BY id LIMIT ?");
     q.addBindValue(NotNull(drive));
     q.addBindValue(limit > 0 ? limit : 0);
-    if (!q.exec())
-        return -1;
-    int count = 0;
-    while (q.next()) {
-        RECORD_FILE_INFO record;
-        RowToRecord(q, record);
-        out.push_back(record);
-        ++count;
-    }
-    return count;
+    return RunQuery(q, out);
 }
 
 bool CRecordIndexDB::Insert(const RECORD_FILE_INFO& r)

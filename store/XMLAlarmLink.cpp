@@ -18,6 +18,18 @@ const TypeName kTypeOrder[] = {
     {12, "VideoHuman"},   {13, "VideoCar"},   {14, "FlameDetect"},  {15, "EbikeDetect"},  {16, "HelmetDetect"},
     {17, "LoiterDetect"}, {18, "LicenseDetect"}};
 
+struct SectionField {
+    const char* name;
+    int32_t ALARM_TIME_SECTION::*member;
+};
+
+// The attributes of a Time element after its Week, in the order they are written.
+const SectionField kSectionFields[] = {
+    {"BeginHour", &ALARM_TIME_SECTION::BeginHour}, {"BeginSec", &ALARM_TIME_SECTION::BeginSec},
+    {"BeginMin", &ALARM_TIME_SECTION::BeginMin},   {"EndHour", &ALARM_TIME_SECTION::EndHour},
+    {"EndSec", &ALARM_TIME_SECTION::EndSec},       {"EndMin", &ALARM_TIME_SECTION::EndMin},
+};
+
 void SetInt(TiXmlElement* e, const char* name, long value)
 {
     e->SetAttribute(name, std::to_string(value));
@@ -100,12 +112,8 @@ TiXmlElement* XMLAlarmLink::BuildConfigElement(AlarmLinkConfig& config, const ch
                 continue;
             auto* time = new TiXmlElement("Time");
             SetInt(time, "Week", day);
-            SetInt(time, "BeginHour", section.BeginHour);
-            SetInt(time, "BeginSec", section.BeginSec);
-            SetInt(time, "BeginMin", section.BeginMin);
-            SetInt(time, "EndHour", section.EndHour);
-            SetInt(time, "EndSec", section.EndSec);
-            SetInt(time, "EndMin", section.EndMin);
+            for (const SectionField& field : kSectionFields)
+                SetInt(time, field.name, section.*field.member);
             element->LinkEndChild(time);
         }
     }
@@ -170,12 +178,8 @@ void XMLAlarmLink::ReadConfigElement(const TiXmlElement* e, AlarmLinkConfig& con
         if (day < 0 || day >= AlarmLinkConfig::kDays || used[day] >= AlarmLinkConfig::kSections)
             continue;
         ALARM_TIME_SECTION& s = config.Schedule[day][used[day]++];
-        s.BeginHour = static_cast<int32_t>(Number(t, "BeginHour", 0));
-        s.BeginMin = static_cast<int32_t>(Number(t, "BeginMin", 0));
-        s.BeginSec = static_cast<int32_t>(Number(t, "BeginSec", 0));
-        s.EndHour = static_cast<int32_t>(Number(t, "EndHour", 0));
-        s.EndMin = static_cast<int32_t>(Number(t, "EndMin", 0));
-        s.EndSec = static_cast<int32_t>(Number(t, "EndSec", 0));
+        for (const SectionField& field : kSectionFields)
+            s.*field.member = static_cast<int32_t>(Number(t, field.name, 0));
     }
     for (const TiXmlElement* p = e->FirstChildElement("Policy"); p; p = p->NextSiblingElement("Policy")) {
         AlarmLinkPolicy policy;

@@ -26,6 +26,16 @@ bool ReadNumber(const TiXmlElement* node, const char* name, long* value)
     return true;
 }
 
+// A number the record cannot do without; the field is left as it was when it is missing.
+bool RequireNumber(const TiXmlElement* node, const char* name, int32_t* field)
+{
+    long value = 0;
+    if (!ReadNumber(node, name, &value))
+        return false;
+    *field = static_cast<int32_t>(value);
+    return true;
+}
+
 void ReadText(const TiXmlElement* node, const char* name, char* field, size_t size)
 {
     store::CopyTextField(field, size, node->Attribute(name));
@@ -186,67 +196,45 @@ TiXmlElement* XMLDeviceInfo::TopElementCreate(const char* name)
 
 int XMLDeviceInfo::ReadOrgNode(const TiXmlElement* node, ORG_INFO& org)
 {
-    long value = 0;
-    if (!ReadNumber(node, "ID", &value))
+    if (!RequireNumber(node, "ID", &org.ID) || !RequireNumber(node, "OrgID", &org.OrgID))
         return -401;
-    org.ID = static_cast<int32_t>(value);
-    if (!ReadNumber(node, "OrgID", &value))
-        return -401;
-    org.OrgID = static_cast<int32_t>(value);
     ReadText(node, "OrgName", org.OrgName, sizeof(org.OrgName));
+    long value = 0;
     org.OrgType = ReadNumber(node, "OrgType", &value) ? static_cast<int32_t>(value) : 0;
     return 0;
 }
 
 int XMLDeviceInfo::ReadDeviceNode(const TiXmlElement* node, DEVICE_INFO& device)
 {
-    long value = 0;
-    struct NumberField { const char* name; int32_t* field; };
-    const NumberField leading[] = {{"ID", &device.ID}, {"bIp", &device.bIp}};
-    for (const NumberField& f : leading) {
-        if (!ReadNumber(node, f.name, &value))
-            return -401;
-        *f.field = static_cast<int32_t>(value);
-    }
+    if (!RequireNumber(node, "ID", &device.ID) || !RequireNumber(node, "bIp", &device.bIp))
+        return -401;
     ReadText(node, "MAC", device.MAC, sizeof(device.MAC));
     ReadText(node, "DevName", device.DevName, sizeof(device.DevName));
     ReadText(node, "Adress", device.Adress, sizeof(device.Adress));
-    if (!ReadNumber(node, "Port", &value))
+    if (!RequireNumber(node, "Port", &device.Port))
         return -401;
-    device.Port = static_cast<int32_t>(value);
     ReadText(node, "UserName", device.UserName, sizeof(device.UserName));
     ReadPassword(node, device.PassWord, sizeof(device.PassWord));
+    struct NumberField { const char* name; int32_t* field; };
     const NumberField rest[] = {{"TotalChannel", &device.TotalChannel}, {"DigitChannel", &device.DigitChannel},
                                 {"AlarmChannel", &device.AlarmChannel}, {"DevFac", &device.DevFac},
                                 {"DevType", &device.DevType},           {"OrgID", &device.OrgID},
                                 {"Status", &device.Status}};
-    for (const NumberField& f : rest) {
-        if (!ReadNumber(node, f.name, &value))
+    for (const NumberField& f : rest)
+        if (!RequireNumber(node, f.name, f.field))
             return -401;
-        *f.field = static_cast<int32_t>(value);
-    }
-    if (!ReadNumber(node, "FirstPlay", &value))
+    long firstPlay = 0;
+    if (!ReadNumber(node, "FirstPlay", &firstPlay))
         return -401;
-    device.FirstPlay = value != 0 ? 1 : 0;
-    if (!ReadNumber(node, "NetMode", &value))
-        return -401;
-    device.NetMode = static_cast<int32_t>(value);
-    return 0;
+    device.FirstPlay = firstPlay != 0 ? 1 : 0;
+    return RequireNumber(node, "NetMode", &device.NetMode) ? 0 : -401;
 }
 
 int XMLDeviceInfo::ReadVideoNode(const TiXmlElement* node, VIDEO_CHANNEL_INFO& video)
 {
-    long value = 0;
-    if (!ReadNumber(node, "ID", &value))
-        return -401;
-    video.ID = static_cast<int32_t>(value);
-    if (!ReadNumber(node, "ChannelNo", &value))
-        return -401;
-    video.ChannelNo = static_cast<int32_t>(value);
-    if (!ReadNumber(node, "OrgID", &value))
-        return -401;
-    video.OrgID = static_cast<int32_t>(value);
-    return 0;
+    const bool read = RequireNumber(node, "ID", &video.ID) && RequireNumber(node, "ChannelNo", &video.ChannelNo) &&
+                      RequireNumber(node, "OrgID", &video.OrgID);
+    return read ? 0 : -401;
 }
 
 void XMLDeviceInfo::WriteOrgNode(TiXmlElement* node, const ORG_INFO& org)
@@ -429,27 +417,30 @@ int XMLDeviceInfo::DealXmlORGNode(uint32_t id, bool bDeleteCurrent)
     return DealXmlORGNodeLocked(id, bDeleteCurrent);
 }
 
+// Each direct child of `node` is removed where an id lookup from the top finds it.
+void XMLDeviceInfo::RemoveChildOrgsLocked(TiXmlElement* orgInfo, TiXmlElement* node)
+{
+    std::list<ORG_INFO> children;
+    ListChildrenLocked(node, children, false);
+    for (const ORG_INFO& child : children)
+        if (TiXmlElement* c = FindXmlOrgNode(orgInfo, static_cast<uint32_t>(child.ID)))
+            c->Parent()->RemoveChild(c);
+}
+
 int XMLDeviceInfo::DealXmlORGNodeLocked(uint32_t id, bool bDeleteCurrent)
 {
     TiXmlElement* orgInfo = TopElement(kOrgInfo);
     if (!orgInfo)
         return 0;
     std::list<ORG_INFO> below;
-    if (TiXmlElement* node = FindXmlOrgNode(orgInfo, id))
-        ListChildrenLocked(node, below, true);
     if (TiXmlElement* node = FindXmlOrgNode(orgInfo, id)) {
+        ListChildrenLocked(node, below, true);
         StoreEnvironment::Debug("----DealXmlORGNode OrgID %d  FindXmlOrgNode true bDeleteCurrent:%d----\n",
                                 static_cast<int>(id), bDeleteCurrent ? 1 : 0);
-        if (bDeleteCurrent) {
+        if (bDeleteCurrent)
             node->Parent()->RemoveChild(node);
-        } else {
-            std::list<ORG_INFO> children;
-            ListChildrenLocked(node, children, false);
-            for (const ORG_INFO& child : children) {
-                if (TiXmlElement* c = FindXmlOrgNode(orgInfo, static_cast<uint32_t>(child.ID)))
-                    c->Parent()->RemoveChild(c);
-            }
-        }
+        else
+            RemoveChildOrgsLocked(orgInfo, node);
     }
     DealXmlDeviceNodebyOrgIDLocked(id);
     for (const ORG_INFO& org : below)

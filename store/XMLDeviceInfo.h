@@ -72,6 +72,7 @@ private:
     void UpdateGlobalId();
     void RaiseCounterFromDocument();
     int DealXmlORGNodeLocked(uint32_t id, bool bDeleteCurrent);
+    void RemoveChildOrgsLocked(TiXmlElement* orgInfo, TiXmlElement* node);
     int DealXmlDeviceNodebyOrgIDLocked(uint32_t orgId);
     int FindXmlOrgIdByNameLocked(const char* name) const;
 

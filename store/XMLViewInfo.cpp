@@ -10,7 +10,18 @@
 
 namespace {
 
-const char* kWndAttributes[] = {"WndNo", "RealPlayType", "DevID", "ChannelNo", "PlayStatus", "ShowType", "NerverFocus"};
+struct WndAttribute {
+    const char* name;
+    QString SAVED_VIEW_WND::*field;
+};
+
+// The attributes of a Wnd element, in the order they are written.
+const WndAttribute kWndAttributes[] = {
+    {"WndNo", &SAVED_VIEW_WND::WndNo},           {"RealPlayType", &SAVED_VIEW_WND::RealPlayType},
+    {"DevID", &SAVED_VIEW_WND::DevID},           {"ChannelNo", &SAVED_VIEW_WND::ChannelNo},
+    {"PlayStatus", &SAVED_VIEW_WND::PlayStatus}, {"ShowType", &SAVED_VIEW_WND::ShowType},
+    {"NerverFocus", &SAVED_VIEW_WND::NerverFocus},
+};
 
 std::string PathText()
 {
@@ -214,10 +225,8 @@ bool XMLViewInfo::AddView(const SAVED_VIEW& view)
     monitor->SetAttribute("Name", Utf8(view.Name));
     for (const SAVED_VIEW_WND& w : view.WndList) {
         auto* wnd = new TiXmlElement("Wnd");
-        const QString* values[] = {&w.WndNo, &w.RealPlayType, &w.DevID, &w.ChannelNo,
-                                   &w.PlayStatus, &w.ShowType, &w.NerverFocus};
-        for (int i = 0; i < 7; ++i)
-            wnd->SetAttribute(kWndAttributes[i], Utf8(*values[i]));
+        for (const WndAttribute& attribute : kWndAttributes)
+            wnd->SetAttribute(attribute.name, Utf8(w.*attribute.field));
         monitor->LinkEndChild(wnd);
     }
     views->LinkEndChild(monitor);
@@ -268,10 +277,8 @@ void XMLViewInfo::ReadView(SAVED_VIEW& view, const QString& id)
         view.Name = Attr(m, "Name");
         for (TiXmlElement* w = m->FirstChildElement("Wnd"); w; w = w->NextSiblingElement("Wnd")) {
             SAVED_VIEW_WND wnd;
-            QString* fields[] = {&wnd.WndNo, &wnd.RealPlayType, &wnd.DevID, &wnd.ChannelNo,
-                                 &wnd.PlayStatus, &wnd.ShowType, &wnd.NerverFocus};
-            for (int i = 0; i < 7; ++i)
-                *fields[i] = Attr(w, kWndAttributes[i]);
+            for (const WndAttribute& attribute : kWndAttributes)
+                wnd.*attribute.field = Attr(w, attribute.name);
             view.WndList.append(wnd);
         }
         return;

@@ -39,6 +39,15 @@ bool HoldsDays(const QSettings& ini, const QString& key)
     return !text.isEmpty() && text.at(0).isDigit();
 }
 
+// The values of an alarm row, in column order: devID, channelNo, alarmType, receiveTime.
+void BindAlarm(QSqlQuery& query, const EVENT_INFO& record)
+{
+    query.addBindValue(static_cast<qlonglong>(record.DevID));
+    query.addBindValue(static_cast<int>(record.Channel));
+    query.addBindValue(static_cast<int>(record.Type));
+    query.addBindValue(CLogTime::ToText(static_cast<uint32_t>(record.Time)));
+}
+
 }  // namespace
 
 CLogDatabase::CLogDatabase()
@@ -133,10 +142,7 @@ bool CLogDatabase::InsertAlarmRecord(const EVENT_INFO* record)
     if (!Prepare(query, QStringLiteral("INSERT INTO %1 (devID, channelNo, alarmType, receiveTime) VALUES (?, ?, ?, ?)")
                            .arg(AlarmTable(User()))))
         return false;
-    query.addBindValue(static_cast<qlonglong>(record->DevID));
-    query.addBindValue(static_cast<int>(record->Channel));
-    query.addBindValue(static_cast<int>(record->Type));
-    query.addBindValue(CLogTime::ToText(static_cast<uint32_t>(record->Time)));
+    BindAlarm(query, *record);
     return query.exec();
 }
 
@@ -145,7 +151,7 @@ bool CLogDatabase::InsertOperateRecord(const OPERATE_LOG_INFO* record)
     if (!record || !record->pEvent)
         return false;
     QSqlQuery query;
-    if (!Prepare(query, 
+    if (!Prepare(query,
             QStringLiteral("INSERT INTO %1 (receiveTime, description) VALUES (?, ?)").arg(OperationTable(User()))))
         return false;
     query.addBindValue(CLogTime::ToText(static_cast<uint32_t>(record->pEvent->Time)));
@@ -171,10 +177,7 @@ bool CLogDatabase::DeleteAlarmRecord(const EVENT_INFO* record)
                                       "receiveTime = ?")
                            .arg(AlarmTable(User()))))
         return false;
-    query.addBindValue(static_cast<qlonglong>(record->DevID));
-    query.addBindValue(static_cast<int>(record->Channel));
-    query.addBindValue(static_cast<int>(record->Type));
-    query.addBindValue(CLogTime::ToText(static_cast<uint32_t>(record->Time)));
+    BindAlarm(query, *record);
     return query.exec();
 }
 

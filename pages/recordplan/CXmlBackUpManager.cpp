@@ -3,6 +3,7 @@
 #include "CXmlBackupChannel.h"
 #include "CXmlBackupDisk.h"
 #include "CXmlFile.h"
+#include "ListWalk.h"
 #include "Utf8Field.h"
 #include "XmlNumber.h"
 #include "XmlStoreResult.h"
@@ -13,7 +14,7 @@
 
 CXmlBackUpManager::CXmlBackUpManager()
     : m_channelCursor(m_channels.end()), m_path{}, m_packetTime(15), m_cover(false), m_linkPacketTime(1),
-      m_reserveTime(5), m_name{}, m_diskCursor(m_disks.end())
+      m_reserveTime(5), m_name{}
 {
 }
 
@@ -51,16 +52,12 @@ int CXmlBackUpManager::SaveFile()
 
 CXmlBackupChannel* CXmlBackUpManager::FirstChannel()
 {
-    m_channelCursor = m_channels.begin();
-    return m_channelCursor == m_channels.end() ? nullptr : *m_channelCursor;
+    return ListWalk::First(m_channels, m_channelCursor);
 }
 
 CXmlBackupChannel* CXmlBackUpManager::NextChannel()
 {
-    if (m_channelCursor == m_channels.end())
-        return nullptr;
-    ++m_channelCursor;
-    return m_channelCursor == m_channels.end() ? nullptr : *m_channelCursor;
+    return ListWalk::Next(m_channels, m_channelCursor);
 }
 
 CXmlBackupChannel* CXmlBackUpManager::AddChannel(int deviceId, int channelNo, const char* name, int channelType)
@@ -83,7 +80,6 @@ void CXmlBackUpManager::ClearDisks()
     for (CXmlBackupDisk* disk : m_disks)
         delete disk;
     m_disks.clear();
-    m_diskCursor = m_disks.end();
 }
 
 int CXmlBackUpManager::ReadXml(TiXmlDocument& document)

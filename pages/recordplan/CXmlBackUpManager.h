@@ -49,5 +49,4 @@ private:
     int m_reserveTime;
     char m_name[kNameSize];
     std::list<CXmlBackupDisk*> m_disks;
-    std::list<CXmlBackupDisk*>::iterator m_diskCursor;
 };

@@ -1,6 +1,7 @@
 #include "CXmlBackupWeek.h"
 
 #include "CXmlBackupPeriod.h"
+#include "ListWalk.h"
 
 CXmlBackupWeek::CXmlBackupWeek(unsigned weekNo) : m_weekNo(weekNo), m_cursor(m_periods.end()) {}
 
@@ -26,16 +27,12 @@ CXmlBackupPeriod* CXmlBackupWeek::GetPeriod(unsigned index)
 
 CXmlBackupPeriod* CXmlBackupWeek::FirstPeriod()
 {
-    m_cursor = m_periods.begin();
-    return m_cursor == m_periods.end() ? nullptr : *m_cursor;
+    return ListWalk::First(m_periods, m_cursor);
 }
 
 CXmlBackupPeriod* CXmlBackupWeek::NextPeriod()
 {
-    if (m_cursor == m_periods.end())
-        return nullptr;
-    ++m_cursor;
-    return m_cursor == m_periods.end() ? nullptr : *m_cursor;
+    return ListWalk::Next(m_periods, m_cursor);
 }
 
 void CXmlBackupWeek::Clear()

@@ -1,14 +1,15 @@
 #include "XMLMonitorScheme.h"
 
 #include "CXmlFile.h"
+#include "ListWalk.h"
 #include "Utf8Field.h"
 #include "XMLChannel.h"
 #include "XMLItemTask.h"
 #include "XMLPlan.h"
 #include "XMLProject.h"
+#include "XmlStoreResult.h"
 #include "XMLTask.h"
 #include "XMLWindow.h"
-#include "XmlStoreResult.h"
 
 #include <tinyxml.h>
 
@@ -96,6 +97,57 @@ void PacketTask(TiXmlElement* planElement, const XMLTask* task)
     }
 }
 
+// The parsers below stop at the first required attribute that is missing and return its name;
+// null when every one was there.
+const char* ParseChannels(TiXmlElement* windowElement, XMLWindow* window)
+{
+    RequiredAttributes read;
+    for (TiXmlElement* c = windowElement->FirstChildElement("Channel"); c; c = c->NextSiblingElement("Channel")) {
+        const int id = read.Int(c, "id");
+        const int no = read.Int(c, "no");
+        const int subStream = read.Int(c, "subStream");
+        const int timeSpan = read.Int(c, "timeSpan");
+        const int presetPos = read.Int(c, "presetPos");
+        if (read.Missing())
+            return read.Missing();
+        window->AddChannel(id, no, subStream, timeSpan, presetPos);
+    }
+    return nullptr;
+}
+
+// Windows a task has no slot for are skipped with their channels.
+const char* ParseWindows(TiXmlElement* taskElement, XMLTask* task)
+{
+    RequiredAttributes read;
+    for (TiXmlElement* w = taskElement->FirstChildElement("Window"); w; w = w->NextSiblingElement("Window")) {
+        const int number = read.Int(w, "wndNO");
+        if (read.Missing())
+            return read.Missing();
+        if (XMLWindow* window = task->GetWindow(number - 1))
+            if (const char* missing = ParseChannels(w, window))
+                return missing;
+    }
+    return nullptr;
+}
+
+const char* ParseTasks(TiXmlElement* planElement, XMLPlan* plan)
+{
+    RequiredAttributes read;
+    for (TiXmlElement* t = planElement->FirstChildElement("Task"); t; t = t->NextSiblingElement("Task")) {
+        const int taskId = read.Int(t, "id");
+        const int windows = read.Int(t, "windows");
+        const char* taskName = read.Text(t, "name");
+        const int time = read.Int(t, "time");
+        if (read.Missing())
+            return read.Missing();
+        auto* task = new XMLTask(static_cast<unsigned>(taskId), taskName, windows, time);
+        plan->AddTask(task);
+        if (const char* missing = ParseWindows(t, task))
+            return missing;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 XMLMonitorScheme::XMLMonitorScheme() : idCreator(0), m_path{}, m_cursor(m_plans.end()), m_lastError{} {}
@@ -143,71 +195,57 @@ int XMLMonitorScheme::ParseXml(TiXmlDocument& document)
     TiXmlElement* root = document.FirstChildElement("MonitorScheme");
     if (!root)
         return Fail(XML_STORE_NO_ROOT, "Not Found Root Node");
-    RequiredAttributes read;
-    auto missing = [&]() {
-        const std::string text = std::string("Not Found Attribute=[") + read.Missing() + "]";
+    const char* missing = ParsePlans(root->FirstChildElement("Plans"));
+    if (!missing)
+        missing = ParseProjects(root->FirstChildElement("Projects"));
+    if (missing) {
+        const std::string text = std::string("Not Found Attribute=[") + missing + "]";
         return Fail(XML_STORE_NO_ATTRIBUTE, text.c_str());
-    };
-
-    if (TiXmlElement* plans = root->FirstChildElement("Plans")) {
-        idCreator = static_cast<uint32_t>(LeadingInteger(read.Text(plans, "idCreator")));
-        if (read.Missing())
-            return missing();
-        for (TiXmlElement* p = plans->FirstChildElement("Plan"); p; p = p->NextSiblingElement("Plan")) {
-            const int planId = read.Int(p, "idPlan");
-            const char* planName = read.Text(p, "name");
-            if (read.Missing())
-                return missing();
-            auto* plan = new XMLPlan(static_cast<int8_t>(planId & 0xFF), planName);
-            m_plans.push_back(plan);
-            for (TiXmlElement* t = p->FirstChildElement("Task"); t; t = t->NextSiblingElement("Task")) {
-                const int taskId = read.Int(t, "id");
-                const int windows = read.Int(t, "windows");
-                const char* taskName = read.Text(t, "name");
-                const int time = read.Int(t, "time");
-                if (read.Missing())
-                    return missing();
-                auto* task = new XMLTask(static_cast<unsigned>(taskId), taskName, windows, time);
-                plan->AddTask(task);
-                for (TiXmlElement* w = t->FirstChildElement("Window"); w; w = w->NextSiblingElement("Window")) {
-                    const int number = read.Int(w, "wndNO");
-                    if (read.Missing())
-                        return missing();
-                    XMLWindow* window = task->GetWindow(number - 1);
-                    if (!window)
-                        continue;
-                    for (TiXmlElement* c = w->FirstChildElement("Channel"); c; c = c->NextSiblingElement("Channel")) {
-                        const int id = read.Int(c, "id");
-                        const int no = read.Int(c, "no");
-                        const int subStream = read.Int(c, "subStream");
-                        const int timeSpan = read.Int(c, "timeSpan");
-                        const int presetPos = read.Int(c, "presetPos");
-                        if (read.Missing())
-                            return missing();
-                        window->AddChannel(id, no, subStream, timeSpan, presetPos);
-                    }
-                }
-            }
-        }
-    }
-
-    if (TiXmlElement* projects = root->FirstChildElement("Projects")) {
-        for (TiXmlElement* p = projects->FirstChildElement("Project"); p; p = p->NextSiblingElement("Project")) {
-            const char* projectName = read.Text(p, "name");
-            if (read.Missing())
-                return missing();
-            XMLProject* project = AddProject(projectName);
-            for (TiXmlElement* i = p->FirstChildElement("ITask"); i; i = i->NextSiblingElement("ITask")) {
-                const int id = read.Int(i, "id");
-                const int begin = read.Int(i, "beginTime");
-                const int end = read.Int(i, "endTime");
-                if (read.Missing())
-                    return missing();
-                project->AddItem(id, begin, end);
-            }
-        }
     }
     return XML_STORE_OK;
+}
+
+const char* XMLMonitorScheme::ParsePlans(TiXmlElement* plans)
+{
+    if (!plans)
+        return nullptr;
+    RequiredAttributes read;
+    idCreator = static_cast<uint32_t>(LeadingInteger(read.Text(plans, "idCreator")));
+    if (read.Missing())
+        return read.Missing();
+    for (TiXmlElement* p = plans->FirstChildElement("Plan"); p; p = p->NextSiblingElement("Plan")) {
+        const int planId = read.Int(p, "idPlan");
+        const char* planName = read.Text(p, "name");
+        if (read.Missing())
+            return read.Missing();
+        auto* plan = new XMLPlan(static_cast<int8_t>(planId & 0xFF), planName);
+        m_plans.push_back(plan);
+        if (const char* missing = ParseTasks(p, plan))
+            return missing;
+    }
+    return nullptr;
+}
+
+const char* XMLMonitorScheme::ParseProjects(TiXmlElement* projects)
+{
+    if (!projects)
+        return nullptr;
+    RequiredAttributes read;
+    for (TiXmlElement* p = projects->FirstChildElement("Project"); p; p = p->NextSiblingElement("Project")) {
+        const char* projectName = read.Text(p, "name");
+        if (read.Missing())
+            return read.Missing();
+        XMLProject* project = AddProject(projectName);
+        for (TiXmlElement* i = p->FirstChildElement("ITask"); i; i = i->NextSiblingElement("ITask")) {
+            const int id = read.Int(i, "id");
+            const int begin = read.Int(i, "beginTime");
+            const int end = read.Int(i, "endTime");
+            if (read.Missing())
+                return read.Missing();
+            project->AddItem(id, begin, end);
+        }
+    }
+    return nullptr;
 }
 
 void XMLMonitorScheme::PacketXml(TiXmlDocument& document) const
@@ -287,16 +325,12 @@ int XMLMonitorScheme::DeletePlan(int id)
 
 XMLPlan* XMLMonitorScheme::FirstPlan()
 {
-    m_cursor = m_plans.begin();
-    return m_cursor == m_plans.end() ? nullptr : *m_cursor;
+    return ListWalk::First(m_plans, m_cursor);
 }
 
 XMLPlan* XMLMonitorScheme::NextPlan()
 {
-    if (m_cursor == m_plans.end())
-        return nullptr;
-    ++m_cursor;
-    return m_cursor == m_plans.end() ? nullptr : *m_cursor;
+    return ListWalk::Next(m_plans, m_cursor);
 }
 
 void XMLMonitorScheme::ClearPlans()

@@ -7,6 +7,7 @@
 class XMLPlan;
 class XMLProject;
 class TiXmlDocument;
+class TiXmlElement;
 
 class XMLMonitorScheme
 {
@@ -45,6 +46,9 @@ public:
 
 private:
     int Fail(int result, const char* text);
+    // Each returns the first required attribute that is missing, or null.
+    const char* ParsePlans(TiXmlElement* plans);
+    const char* ParseProjects(TiXmlElement* projects);
 
     char m_path[kPathSize];
     std::list<XMLProject*> m_projects;

@@ -1,5 +1,6 @@
 #include "XMLPlan.h"
 
+#include "ListWalk.h"
 #include "Utf8Field.h"
 #include "XMLTask.h"
 
@@ -56,14 +57,10 @@ void XMLPlan::SwapTasks(int i, int j)
 
 XMLTask* XMLPlan::FirstTask()
 {
-    m_cursor = m_tasks.begin();
-    return m_cursor == m_tasks.end() ? nullptr : *m_cursor;
+    return ListWalk::First(m_tasks, m_cursor);
 }
 
 XMLTask* XMLPlan::NextTask()
 {
-    if (m_cursor == m_tasks.end())
-        return nullptr;
-    ++m_cursor;
-    return m_cursor == m_tasks.end() ? nullptr : *m_cursor;
+    return ListWalk::Next(m_tasks, m_cursor);
 }

@@ -1,5 +1,6 @@
 #include "XMLProject.h"
 
+#include "ListWalk.h"
 #include "Utf8Field.h"
 #include "XMLItemTask.h"
 
@@ -42,16 +43,12 @@ int XMLProject::RemovePlanItems(int planId)
 
 XMLItemTask* XMLProject::FirstItem()
 {
-    m_cursor = m_items.begin();
-    return m_cursor == m_items.end() ? nullptr : *m_cursor;
+    return ListWalk::First(m_items, m_cursor);
 }
 
 XMLItemTask* XMLProject::NextItem()
 {
-    if (m_cursor == m_items.end())
-        return nullptr;
-    ++m_cursor;
-    return m_cursor == m_items.end() ? nullptr : *m_cursor;
+    return ListWalk::Next(m_items, m_cursor);
 }
 
 void XMLProject::ClearItems()

@@ -1,5 +1,6 @@
 #include "XMLWindow.h"
 
+#include "ListWalk.h"
 #include "XMLChannel.h"
 
 #include <iterator>
@@ -45,16 +46,12 @@ XMLWindow* XMLWindow::Clone() const
 
 XMLChannel* XMLWindow::FirstChannel()
 {
-    m_walk = m_channels.begin();
-    return m_walk == m_channels.end() ? nullptr : *m_walk;
+    return ListWalk::First(m_channels, m_walk);
 }
 
 XMLChannel* XMLWindow::NextChannel()
 {
-    if (m_walk == m_channels.end())
-        return nullptr;
-    ++m_walk;
-    return m_walk == m_channels.end() ? nullptr : *m_walk;
+    return ListWalk::Next(m_channels, m_walk);
 }
 
 XMLChannel* XMLWindow::RotateChannel(bool advance)

@@ -1,5 +1,6 @@
 #include "CAccountXml.h"
 
+#include "CStoreReport.h"
 #include "CXmlFile.h"
 #include "platform/Platform.h"
 
@@ -20,6 +21,54 @@ CAccountXml::LoadResult CAccountXml::Load(TiXmlDocument& document, const QString
 bool CAccountXml::Save(const TiXmlDocument& document, const QString& path)
 {
     return CXmlFile::Save(document, path.toUtf8().toStdString());
+}
+
+QString CAccountXml::FileProblem(const QString& path, QString (*damagedMessage)())
+{
+    TiXmlDocument document;
+    return Load(document, path) == LoadResult::Damaged ? damagedMessage() : QString();
+}
+
+void CAccountXml::BuildSkeleton(TiXmlDocument& document, const char* root, const char* list)
+{
+    document.Clear();
+    document.LinkEndChild(new TiXmlDeclaration("1.0", "utf-8", ""));
+    auto* rootElement = new TiXmlElement(root);
+    auto* maxId = new TiXmlElement("MaxID");
+    maxId->SetAttribute("value", "0");
+    rootElement->LinkEndChild(maxId);
+    rootElement->LinkEndChild(new TiXmlElement(list));
+    document.LinkEndChild(rootElement);
+}
+
+TiXmlElement* CAccountXml::OpenListForAdding(TiXmlDocument& document, const QString& path, const char* root,
+                                             const char* list, QString (*damagedMessage)())
+{
+    const LoadResult loaded = Load(document, path);
+    if (loaded == LoadResult::Damaged) {
+        CStoreReport::Report(damagedMessage());
+        return nullptr;
+    }
+    if (loaded == LoadResult::Missing) {
+        BuildSkeleton(document, root, list);
+        Save(document, path);
+    }
+    TiXmlElement* listElement = document.RootElement() ? document.RootElement()->FirstChildElement(list) : nullptr;
+    if (!listElement)
+        Save(document, path);
+    return listElement;
+}
+
+void CAccountXml::RemoveRecord(const QString& path, const char* element, const char* attribute, const QString& value)
+{
+    TiXmlDocument document;
+    if (Load(document, path) != LoadResult::Loaded)
+        return;
+    TiXmlElement* record = FindRecord(document, element, attribute, value);
+    if (!record)
+        return;
+    record->Parent()->RemoveChild(record);
+    Save(document, path);
 }
 
 TiXmlElement* CAccountXml::FindElement(TiXmlNode* start, const char* element, const char* attribute, const char* value)

@@ -21,6 +21,19 @@ public:
     // data that does not parse.
     static LoadResult Load(TiXmlDocument& document, const QString& path);
     static bool Save(const TiXmlDocument& document, const QString& path);
+    // Empty while the file is readable or absent; otherwise the damaged-file message.
+    static QString FileProblem(const QString& path, QString (*damagedMessage)());
+
+    // An empty file: the declaration, then <root> holding <MaxID value="0"/> and an empty <list>.
+    static void BuildSkeleton(TiXmlDocument& document, const char* root, const char* list);
+    // Loads the file to add a record to the <list> under its root. A missing file is written as the
+    // skeleton first; a damaged one is reported with damagedMessage and kept. Returns the list, or
+    // nullptr when nothing is to be added (a file without the list is written back as it was read).
+    static TiXmlElement* OpenListForAdding(TiXmlDocument& document, const QString& path, const char* root,
+                                           const char* list, QString (*damagedMessage)());
+    // Removes the record found by FindRecord and writes the file; nothing when the file does not
+    // load or holds no such record.
+    static void RemoveRecord(const QString& path, const char* element, const char* attribute, const QString& value);
 
     // The first element named `element` in depth-first order from `start`; with an attribute name
     // and value, it must carry exactly that attribute. The children of a matching-name element are

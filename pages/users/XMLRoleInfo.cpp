@@ -2,7 +2,6 @@
 
 #include "CAccountCipher.h"
 #include "CAccountXml.h"
-#include "CStoreReport.h"
 #include "XMLUserInfo.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
@@ -21,18 +20,6 @@ using Load = CAccountXml::LoadResult;
 Load LoadRoles(TiXmlDocument& document)
 {
     return CAccountXml::Load(document, XMLRoleInfo::Path());
-}
-
-void BuildSkeleton(TiXmlDocument& document)
-{
-    document.Clear();
-    document.LinkEndChild(new TiXmlDeclaration("1.0", "utf-8", ""));
-    auto* root = new TiXmlElement("RoleInfo");
-    auto* maxId = new TiXmlElement("MaxID");
-    maxId->SetAttribute("value", "0");
-    root->LinkEndChild(maxId);
-    root->LinkEndChild(new TiXmlElement("Roles"));
-    document.LinkEndChild(root);
 }
 
 }  // namespace
@@ -55,7 +42,7 @@ void XMLRoleInfo::SetPath(const QString& path)
 void XMLRoleInfo::CreateXmlFile()
 {
     TiXmlDocument document;
-    BuildSkeleton(document);
+    CAccountXml::BuildSkeleton(document, "RoleInfo", "Roles");
     CAccountXml::Save(document, Path());
 }
 
@@ -95,20 +82,9 @@ void XMLRoleInfo::GetChannelRights(QMap<QString, QString>& rights, const QString
 void XMLRoleInfo::AddRole(ROLE_INFO info)
 {
     TiXmlDocument document;
-    const Load loaded = LoadRoles(document);
-    if (loaded == Load::Damaged) {
-        CStoreReport::Report(DamagedFileMessage());
+    TiXmlElement* roles = CAccountXml::OpenListForAdding(document, Path(), "RoleInfo", "Roles", DamagedFileMessage);
+    if (!roles)
         return;
-    }
-    if (loaded == Load::Missing) {
-        CreateXmlFile();
-        BuildSkeleton(document);
-    }
-    TiXmlElement* roles = document.RootElement() ? document.RootElement()->FirstChildElement("Roles") : nullptr;
-    if (!roles) {
-        CAccountXml::Save(document, Path());
-        return;
-    }
     auto* role = new TiXmlElement("Role");
     roles->LinkEndChild(role);
     role->SetAttribute("id", CAccountXml::Utf8(CAccountXml::NextId(document)));
@@ -150,14 +126,7 @@ void XMLRoleInfo::ModifyRole(const QString& id, const QString& name, const QStri
 void XMLRoleInfo::DeleteRole(const QString& name)
 {
     XMLUserInfo::DeleteUsersOfRole(GetRoleID(name));
-    TiXmlDocument document;
-    if (LoadRoles(document) != Load::Loaded)
-        return;
-    TiXmlElement* role = CAccountXml::FindRecord(document, "Role", "name", name);
-    if (!role)
-        return;
-    role->Parent()->RemoveChild(role);
-    CAccountXml::Save(document, Path());
+    CAccountXml::RemoveRecord(Path(), "Role", "name", name);
 }
 
 TiXmlElement* XMLRoleInfo::FindElement(TiXmlNode* start, const char* element, const char* attribute, const char* value)
@@ -167,8 +136,7 @@ TiXmlElement* XMLRoleInfo::FindElement(TiXmlNode* start, const char* element, co
 
 QString XMLRoleInfo::FileProblem()
 {
-    TiXmlDocument document;
-    return CAccountXml::Load(document, Path()) == Load::Damaged ? DamagedFileMessage() : QString();
+    return CAccountXml::FileProblem(Path(), DamagedFileMessage);
 }
 
 QString XMLRoleInfo::DamagedFileMessage()

@@ -22,18 +22,6 @@ Load LoadUsers(TiXmlDocument& document)
     return CAccountXml::Load(document, XMLUserInfo::Path());
 }
 
-void BuildSkeleton(TiXmlDocument& document)
-{
-    document.Clear();
-    document.LinkEndChild(new TiXmlDeclaration("1.0", "utf-8", ""));
-    auto* root = new TiXmlElement("UserInfo");
-    auto* maxId = new TiXmlElement("MaxID");
-    maxId->SetAttribute("value", "0");
-    root->LinkEndChild(maxId);
-    root->LinkEndChild(new TiXmlElement("Users"));
-    document.LinkEndChild(root);
-}
-
 // An empty role id names no role: "no such role" must never select users (a role deleted by a
 // name that matches nothing would otherwise take every user without a role id with it).
 bool BelongsToRole(const TiXmlElement* user, const QString& roleId)
@@ -74,7 +62,7 @@ void XMLUserInfo::SetPath(const QString& path)
 void XMLUserInfo::CreateXmlFile()
 {
     TiXmlDocument document;
-    BuildSkeleton(document);
+    CAccountXml::BuildSkeleton(document, "UserInfo", "Users");
     CAccountXml::Save(document, Path());
 }
 
@@ -127,20 +115,9 @@ bool XMLUserInfo::SetPassword(const QString& name, const QString& password)
 void XMLUserInfo::AddUser(USER_INFO info)
 {
     TiXmlDocument document;
-    const Load loaded = LoadUsers(document);
-    if (loaded == Load::Damaged) {
-        CStoreReport::Report(DamagedFileMessage());
+    TiXmlElement* users = CAccountXml::OpenListForAdding(document, Path(), "UserInfo", "Users", DamagedFileMessage);
+    if (!users)
         return;
-    }
-    if (loaded == Load::Missing) {
-        CreateXmlFile();
-        BuildSkeleton(document);
-    }
-    TiXmlElement* users = document.RootElement() ? document.RootElement()->FirstChildElement("Users") : nullptr;
-    if (!users) {
-        CAccountXml::Save(document, Path());
-        return;
-    }
     auto* user = new TiXmlElement("User");
     users->LinkEndChild(user);
     user->SetAttribute("id", CAccountXml::Utf8(CAccountXml::NextId(document)));
@@ -155,14 +132,7 @@ void XMLUserInfo::AddUser(USER_INFO info)
 
 void XMLUserInfo::DeleteUser(const QString& name)
 {
-    TiXmlDocument document;
-    if (LoadUsers(document) != Load::Loaded)
-        return;
-    TiXmlElement* user = CAccountXml::FindRecord(document, "User", "name", name);
-    if (!user)
-        return;
-    user->Parent()->RemoveChild(user);
-    CAccountXml::Save(document, Path());
+    CAccountXml::RemoveRecord(Path(), "User", "name", name);
 }
 
 void XMLUserInfo::DeleteUsersOfRole(const QString& roleId)
@@ -260,8 +230,7 @@ QString XMLUserInfo::GetAttribute(const TiXmlElement* element, const char* attri
 
 QString XMLUserInfo::FileProblem()
 {
-    TiXmlDocument document;
-    return CAccountXml::Load(document, Path()) == Load::Damaged ? DamagedFileMessage() : QString();
+    return CAccountXml::FileProblem(Path(), DamagedFileMessage);
 }
 
 QString XMLUserInfo::DamagedFileMessage()

@@ -12,6 +12,18 @@
 
 using namespace platform;
 
+namespace {
+// A folder of this run alone, so runs by other users or in parallel never share a file.
+std::string PrivateTempDir()
+{
+    static std::string dir = [] {
+        std::string pattern = ::testing::TempDir() + "/platform-tests-XXXXXX";
+        return std::string(mkdtemp(&pattern[0]) ? pattern.c_str() : ::testing::TempDir().c_str());
+    }();
+    return dir;
+}
+}  // namespace
+
 TEST(Tick, AdvancesInMilliseconds)
 {
     const uint32_t a = GetTickCount();
@@ -113,7 +125,7 @@ TEST(Library, MissingLibraryReportsWhy)
 
 TEST(CrashDump, ReportNamesSignalAndBacktrace)
 {
-    const std::string path = ::testing::TempDir() + "/Test.dmp";
+    const std::string path = PrivateTempDir() + "/Test.dmp";
     ASSERT_TRUE(WriteCrashDump(path, SIGSEGV));
     std::ifstream in(path);
     std::stringstream text;
@@ -124,7 +136,7 @@ TEST(CrashDump, ReportNamesSignalAndBacktrace)
 
 TEST(CrashDump, HandlerWritesTheDumpWhenTheProcessCrashes)
 {
-    const std::string path = ::testing::TempDir() + "/crash-child.dmp";
+    const std::string path = PrivateTempDir() + "/crash-child.dmp";
     unlink(path.c_str());
     EXPECT_DEATH(
         {

@@ -2,7 +2,7 @@
 
 #include "store/COrgDataStore.h"
 #include "store/TextField.h"
-#include "StoreTestTree.h"
+#include "OrgStoreFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +11,8 @@
 
 namespace {
 
-class OrgStore : public ::testing::Test {
+class OrgStore : public OrgStoreFixture {
 protected:
-    void SetUp() override
-    {
-        XMLDeviceInfo::CreateDefaultFile();
-        Start();
-    }
-    void TearDown() override { COrgDataStore::ReleaseInstance(); }
-
-    // A new process: the store is made again and loads the files.
-    void Start()
-    {
-        COrgDataStore::ReleaseInstance();
-        store = COrgDataStore::GetInstance();
-        store->LoadAll();
-    }
-
     static DEVICE_INFO Device(const char* address, int port, int method = 0, int org = 0)
     {
         DEVICE_INFO d;
@@ -67,9 +52,6 @@ protected:
             ids.push_back(i.DevID);
         return ids;
     }
-
-    StoreTestTree tree;
-    COrgDataStore* store = nullptr;
 };
 
 }  // namespace

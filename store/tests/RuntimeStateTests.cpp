@@ -3,7 +3,7 @@
 
 #include "store/COrgDataStore.h"
 #include "store/TextField.h"
-#include "StoreTestTree.h"
+#include "OrgStoreFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +12,8 @@
 
 namespace {
 
-class RuntimeState : public ::testing::Test {
+class RuntimeState : public OrgStoreFixture {
 protected:
-    void SetUp() override
-    {
-        XMLDeviceInfo::CreateDefaultFile();
-        store = COrgDataStore::GetInstance();
-        store->LoadAll();
-    }
-    void TearDown() override { COrgDataStore::ReleaseInstance(); }
-
     static PTZ_PRESET_ENTRY Preset(int number, uint8_t tag = 0)
     {
         PTZ_PRESET_ENTRY e{};
@@ -65,9 +57,6 @@ protected:
             names.push_back(r.DevName);
         return names;
     }
-
-    StoreTestTree tree;
-    COrgDataStore* store = nullptr;
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include "CLogDatabase.h"
 #include "CLogTime.h"
-#include "TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

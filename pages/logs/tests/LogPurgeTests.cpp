@@ -2,7 +2,6 @@
 
 #include "app/CGlobalContext.h"
 
-#include <QDir>
 
 #include <thread>
 #include <vector>
@@ -54,8 +53,8 @@ TEST_F(LogPurge, OncePerDayByTheInjectedClock)
 TEST_F(LogPurge, MissingRetentionSettingsKeepTheLogs)
 {
     // A runtime tree whose Config.ini lacks the retention keys or holds garbage.
-    QDir(QString::fromStdString(folder.File(""))).mkpath("tree/bin");
-    QDir(QString::fromStdString(folder.File(""))).mkpath("tree/Organization");
+    folder.MakeFolder("tree/bin");
+    folder.MakeFolder("tree/Organization");
     const std::string config = folder.File("tree/Organization/Config.ini");
     struct Case {
         const char* logs;

@@ -1,7 +1,7 @@
 #include "CXmlBackupPeriod.h"
 #include "CXmlBackupPeriodTimeManager.h"
 #include "CXmlBackupWeek.h"
-#include "TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "XmlStoreResult.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "CXmlBackUpManager.h"
 #include "CXmlBackupChannel.h"
 #include "CXmlBackupDisk.h"
-#include "TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "XmlStoreResult.h"
 
 #include <gtest/gtest.h>

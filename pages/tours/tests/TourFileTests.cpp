@@ -1,4 +1,4 @@
-#include "TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "XMLChannel.h"
 #include "XMLItemTask.h"
 #include "XMLMonitorScheme.h"

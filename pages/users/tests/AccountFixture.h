@@ -2,14 +2,14 @@
 // A temporary organisation folder with its own cipher key and account files.
 
 #include "CStoreReport.h"
-#include "TempFolder.h"
+#include "testsupport/SourceFile.h"
+#include "testsupport/TempFolder.h"
 #include "XMLRoleInfo.h"
 #include "XMLUserInfo.h"
 #include "app/CCipherKey.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include <QString>
@@ -30,8 +30,7 @@ protected:
     // A golden file of this folder, as TinyXML prints it.
     static std::string Golden(const std::string& name)
     {
-        const char* source = std::getenv("RURIVI_SOURCE");
-        return TempFolder::Read(std::string(source ? source : ".") + "/pages/users/tests/golden/" + name);
+        return TempFolder::Read(SourceFile("pages/users/tests/golden/" + name));
     }
 
     std::string UserPath() const { return folder.File("userinfo.xml"); }

@@ -5,7 +5,7 @@
 #include "CXmlBackupChannel.h"
 #include "CXmlBackupPeriodTimeManager.h"
 #include "CXmlBackupWeek.h"
-#include "TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "XMLMonitorScheme.h"
 #include "XMLPlan.h"
 #include "XMLUserInfo.h"
@@ -15,13 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 
 class MemberStores : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir(QString::fromStdString(folder.File(""))).mkpath("Organization");
+        folder.MakeFolder("Organization");
         CCipherKey::Instance().SetKeyFile(folder.File("Cipher.ini"));
         StoreEnvironment::SetOrgFolder(QString::fromStdString(Org("")).chopped(1));
     }

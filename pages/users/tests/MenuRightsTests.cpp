@@ -1,10 +1,9 @@
 #include "MenuRights.h"
-#include "TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "app/CInitLanguage.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 
 TEST(MenuRights, TicksBuildTheMaskThroughTheirTranslations)
 {
@@ -21,8 +20,8 @@ TEST(MenuRights, TicksBuildTheMaskThroughTheirTranslations)
 
     // Two keys translated alike both set their bits; the comparison is exact.
     TempFolder folder;
-    QDir(QString::fromStdString(folder.File(""))).mkpath("bin");
-    QDir(QString::fromStdString(folder.File(""))).mkpath("Language");
+    folder.MakeFolder("bin");
+    folder.MakeFolder("Language");
     TempFolder::Write(folder.File("Language/test.ini"),
                       "[Info]\nLanguage=test\n[String]\nUser.Live view=Video\nUser.Playback=Video\nUser.Log=Logs\n");
     CInitLanguage* language = CInitLanguage::GetInstance();

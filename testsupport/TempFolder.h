@@ -16,8 +16,13 @@ public:
         m_path = mkdtemp(pattern.data()) ? pattern : std::string();
     }
     ~TempFolder() { std::filesystem::remove_all(m_path); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
 
+    const std::string& Root() const { return m_path; }
     std::string File(const std::string& name) const { return m_path + "/" + name; }
+    // Makes the folder (and the ones above it) inside the temporary folder.
+    void MakeFolder(const std::string& relative) const { std::filesystem::create_directories(File(relative)); }
 
     static void Write(const std::string& path, const std::string& content)
     {

@@ -1,0 +1,145 @@
+// One client receiving 64 live channels at 25 fps from rurivi-devsim for 30 s, through
+// libNetSdkModule.so as the device-access library uses it. Prints frames expected, received and
+// lost (the simulator's send-queue drops, damaged frames and gaps in each stream's timestamps),
+// and the CPU time per frame of both processes.
+//
+//   devsim_live_bench [seconds] [channels]      (RURIVI_STAGE: the staged tree, default ./stage)
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "support/CDevSimProcess.h"
+#include "support/CNetSdkBinding.h"
+#include "wire/CKxFrameParser.h"
+
+namespace {
+
+struct Channel {
+    std::atomic<uint64_t> frames{0};
+    std::atomic<uint64_t> damaged{0};
+    std::atomic<uint64_t> gaps{0};      // frames missing judged by the timestamps
+    uint64_t lastStamp = 0;             // only the worker thread of the login touches it
+};
+
+int OnFrame(int64_t, const NET_SDK_FRAME* frame, void* user) {
+    auto* channel = static_cast<Channel*>(user);
+    wire::KxFrameInfo info;
+    if (!wire::CKxFrameParser::Parse(frame->data, frame->length, &info)) {
+        ++channel->damaged;
+        return 1;
+    }
+    if (info.kind == 3) return 1;
+    if (channel->lastStamp && info.timestampMs > channel->lastStamp + 60)
+        channel->gaps += (info.timestampMs - channel->lastStamp) / 40 - 1;
+    channel->lastStamp = info.timestampMs;
+    ++channel->frames;
+    return 1;
+}
+
+double ProcessCpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double SelfCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+std::string World(int channels) {
+    std::ostringstream xml;
+    xml << "<DevSim><Device name=\"bench\" address=\"127.0.0.41\" user=\"admin\" password=\"bench\" type=\"1\""
+        << " analog=\"0\" digital=\"" << channels << "\" main=\"352x288\" sub=\"176x144\" fps=\"25\"/></DevSim>";
+    return xml.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
+    const int channels = argc > 2 ? std::atoi(argv[2]) : 64;
+    if (!std::getenv("RURIVI_STAGE")) setenv("RURIVI_STAGE", "stage", 1);
+    CDevSimProcess simulator;
+    std::string error;
+    if (!simulator.Start(World(channels), &error)) {
+        std::fprintf(stderr, "simulator: %s\n", error.c_str());
+        return 1;
+    }
+    CNetSdkBinding sdk;
+    if (!sdk.Load(&error)) {
+        std::fprintf(stderr, "library: %s\n", error.c_str());
+        return 1;
+    }
+    auto device = simulator.Find("bench");
+    NET_SDK_DEVICEINFO info{};
+    int code = 0;
+    int64_t login = sdk.login(device.address.c_str(), static_cast<uint16_t>(device.port), "admin", "bench", &info, 0,
+                              &code, 5000, 0, 0);
+    if (!login) {
+        std::fprintf(stderr, "login failed: %d\n", code);
+        return 1;
+    }
+    std::vector<Channel> state(static_cast<size_t>(channels));
+    std::vector<int64_t> streams;
+    for (int c = 0; c < channels; ++c) {
+        NET_SDK_STREAM_REQUEST request{static_cast<uint32_t>(c), 0, 0, 0};
+        int64_t stream = sdk.streamOpen(login, &request, 5000);
+        if (!stream || sdk.setDataCallback(stream, &OnFrame, &state[static_cast<size_t>(c)]) != 1) {
+            std::fprintf(stderr, "stream %d failed\n", c);
+            return 1;
+        }
+        streams.push_back(stream);
+    }
+    // Let every stream settle, then measure.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    uint64_t startFrames = 0, startGaps = 0;
+    for (auto& c : state) startFrames += c.frames, startGaps += c.gaps;
+    const double clientStart = SelfCpuSeconds();
+    const double simulatorStart = ProcessCpuSeconds(simulator.Pid());
+    const auto started = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    uint64_t frames = 0, gaps = 0, damaged = 0;
+    for (auto& c : state) frames += c.frames, gaps += c.gaps, damaged += c.damaged;
+    frames -= startFrames;
+    gaps -= startGaps;
+    const double clientCpu = SelfCpuSeconds() - clientStart;
+    const double simulatorCpu = ProcessCpuSeconds(simulator.Pid()) - simulatorStart;
+    std::string stats = simulator.Control("stats bench")[0];
+
+    for (size_t i = 0; i < streams.size(); ++i) {
+        sdk.removeDataCallback(streams[i], &OnFrame, &state[i]);
+        sdk.streamClose(streams[i]);
+    }
+    sdk.logout(login);
+    const double expected = wall * 25.0 * channels;
+    std::printf("channels %d, %.1f s at 25 fps\n", channels, wall);
+    std::printf("frames expected %.0f, received %llu (%.2f%%)\n", expected, static_cast<unsigned long long>(frames),
+                100.0 * static_cast<double>(frames) / expected);
+    std::printf("frames lost: %llu by timestamp gaps, %llu damaged; simulator %s\n",
+                static_cast<unsigned long long>(gaps), static_cast<unsigned long long>(damaged), stats.c_str());
+    std::printf("cpu per frame: client %.1f us, simulator %.1f us (client %.2f s, simulator %.2f s)\n",
+                1e6 * clientCpu / static_cast<double>(frames ? frames : 1),
+                1e6 * simulatorCpu / static_cast<double>(frames ? frames : 1), clientCpu, simulatorCpu);
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The Danale and Ali account calls, answered by rurivi-devsim's account service. The account of
+// the last successful login of each kind is remembered for the device-list calls.
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CAccountClient {
+public:
+    static CAccountClient& Instance();
+    // 1 when the service accepted the account; *code gets the service's code (0 ok).
+    int Login(uint32_t kind, const std::string& account, const std::string& password, int* code);
+    // Entries of the logged-in account from `start`, at most `count`, `entrySize` bytes each.
+    int List(uint32_t kind, uint32_t start, uint32_t count, uint8_t* buffer, size_t entrySize);
+    int Action(uint32_t action, const std::string& a, const std::string& b, const std::string& c, uint32_t value);
+
+    static constexpr int kTimeoutMs = 5000;
+
+private:
+    CAccountClient() = default;
+    // One request on a new connection; the status, or an error code.
+    int Exchange(uint16_t type, const std::vector<uint8_t>& body, std::vector<uint8_t>* payload);
+    static bool ServiceAddress(std::string* address, uint16_t* port);
+
+    std::mutex mutex_;
+    std::string danaAccount_;
+    std::string aliAccount_;
+};

@@ -1,0 +1,254 @@
+#include "CDeviceLink.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "NetSdkModule.h"
+#include "platform/Platform.h"
+#include "wire/CByteReader.h"
+#include "wire/CByteWriter.h"
+#include "wire/CWireReader.h"
+
+using wire::CWireMessage;
+
+CDeviceLink::CDeviceLink(int64_t handle, LostHandler onLost, EventHandler onEvent)
+    : handle_(handle), onLost_(std::move(onLost)), onEvent_(std::move(onEvent)), worker_(CCallbackWorker::Create()) {}
+
+CDeviceLink::~CDeviceLink() {
+    Close();
+    worker_->Stop();
+}
+
+int64_t CDeviceLink::NowMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int CDeviceLink::Open(const std::string& address, uint16_t port, const std::string& user, const std::string& password,
+                      uint32_t timeoutMs, NET_SDK_DEVICEINFO* info) {
+    const auto started = std::chrono::steady_clock::now();
+    auto connected = socket_.Connect(address, port, timeoutMs);
+    if (connected != wire::CTcpSocket::kConnected) return NET_SDK_ERR_HOST_NOT_FOUND;
+    lastReceiveMs_ = NowMs();
+    StartThreads();
+    auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    int left = static_cast<int>(timeoutMs) - static_cast<int>(spent.count());
+    wire::CByteWriter body;
+    body.Text(user, wire::kTextField).Text(password, wire::kTextField);
+    std::vector<uint8_t> payload;
+    int status = Request(wire::kLogin, body.Data(), left > 500 ? left : 500, &payload);
+    if (status != 0 && status != NET_SDK_LOGIN_OK_NOTICE) return status == NET_SDK_ERR_NOT_LOGGED_IN ? NET_SDK_ERR_TIMEOUT : status;
+    if (payload.size() < sizeof(NET_SDK_DEVICEINFO)) {
+        platform::OutputDebugString("NetSdkModule: login answer too short, dropped");
+        return NET_SDK_ERR_TIMEOUT;
+    }
+    if (info) std::memcpy(info, payload.data(), sizeof(NET_SDK_DEVICEINFO));
+    return status;
+}
+
+void CDeviceLink::StartThreads() {
+    readerThread_ = std::thread([this] { ReadLoop(); });
+    keepAlive_ = std::thread([this] { KeepAliveLoop(); });
+}
+
+bool CDeviceLink::Send(uint16_t type, uint32_t sequence, const std::vector<uint8_t>& body) {
+    if (lost_ || closing_) return false;
+    std::vector<uint8_t> message = CWireMessage::Build(type, sequence, body);
+    std::lock_guard<std::mutex> lock(sendMutex_);
+    return socket_.SendAll(message.data(), message.size());
+}
+
+int CDeviceLink::Request(uint16_t type, const std::vector<uint8_t>& body, int timeoutMs,
+                         std::vector<uint8_t>* payload) {
+    if (lost_ || closing_) return NET_SDK_ERR_NOT_LOGGED_IN;
+    uint32_t sequence = nextSequence_++;
+    if (sequence == 0) sequence = nextSequence_++;
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex_);
+        pending_[sequence] = Pending{};
+    }
+    if (!Send(type, sequence, body)) {
+        std::lock_guard<std::mutex> lock(pendingMutex_);
+        pending_.erase(sequence);
+        return NET_SDK_ERR_NOT_LOGGED_IN;
+    }
+    std::unique_lock<std::mutex> lock(pendingMutex_);
+    bool done = answered_.wait_for(lock, std::chrono::milliseconds(DefaultTimeout(timeoutMs)), [&] {
+        auto found = pending_.find(sequence);
+        return lost_.load() || closing_.load() || (found != pending_.end() && found->second.done);
+    });
+    auto found = pending_.find(sequence);
+    Pending result = std::move(found->second);
+    pending_.erase(found);
+    if (result.done) {
+        if (payload) *payload = std::move(result.payload);
+        return result.status;
+    }
+    (void)done;
+    return (lost_ || closing_) ? NET_SDK_ERR_NOT_LOGGED_IN : NET_SDK_ERR_TIMEOUT;
+}
+
+void CDeviceLink::AddSink(uint32_t id, std::shared_ptr<PushSink> sink) {
+    std::lock_guard<std::mutex> lock(sinkMutex_);
+    sinks_[id] = std::move(sink);
+}
+
+void CDeviceLink::RemoveSink(uint32_t id) {
+    std::shared_ptr<PushSink> sink;
+    {
+        std::lock_guard<std::mutex> lock(sinkMutex_);
+        auto found = sinks_.find(id);
+        if (found == sinks_.end()) return;
+        sink = found->second;
+        sinks_.erase(found);
+    }
+    sink->active = false;
+    worker_->WaitUntilNotRunning(id);
+}
+
+void CDeviceLink::Close() {
+    if (closing_.exchange(true)) {
+        // Second call: threads are stopped or stopping already.
+    }
+    {
+        std::lock_guard<std::mutex> lock(stopMutex_);
+        stopWake_.notify_all();
+    }
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex_);
+        answered_.notify_all();
+    }
+    socket_.Shutdown();
+    if (readerThread_.joinable() && readerThread_.get_id() != std::this_thread::get_id()) readerThread_.join();
+    if (keepAlive_.joinable() && keepAlive_.get_id() != std::this_thread::get_id()) keepAlive_.join();
+    socket_.Close();
+}
+
+void CDeviceLink::Consume(const uint8_t* data, size_t length) {
+    reader_.Feed(data, length);
+    CWireMessage message;
+    while (reader_.Next(&message)) Dispatch(message);
+}
+
+void CDeviceLink::ReadLoop() {
+    std::vector<uint8_t> buffer(256 * 1024);
+    while (!closing_) {
+        long got = socket_.Receive(buffer.data(), buffer.size(), 500);
+        if (got == -2) continue;
+        if (got <= 0) break;
+        lastReceiveMs_ = NowMs();
+        Consume(buffer.data(), static_cast<size_t>(got));
+    }
+    MarkLost();
+}
+
+void CDeviceLink::KeepAliveLoop() {
+    std::unique_lock<std::mutex> lock(stopMutex_);
+    while (!closing_ && !lost_) {
+        stopWake_.wait_for(lock, std::chrono::milliseconds(kKeepAliveMs));
+        if (closing_ || lost_) break;
+        if (NowMs() - lastReceiveMs_ > kSilenceLimitMs) {
+            platform::OutputDebugString("NetSdkModule: device silent, connection given up");
+            socket_.Shutdown();
+            break;
+        }
+        lock.unlock();
+        Send(wire::kKeepAlive, 0, {});
+        lock.lock();
+    }
+}
+
+void CDeviceLink::Dispatch(CWireMessage& message) {
+    if (message.IsAnswer()) {
+        CompleteAnswer(message);
+        return;
+    }
+    switch (message.type) {
+    case wire::kFrame:
+    case wire::kTalkData:
+    case wire::kDownloadData:
+    case wire::kProgress:
+    case wire::kSessionEnd:
+        PushToSink(message);
+        break;
+    case wire::kEvent:
+        PushEvent(message);
+        break;
+    default:
+        platform::OutputDebugString("NetSdkModule: unknown message " + std::to_string(message.type) + " dropped");
+        break;
+    }
+}
+
+void CDeviceLink::CompleteAnswer(CWireMessage& message) {
+    if (message.sequence == 0) return;  // keep-alive answer
+    if (message.body.size() < sizeof(int32_t)) {
+        platform::OutputDebugString("NetSdkModule: answer without status dropped");
+        return;
+    }
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    auto found = pending_.find(message.sequence);
+    if (found == pending_.end()) return;  // came after its time-out
+    std::memcpy(&found->second.status, message.body.data(), sizeof(int32_t));
+    found->second.payload.assign(message.body.begin() + sizeof(int32_t), message.body.end());
+    found->second.done = true;
+    answered_.notify_all();
+}
+
+void CDeviceLink::PushToSink(CWireMessage& message) {
+    std::shared_ptr<PushSink> sink;
+    {
+        std::lock_guard<std::mutex> lock(sinkMutex_);
+        auto found = sinks_.find(message.sequence);
+        if (found == sinks_.end()) return;
+        sink = found->second;
+    }
+    const uint16_t type = message.type;
+    const size_t bytes = message.body.size();
+    auto body = std::make_shared<std::vector<uint8_t>>(std::move(message.body));
+    bool queued = worker_->Post(message.sequence, bytes, [sink, type, body] {
+        if (!sink->active) return;
+        if (type == wire::kProgress) {
+            wire::CByteReader reader(body->data(), body->size());
+            uint32_t total = 0, current = 0;
+            if (!reader.U32(&total) || !reader.U32(&current)) {
+                platform::OutputDebugString("NetSdkModule: malformed progress dropped");
+                return;
+            }
+            if (sink->onProgress) sink->onProgress(total, current);
+        } else if (type == wire::kSessionEnd) {
+            if (sink->onEnd) sink->onEnd();
+        } else if (sink->onData) {
+            sink->onData(*body);
+        }
+    });
+    if (!queued) platform::OutputDebugString("NetSdkModule: callback queue full, data dropped");
+}
+
+void CDeviceLink::PushEvent(const CWireMessage& message) {
+    if (message.body.size() != sizeof(NET_SDK_EVENT)) {
+        platform::OutputDebugString("NetSdkModule: malformed event dropped");
+        return;
+    }
+    NET_SDK_EVENT event;
+    std::memcpy(&event, message.body.data(), sizeof(event));
+    worker_->Post(0, 0, [this, event] {
+        if (!closing_ && onEvent_) onEvent_(handle_, event);
+    });
+}
+
+void CDeviceLink::MarkLost() {
+    if (lost_.exchange(true)) return;
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex_);
+        answered_.notify_all();
+    }
+    {
+        std::lock_guard<std::mutex> lock(stopMutex_);
+        stopWake_.notify_all();
+    }
+    if (closing_) return;
+    worker_->Post(0, 0, [this] {
+        if (!closing_ && onLost_) onLost_(handle_);
+    });
+}

@@ -1,0 +1,198 @@
+#include "CAccountService.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+#include "NetSdkRecords.h"
+#include "platform/Platform.h"
+#include "wire/CByteReader.h"
+#include "wire/CByteWriter.h"
+#include "wire/CTcpSocket.h"
+#include "wire/CWireReader.h"
+
+CAccountService::CAccountService(const std::vector<AccountSpec>& accounts) {
+    for (const auto& spec : accounts) {
+        uint32_t kind = spec.kind == "dana" ? wire::kCloudDana : spec.kind == "ali" ? wire::kCloudAli : 0;
+        if (!kind) continue;
+        Account account{kind, spec.account.user, spec.account.password, {}};
+        for (size_t i = 0; i < spec.account.devices.size(); ++i) {
+            const auto& d = spec.account.devices[i];
+            account.devices.push_back(Device{d.id, d.name, i < spec.deviceTypes.size() ? spec.deviceTypes[i] : 2});
+        }
+        accounts_.push_back(account);
+    }
+}
+
+CAccountService::~CAccountService() { Stop(); }
+
+bool CAccountService::Start(uint16_t port, uint16_t* boundPort) {
+    listenFd_ = wire::CTcpSocket::Listen("127.0.0.1", port, boundPort);
+    if (listenFd_ < 0) return false;
+    acceptor_ = std::thread([this] { AcceptLoop(); });
+    return true;
+}
+
+void CAccountService::Stop() {
+    stop_ = true;
+    if (acceptor_.joinable()) acceptor_.join();
+    ReapClients(true);
+    if (listenFd_ >= 0) {
+        close(listenFd_);
+        listenFd_ = -1;
+    }
+}
+
+void CAccountService::ReapClients(bool all) {
+    for (auto it = clients_.begin(); it != clients_.end();) {
+        if (all || *it->done) {
+            if (it->thread.joinable()) it->thread.join();
+            it = clients_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void CAccountService::AcceptLoop() {
+    while (!stop_) {
+        int fd = wire::CTcpSocket::Accept(listenFd_, 200);
+        ReapClients(false);
+        if (fd == -2) continue;
+        if (fd < 0) break;
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        clients_.push_back(Client{std::thread([this, fd, done] {
+                                      Serve(fd);
+                                      *done = true;
+                                  }),
+                                  done});
+    }
+}
+
+void CAccountService::Serve(int fd) {
+    wire::CTcpSocket socket(fd);
+    wire::CWireReader reader("rurivi-devsim accounts");
+    uint8_t buffer[4096];
+    for (int waited = 0; !stop_ && waited < 50; ++waited) {
+        long got = socket.Receive(buffer, sizeof(buffer), 100);
+        if (got == -2) continue;
+        if (got <= 0) return;
+        reader.Feed(buffer, static_cast<size_t>(got));
+        wire::CWireMessage request;
+        if (!reader.Next(&request)) continue;
+        std::vector<uint8_t> answer = Answer(request);
+        if (!answer.empty()) socket.SendAll(answer.data(), answer.size());
+        return;
+    }
+}
+
+CAccountService::Account* CAccountService::Find(uint32_t kind, const std::string& user) {
+    for (auto& account : accounts_)
+        if (account.kind == kind && account.user == user) return &account;
+    return nullptr;
+}
+
+int CAccountService::Login(uint32_t kind, const std::string& user, const std::string& password) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Account* account = Find(kind, user);
+    if (!account) return kUnknownAccount;
+    if (account->password != password) return kWrongPassword;
+    if (kind == wire::kCloudDana) lastDana_ = user;
+    return kOk;
+}
+
+std::vector<uint8_t> CAccountService::List(uint32_t kind, const std::string& user, uint32_t start, uint32_t count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    wire::CByteWriter out;
+    Account* account = Find(kind, user);
+    std::vector<const Device*> page;
+    if (account)
+        for (size_t i = start; i < account->devices.size() && page.size() < count; ++i) page.push_back(&account->devices[i]);
+    out.U32(static_cast<uint32_t>(page.size()));
+    for (const Device* device : page) {
+        if (kind == wire::kCloudDana) {
+            NET_SDK_DANA_DEVICE entry{};
+            std::strncpy(entry.cloudId, device->id.c_str(), sizeof(entry.cloudId) - 1);
+            std::strncpy(entry.name, device->name.c_str(), sizeof(entry.name) - 1);
+            entry.deviceType = device->type;
+            out.Bytes(&entry, sizeof(entry));
+        } else {
+            NET_SDK_ALI_DEVICE entry{};
+            std::strncpy(entry.cloudId, device->id.c_str(), sizeof(entry.cloudId) - 1);
+            std::strncpy(entry.name, device->name.c_str(), sizeof(entry.name) - 1);
+            entry.deviceType = device->type;
+            out.Bytes(&entry, sizeof(entry));
+        }
+    }
+    return out.Take();
+}
+
+int CAccountService::Act(uint32_t action, const std::string& a, const std::string& b, const std::string& c) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    switch (action) {
+    case wire::kActionRegister:
+        return Find(wire::kCloudDana, a) ? kAccountExists : kOk;
+    case wire::kActionRegisterCheck:
+        if (Find(wire::kCloudDana, a)) return kAccountExists;
+        accounts_.push_back(Account{wire::kCloudDana, a, c, {}});
+        return kOk;
+    case wire::kActionForgetPassword:
+        return Find(wire::kCloudDana, a) ? kOk : kUnknownAccount;
+    case wire::kActionForgetPasswordCheck: {
+        Account* account = Find(wire::kCloudDana, a);
+        if (!account) return kUnknownAccount;
+        account->password = c;
+        return kOk;
+    }
+    default:
+        break;
+    }
+    Account* account = Find(wire::kCloudDana, lastDana_);
+    if (!account) return kUnknownAccount;
+    auto device = std::find_if(account->devices.begin(), account->devices.end(),
+                               [&](const Device& d) { return d.id == a; });
+    switch (action) {
+    case wire::kActionAddDevice:
+        if (device != account->devices.end()) return kAccountExists;
+        account->devices.push_back(Device{a, b, 2});
+        return kOk;
+    case wire::kActionRemoveDevice:
+        if (device == account->devices.end()) return kUnknownDevice;
+        account->devices.erase(device);
+        return kOk;
+    case wire::kActionEditDevice:
+        if (device == account->devices.end()) return kUnknownDevice;
+        device->name = b;
+        return kOk;
+    case wire::kActionShareDevice:
+        return device == account->devices.end() ? kUnknownDevice : kOk;
+    default:
+        return kUnknownDevice;
+    }
+}
+
+std::vector<uint8_t> CAccountService::Answer(const wire::CWireMessage& request) {
+    wire::CByteReader in(request.body.data(), request.body.size());
+    uint32_t kind = 0, start = 0, count = 0, value = 0;
+    std::string user, password, a, b, c;
+    switch (request.type) {
+    case wire::kCloudLogin:
+        if (!in.U32(&kind) || !in.Text(wire::kCloudTextField, &user) || !in.Text(wire::kCloudTextField, &password))
+            break;
+        return wire::CWireMessage::BuildAnswer(request.type, request.sequence, Login(kind, user, password));
+    case wire::kCloudList: {
+        if (!in.U32(&kind) || !in.Text(wire::kCloudTextField, &user) || !in.U32(&start) || !in.U32(&count)) break;
+        auto list = List(kind, user, start, std::min<uint32_t>(count, NET_SDK_ALI_MAX_DEVICES));
+        return wire::CWireMessage::BuildAnswer(request.type, request.sequence, kOk, list.data(), list.size());
+    }
+    case wire::kCloudAction:
+        if (!in.U32(&kind) || !in.Text(wire::kCloudActionText, &a) || !in.Text(wire::kCloudActionText, &b) ||
+            !in.Text(wire::kCloudActionText, &c) || !in.U32(&value))
+            break;
+        return wire::CWireMessage::BuildAnswer(request.type, request.sequence, Act(kind, a, b, c));
+    default:
+        break;
+    }
+    platform::OutputDebugString("rurivi-devsim: account request not understood, dropped");
+    return {};
+}

@@ -1,0 +1,197 @@
+#include "CControlServer.h"
+
+#include <sstream>
+#include <unistd.h>
+
+#include "CDeviceFile.h"
+#include "CSimDevice.h"
+#include "CSimulator.h"
+#include "platform/Platform.h"
+#include "wire/CTcpSocket.h"
+
+namespace {
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+bool ToInt(const std::string& text, int* value) {
+    try {
+        size_t used = 0;
+        *value = std::stoi(text, &used);
+        return used == text.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+std::vector<std::string> Error(const std::string& reason) { return {"ERR " + reason}; }
+}  // namespace
+
+CControlServer::CControlServer(CSimulator& simulator) : simulator_(simulator) {}
+
+CControlServer::~CControlServer() { Stop(); }
+
+bool CControlServer::Start(uint16_t port, uint16_t* boundPort) {
+    listenFd_ = wire::CTcpSocket::Listen("127.0.0.1", port, boundPort);
+    if (listenFd_ < 0) return false;
+    acceptor_ = std::thread([this] { AcceptLoop(); });
+    return true;
+}
+
+void CControlServer::Stop() {
+    stop_ = true;
+    if (acceptor_.joinable()) acceptor_.join();
+    ReapClients(true);
+    if (listenFd_ >= 0) {
+        close(listenFd_);
+        listenFd_ = -1;
+    }
+}
+
+void CControlServer::ReapClients(bool all) {
+    for (auto it = clients_.begin(); it != clients_.end();) {
+        if (all || *it->done) {
+            if (it->thread.joinable()) it->thread.join();
+            it = clients_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void CControlServer::AcceptLoop() {
+    while (!stop_) {
+        int fd = wire::CTcpSocket::Accept(listenFd_, 200);
+        ReapClients(false);
+        if (fd == -2) continue;
+        if (fd < 0) break;
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        clients_.push_back(Client{std::thread([this, fd, done] {
+                                      Serve(fd);
+                                      *done = true;
+                                  }),
+                                  done});
+    }
+}
+
+void CControlServer::Serve(int fd) {
+    wire::CTcpSocket socket(fd);
+    std::string pending;
+    uint8_t buffer[4096];
+    while (!stop_) {
+        long got = socket.Receive(buffer, sizeof(buffer), 200);
+        if (got == -2) continue;
+        if (got <= 0) return;
+        pending.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(got));
+        size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+            std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            std::string answer;
+            for (const auto& part : Execute(line)) answer += part + "\n";
+            if (!socket.SendAll(reinterpret_cast<const uint8_t*>(answer.data()), answer.size())) return;
+        }
+        if (pending.size() > kMaxLine) {
+            platform::OutputDebugString("rurivi-devsim: control line too long, connection closed");
+            return;
+        }
+    }
+}
+
+std::vector<std::string> CControlServer::Execute(const std::string& line) {
+    std::vector<std::string> words = Words(line);
+    if (words.empty()) return Error("empty command");
+    const std::string& command = words[0];
+    if (command == "list") return List();
+    if (command == "add-device") {
+        size_t xml = line.find('<');
+        DeviceSpec spec;
+        std::string error;
+        if (xml == std::string::npos || !CDeviceFile::ParseDevice(line.substr(xml), &spec, &error))
+            return Error(error.empty() ? "expected <Device .../>" : error);
+        if (!simulator_.AddDevice(spec, &error)) return Error(error);
+        return {"OK " + std::to_string(simulator_.Find(spec.name)->Port())};
+    }
+    if (command == "remove-device" && words.size() == 2)
+        return simulator_.RemoveDevice(words[1]) ? std::vector<std::string>{"OK"} : Error("no such device");
+    if (command == "alarm") return Alarm(words);
+    if (command == "fault") return Fault(words);
+    if (command == "ptz" && words.size() == 3) {
+        auto device = simulator_.Find(words[1]);
+        int channel = 0;
+        if (!device || !ToInt(words[2], &channel) || !device->Ptz(channel)) return Error("no such device or channel");
+        return {"OK " + device->Ptz(channel)->Describe()};
+    }
+    if (command == "stats" && words.size() == 2) {
+        auto device = simulator_.Find(words[1]);
+        if (!device) return Error("no such device");
+        return {"OK connections=" + std::to_string(device->ConnectionCount()) +
+                " dropped=" + std::to_string(device->DroppedFrames())};
+    }
+    if (command == "quit") {
+        simulator_.RequestQuit();
+        return {"OK"};
+    }
+    return Error("unknown command");
+}
+
+std::vector<std::string> CControlServer::List() {
+    std::vector<std::string> lines;
+    for (auto& device : simulator_.Devices()) {
+        const DeviceSpec& spec = device->Spec();
+        lines.push_back("device " + spec.name + " " + spec.address + " " + std::to_string(device->Port()) +
+                        " channels=" + std::to_string(spec.TotalChannels()) + " type=" +
+                        std::to_string(spec.deviceType) + " connections=" + std::to_string(device->ConnectionCount()));
+    }
+    lines.push_back("OK search=" + std::to_string(simulator_.SearchPort()) +
+                    " account=" + std::to_string(simulator_.AccountPort()) +
+                    " p2p=" + std::to_string(simulator_.P2PPort()) + " state=" + std::to_string(simulator_.StatePort()) +
+                    " cloud=" + std::to_string(simulator_.CloudPort()));
+    return lines;
+}
+
+std::vector<std::string> CControlServer::Alarm(const std::vector<std::string>& words) {
+    // alarm <device> <channel> <code> [state]
+    int channel = 0, code = 0, state = 0;
+    if (words.size() < 4 || words.size() > 5 || !ToInt(words[2], &channel) || !ToInt(words[3], &code) ||
+        (words.size() == 5 && !ToInt(words[4], &state)))
+        return Error("usage: alarm <device> <channel> <code> [state]");
+    auto device = simulator_.Find(words[1]);
+    if (!device) return Error("no such device");
+    int reached = device->RaiseAlarm(channel, static_cast<uint32_t>(code), static_cast<uint32_t>(state));
+    return {"OK " + std::to_string(reached)};
+}
+
+std::vector<std::string> CControlServer::Fault(const std::vector<std::string>& words) {
+    // fault <device> drop | silent on|off | delay <ms> | refuse-login <code>|off | malformed <n> | clear
+    if (words.size() < 3) return Error("usage: fault <device> <kind> [value]");
+    auto device = simulator_.Find(words[1]);
+    if (!device) return Error("no such device");
+    DeviceFaults& faults = device->Faults();
+    const std::string& kind = words[2];
+    const std::string value = words.size() > 3 ? words[3] : "";
+    int number = 0;
+    if (kind == "drop") {
+        device->DropConnections();
+    } else if (kind == "silent" && (value == "on" || value == "off")) {
+        faults.silent = value == "on";
+    } else if (kind == "delay" && ToInt(value, &number) && number >= 0 && number <= 600000) {
+        faults.delayMs = number;
+    } else if (kind == "refuse-login" && (value == "off" || ToInt(value, &number))) {
+        faults.refuseLoginCode = value == "off" ? 0 : number;
+    } else if (kind == "malformed" && ToInt(value, &number) && number >= 0) {
+        faults.malformedFrames = number;
+    } else if (kind == "clear") {
+        faults.silent = false;
+        faults.delayMs = 0;
+        faults.refuseLoginCode = 0;
+        faults.malformedFrames = 0;
+    } else {
+        return Error("unknown fault");
+    }
+    return {"OK"};
+}

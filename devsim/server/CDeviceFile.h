@@ -1,0 +1,24 @@
+#pragma once
+// Reads the device file (XML). Missing channels are made up from the device's defaults, so a
+// recorder of 16 channels needs no 16 channel elements.
+
+#include <string>
+
+#include "DeviceSpec.h"
+
+class TiXmlElement;
+
+class CDeviceFile {
+public:
+    static bool Load(const std::string& path, SimulatorSpec* spec, std::string* error);
+    static bool Parse(const std::string& text, SimulatorSpec* spec, std::string* error);
+    // One <Device .../> element given as text (the control socket's add-device).
+    static bool ParseDevice(const std::string& text, DeviceSpec* device, std::string* error);
+
+private:
+    static bool ReadDevice(const TiXmlElement* element, DeviceSpec* device, std::string* error);
+    static void ReadChannel(const TiXmlElement* element, ChannelSpec* channel);
+    static void CompleteChannels(DeviceSpec* device, uint32_t defaultCodec);
+    static void ReadAccount(const TiXmlElement* element, AccountSpec* account);
+    static void ReadGroup(const TiXmlElement* element, SimCloudGroup* group);
+};

@@ -1,0 +1,50 @@
+#include "CDownloadSender.h"
+
+#include "CDeviceConnection.h"
+#include "CKxFrameWriter.h"
+#include "wire/CByteWriter.h"
+#include "wire/CWireMessage.h"
+
+CDownloadSender::CDownloadSender(std::shared_ptr<const Clip> clip, uint32_t id,
+                                 std::weak_ptr<CDeviceConnection> connection, int64_t start, int64_t end,
+                                 uint32_t totalBytes)
+    : clip_(std::move(clip)), id_(id), connection_(std::move(connection)), start_(start), end_(end),
+      totalBytes_(totalBytes) {}
+
+CDownloadSender::~CDownloadSender() { Cancel(); }
+
+void CDownloadSender::Start() { thread_ = std::thread([this] { Run(); }); }
+
+void CDownloadSender::Cancel() {
+    cancel_ = true;
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+void CDownloadSender::Run() {
+    if (auto connection = connection_.lock()) {
+        wire::CByteWriter progress;
+        progress.U32(totalBytes_).U32(0);
+        connection->Push(wire::CWireMessage::Build(wire::kProgress, id_, progress.Data()), false);
+    }
+    const uint64_t fps = static_cast<uint64_t>(clip_->spec.fps);
+    const uint64_t total = static_cast<uint64_t>(end_ - start_) * fps;
+    std::vector<uint8_t> chunk;
+    chunk.reserve(kChunk + 65536);
+    for (uint64_t frame = 0; frame <= total && !cancel_; ++frame) {
+        if (frame < total) {
+            const EncodedFrame& encoded = clip_->frames[frame % clip_->frames.size()];
+            uint64_t stamp = static_cast<uint64_t>(start_) * 1000 + frame * 1000 / fps;
+            auto kxfr = CKxFrameWriter::Pack(encoded.codec, encoded.kind, stamp, encoded.width, encoded.height,
+                                             encoded.payload.data(), static_cast<uint32_t>(encoded.payload.size()));
+            chunk.insert(chunk.end(), kxfr.begin(), kxfr.end());
+        }
+        if (chunk.size() < kChunk && frame < total) continue;
+        auto connection = connection_.lock();
+        if (!connection || !connection->WaitForRoom(kQueueLimit, cancel_)) return;
+        if (!chunk.empty()) connection->Push(wire::CWireMessage::Build(wire::kDownloadData, id_, chunk), false);
+        chunk.clear();
+    }
+    if (cancel_) return;
+    if (auto connection = connection_.lock())
+        connection->Push(wire::CWireMessage::Build(wire::kSessionEnd, id_, nullptr, 0), false);
+}

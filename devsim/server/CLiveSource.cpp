@@ -1,0 +1,96 @@
+#include "CLiveSource.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "CDeviceConnection.h"
+#include "CG711.h"
+#include "CKxFrameWriter.h"
+#include "DeviceFaults.h"
+#include "wire/CWireMessage.h"
+
+namespace {
+uint64_t WallClockMs() {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
+}
+
+// 40 ms of a quiet 440 Hz tone, A-law.
+const std::vector<uint8_t>& ToneBlock() {
+    static const std::vector<uint8_t> block = [] {
+        std::vector<int16_t> samples(320);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<int16_t>(2000.0 * std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / 8000.0));
+        return CG711::EncodeALaw(samples);
+    }();
+    return block;
+}
+
+// A frame that does not parse: the receiver must drop it.
+std::vector<uint8_t> DamagedFrame() {
+    std::vector<uint8_t> junk(64, 0xA5);
+    junk[0] = 'K';
+    junk[1] = 'X';
+    return junk;
+}
+}  // namespace
+
+CLiveSource::CLiveSource(std::shared_ptr<const Clip> clip, uint32_t streamId, uint32_t channel,
+                         std::weak_ptr<CDeviceConnection> connection, DeviceFaults* faults)
+    : clip_(std::move(clip)), streamId_(streamId), channel_(channel), connection_(std::move(connection)),
+      faults_(faults) {}
+
+int64_t CLiveSource::FrameDue() const { return loopStartMs_ + clip_->frames[index_].offsetMs; }
+
+void CLiveSource::Restart(int64_t nowMs) {
+    loopStartMs_ = nowMs;
+    index_ = 0;
+}
+
+void CLiveSource::SendFrame(const std::shared_ptr<CDeviceConnection>& connection) {
+    int damaged = faults_->malformedFrames.load();
+    while (damaged > 0 && !faults_->malformedFrames.compare_exchange_weak(damaged, damaged - 1)) {
+    }
+    if (damaged > 0) {
+        connection->Push(wire::CWireMessage::Build(wire::kFrame, streamId_, DamagedFrame()), true);
+        return;
+    }
+    const EncodedFrame& frame = clip_->frames[index_];
+    std::vector<uint8_t> kxfr = CKxFrameWriter::Pack(frame.codec, frame.kind, WallClockMs(), frame.width, frame.height,
+                                                    frame.payload.data(), static_cast<uint32_t>(frame.payload.size()));
+    connection->Push(wire::CWireMessage::Build(wire::kFrame, streamId_, kxfr), true);
+}
+
+void CLiveSource::SendAudio(const std::shared_ptr<CDeviceConnection>& connection) {
+    const auto& block = ToneBlock();
+    std::vector<uint8_t> kxfr =
+        CKxFrameWriter::Pack(16, 3, WallClockMs(), 0, 0, block.data(), static_cast<uint32_t>(block.size()));
+    connection->Push(wire::CWireMessage::Build(wire::kFrame, streamId_, kxfr), true);
+}
+
+int64_t CLiveSource::Pump(int64_t nowMs) {
+    auto connection = connection_.lock();
+    if (!connection || !connection->Alive()) return -1;
+    if (loopStartMs_ < 0 || keyFrameRequested_.exchange(false)) Restart(nowMs);
+    // Far behind (the machine stalled): start again rather than burst.
+    if (nowMs - FrameDue() > 1000) Restart(nowMs);
+    const bool silent = faults_->silent.load();
+    while (FrameDue() <= nowMs) {
+        if (!silent) SendFrame(connection);
+        if (++index_ == clip_->frames.size()) {
+            loopStartMs_ += clip_->durationMs;
+            index_ = 0;
+        }
+    }
+    int64_t next = FrameDue();
+    if (audio_) {
+        if (nextAudioMs_ == 0 || nowMs - nextAudioMs_ > 1000) nextAudioMs_ = nowMs;
+        while (nextAudioMs_ <= nowMs) {
+            if (!silent) SendAudio(connection);
+            nextAudioMs_ += kAudioFrameMs;
+        }
+        if (nextAudioMs_ < next) next = nextAudioMs_;
+    }
+    return next;
+}

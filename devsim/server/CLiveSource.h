@@ -1,0 +1,42 @@
+#pragma once
+// A live stream of one channel: the channel's clip looped at its frame rate, stamped with the wall
+// clock; G.711 audio beside it when switched on.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "CClipLibrary.h"
+#include "CStreamPump.h"
+
+class CDeviceConnection;
+struct DeviceFaults;
+
+class CLiveSource : public CMediaSource {
+public:
+    CLiveSource(std::shared_ptr<const Clip> clip, uint32_t streamId, uint32_t channel,
+                std::weak_ptr<CDeviceConnection> connection, DeviceFaults* faults);
+    uint32_t Channel() const { return channel_; }
+    int64_t Pump(int64_t nowMs) override;
+    void RequestKeyFrame() { keyFrameRequested_ = true; }
+    void EnableAudio(bool enable) { audio_ = enable; }
+
+    static constexpr int64_t kAudioFrameMs = 40;
+
+private:
+    int64_t FrameDue() const;
+    void SendFrame(const std::shared_ptr<CDeviceConnection>& connection);
+    void SendAudio(const std::shared_ptr<CDeviceConnection>& connection);
+    void Restart(int64_t nowMs);
+
+    std::shared_ptr<const Clip> clip_;
+    const uint32_t streamId_;
+    const uint32_t channel_;
+    std::weak_ptr<CDeviceConnection> connection_;
+    DeviceFaults* faults_;
+    std::atomic<bool> keyFrameRequested_{false};
+    std::atomic<bool> audio_{false};
+    int64_t loopStartMs_ = -1;
+    size_t index_ = 0;
+    int64_t nextAudioMs_ = 0;
+};

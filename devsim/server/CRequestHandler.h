@@ -1,0 +1,73 @@
+#pragma once
+// Answers the requests of one client connection of a device: login, records, streams,
+// recordings, PTZ, talk, and the rest of the wire protocol.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "wire/CWireMessage.h"
+
+class CSimDevice;
+class CDeviceConnection;
+class CLiveSource;
+class CPlaybackSource;
+class CDownloadSender;
+namespace wire {
+class CByteReader;
+}
+
+class CRequestHandler {
+public:
+    CRequestHandler(CSimDevice& device, std::weak_ptr<CDeviceConnection> connection);
+    ~CRequestHandler();
+    void Handle(const wire::CWireMessage& request);
+    // Stops every stream, playback and download of the connection. Idempotent.
+    void Shutdown();
+
+private:
+    using Payload = std::vector<uint8_t>;
+    // Each returns the status; an answer payload goes to `out`.
+    int Login(wire::CByteReader& in, Payload* out);
+    int ConfigRead(wire::CByteReader& in, Payload* out);
+    int ConfigWrite(wire::CByteReader& in);
+    int ConfigReadV2(wire::CByteReader& in, Payload* out);
+    int InfoRead(wire::CByteReader& in, Payload* out);
+    int DeviceControl(wire::CByteReader& in);
+    int StreamOpen(wire::CByteReader& in, Payload* out);
+    int StreamClose(wire::CByteReader& in);
+    int KeyFrame(wire::CByteReader& in);
+    int StreamAudio(wire::CByteReader& in);
+    int RecordSearch(wire::CByteReader& in, Payload* out);
+    int PlaybackOpen(wire::CByteReader& in, Payload* out);
+    int PlaybackControl(wire::CByteReader& in);
+    int PlaybackClose(wire::CByteReader& in);
+    int DownloadOpen(wire::CByteReader& in, Payload* out);
+    int DownloadClose(wire::CByteReader& in);
+    int Ptz(wire::CByteReader& in);
+    int RecordControl(wire::CByteReader& in);
+    int TalkOpen(wire::CByteReader& in, Payload* out);
+    int TalkClose(wire::CByteReader& in);
+    void TalkData(const wire::CWireMessage& request);
+    int UpgradeOpen(wire::CByteReader& in, Payload* out);
+    int Dispatch(const wire::CWireMessage& request, Payload* out);
+    // The span of a playback or download request: channel and times; false when it does not parse.
+    bool ReadSpan(wire::CByteReader& in, uint32_t* id, int* channel, int64_t* start, int64_t* end, bool* byFile);
+    // Ids are the client's; one that is already open on this connection is refused.
+    bool IdInUse(uint32_t id);
+    void Answer(const wire::CWireMessage& request, int status, const Payload& payload);
+
+    CSimDevice& device_;
+    std::weak_ptr<CDeviceConnection> connection_;
+    bool loggedIn_ = false;
+    std::function<void()> afterAnswer_;   // runs once the current answer is queued
+    std::mutex mutex_;
+    std::map<uint32_t, std::shared_ptr<CLiveSource>> streams_;
+    std::map<uint32_t, std::shared_ptr<CPlaybackSource>> playbacks_;
+    std::map<uint32_t, std::unique_ptr<CDownloadSender>> downloads_;
+    std::set<uint32_t> talks_;
+};

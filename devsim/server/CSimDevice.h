@@ -1,0 +1,71 @@
+#pragma once
+// One simulated recorder or camera: its listening socket on its loopback address, its client
+// connections, records, recordings, PTZ state, alarms and injected faults.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CDeviceRecordStore.h"
+#include "CPtzState.h"
+#include "CRecordingCatalog.h"
+#include "DeviceFaults.h"
+#include "DeviceSpec.h"
+
+class CDeviceConnection;
+class CStreamPump;
+
+class CSimDevice {
+public:
+    CSimDevice(const DeviceSpec& spec, CStreamPump& pump);
+    ~CSimDevice();
+    CSimDevice(const CSimDevice&) = delete;
+    CSimDevice& operator=(const CSimDevice&) = delete;
+
+    bool Start(std::string* error);
+    void Stop();
+
+    const DeviceSpec& Spec() const { return spec_; }
+    uint16_t Port() const { return port_; }
+    CDeviceRecordStore& Records() { return records_; }
+    const CRecordingCatalog& Recordings() const { return recordings_; }
+    CPtzState* Ptz(int channel);
+    DeviceFaults& Faults() { return faults_; }
+    CStreamPump& Pump() { return pump_; }
+
+    // Sends the event to every connection that opened the alarm channel; the number reached.
+    int RaiseAlarm(int channel, uint32_t code, uint32_t state);
+    // Ends every client connection at once.
+    void DropConnections();
+    // Ends them after a short while, as a restarting device does (after answering).
+    void RestartSoon();
+    size_t ConnectionCount();
+    uint64_t DroppedFrames();
+
+    // Registration of the connections that opened the alarm channel.
+    void SetAlarmListener(const std::shared_ptr<CDeviceConnection>& connection, bool listening);
+
+private:
+    void AcceptLoop();
+    void Reap();
+
+    DeviceSpec spec_;
+    CStreamPump& pump_;
+    CDeviceRecordStore records_;
+    CRecordingCatalog recordings_;
+    std::vector<std::unique_ptr<CPtzState>> ptz_;
+    DeviceFaults faults_;
+    int listenFd_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread acceptor_;
+    std::mutex restartMutex_;
+    std::thread restarter_;
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<CDeviceConnection>> connections_;
+    std::vector<std::weak_ptr<CDeviceConnection>> alarmListeners_;
+};

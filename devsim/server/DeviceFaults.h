@@ -1,0 +1,12 @@
+#pragma once
+// Faults injected into a device through the control socket.
+
+#include <atomic>
+#include <cstdint>
+
+struct DeviceFaults {
+    std::atomic<int> refuseLoginCode{0};    // non-zero: every login is answered with this code
+    std::atomic<bool> silent{false};        // reads requests but answers nothing and sends nothing
+    std::atomic<int> delayMs{0};            // every answer waits this long
+    std::atomic<int> malformedFrames{0};    // the next N frames (of any stream) go out damaged
+};

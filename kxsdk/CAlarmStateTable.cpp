@@ -1,0 +1,28 @@
+#include "kxsdk/CAlarmStateTable.h"
+
+namespace kxsdk {
+
+void CAlarmStateTable::Put(int64_t loginHandle, const Record& record)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_records[loginHandle] = record;
+}
+
+bool CAlarmStateTable::Find(int64_t loginHandle, Record* record) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const auto found = m_records.find(loginHandle);
+    if (found == m_records.end())
+        return false;
+    if (record)
+        *record = found->second;
+    return true;
+}
+
+void CAlarmStateTable::Erase(int64_t loginHandle)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_records.erase(loginHandle);
+}
+
+}  // namespace kxsdk

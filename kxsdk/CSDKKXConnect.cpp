@@ -1,0 +1,264 @@
+#include "kxsdk/CSDKKXConnect.h"
+
+#include "kxsdk/CConfigDispatch.h"
+#include "kxsdk/CDeviceLogin.h"
+#include "kxsdk/CP2PTspApi.h"
+#include "kxsdk/KxLog.h"
+#include "kxsdk/CP2PLogFile.h"
+#include "kxsdk/PtzControl.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <algorithm>
+#include <new>
+#include <vector>
+
+namespace kxsdk {
+
+namespace {
+
+std::mutex g_instanceLock;
+CSDKKXConnect* g_instance = nullptr;
+
+constexpr uint32_t kMessageKindEvent = 0;
+constexpr uint32_t kMessageKindMessage = 3;
+constexpr uint32_t kP2PStreamWaitMs = 10000;
+
+uint32_t StreamKindOf(uint32_t stream)
+{
+    return stream >= 2 && stream <= 4 ? 1 : 0;
+}
+
+}  // namespace
+
+CSDKKXConnect* CSDKKXConnect::GetInstance()
+{
+    std::lock_guard<std::mutex> guard(g_instanceLock);
+    if (!g_instance)
+        g_instance = new (std::nothrow) CSDKKXConnect();
+    return g_instance;
+}
+
+void CSDKKXConnect::ReleaseInstance()
+{
+    CSDKKXConnect* instance;
+    {
+        std::lock_guard<std::mutex> guard(g_instanceLock);
+        instance = g_instance;
+        g_instance = nullptr;
+    }
+    delete instance;
+}
+
+CSDKKXConnect::CSDKKXConnect() : m_api(CNetSdkApi::Get()) {}
+
+CSDKKXConnect::~CSDKKXConnect()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_logLock);
+        m_stopRequested = true;
+    }
+    m_logWake.notify_all();
+    if (m_logThreadStarted.load())
+        wait();
+    if (m_searchThread.isRunning())
+        m_searchThread.wait();
+}
+
+bool CSDKKXConnect::InitSDK(uint32_t vendorId)
+{
+    m_vendorId = vendorId;
+    if (m_api.setMessageCallback(&CSDKKXConnect::MessageTrampoline, this) <= 0)
+        return false;
+    if (m_api.setEventCallback(&CSDKKXConnect::EventTrampoline, this) <= 0)
+        return false;
+    return m_api.connectSettings(5000, 1) > 0;
+}
+
+void CSDKKXConnect::UnInitSDK()
+{
+    m_api.release();
+}
+
+void CSDKKXConnect::SetMessageCallback(uint32_t kind, void* callback, uint64_t user)
+{
+    if (kind == kMessageKindEvent) {
+        m_eventCallback = reinterpret_cast<KXSDK_EventCallback>(callback);
+        m_eventUser = user;
+    } else if (kind == kMessageKindMessage) {
+        m_messageCallback = reinterpret_cast<KXSDK_MessageCallback>(callback);
+        m_messageUser = user;
+    }
+}
+
+void CSDKKXConnect::MessageTrampoline(int64_t value1, int64_t value2, uint32_t value3, void* user)
+{
+    auto* self = static_cast<CSDKKXConnect*>(user);
+    if (!self)
+        return;
+    const KXSDK_MessageCallback callback = self->m_messageCallback.load();
+    if (callback)
+        callback(value1, value2, value3, self->m_messageUser.load());
+}
+
+int CSDKKXConnect::EventTrampoline(int64_t loginHandle, const NET_SDK_EVENT* event, int length, void* user)
+{
+    (void)length;
+    auto* self = static_cast<CSDKKXConnect*>(user);
+    if (self && event)
+        self->OnDevEvent(loginHandle, event);
+    return 1;
+}
+
+void CSDKKXConnect::OnDevEvent(int64_t loginHandle, const NET_SDK_EVENT* event)
+{
+    // The conversion of device events into the client's alarm states is not built yet; the events
+    // are taken and dropped.
+    (void)loginHandle;
+    (void)event;
+}
+
+int CSDKKXConnect::DataTrampoline(int64_t streamHandle, const NET_SDK_FRAME* frame, void* user)
+{
+    auto* self = static_cast<CSDKKXConnect*>(user);
+    if (self && frame)
+        self->m_streams.Deliver(streamHandle, frame->type, frame->data, frame->length);
+    return 1;
+}
+
+int64_t CSDKKXConnect::LoginDevice(const char* address, uint32_t port, const char* user, const char* password,
+                                   void* loginInfo, int32_t* error, int32_t loginType)
+{
+    CDeviceLogin login(*this, m_api);
+    return login.Login(address, port, user, password, loginInfo, error, loginType);
+}
+
+bool CSDKKXConnect::Logout(int64_t loginHandle)
+{
+    CDeviceLogin login(*this, m_api);
+    const bool closed = login.Logout(loginHandle);
+    m_alarmStates.Erase(loginHandle);
+    return closed;
+}
+
+int64_t CSDKKXConnect::StartRealPlay(int64_t loginHandle, uint32_t channel, uint32_t stream, uint32_t linkValue,
+                                     KXSDK_DataCallback callback, uint64_t user, int32_t* error)
+{
+    std::fputs("ConnectChanel\n", stdout);
+    NET_SDK_STREAM_REQUEST request{channel, StreamKindOf(stream), linkValue, 0};
+    const uint32_t waitMs = m_p2pInfo.FindByHandle(loginHandle, nullptr) == 0 ? kP2PStreamWaitMs : 0;
+    const int64_t streamHandle = m_api.openStream(loginHandle, &request, int(waitMs));
+    if (streamHandle != 0) {
+        // The entry goes in before the registration so that the first frames (the key frame) are not lost.
+        m_streams.Put(streamHandle, CStreamTable::Entry{callback, user});
+        if (m_api.setDataCallback(streamHandle, &CSDKKXConnect::DataTrampoline, this) <= 0)
+            m_streams.Erase(streamHandle);
+    } else if (error) {
+        *error = m_api.lastError();
+    }
+    KxLog("------------NET_SDK_RealPlay %lld", static_cast<long long>(streamHandle));
+    return streamHandle;
+}
+
+bool CSDKKXConnect::StopRealPlay(int64_t streamHandle)
+{
+    if (m_api.removeDataCallback(streamHandle, &CSDKKXConnect::DataTrampoline, this) <= 0)
+        return false;
+    if (m_api.closeStream(streamHandle) <= 0)
+        return false;
+    m_streams.Erase(streamHandle);
+    return true;
+}
+
+bool CSDKKXConnect::GetDevConfig(int64_t loginHandle, uint32_t command, int32_t channel, void* condition,
+                                 void* record, uint32_t length, uint32_t timeoutMs, uint32_t selector, bool raw)
+{
+    return CConfigDispatch::Read(m_api, loginHandle, command, channel, condition, record, length, timeoutMs,
+                                 selector, raw);
+}
+
+bool CSDKKXConnect::SetDevConfig(int64_t loginHandle, uint32_t command, int32_t channel, void* record,
+                                 uint32_t length, int32_t selector, bool raw)
+{
+    return CConfigDispatch::Write(m_api, loginHandle, command, channel, record, length, selector, raw);
+}
+
+bool CSDKKXConnect::SendPtzCtrl(int64_t loginHandle, uint32_t channel, uint32_t command, const void* ptzParam)
+{
+    PtzParam param{};
+    if (ptzParam)
+        std::memcpy(&param, ptzParam, sizeof param);
+    const int code = PtzCommandToSdk(command, param.switchFlag);
+    if (code < 0)
+        return false;
+    const PtzValues values = PtzValuesFor(code, param);
+    return m_api.ptz(loginHandle, int(channel), code, values.valueA, values.valueB, param.third,
+                     param.switchFlag) > 0;
+}
+
+int64_t CSDKKXConnect::MakeKeyFrame(int64_t loginHandle, uint32_t channel, uint32_t stream)
+{
+    return m_api.keyFrame(loginHandle, int(channel), stream <= 1 ? 0 : 1);
+}
+
+int64_t CSDKKXConnect::StartTalk(int64_t loginHandle, void* receiveCallback, uint64_t user, uint32_t a, uint32_t b)
+{
+    return m_api.startTalk(loginHandle, reinterpret_cast<NetSdkTalkCallback>(receiveCallback),
+                           reinterpret_cast<void*>(user), a, b);
+}
+
+int64_t CSDKKXConnect::StopTalk(int64_t talkHandle, uint32_t a)
+{
+    return m_api.stopTalk(talkHandle, a);
+}
+
+bool CSDKKXConnect::SendTalkData(int64_t talkHandle, const void* data, uint32_t length)
+{
+    return m_api.sendTalk(talkHandle, static_cast<const char*>(data), length) > 0;
+}
+
+int CSDKKXConnect::GetHSP2PIPPort(const char* deviceId, uint32_t* port, P2PInfoRecord* entry)
+{
+    // The port server is not set up by this library yet: the lookup fails as when the server
+    // cannot be created.
+    (void)deviceId;
+    (void)port;
+    (void)entry;
+    return 1;
+}
+
+void CSDKKXConnect::StartP2PLogThread()
+{
+    bool expected = false;
+    if (!m_logThreadStarted.compare_exchange_strong(expected, true))
+        return;
+    SetFunc(&CSDKKXConnect::P2PLogLoop, this);
+    start();
+}
+
+void* CSDKKXConnect::P2PLogLoop(void* self)
+{
+    static_cast<CSDKKXConnect*>(self)->RunP2PLogLoop();
+    return nullptr;
+}
+
+void CSDKKXConnect::RunP2PLogLoop()
+{
+    const CP2PTspApi& tsp = CP2PTspApi::Get();
+    CP2PLogFile file("flow.txt");
+    std::vector<char> buffer(5120, 0);
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> guard(m_logLock);
+            if (m_logWake.wait_for(guard, std::chrono::milliseconds(50), [this] { return m_stopRequested; }))
+                return;
+        }
+        int length = 0;
+        std::fill(buffer.begin(), buffer.end(), 0);
+        if (tsp.getLogData(1024, &length, buffer.data(), 5000) >= 0 && length > 0)
+            file.AppendLine(std::string(buffer.data(), strnlen(buffer.data(), std::min<size_t>(length, 5120))));
+    }
+}
+
+}  // namespace kxsdk

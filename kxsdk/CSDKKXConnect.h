@@ -1,0 +1,92 @@
+#pragma once
+// The library's single connection object: the callbacks of the client, the tables of streams,
+// alarm states and P2P logins, and the worker threads. Every export goes through it.
+
+#include "app/CMyThread.h"
+#include "kxsdk/CAlarmStateTable.h"
+#include "kxsdk/CNetSdkApi.h"
+#include "kxsdk/CP2PInfoTable.h"
+#include "kxsdk/CStreamTable.h"
+#include "kxsdk/KXSDK.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace kxsdk {
+
+// The base worker thread runs the P2P log loop.
+class CSDKKXConnect : public CMyThread {
+public:
+    static CSDKKXConnect* GetInstance();
+    static void ReleaseInstance();
+
+    bool InitSDK(uint32_t vendorId);
+    void UnInitSDK();
+    void SetMessageCallback(uint32_t kind, void* callback, uint64_t user);
+
+    int64_t LoginDevice(const char* address, uint32_t port, const char* user, const char* password, void* loginInfo,
+                        int32_t* error, int32_t loginType);
+    bool Logout(int64_t loginHandle);
+
+    int64_t StartRealPlay(int64_t loginHandle, uint32_t channel, uint32_t stream, uint32_t linkValue,
+                          KXSDK_DataCallback callback, uint64_t user, int32_t* error);
+    bool StopRealPlay(int64_t streamHandle);
+
+    bool GetDevConfig(int64_t loginHandle, uint32_t command, int32_t channel, void* condition, void* record,
+                      uint32_t length, uint32_t timeoutMs, uint32_t selector, bool raw);
+    bool SetDevConfig(int64_t loginHandle, uint32_t command, int32_t channel, void* record, uint32_t length,
+                      int32_t selector, bool raw);
+
+    bool SendPtzCtrl(int64_t loginHandle, uint32_t channel, uint32_t command, const void* ptzParam);
+    int64_t MakeKeyFrame(int64_t loginHandle, uint32_t channel, uint32_t stream);
+    int64_t StartTalk(int64_t loginHandle, void* receiveCallback, uint64_t user, uint32_t a, uint32_t b);
+    int64_t StopTalk(int64_t talkHandle, uint32_t a);
+    bool SendTalkData(int64_t talkHandle, const void* data, uint32_t length);
+
+    // P2P port lookup of the port server; 0 with the port on success, a positive code on failure.
+    int GetHSP2PIPPort(const char* deviceId, uint32_t* port, P2PInfoRecord* entry);
+    // Starts the P2P log loop unless it runs.
+    void StartP2PLogThread();
+
+    CP2PInfoTable& P2PInfo() { return m_p2pInfo; }
+    int64_t PortServerHandle() const { return m_portServerHandle.load(); }
+    uint32_t VendorId() const { return m_vendorId.load(); }
+
+    ~CSDKKXConnect() override;
+
+private:
+    CSDKKXConnect();
+    CSDKKXConnect(const CSDKKXConnect&) = delete;
+    CSDKKXConnect& operator=(const CSDKKXConnect&) = delete;
+
+    static void MessageTrampoline(int64_t value1, int64_t value2, uint32_t value3, void* user);
+    static int EventTrampoline(int64_t loginHandle, const NET_SDK_EVENT* event, int length, void* user);
+    static int DataTrampoline(int64_t streamHandle, const NET_SDK_FRAME* frame, void* user);
+    static void* P2PLogLoop(void* self);
+    void OnDevEvent(int64_t loginHandle, const NET_SDK_EVENT* event);
+    void RunP2PLogLoop();
+
+    const CNetSdkApi& m_api;
+    std::atomic<KXSDK_EventCallback> m_eventCallback{nullptr};
+    std::atomic<uint64_t> m_eventUser{0};
+    CStreamTable m_streams;
+    CAlarmStateTable m_alarmStates;
+    CP2PInfoTable m_p2pInfo;
+    CMyThread m_searchThread;
+    std::atomic<KXSDK_MessageCallback> m_messageCallback{nullptr};
+    std::atomic<uint64_t> m_messageUser{0};
+    std::atomic<uint32_t> m_vendorId{0};
+    int32_t m_reserved1 = -1;
+    std::atomic<int64_t> m_portServerHandle{0};
+    std::atomic<int64_t> m_cloudServiceHandle{0};
+    int32_t m_reserved2 = -1;
+
+    std::mutex m_logLock;
+    std::condition_variable m_logWake;
+    bool m_stopRequested = false;
+    std::atomic<bool> m_logThreadStarted{false};
+};
+
+}  // namespace kxsdk

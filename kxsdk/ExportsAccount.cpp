@@ -1,0 +1,156 @@
+// Exported account, cloud and P2P functions. Operations this library does not carry out yet answer
+// with their failure value: 0 for handles, false, and -1 for results whose success is 0.
+
+#include "kxsdk/ExportGuard.h"
+#include "kxsdk/KXSDK.h"
+
+extern "C" {
+
+bool KVXN_InitP2PServerAddress(const char*, uint32_t, const char*, const char*, uint32_t)
+{
+    return false;
+}
+
+int64_t KVXN_MouseClick(int64_t, void*)
+{
+    return 0;
+}
+
+int64_t KVXN_Upgrade(int64_t, const char*, uint32_t, void*, uint64_t)
+{
+    return 0;
+}
+
+int64_t KVXN_SetDevStatusChangeCallback(KXSDK_DevStateCallback, uint64_t)
+{
+    return 0;
+}
+
+int64_t KVXN_AddPreLink(const char*)
+{
+    return 0;
+}
+
+int32_t KVXN_HS_GerDevState(void*, uint32_t)
+{
+    return -1;
+}
+
+bool KVXN_HS_GetConnectMode(const char*, uint32_t, uint64_t)
+{
+    return false;
+}
+
+int64_t KVXN_AddDevice(void*, void*)
+{
+    return -1;
+}
+
+int64_t KVXN_AudioEnableSend(int64_t, uint8_t)
+{
+    return 0;
+}
+
+bool KVXN_CheckUpgradeFromServer(int64_t, void*, uint32_t)
+{
+    return false;
+}
+
+int64_t KVXN_DecDevice(void*)
+{
+    return -1;
+}
+
+int64_t KVXN_DeviceEdit(void*, void*)
+{
+    return -1;
+}
+
+int64_t KVXN_DeviceShare(void*, void*, void*, uint32_t)
+{
+    return -1;
+}
+
+int64_t KVXN_DownLoadByTime(int64_t, uint32_t, uint32_t, uint32_t, uint32_t, const char*, uint8_t, void*, uint64_t,
+                            uint32_t)
+{
+    return 0;
+}
+
+int64_t KVXN_ForgetPwd(const char*)
+{
+    return -1;
+}
+
+int64_t KVXN_ForgetPwdCheck(const char*, const char*, const char*)
+{
+    return -1;
+}
+
+int64_t KVXN_GetAliDeviceList(void*)
+{
+    return -1;
+}
+
+int64_t KVXN_GetDeviceList(void*, uint32_t, uint32_t)
+{
+    return -1;
+}
+
+bool KVXN_GetKXDevList(const char*, uint32_t, uint32_t, void*, int32_t*)
+{
+    return false;
+}
+
+bool KVXN_Importend(void)
+{
+    // No own-cloud login exists yet, so there is nothing to log out of.
+    return true;
+}
+
+int64_t KVXN_LoginAliUser(const char*, const char*, void*)
+{
+    return -1;
+}
+
+bool KVXN_LoginKXUser(const char*, const char*)
+{
+    return false;
+}
+
+int64_t KVXN_LoginUser(const char*, const char*, void*)
+{
+    return -1;
+}
+
+int64_t KVXN_Registered(const char*)
+{
+    return -1;
+}
+
+int32_t KVXN_SetConfigOverNet(uint32_t, uint32_t, void*, uint32_t, uint32_t)
+{
+    return -1;
+}
+
+bool KVXN_StartDVRRecord(int64_t, uint32_t, uint32_t)
+{
+    return false;
+}
+
+bool KVXN_StartUpgradeFromServer(int64_t, void*, void*, uint64_t)
+{
+    return false;
+}
+
+bool KVXN_StopDVRRecord(int64_t, uint32_t)
+{
+    return false;
+}
+
+int64_t KVXN_UserRegCheck(const char*, const char*, const char*)
+{
+    return -1;
+}
+
+}  // extern "C"

@@ -1,0 +1,500 @@
+#include "kxsdk/tests/DoubleFixture.h"
+
+#include <cstring>
+#include <numeric>
+
+using namespace kxsdk;
+
+namespace {
+
+std::vector<uint8_t> Pattern(size_t size, uint8_t seed)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = uint8_t(seed + i * 7 + (i >> 8));
+    return bytes;
+}
+
+// 64 names of 64 bytes in the device code page.
+std::vector<uint8_t> NameList(const std::vector<std::string>& names)
+{
+    std::vector<uint8_t> list(4096, 0);
+    for (size_t n = 0; n < names.size(); ++n)
+        std::memcpy(list.data() + n * 64, names[n].data(), std::min<size_t>(names[n].size(), 64));
+    return list;
+}
+
+}  // namespace
+
+class ConfigTest : public DoubleTest {
+protected:
+    void SetUp() override
+    {
+        DoubleTest::SetUp();
+        m_login = LoginDirect();
+        ASSERT_NE(m_login, 0);
+        Net().NetSdkDouble_Reset();
+    }
+
+    bool Get(uint32_t command, int channel, void* record, uint32_t timeout = 1000, void* condition = nullptr,
+             bool raw = false)
+    {
+        return Kx().Kvxn_GetDevConfig(m_login, command, uint32_t(channel), condition, record, timeout, 0, raw);
+    }
+    bool Set(uint32_t command, int channel, void* record, bool raw = false)
+    {
+        return Kx().Kvxn_SetDevConfig(m_login, command, channel, record, 0, raw);
+    }
+
+    int64_t m_login = 0;
+};
+
+// ---- Dispatch ----
+
+TEST_F(ConfigTest, UnknownCommandsMakeNoDeviceCall)
+{
+    std::vector<uint8_t> buffer(1 << 16, 0xAB);
+    for (uint32_t command : {0u, 3u, 30u, 60u, 187u, 500u}) {
+        EXPECT_FALSE(Get(command, 0, buffer.data())) << "read " << command;
+        EXPECT_FALSE(Set(command, 0, buffer.data())) << "write " << command;
+    }
+    for (uint32_t command : {1u, 2u, 7u, 31u, 45u, 48u, 54u, 55u, 59u})
+        EXPECT_FALSE(Set(command, 0, buffer.data())) << "write " << command;
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(buffer[0], 0xAB);
+    EXPECT_EQ(buffer.back(), 0xAB);
+}
+
+TEST_F(ConfigTest, RawPathsPassTheCommandThrough)
+{
+    uint8_t buffer[64] = {};
+    Net().NetSdkDouble_SetReadResult(300, -5);
+    EXPECT_TRUE(Get(300, 4, buffer, 0, nullptr, true));   // any non-zero read result
+    EXPECT_EQ(Calls(10), std::vector<std::string>{"10 300 4 0 2000"});
+    Net().NetSdkDouble_SetReadResult(300, 0);
+    EXPECT_FALSE(Get(300, 4, buffer, 700, nullptr, true));
+    Net().NetSdkDouble_SetWriteResult(301, -5);
+    EXPECT_FALSE(Set(301, 2, buffer, true));
+    Net().NetSdkDouble_SetWriteResult(301, 3);
+    EXPECT_TRUE(Set(301, 2, buffer, true));
+    EXPECT_EQ(Calls(11).back(), "11 301 2 0 2000");
+}
+
+// ---- Pass-through records ----
+
+TEST_F(ConfigTest, PassThroughReadsCopyTheirRecord)
+{
+    struct Case {
+        uint32_t command;
+        int deviceCommand;
+        int callerChannel;
+        std::string call;        // expected read
+        size_t clientSize;
+        size_t deviceOffset;
+        bool negativeSucceeds;   // "non-zero" commands
+    };
+    const Case cases[] = {
+        {7, 92, 3, "10 92 3 520 3000", 520, 0, false},
+        {45, 11, 3, "10 11 0 3204 2000", 3204, 0, false},
+        {46, 84, 3, "10 84 0 3204 2000", 3204, 0, false},
+        {47, 18, 3, "10 18 0 192 1000", 192, 0, false},
+        {48, 9, 3, "10 9 -1 252 1000", 128, 60, false},
+        {54, 9, 3, "10 9 3 252 3000", 252, 0, false},
+        {55, 88, 3, "10 88 3 60 3000", 60, 0, false},
+        {56, 78, 3, "10 78 3 80 1000", 80, 0, true},
+        {57, 78, 3, "10 78 3 24 1000", 24, 0, true},
+        {58, 134, 3, "10 134 3 212 1000", 212, 0, true},
+        {59, 135, 3, "10 135 -1 36 1000", 36, 0, true},
+        {62, 28, 3, "10 28 -1 256 1000", 256, 0, false},
+    };
+    for (const auto& c : cases) {
+        Net().NetSdkDouble_Reset();
+        const auto device = Pattern(4096, uint8_t(c.command));
+        SetRecord(c.deviceCommand, -1000, device);
+        std::vector<uint8_t> client(c.clientSize + 16, 0xEE);
+        ASSERT_TRUE(Get(c.command, c.callerChannel, client.data(), 500)) << "command " << c.command;
+        EXPECT_EQ(Calls(10), std::vector<std::string>{c.call}) << "command " << c.command;
+        EXPECT_TRUE(std::equal(client.begin(), client.begin() + long(c.clientSize), device.begin() + long(c.deviceOffset)))
+            << "command " << c.command;
+        EXPECT_EQ(client[c.clientSize], 0xEE) << "command " << c.command << " wrote past its record";
+
+        Net().NetSdkDouble_SetReadResult(c.deviceCommand, -1);
+        std::fill(client.begin(), client.end(), 0x55);
+        EXPECT_EQ(Get(c.command, c.callerChannel, client.data()), c.negativeSucceeds) << "command " << c.command;
+        Net().NetSdkDouble_SetReadResult(c.deviceCommand, 0);
+        std::fill(client.begin(), client.end(), 0x55);
+        EXPECT_FALSE(Get(c.command, c.callerChannel, client.data())) << "command " << c.command;
+        EXPECT_EQ(client[0], 0x55) << "command " << c.command << ": a failed read touched the record";
+    }
+}
+
+TEST_F(ConfigTest, SlotRecordsByChannel)
+{
+    for (const auto& [command, deviceCommand] : {std::pair<uint32_t, int>{43, 21}, {44, 83}}) {
+        Net().NetSdkDouble_Reset();
+        SetRecord(deviceCommand, -1000, Pattern(3840, 9));
+        std::vector<uint8_t> record(3840, 0xEE);
+        ASSERT_TRUE(Get(command, 5, record.data()));
+        for (size_t i = 0; i < record.size(); ++i) {
+            const bool inSixthSlot = i >= 300 && i < 360;
+            ASSERT_EQ(record[i] != 0, inSixthSlot && Pattern(3840, 9)[i - 300] != 0) << "byte " << i;
+        }
+        ASSERT_TRUE(Get(command, -1, record.data()));
+        EXPECT_EQ(record, Pattern(3840, 9));
+        EXPECT_FALSE(Get(command, 64, record.data()));
+        EXPECT_EQ(Calls(10), (std::vector<std::string>{"10 " + std::to_string(deviceCommand) + " 5 60 2000",
+                                                        "10 " + std::to_string(deviceCommand) + " -1 3840 2000"}));
+
+        auto client = Pattern(3840, 40);
+        EXPECT_TRUE(Set(command, 2, client.data()));
+        EXPECT_EQ(LastWrite(deviceCommand), std::vector<uint8_t>(client.begin() + 120, client.begin() + 180));
+        EXPECT_TRUE(Set(command, -1, client.data()));
+        EXPECT_EQ(LastWrite(deviceCommand), client);
+        EXPECT_EQ(Calls(11), (std::vector<std::string>{"11 " + std::to_string(deviceCommand) + " 2 60 2000",
+                                                        "11 " + std::to_string(deviceCommand) + " -1 3840 4000"}));
+    }
+}
+
+TEST_F(ConfigTest, ClockWriteSetsBothRecordsAndMayRestart)
+{
+    auto clock = Pattern(192, 3);
+    EXPECT_TRUE(Set(47, 0, clock.data()));
+    EXPECT_EQ(Calls(11), (std::vector<std::string>{"11 45 -1 32 2000", "11 18 0 192 2000"}));
+    EXPECT_EQ(LastWrite(45), std::vector<uint8_t>(clock.begin(), clock.begin() + 32));
+    EXPECT_EQ(LastWrite(18), clock);
+
+    struct Case {
+        int writeResult;
+        int64_t restartResult;
+        bool result;
+        int restarts;
+    };
+    const Case cases[] = {{-11401, 1, true, 1}, {-11401, 0, false, 1}, {-11500, 1, false, 0}, {0, 1, false, 0}};
+    for (const auto& c : cases) {
+        Net().NetSdkDouble_Reset();
+        Net().NetSdkDouble_SetWriteResult(18, c.writeResult);
+        Net().NetSdkDouble_SetResult(36, c.restartResult);
+        EXPECT_EQ(Set(47, 0, clock.data()), c.result) << "write result " << c.writeResult;
+        EXPECT_EQ(Net().NetSdkDouble_CallCount(36), c.restarts) << "write result " << c.writeResult;
+        if (c.restarts)
+            EXPECT_EQ(Calls(36), std::vector<std::string>{"36 0 5000"});
+    }
+}
+
+TEST_F(ConfigTest, PlainWritesSendNoMoreThanTheirRecord)
+{
+    struct Case {
+        uint32_t command;
+        int deviceCommand;
+        int channel;
+        std::string call;
+    };
+    const Case cases[] = {
+        {56, 78, 4, "11 78 4 80 2000"},   // the 80 bytes that were read, not 5120
+        {57, 78, 4, "11 78 4 24 2000"},
+        {58, 134, 4, "11 134 4 212 2000"},
+        {62, 28, 4, "11 28 -1 256 2000"},
+    };
+    for (const auto& c : cases) {
+        Net().NetSdkDouble_Reset();
+        auto record = Pattern(256, uint8_t(c.command));
+        EXPECT_TRUE(Set(c.command, c.channel, record.data())) << "command " << c.command;
+        EXPECT_EQ(Calls(11), std::vector<std::string>{c.call});
+        const auto written = LastWrite(c.deviceCommand);
+        EXPECT_TRUE(std::equal(written.begin(), written.end(), record.begin())) << "command " << c.command;
+        Net().NetSdkDouble_SetWriteResult(c.deviceCommand, -11401);
+        EXPECT_FALSE(Set(c.command, c.channel, record.data())) << "command " << c.command;
+        EXPECT_EQ(Net().NetSdkDouble_CallCount(36), 0);   // no restart rule for these
+    }
+}
+
+TEST_F(ConfigTest, ChannelEntriesCarryTheStatus)
+{
+    constexpr size_t kEntry = 4668;
+    std::vector<uint8_t> entries(kEntry * 64, 0xEE);
+    const auto device = Pattern(4664, 21);
+    SetRecord(89, 7, device);
+    ASSERT_TRUE(Get(66, 7, entries.data()));
+    EXPECT_EQ(Calls(10), std::vector<std::string>{"10 89 7 4664 1000"});
+    uint8_t* entry = entries.data() + 7 * kEntry;
+    EXPECT_EQ(entry[0], device[0]);
+    EXPECT_EQ(entry[1], 0xEE);   // padding untouched
+    EXPECT_TRUE(std::equal(entry + 4, entry + 4664, device.begin() + 4));
+    EXPECT_EQ(entries[6 * kEntry], 0xEE);   // other channels untouched
+
+    Net().NetSdkDouble_SetReadResult(89, -11500);
+    EXPECT_FALSE(Get(66, 7, entries.data()));
+    int32_t status = 0;
+    std::memcpy(&status, entry + 4664, 4);
+    EXPECT_EQ(status, -11500);
+
+    ASSERT_TRUE(Set(66, 7, entries.data()));
+    const auto written = LastWrite(89);
+    ASSERT_EQ(written.size(), 4664u);
+    EXPECT_TRUE(std::equal(written.begin() + 4, written.end(), device.begin() + 4));
+    EXPECT_EQ(written[1], 0);   // padding is not sent
+    Net().NetSdkDouble_SetWriteResult(89, -3);
+    EXPECT_FALSE(Set(66, 7, entries.data()));
+    std::memcpy(&status, entry + 4664, 4);
+    EXPECT_EQ(status, -3);
+    EXPECT_FALSE(Get(66, -1, entries.data()));
+    EXPECT_FALSE(Set(66, 64, entries.data()));
+}
+
+// ---- Device information and status ----
+
+TEST_F(ConfigTest, TalkCapabilitiesNeedNoDevice)
+{
+    uint32_t caps[273];
+    std::memset(caps, 0xEE, sizeof caps);
+    EXPECT_TRUE(Kx().Kvxn_GetDevConfig(0, 2, 0, nullptr, caps, 1000, 0, 0));   // even without a login
+    EXPECT_EQ(caps[0], 1u);
+    EXPECT_EQ(caps[1], 2u);
+    EXPECT_EQ(caps[2], 16u);
+    EXPECT_EQ(caps[3], 8000u);
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(ConfigTest, DeviceInformationInClientForm)
+{
+    struct Case {
+        int deviceType;
+        const char* model;
+        int32_t kind;
+        int kindResult;
+        const char* typeText;
+    };
+    const Case cases[] = {
+        {2, "X1", 20, 1, "X1"}, {2, "X1", 5, 1, "IPC"},  {2, "X1", 17, 0, "IPC"},
+        {1, "", 22, 1, "NVR"},  {5, "M9", 22, 1, "M9"},  {7, "", 5, 1, ""},
+    };
+    for (const auto& c : cases) {
+        Net().NetSdkDouble_Reset();
+        NET_SDK_DEVICEINFO info = DeviceInfo(8, 2, c.deviceType);
+        std::strcpy(info.modelText, c.model);
+        std::strcpy(info.deviceText224, "\xD6\xD0");   // one character of the device page
+        SetRecord(17, 0, std::vector<uint8_t>(reinterpret_cast<uint8_t*>(&info),
+                                              reinterpret_cast<uint8_t*>(&info) + sizeof info));
+        SetRecord(-57, -1000, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&c.kind),
+                                                   reinterpret_cast<const uint8_t*>(&c.kind) + 4));
+        Net().NetSdkDouble_SetReadResult(-57, c.kindResult);
+        DeviceInfoClientRecord out;
+        std::memset(&out, 0, sizeof out);
+        ASSERT_TRUE(Get(31, 0, &out, 900));
+        EXPECT_STREQ(out.typeText, c.typeText) << "type " << c.deviceType << " kind " << c.kind;
+        EXPECT_EQ(Calls(10), std::vector<std::string>{"10 17 0 408 900"});
+        EXPECT_STREQ(out.deviceText224, "\xE4\xB8\xAD");
+        EXPECT_STREQ(out.versionText, "V5.2.1");
+        EXPECT_STREQ(out.deviceText128, "KX-DVR");
+        EXPECT_STREQ(out.buildTime, "2023-07-09 08:05:03");
+        EXPECT_EQ(out.alarmInputs, 4);
+        EXPECT_EQ(out.alarmOutputs, 2);
+        EXPECT_EQ(out.analogChannels, 8);
+        EXPECT_EQ(out.digitalChannels, 2);
+        EXPECT_EQ(out.value404, 404);
+    }
+    Net().NetSdkDouble_SetReadResult(17, 0);
+    DeviceInfoClientRecord untouched;
+    std::memset(&untouched, 0x33, sizeof untouched);
+    EXPECT_FALSE(Get(31, 0, &untouched));
+    EXPECT_EQ(uint8_t(untouched.typeText[0]), 0x33);
+}
+
+TEST_F(ConfigTest, QueryListConvertsItsTexts)
+{
+    std::vector<uint8_t> answer(20484, 0);
+    answer[0] = 9;
+    std::strcpy(reinterpret_cast<char*>(answer.data()) + 4, "\xD6\xD0");           // item 0, first text
+    std::strcpy(reinterpret_cast<char*>(answer.data()) + 4 + 160 + 24, "abc");     // item 1, second text
+    answer[4 + 160 * 127 + 124] = 0x77;                                            // raw bytes stay
+    SetRecord(-13, -1000, answer);
+    std::vector<uint8_t> out(20484, 0xEE);
+    uint8_t condition[16] = {};
+    EXPECT_FALSE(Get(32, 0, out.data(), 1000, nullptr));   // no condition: no device call
+    EXPECT_TRUE(Calls().empty());
+    ASSERT_TRUE(Get(32, 0, out.data(), 800, condition));
+    EXPECT_EQ(Calls(13), std::vector<std::string>{"13 20484 800"});
+    EXPECT_EQ(out[0], 9);
+    EXPECT_STREQ(reinterpret_cast<char*>(out.data()) + 4, "\xE4\xB8\xAD");
+    EXPECT_STREQ(reinterpret_cast<char*>(out.data()) + 4 + 160 + 24, "abc");
+    EXPECT_EQ(out[4 + 160 * 127 + 124], 0x77);
+
+    EXPECT_TRUE(Set(32, 0, out.data()));
+    EXPECT_EQ(Calls(36), std::vector<std::string>{"36 1 2000"});
+}
+
+TEST_F(ConfigTest, StatusRecords)
+{
+    std::vector<int32_t> rates(82, 0);
+    rates[0] = 1000;
+    rates[63] = -1000;
+    rates[64] = 555;   // beyond the channels
+    SetRecord(-45, -1000, std::vector<uint8_t>(reinterpret_cast<uint8_t*>(rates.data()),
+                                               reinterpret_cast<uint8_t*>(rates.data()) + 328));
+    int32_t pairs[130];
+    std::memset(pairs, 0x5A, sizeof pairs);
+    ASSERT_TRUE(Get(34, 0, pairs));
+    EXPECT_EQ(pairs[0], 1000);
+    EXPECT_EQ(pairs[1], 3515);
+    EXPECT_EQ(pairs[126], -1000);
+    EXPECT_EQ(pairs[127], -3515);   // toward zero
+    EXPECT_EQ(pairs[128], 0x5A5A5A5A);
+
+    const auto status = Pattern(9220, 4);
+    SetRecord(-59, 6, status);
+    std::vector<uint8_t> out(9220, 0);
+    ASSERT_TRUE(Get(52, 6, out.data()));
+    EXPECT_EQ(out, status);
+    EXPECT_EQ(Calls(59), std::vector<std::string>{"59 6 15000"});
+
+    const auto kind = Pattern(100, 8);
+    SetRecord(-57, -1000, kind);
+    std::vector<uint8_t> kindOut(100, 0);
+    ASSERT_TRUE(Get(33, 0, kindOut.data()));
+    EXPECT_EQ(kindOut, kind);
+
+    const auto record93 = Pattern(1028, 2);
+    SetRecord(93, 0, record93);
+    std::vector<uint8_t> out93(1028, 0);
+    ASSERT_TRUE(Get(53, 3, out93.data(), 0));
+    EXPECT_EQ(out93, record93);
+    EXPECT_EQ(Calls(10).back(), "10 93 0 1028 2000");
+}
+
+// ---- Channel names and channel records ----
+
+TEST_F(ConfigTest, ChannelNamesInUtf8)
+{
+    SetRecord(31, -1, NameList({"Gate", "\xD6\xD0\xCE\xC4", std::string(64, 'x')}));
+    VG_CHANNELNAME_CFG names;
+    std::memset(&names, 0xEE, sizeof names);
+    ASSERT_TRUE(Get(1, -1, &names));
+    EXPECT_EQ(Calls(10), std::vector<std::string>{"10 31 -1 4096 1000"});
+    for (int n = 0; n < 64; ++n)
+        EXPECT_EQ(names.entries[n].index, n);
+    EXPECT_STREQ(names.entries[0].name, "Gate");
+    EXPECT_STREQ(names.entries[1].name, "\xE4\xB8\xAD\xE6\x96\x87");
+    EXPECT_EQ(std::string(names.entries[2].name), std::string(63, 'x'));   // read up to 63 characters
+    EXPECT_STREQ(names.entries[3].name, "");
+
+    Net().NetSdkDouble_SetReadResult(31, 0);
+    EXPECT_FALSE(Get(1, -1, &names));
+}
+
+TEST_F(ConfigTest, ChannelRecordRead)
+{
+    auto channelRecord = Pattern(348, 1);
+    SetRecord(30, 2, channelRecord);
+    SetRecord(31, -1, NameList({"a", "b", "\xD6\xD0"}));
+    SetRecord(92, -1, Pattern(520, 5));
+    SetRecord(75, -1, Pattern(48, 6));
+    SetRecord(139, -1, {3, 0, 0, 0});
+    ChannelRecordConfig config;
+    std::memset(&config, 0, sizeof config);
+    ASSERT_TRUE(Get(42, 2, &config, 1000));
+    EXPECT_EQ(Calls(10), (std::vector<std::string>{"10 30 2 348 250", "10 31 -1 4096 250", "10 92 -1 520 250",
+                                                    "10 75 -1 48 250", "10 139 -1 4 1000"}));
+    EXPECT_EQ(config.lastChannel, 2);
+    const ChannelRecordEntry& entry = config.entries[2];
+    EXPECT_EQ(entry.channel, 2);
+    EXPECT_STREQ(entry.name, "\xE4\xB8\xAD");
+    EXPECT_EQ(std::memcmp(entry.valuesA, channelRecord.data() + 232, 16), 0);
+    EXPECT_EQ(std::memcmp(entry.valuesB, channelRecord.data() + 260, 16), 0);
+    EXPECT_EQ(entry.byteA, channelRecord[249]);
+    EXPECT_EQ(entry.byteB, channelRecord[277]);
+    EXPECT_EQ(std::vector<uint8_t>(config.record92, config.record92 + 520), Pattern(520, 5));
+    EXPECT_EQ(std::vector<uint8_t>(config.record75, config.record75 + 48), Pattern(48, 6));
+    EXPECT_EQ(config.flag139, 1);
+
+    ChannelRecordConfig outside;
+    std::memset(&outside, 0, sizeof outside);
+    ASSERT_TRUE(Get(42, 70, &outside));   // only the flag
+    EXPECT_EQ(outside.flag139, 1);
+    EXPECT_EQ(outside.record92[0], 0);
+    Net().NetSdkDouble_SetReadResult(30, 0);
+    EXPECT_FALSE(Get(42, 2, &outside));
+}
+
+TEST_F(ConfigTest, ChannelRecordWrite)
+{
+    SetRecord(30, -1000, Pattern(348, 1));
+    SetRecord(31, -1, NameList({"a", "b", "c"}));
+    const NET_SDK_DEVICEINFO dvr = DeviceInfo(4, 0, 0);
+    SetRecord(17, 0, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&dvr),
+                                          reinterpret_cast<const uint8_t*>(&dvr) + sizeof dvr));
+    ChannelRecordConfig config;
+    std::memset(&config, 0, sizeof config);
+    config.flag139 = 1;
+    ChannelRecordEntry& entry = config.entries[1];
+    const std::string longName = "\xE4\xB8\xAD" + std::string(57, 'n');   // 60 bytes of UTF-8
+    std::memcpy(entry.name, longName.data(), longName.size());
+    entry.valuesA[0] = 11;
+    entry.valuesB[3] = 44;
+    entry.byteA = 5;
+    entry.byteB = 6;
+    std::memset(config.record92, 0x92, sizeof config.record92);
+    std::memset(config.record75, 0x75, sizeof config.record75);
+
+    ASSERT_TRUE(Set(42, 1, &config));
+    EXPECT_EQ(config.channelCount, 64);
+    EXPECT_EQ(Calls(11), (std::vector<std::string>{"11 30 1 348 2000", "11 75 -1 48 1000", "11 92 -1 520 1000",
+                                                    "11 31 -1 4096 1000", "11 139 -1 4 1000"}));
+    const auto record30 = LastWrite(30);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record30.data()) + 280), longName);   // whole, UTF-8
+    int32_t value = 0;
+    std::memcpy(&value, record30.data() + 232, 4);
+    EXPECT_EQ(value, 11);
+    std::memcpy(&value, record30.data() + 272, 4);
+    EXPECT_EQ(value, 44);
+    EXPECT_EQ(record30[249], 5);
+    EXPECT_EQ(record30[277], 6);
+    const auto list = LastWrite(31);
+    const std::string stored(reinterpret_cast<const char*>(list.data()) + 64);
+    EXPECT_EQ(stored, "\xD6\xD0" + std::string(43, 'n'));   // device page, cut to 45 bytes
+    EXPECT_STREQ(reinterpret_cast<const char*>(list.data()), "a");
+    EXPECT_EQ(LastWrite(139), (std::vector<uint8_t>{1, 0, 0, 0}));
+}
+
+TEST_F(ConfigTest, ChannelRecordWriteRules)
+{
+    SetRecord(30, -1000, Pattern(348, 1));
+    ChannelRecordConfig config;
+    std::memset(&config, 0, sizeof config);
+    std::strcpy(config.entries[0].name, "cam");
+
+    // An IPC never gets device command 92.
+    const NET_SDK_DEVICEINFO ipc = DeviceInfo(1, 0, 2);
+    SetRecord(17, 0, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&ipc),
+                                          reinterpret_cast<const uint8_t*>(&ipc) + sizeof ipc));
+    EXPECT_TRUE(Set(42, 0, &config));
+    EXPECT_TRUE(LastWrite(92).empty());
+
+    // Outside 0..63 only the name list and the flag are written; the list's result counts.
+    Net().NetSdkDouble_Reset();
+    SetRecord(30, -1000, Pattern(348, 1));
+    Net().NetSdkDouble_SetWriteResult(31, 0);
+    EXPECT_FALSE(Set(42, 70, &config));
+    EXPECT_EQ(Calls(11), (std::vector<std::string>{"11 31 -1 4096 1000", "11 139 -1 4 1000"}));
+
+    // 92 answered with -11401: one restart request, whose success carries the write.
+    Net().NetSdkDouble_Reset();
+    SetRecord(30, -1000, Pattern(348, 1));
+    Net().NetSdkDouble_SetWriteResult(92, -11401);
+    Net().NetSdkDouble_SetWriteResult(31, 0);
+    EXPECT_TRUE(Set(42, 0, &config));
+    EXPECT_EQ(Calls(36), std::vector<std::string>{"36 0 5000"});
+
+    // A name that is not UTF-8 is refused before anything is written.
+    Net().NetSdkDouble_Reset();
+    SetRecord(30, -1000, Pattern(348, 1));
+    std::strcpy(config.entries[0].name, "bad\xFF");
+    EXPECT_FALSE(Set(42, 0, &config));
+    EXPECT_TRUE(Calls(11).empty());
+
+    // The channel record must be readable.
+    Net().NetSdkDouble_Reset();
+    Net().NetSdkDouble_SetReadResult(30, 0);
+    std::strcpy(config.entries[0].name, "cam");
+    EXPECT_FALSE(Set(42, 0, &config));
+    EXPECT_TRUE(Calls(11).empty());
+}

@@ -1,0 +1,305 @@
+// The staged library over the real network library, against devices of a rurivi-devsim.
+
+#include "kxsdk/ClientRecords.h"
+#include "kxsdk/tests/DevsimProcess.h"
+#include "kxsdk/tests/KxsdkLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string StagedLibrary()
+{
+    const char* stage = std::getenv("RURIVI_STAGE");
+    return std::string(stage ? stage : ".") + "/bin/SDK/libKXSDK.so";
+}
+
+KxsdkLibrary& Kx()
+{
+    static KxsdkLibrary library;
+    static std::string why;
+    static const bool opened = library.Open(StagedLibrary(), &why);
+    EXPECT_TRUE(opened) << why;
+    return library;
+}
+
+// Generous: the machine is loaded and the simulator encodes while it streams.
+bool WaitFor(const std::function<bool()>& condition, int seconds = 60)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+struct Sink {
+    std::atomic<int> frames{0};
+    std::atomic<int64_t> stream{0};
+    std::atomic<bool> wrongStream{false};
+    std::atomic<bool> magicSeen{false};
+    std::atomic<bool> inside{false};
+};
+
+int SinkCallback(int64_t stream, uint32_t, const void* data, uint32_t length, uint64_t user)
+{
+    auto* sink = reinterpret_cast<Sink*>(user);
+    sink->inside = true;
+    if (sink->stream != 0 && sink->stream != stream)
+        sink->wrongStream = true;
+    if (length >= 4 && std::memcmp(data, "KXFR", 4) == 0)
+        sink->magicSeen = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    sink->frames++;
+    sink->inside = false;
+    return 0;
+}
+
+uint64_t UserOf(Sink& sink)
+{
+    return reinterpret_cast<uint64_t>(&sink);
+}
+
+}  // namespace
+
+class DevsimTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dvrPort = DevsimProcess::FreePort();
+        s_ipcPort = DevsimProcess::FreePort();
+        const std::string file =
+            "<DevSim>\n"
+            "  <Device name=\"dvr\" address=\"127.0.0.1\" port=\"" + std::to_string(s_dvrPort) +
+            "\" user=\"admin\" password=\"pass1\" type=\"0\" analog=\"4\" alarmIn=\"2\" alarmOut=\"1\""
+            " build=\"2024-05-01 10:00:00\" main=\"320x180\" sub=\"160x96\" fps=\"10\"/>\n"
+            "  <Device name=\"ipc\" address=\"127.0.0.1\" port=\"" + std::to_string(s_ipcPort) +
+            "\" user=\"admin\" password=\"pass2\" type=\"2\" analog=\"1\" main=\"320x180\" sub=\"160x96\" fps=\"10\"/>\n"
+            "</DevSim>\n";
+        s_devsim = std::make_unique<DevsimProcess>();
+        if (!s_devsim->Start(file, &s_why))
+            s_devsim.reset();
+    }
+
+    static void TearDownTestSuite() { s_devsim.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_devsim) << s_why;
+        ASSERT_NE(Kx().Kvxn_InitSDK, nullptr);
+        ASSERT_TRUE(Kx().Kvxn_InitSDK(1));
+    }
+
+    void TearDown() override { Kx().Kvxn_UnInitSDK(); }
+
+    int64_t Login(uint16_t port, const char* password, int32_t* error, int mode = 0,
+                  kxsdk::LoginInfoRecord* info = nullptr)
+    {
+        kxsdk::LoginInfoRecord local{};
+        return Kx().Kvxn_LoginDevice("127.0.0.1", port, "admin", password, info ? info : &local, error, mode);
+    }
+
+    static std::unique_ptr<DevsimProcess> s_devsim;
+    static std::string s_why;
+    static uint16_t s_dvrPort, s_ipcPort;
+};
+
+std::unique_ptr<DevsimProcess> DevsimTest::s_devsim;
+std::string DevsimTest::s_why;
+uint16_t DevsimTest::s_dvrPort = 0;
+uint16_t DevsimTest::s_ipcPort = 0;
+
+TEST_F(DevsimTest, InitAndUninitTwice)
+{
+    Kx().Kvxn_UnInitSDK();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(Kx().Kvxn_InitSDK(1)) << "round " << round;
+        int32_t error = 256;
+        const int64_t login = Login(s_dvrPort, "pass1", &error);
+        EXPECT_NE(login, 0) << "round " << round << " error " << error;
+        EXPECT_TRUE(Kx().Kvxn_Logout(login));
+        Kx().Kvxn_UnInitSDK();
+    }
+    ASSERT_TRUE(Kx().Kvxn_InitSDK(1));
+}
+
+TEST_F(DevsimTest, LoginInEveryDirectMode)
+{
+    for (int mode : {0, 2, 4, 5, 6, 7, 8, 9, 0x10}) {
+        kxsdk::LoginInfoRecord info{};
+        int32_t error = 256;
+        const int64_t login = Login(s_dvrPort, "pass1", &error, mode, &info);
+        ASSERT_NE(login, 0) << "mode " << mode << " error " << error;
+        EXPECT_EQ(info.totalChannels, 4) << "mode " << mode;
+        EXPECT_EQ(info.alarmInputs, 2) << "mode " << mode;
+        EXPECT_EQ(info.alarmOutputs, 1) << "mode " << mode;
+        EXPECT_EQ(info.clientDeviceType, 1) << "mode " << mode;
+        EXPECT_STREQ(info.buildTime, "2024-05-01 10:00:00") << "mode " << mode;
+        EXPECT_TRUE(Kx().Kvxn_Logout(login)) << "mode " << mode;
+    }
+    kxsdk::LoginInfoRecord info{};
+    int32_t error = 256;
+    const int64_t ipc = Login(s_ipcPort, "pass2", &error, 0, &info);
+    ASSERT_NE(ipc, 0);
+    EXPECT_EQ(info.clientDeviceType, 2);
+    Kx().Kvxn_Logout(ipc);
+}
+
+TEST_F(DevsimTest, PreLinkedLoginNeedsAPreLinkFirst)
+{
+    int32_t error = 256;
+    EXPECT_EQ(Login(s_ipcPort, "pass2", &error, 1), 0);   // starts the pre-link
+    EXPECT_EQ(error, 256);
+    const int64_t login = Login(s_ipcPort, "pass2", &error, 1);
+    EXPECT_NE(login, 0);
+    Kx().Kvxn_Logout(login);
+}
+
+TEST_F(DevsimTest, RefusedLoginsCarryTheirCodes)
+{
+    struct Case {
+        uint16_t port;
+        const char* user;
+        const char* password;
+        int32_t error;
+    };
+    const Case cases[] = {
+        {s_dvrPort, "admin", "wrong", -11301},
+        {s_dvrPort, "nobody", "pass1", -11302},
+        {DevsimProcess::FreePort(), "admin", "pass1", -11307},   // nothing answers there
+    };
+    for (const auto& c : cases) {
+        kxsdk::LoginInfoRecord info{};
+        int32_t error = 256;
+        EXPECT_EQ(Kx().Kvxn_LoginDevice("127.0.0.1", c.port, c.user, c.password, &info, &error, 0), 0);
+        EXPECT_EQ(error, c.error) << c.user << "/" << c.password << " on " << c.port;
+    }
+}
+
+TEST_F(DevsimTest, ConfigurationAsTheLoginModuleReadsIt)
+{
+    int32_t error = 0;
+    const int64_t login = Login(s_dvrPort, "pass1", &error);
+    ASSERT_NE(login, 0);
+
+    kxsdk::VG_CHANNELNAME_CFG names;
+    std::memset(&names, 0xEE, sizeof names);
+    ASSERT_TRUE(Kx().Kvxn_GetDevConfig(login, 1, uint32_t(-1), nullptr, &names, 0xFFFFFFFFu, 0, 0));
+    for (int n = 0; n < 64; ++n)
+        EXPECT_EQ(names.entries[n].index, n);
+    EXPECT_STREQ(names.entries[0].name, "CH1");
+    EXPECT_STREQ(names.entries[3].name, "CH4");
+    EXPECT_STREQ(names.entries[4].name, "");
+
+    kxsdk::TalkAudioCaps caps{};
+    ASSERT_TRUE(Kx().Kvxn_GetDevConfig(login, 2, 0, nullptr, &caps, 1000, 0, 0));
+    EXPECT_EQ(caps.count, 1u);
+    EXPECT_EQ(caps.formats[0].encodeType, 2u);
+    EXPECT_EQ(caps.formats[0].samplesPerSecond, 8000u);
+
+    uint8_t pictureSizes[520] = {};
+    EXPECT_TRUE(Kx().Kvxn_GetDevConfig(login, 7, 0, nullptr, pictureSizes, 1000, 0, 0));
+    EXPECT_FALSE(Kx().Kvxn_GetDevConfig(login, 187, 0, nullptr, pictureSizes, 1000, 0, 0));
+    Kx().Kvxn_Logout(login);
+}
+
+TEST_F(DevsimTest, TwoLiveStreamsReachTheirOwnCallbacks)
+{
+    int32_t error = 0;
+    const int64_t login = Login(s_dvrPort, "pass1", &error);
+    ASSERT_NE(login, 0);
+    Sink main, sub;
+    const int64_t first = Kx().Kvxn_StartRealPlay(login, 0, 0, 0, 0, &SinkCallback, UserOf(main), &error);
+    ASSERT_NE(first, 0) << error;
+    main.stream = first;
+    const int64_t second = Kx().Kvxn_StartRealPlay(login, 1, 2, 0, 0, &SinkCallback, UserOf(sub), &error);
+    ASSERT_NE(second, 0) << error;
+    sub.stream = second;
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(WaitFor([&] { return main.frames > 5 && sub.frames > 5; }));
+    EXPECT_TRUE(main.magicSeen);
+    EXPECT_TRUE(sub.magicSeen);
+    EXPECT_FALSE(main.wrongStream);
+    EXPECT_FALSE(sub.wrongStream);
+    EXPECT_EQ(Kx().Kvxn_StopRealPlay(first, 0, 0), 1);
+    EXPECT_EQ(Kx().Kvxn_StopRealPlay(second, 0, 0), 1);
+    Kx().Kvxn_Logout(login);
+}
+
+TEST_F(DevsimTest, StopDuringDeliveryEndsTheCallbacks)
+{
+    int32_t error = 0;
+    const int64_t login = Login(s_dvrPort, "pass1", &error);
+    ASSERT_NE(login, 0);
+    Sink sink;
+    const int64_t stream = Kx().Kvxn_StartRealPlay(login, 2, 0, 0, 0, &SinkCallback, UserOf(sink), &error);
+    ASSERT_NE(stream, 0) << error;
+    ASSERT_TRUE(WaitFor([&] { return sink.frames > 3; }));
+    EXPECT_EQ(Kx().Kvxn_StopRealPlay(stream, 0, 0), 1);
+    EXPECT_FALSE(sink.inside);
+    const int after = sink.frames;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(sink.frames, after);
+    Kx().Kvxn_Logout(login);
+}
+
+TEST_F(DevsimTest, LogoutDuringAStreamEndsItsFrames)
+{
+    int32_t error = 0;
+    const int64_t login = Login(s_ipcPort, "pass2", &error);
+    ASSERT_NE(login, 0);
+    Sink sink;
+    const int64_t stream = Kx().Kvxn_StartRealPlay(login, 0, 1, 0, 0, &SinkCallback, UserOf(sink), &error);
+    ASSERT_NE(stream, 0) << error;
+    ASSERT_TRUE(WaitFor([&] { return sink.frames > 3; }));
+    EXPECT_TRUE(Kx().Kvxn_Logout(login));
+    // Frames already on their way may still arrive; then they stop.
+    int settled = sink.frames;
+    EXPECT_TRUE(WaitFor([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const int now = sink.frames;
+        const bool still = now == settled;
+        settled = now;
+        return still;
+    }));
+    Kx().Kvxn_StopRealPlay(stream, 0, 0);   // the stream went with the login; stopping is harmless
+}
+
+namespace {
+std::atomic<int> g_lostCalls{0};
+std::atomic<int64_t> g_lostLogin{0};
+std::atomic<uint64_t> g_lostUser{0};
+int OnLost(int64_t login, int64_t, uint32_t, uint64_t user)
+{
+    g_lostLogin = login;
+    g_lostUser = user;
+    g_lostCalls++;
+    return 0;
+}
+}  // namespace
+
+TEST_F(DevsimTest, LostConnectionReachesTheMessageCallback)
+{
+    Kx().Kvxn_SetMessageCallback(3, reinterpret_cast<void*>(&OnLost), 99);
+    int32_t error = 0;
+    const int64_t login = Login(s_ipcPort, "pass2", &error);
+    ASSERT_NE(login, 0);
+    g_lostCalls = 0;
+    EXPECT_NE(s_devsim->Command("fault ipc drop").find("OK"), std::string::npos);
+    EXPECT_TRUE(WaitFor([] { return g_lostCalls > 0; }));
+    EXPECT_EQ(g_lostLogin, login);
+    EXPECT_EQ(g_lostUser, 99u);
+    s_devsim->Command("fault ipc clear");
+    Kx().Kvxn_Logout(login);
+}

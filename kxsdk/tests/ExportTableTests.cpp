@@ -1,0 +1,67 @@
+#include "kxsdk/tests/DoubleFixture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace {
+
+const std::set<std::string> kExports = {
+    "Kvxn_InitSDK", "Kvxn_UnInitSDK", "Kvxn_LoginDevice", "Kvxn_Logout", "Kvxn_StartRealPlay",
+    "Kvxn_StopRealPlay", "Kvxn_StartTalk", "Kvxn_StopTalk", "Kvxn_SendTalkData", "Kvxn_GetDevConfig",
+    "Kvxn_SetDevConfig", "Kvxn_MakeKeyFrame", "Kvxn_SendPtzCtrl", "Kvxn_QueryRecrodFile",
+    "Kvxn_PlaybackByRecordFile", "Kvxn_DownLoadByRecordFile", "Kvxn_PlaybackByTime", "Kvxn_PlaybackControl",
+    "Kvxn_PausePlayback", "Kvxn_StopPlayback", "Kvxn_StopDownLoad", "Kvxn_SeekPlayBack", "Kvxn_SearchDevice",
+    "Kvxn_SetMessageCallback", "Kvxn_SynDeviceTime", "Kvxn_IoControl", "KVXN_InitP2PServerAddress",
+    "KVXN_MouseClick", "KVXN_Upgrade", "KVXN_SetDevStatusChangeCallback", "KVXN_AddPreLink",
+    "KVXN_HS_GerDevState", "KVXN_HS_GetConnectMode", "KVXN_AddDevice", "KVXN_AudioEnableSend",
+    "KVXN_CheckUpgradeFromServer", "KVXN_DecDevice", "KVXN_DeviceEdit", "KVXN_DeviceShare",
+    "KVXN_DownLoadByTime", "KVXN_ForgetPwd", "KVXN_ForgetPwdCheck", "KVXN_GetAliDeviceList",
+    "KVXN_GetDeviceList", "KVXN_GetKXDevList", "KVXN_Importend", "KVXN_LoginAliUser", "KVXN_LoginKXUser",
+    "KVXN_LoginUser", "KVXN_Registered", "KVXN_SetConfigOverNet", "KVXN_StartDVRRecord",
+    "KVXN_StartUpgradeFromServer", "KVXN_StopDVRRecord", "KVXN_UserRegCheck",
+};
+
+std::set<std::string> DefinedDynamicSymbols(const std::string& library)
+{
+    std::set<std::string> names;
+    const std::string command = "nm -D --defined-only '" + library + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return names;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::string text(line);
+        text.erase(text.find_last_not_of("\r\n") + 1);
+        const auto space = text.find_last_of(' ');
+        names.insert(space == std::string::npos ? text : text.substr(space + 1));
+    }
+    pclose(pipe);
+    return names;
+}
+
+}  // namespace
+
+TEST(ExportTableTest, LibraryExportsExactlyTheInterface)
+{
+    ASSERT_EQ(kExports.size(), 55u);
+    EXPECT_EQ(DefinedDynamicSymbols(KXSDK_LIB), kExports);
+}
+
+using NotYetBuiltTest = DoubleTest;
+
+TEST_F(NotYetBuiltTest, OperationsOfLaterWorkFailWithoutDeviceTraffic)
+{
+    const int64_t login = LoginDirect();
+    ASSERT_NE(login, 0);
+    const size_t before = Calls().size();
+    uint8_t buffer[64] = {};
+    EXPECT_FALSE(Kx().Kvxn_IoControl(login, 1, buffer, sizeof buffer));
+    EXPECT_EQ(Kx().Kvxn_QueryRecrodFile(buffer, nullptr, 0), -1);
+    EXPECT_EQ(Kx().Kvxn_PlaybackByTime(login, 0, 100, 200, nullptr, nullptr, 0, 0, 0), 0);
+    EXPECT_FALSE(Kx().KVXN_LoginKXUser("user", "password"));
+    EXPECT_EQ(Kx().KVXN_HS_GerDevState(buffer, 1), -1);
+    EXPECT_TRUE(Kx().KVXN_Importend());   // true even without an own-cloud login
+    EXPECT_EQ(Calls().size(), before);
+}

@@ -1,0 +1,228 @@
+#include "kxsdk/CP2PLogFile.h"
+#include "kxsdk/DevicePassword.h"
+#include "kxsdk/Md5Digest.h"
+#include "kxsdk/PtzControl.h"
+#include "kxsdk/SdkTimeRoutines.h"
+#include "kxsdk/TextConversion.h"
+#include "kxsdk/WideText.h"
+#include "platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+using namespace kxsdk;
+
+namespace {
+
+std::string Hex(const std::array<uint8_t, 16>& digest)
+{
+    std::string text;
+    char pair[3];
+    for (uint8_t byte : digest) {
+        std::snprintf(pair, sizeof pair, "%02x", byte);
+        text += pair;
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST(Md5DigestTest, MatchesTheReferenceDigests)
+{
+    struct Case {
+        std::string input;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Hex(Md5Digest(c.input.data(), c.input.size())), c.digest) << "input \"" << c.input << "\"";
+}
+
+TEST(CalendarTest, LeapYears)
+{
+    EXPECT_TRUE(IsLeapYear(2000));
+    EXPECT_FALSE(IsLeapYear(1900));
+    EXPECT_TRUE(IsLeapYear(2024));
+    EXPECT_FALSE(IsLeapYear(2023));
+}
+
+TEST(CalendarTest, SolarHijriDatesBecomeGregorian)
+{
+    struct Case {
+        int32_t in[3];
+        int32_t out[3];
+    };
+    const Case cases[] = {
+        {{1402, 9, 30}, {2023, 12, 21}},
+        {{1403, 1, 1}, {2024, 3, 20}},
+        {{1402, 1, 1}, {2023, 3, 21}},
+        {{1402, 1, 11}, {2023, 3, 31}},     // last day of March
+        {{1402, 1, 12}, {2023, 4, 1}},
+        {{1402, 10, 11}, {2024, 1, 1}},     // into the next Gregorian year
+        {{1402, 12, 10}, {2024, 2, 29}},    // February of a leap year
+        {{2023, 5, 1}, {2023, 5, 1}},       // already Gregorian
+        {{0, 0, 0}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        int32_t date[3] = {c.in[0], c.in[1], c.in[2]};
+        SolarHijriToGregorian(date);
+        EXPECT_EQ(date[0], c.out[0]) << c.in[0] << "-" << c.in[1] << "-" << c.in[2];
+        EXPECT_EQ(date[1], c.out[1]) << c.in[0] << "-" << c.in[1] << "-" << c.in[2];
+        EXPECT_EQ(date[2], c.out[2]) << c.in[0] << "-" << c.in[1] << "-" << c.in[2];
+    }
+}
+
+TEST(SdkTimeTest, LocalFieldsAndUntouchedReservedWords)
+{
+    setenv("TZ", "UTC", 1);
+    tzset();
+    SDK_FILE_TIME fileTime;
+    fileTime.zero1 = 77;
+    fileTime.zero2 = 88;
+    TimeToSdkFileTime(&fileTime, 1703116800u + 3600 * 13 + 60 * 14 + 15);   // 2023-12-21 13:14:15 UTC
+    EXPECT_EQ(fileTime.year, 2023);
+    EXPECT_EQ(fileTime.month, 12);
+    EXPECT_EQ(fileTime.day, 21);
+    EXPECT_EQ(fileTime.hour, 13);
+    EXPECT_EQ(fileTime.minute, 14);
+    EXPECT_EQ(fileTime.second, 15);
+    EXPECT_EQ(fileTime.zero1, 77);
+    EXPECT_EQ(fileTime.zero2, 88);
+
+    SDK_TIME time{};
+    TimeToSdkTime(&time, 951782400u);   // 2000-02-29 00:00:00 UTC
+    EXPECT_EQ(time.year, 2000);
+    EXPECT_EQ(time.month, 2);
+    EXPECT_EQ(time.day, 29);
+    EXPECT_EQ(SdkTimeToTime(time), 951782400u);
+}
+
+TEST(TextConversionTest, DeviceTextToUtf8)
+{
+    char out[64];
+    AnsiToUtf8("abc", out, sizeof out);
+    EXPECT_STREQ(out, "abc");
+    AnsiToUtf8("\xD6\xD0\xCE\xC4", out, sizeof out);   // two characters of the double-byte page
+    EXPECT_STREQ(out, "\xE4\xB8\xAD\xE6\x96\x87");
+    AnsiToUtf8("ab\xD6", out, sizeof out);   // a lead byte without its trail is dropped
+    EXPECT_STREQ(out, "ab");
+    char tiny[4];
+    AnsiToUtf8("abcdef", tiny, sizeof tiny);   // never past the target
+    EXPECT_STREQ(tiny, "abc");
+}
+
+TEST(TextConversionTest, Utf8ToDeviceText)
+{
+    char out[64];
+    Utf8ToAnsi("\xE4\xB8\xAD" "A", out, sizeof out);
+    EXPECT_STREQ(out, "\xD6\xD0" "A");
+    Utf8ToAnsi("a\x80" "b", out, sizeof out);   // a stray continuation byte is dropped
+    EXPECT_STREQ(out, "ab");
+    // A two-byte UTF-8 character that the device page writes as one byte.
+    platform::SetDeviceCodePage("CP1252");
+    Utf8ToAnsi("\xC3\xA9", out, sizeof out);
+    platform::SetDeviceCodePage("CP936");
+    EXPECT_EQ(std::strlen(out), 1u);
+    EXPECT_EQ(uint8_t(out[0]), 0xE9);
+}
+
+TEST(WideTextTest, RejectsTextThatIsNotUtf8)
+{
+    EXPECT_EQ(Utf8ToWide("\xE4\xB8\xAD"), std::u16string(1, char16_t(0x4E2D)));
+    try {
+        Utf8ToWide("bad \xFF text");
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Invalid UTF-8 sequence.");
+    }
+    EXPECT_EQ(WideToLocal(Utf8ToWide("\xE4\xB8\xAD" "1")), "\xD6\xD0" "1");
+}
+
+TEST(PtzControlTest, CommandsAndValues)
+{
+    struct Case {
+        uint32_t command;
+        PtzParam param;
+        int code, valueA, valueB;
+    };
+    const Case cases[] = {
+        {0, {3, 8, 0, 0, 0, 0, 0, {}}, 0, 5, 3},       // direction: half speed, first value
+        {1, {0, 1, 0, 0, 0, 0, 0, {}}, 1, 1, 0},
+        {3, {0, 255, 0, 0, 0, 0, 0, {}}, 3, 128, 0},
+        {32, {0, 9, 0, 0, 0, 0, 0, {}}, 4, 5, 5},      // diagonal: half speed twice
+        {12, {3, 7, 0, 0, 0, 0, 0, {}}, 17, 7, 3},     // store preset
+        {37, {2, 6, 0, 0, 0, 0, 0, {}}, 26, 2, 6},     // tour point
+        {14, {1, 2, 0, 0, 0, 0, 0, {}}, 28, 1, 2},     // switch off
+        {14, {1, 2, 0, 0, 0, 5, 0, {}}, 29, 1, 2},     // any non-zero flag switches on
+        {4, {1, 2, 0, 0, 0, 0, 0, {}}, 9, 2, 1},
+        {68, {1, 2, 0, 0, 0, 0, 0, {}}, 32, 2, 1},
+    };
+    for (const auto& c : cases) {
+        const int code = PtzCommandToSdk(c.command, c.param.switchFlag);
+        EXPECT_EQ(code, c.code) << "command " << c.command;
+        const PtzValues values = PtzValuesFor(code, c.param);
+        EXPECT_EQ(values.valueA, c.valueA) << "command " << c.command;
+        EXPECT_EQ(values.valueB, c.valueB) << "command " << c.command;
+    }
+    for (uint32_t unknown : {10u, 36u, 15u, 46u, 66u, 69u, 1000u})
+        EXPECT_EQ(PtzCommandToSdk(unknown, 0), -1) << "command " << unknown;
+}
+
+TEST(DevicePasswordTest, EightLettersOrDigitsThatDependOnEveryPart)
+{
+    DevicePasswordInput input;
+    std::memset(&input, 0, sizeof input);
+    std::strcpy(input.versionText, "V5.2.1.20240401");
+    const int32_t date[3] = {2024, 4, 1};
+    std::memcpy(input.command212, date, sizeof date);
+    std::strcpy(input.deviceText, "SN0123");
+    std::strcpy(input.password, "secret");
+    char first[16];
+    DeriveDevicePassword(input, first, sizeof first);
+    ASSERT_EQ(std::strlen(first), 8u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(std::isalnum(uint8_t(first[i]))) << first;
+    char again[16];
+    DeriveDevicePassword(input, again, sizeof again);
+    EXPECT_STREQ(first, again);
+    std::strcpy(input.password, "secreT");
+    char other[16];
+    DeriveDevicePassword(input, other, sizeof other);
+    EXPECT_STRNE(first, other);
+}
+
+TEST(P2PLogFileTest, AppendsLinesAndStartsOverAtItsBound)
+{
+    char folder[] = "/tmp/kxsdk-flow-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/flow.txt";
+    CP2PLogFile file(path, 32);
+    file.AppendLine("first line");
+    file.AppendLine("second line");
+    auto read = [&] {
+        std::FILE* in = std::fopen(path.c_str(), "r");
+        std::string text;
+        char buffer[256];
+        for (size_t got; in && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            text.append(buffer, got);
+        if (in)
+            std::fclose(in);
+        return text;
+    };
+    EXPECT_EQ(read(), "first line\nsecond line\n");
+    file.AppendLine("third line, past the bound");
+    EXPECT_EQ(read(), "third line, past the bound\n");
+    std::remove(path.c_str());
+    rmdir(folder);
+}
