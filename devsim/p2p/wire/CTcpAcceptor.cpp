@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -74,8 +75,14 @@ void CTcpAcceptor::AcceptLoop()
     while (!m_stopping) {
         const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE)
+            if (errno == EINTR || errno == ECONNABORTED)
                 continue;
+            if (errno == EMFILE || errno == ENFILE) {
+                // Out of file handles: give finished sessions back and wait instead of spinning.
+                ReapFinishedSessions();
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                continue;
+            }
             return;
         }
         ReapFinishedSessions();
