@@ -208,17 +208,21 @@ int CRequestHandler::StreamOpen(CByteReader& in, Payload* /*out*/) {
     return 0;
 }
 
+template <typename Sessions>
+typename Sessions::mapped_type CRequestHandler::TakeOpen(Sessions& sessions, uint32_t id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = sessions.find(id);
+    if (found == sessions.end()) return nullptr;
+    typename Sessions::mapped_type taken = std::move(found->second);
+    sessions.erase(found);
+    return taken;
+}
+
 int CRequestHandler::StreamClose(CByteReader& in) {
     uint32_t id = 0;
     if (!in.U32(&id)) return kMalformed;
-    std::shared_ptr<CLiveSource> source;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto found = streams_.find(id);
-        if (found == streams_.end()) return NET_SDK_ERR_INVALID_HANDLE;
-        source = found->second;
-        streams_.erase(found);
-    }
+    std::shared_ptr<CLiveSource> source = TakeOpen(streams_, id);
+    if (!source) return NET_SDK_ERR_INVALID_HANDLE;
     device_.Pump().Remove(source);
     return 0;
 }
@@ -330,14 +334,8 @@ int CRequestHandler::PlaybackControl(CByteReader& in) {
 int CRequestHandler::PlaybackClose(CByteReader& in) {
     uint32_t id = 0;
     if (!in.U32(&id)) return kMalformed;
-    std::shared_ptr<CPlaybackSource> source;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto found = playbacks_.find(id);
-        if (found == playbacks_.end()) return NET_SDK_ERR_INVALID_HANDLE;
-        source = found->second;
-        playbacks_.erase(found);
-    }
+    std::shared_ptr<CPlaybackSource> source = TakeOpen(playbacks_, id);
+    if (!source) return NET_SDK_ERR_INVALID_HANDLE;
     device_.Pump().Remove(source);
     return 0;
 }
@@ -370,14 +368,8 @@ int CRequestHandler::DownloadOpen(CByteReader& in, Payload* out) {
 int CRequestHandler::DownloadClose(CByteReader& in) {
     uint32_t id = 0;
     if (!in.U32(&id)) return kMalformed;
-    std::unique_ptr<CDownloadSender> sender;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto found = downloads_.find(id);
-        if (found == downloads_.end()) return NET_SDK_ERR_INVALID_HANDLE;
-        sender = std::move(found->second);
-        downloads_.erase(found);
-    }
+    std::unique_ptr<CDownloadSender> sender = TakeOpen(downloads_, id);
+    if (!sender) return NET_SDK_ERR_INVALID_HANDLE;
     sender->Cancel();
     return 0;
 }

@@ -60,6 +60,9 @@ private:
     // Ids are the client's; one that is already open on this connection is refused.
     bool IdInUse(uint32_t id);
     void Answer(const wire::CWireMessage& request, int status, const Payload& payload);
+    // Removes it from this connection and hands it over; null when no such id is open.
+    template <typename Sessions>
+    typename Sessions::mapped_type TakeOpen(Sessions& sessions, uint32_t id);
 
     CSimDevice& device_;
     std::weak_ptr<CDeviceConnection> connection_;
