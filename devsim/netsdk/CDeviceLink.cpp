@@ -106,6 +106,14 @@ void CDeviceLink::RemoveSink(uint32_t id) {
     worker_->WaitUntilNotRunning(id);
 }
 
+int CDeviceLink::OpenWithSink(uint16_t type, uint32_t id, std::shared_ptr<PushSink> sink,
+                              const std::vector<uint8_t>& body, int timeoutMs, std::vector<uint8_t>* payload) {
+    AddSink(id, std::move(sink));
+    int status = Request(type, body, timeoutMs, payload);
+    if (status != 0) RemoveSink(id);
+    return status;
+}
+
 void CDeviceLink::Close() {
     if (closing_.exchange(true)) {
         // Second call: threads are stopped or stopping already.
