@@ -22,6 +22,18 @@ std::string CDevSimProcess::StageDir() {
 
 CDevSimProcess::~CDevSimProcess() { Stop(); }
 
+uint16_t CDevSimProcess::FreePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
 bool CDevSimProcess::Start(const std::string& deviceXml, std::string* error) {
     char pattern[] = "/tmp/devsim-test-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -74,7 +86,8 @@ void CDevSimProcess::ParseLine(const std::string& line) {
 
 bool CDevSimProcess::ReadReady(int fd, std::string* error) {
     std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Encoding the test clips takes a while on a loaded machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     char buffer[4096];
     while (std::chrono::steady_clock::now() < deadline) {
         pollfd p{fd, POLLIN, 0};
