@@ -83,6 +83,8 @@ private:
     void Dispatch(wire::CWireMessage& message);
     void CompleteAnswer(wire::CWireMessage& message);
     void PushToSink(wire::CWireMessage& message);
+    // On the worker: one pushed message to the sink's function for its type.
+    static void Deliver(PushSink& sink, uint16_t type, std::vector<uint8_t>& body);
     void PushEvent(const wire::CWireMessage& message);
     void MarkLost();
     int64_t NowMs() const;
