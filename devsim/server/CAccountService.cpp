@@ -90,21 +90,21 @@ std::vector<uint8_t> CAccountService::List(uint32_t kind, const std::string& use
         for (size_t i = start; i < account->devices.size() && page.size() < count; ++i) page.push_back(&account->devices[i]);
     out.U32(static_cast<uint32_t>(page.size()));
     for (const Device* device : page) {
-        if (kind == wire::kCloudDana) {
-            NET_SDK_DANA_DEVICE entry{};
-            std::strncpy(entry.cloudId, device->id.c_str(), sizeof(entry.cloudId) - 1);
-            std::strncpy(entry.name, device->name.c_str(), sizeof(entry.name) - 1);
-            entry.deviceType = device->type;
-            out.Bytes(&entry, sizeof(entry));
-        } else {
-            NET_SDK_ALI_DEVICE entry{};
-            std::strncpy(entry.cloudId, device->id.c_str(), sizeof(entry.cloudId) - 1);
-            std::strncpy(entry.name, device->name.c_str(), sizeof(entry.name) - 1);
-            entry.deviceType = device->type;
-            out.Bytes(&entry, sizeof(entry));
-        }
+        if (kind == wire::kCloudDana)
+            WriteEntry<NET_SDK_DANA_DEVICE>(*device, &out);
+        else
+            WriteEntry<NET_SDK_ALI_DEVICE>(*device, &out);
     }
     return out.Take();
+}
+
+template <typename Entry>
+void CAccountService::WriteEntry(const Device& device, wire::CByteWriter* out) {
+    Entry entry{};
+    std::strncpy(entry.cloudId, device.id.c_str(), sizeof(entry.cloudId) - 1);
+    std::strncpy(entry.name, device.name.c_str(), sizeof(entry.name) - 1);
+    entry.deviceType = device.type;
+    out->Bytes(&entry, sizeof(entry));
 }
 
 int CAccountService::Act(uint32_t action, const std::string& a, const std::string& b, const std::string& c) {
@@ -125,8 +125,11 @@ int CAccountService::Act(uint32_t action, const std::string& a, const std::strin
         return kOk;
     }
     default:
-        break;
+        return EditDevice(action, a, b);
     }
+}
+
+int CAccountService::EditDevice(uint32_t action, const std::string& a, const std::string& b) {
     Account* account = Find(wire::kCloudDana, lastDana_);
     if (!account) return kUnknownAccount;
     auto device = std::find_if(account->devices.begin(), account->devices.end(),

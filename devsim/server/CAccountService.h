@@ -12,6 +12,10 @@
 #include "DeviceSpec.h"
 #include "wire/CWireMessage.h"
 
+namespace wire {
+class CByteWriter;
+}
+
 class CAccountService {
 public:
     explicit CAccountService(const std::vector<AccountSpec>& accounts);
@@ -35,7 +39,12 @@ private:
     };
     int Login(uint32_t kind, const std::string& user, const std::string& password);
     std::vector<uint8_t> List(uint32_t kind, const std::string& user, uint32_t start, uint32_t count);
+    // One device as a list entry; the Danale and Ali entries name their fields alike.
+    template <typename Entry>
+    static void WriteEntry(const Device& device, wire::CByteWriter* out);
     int Act(uint32_t action, const std::string& a, const std::string& b, const std::string& c);
+    // A device edit on the Danale account logged in last; the caller holds the lock.
+    int EditDevice(uint32_t action, const std::string& a, const std::string& b);
     Account* Find(uint32_t kind, const std::string& user);
 
     std::mutex mutex_;
