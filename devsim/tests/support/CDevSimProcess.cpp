@@ -15,6 +15,22 @@
 #include <thread>
 #include <unistd.h>
 
+namespace {
+// A connection to 127.0.0.1:port, or -1.
+int ConnectLoopback(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(static_cast<uint16_t>(port));
+    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof(target)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+}  // namespace
+
 std::string CDevSimProcess::StageDir() {
     const char* stage = std::getenv("RURIVI_STAGE");
     return stage ? stage : "";
@@ -117,15 +133,8 @@ CDevSimProcess::Device CDevSimProcess::Find(const std::string& name) const {
 
 std::vector<std::string> CDevSimProcess::Control(const std::string& command) const {
     std::vector<std::string> lines;
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(static_cast<uint16_t>(controlPort_));
-    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof(target)) != 0) {
-        close(fd);
-        return {"ERR connect"};
-    }
+    const int fd = ConnectLoopback(controlPort_);
+    if (fd < 0) return {"ERR connect"};
     std::string request = command + "\n";
     (void)!write(fd, request.data(), request.size());
     std::string text;
@@ -151,15 +160,8 @@ std::vector<std::string> CDevSimProcess::Control(const std::string& command) con
 
 std::vector<std::string> CDevSimProcess::Converse(int port, const std::vector<std::string>& lines, int* keep) {
     std::vector<std::string> answers;
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(static_cast<uint16_t>(port));
-    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof(target)) != 0) {
-        close(fd);
-        return answers;
-    }
+    const int fd = ConnectLoopback(port);
+    if (fd < 0) return answers;
     std::string pending;
     char buffer[4096];
     for (const auto& line : lines) {
