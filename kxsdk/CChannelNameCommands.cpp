@@ -59,6 +59,44 @@ void WriteInt32s(uint8_t* target, const int32_t* values, int count)
     std::memcpy(target, values, sizeof(int32_t) * size_t(count));
 }
 
+// The entry's name and values into the channel record and its name into the device's name list;
+// false when the name is not UTF-8.
+bool PutEntry(const ChannelRecordEntry& entry, int channel, std::vector<uint8_t>* channelRecord,
+              std::vector<uint8_t>* list)
+{
+    std::string deviceName;
+    if (!NameToDevice(entry.name, &deviceName))
+        return false;
+    uint8_t* record = channelRecord->data();
+    std::memset(record + kChannelRecordName, 0, 64);
+    std::memcpy(record + kChannelRecordName, entry.name, strnlen(entry.name, 63));
+    record[kChannelRecordByteA] = entry.byteA;
+    record[kChannelRecordByteB] = entry.byteB;
+    WriteInt32s(record + kChannelRecordValuesA, entry.valuesA, 4);
+    WriteInt32s(record + kChannelRecordValuesB, entry.valuesB, 4);
+
+    uint8_t* slot = list->data() + size_t(channel) * kNameListEntry;
+    std::memset(slot, 0, kNameListEntry);
+    const std::string cut = CutDeviceText(deviceName, kDeviceNameLimit);
+    std::memcpy(slot, cut.data(), cut.size());
+    return true;
+}
+
+// Writes the channel record and the records that go with it; true when the device restarts for them.
+bool WriteChannelSettings(const CConfigIo& io, int channel, const std::vector<uint8_t>& channelRecord,
+                          const ChannelRecordConfig& config)
+{
+    io.Write(30, channel, channelRecord.data(), kChannelRecordSize, 2000);
+    io.Write(75, -1, config.record75, sizeof config.record75, 1000);
+    NET_SDK_DEVICEINFO info;
+    std::memset(&info, 0, sizeof info);
+    io.Read(17, 0, &info, sizeof info, 2000);
+    if (info.deviceType == 2)
+        return false;
+    const int result = io.Write(92, -1, config.record92, sizeof config.record92, 1000);
+    return result == kRestartNeeded && io.RequestRestart();
+}
+
 }  // namespace
 
 bool CChannelNameCommands::Handles(uint32_t command, bool writing)
@@ -140,33 +178,10 @@ bool CChannelNameCommands::WriteChannelRecord(const CConfigIo& io, int channel, 
 
     bool restarted = false;
     if (channel >= 0 && channel < 64) {
-        const ChannelRecordEntry& entry = config->entries[channel];
-        std::string deviceName;
         // A name that is not UTF-8 would reach the device garbled: refuse the write instead.
-        if (!NameToDevice(entry.name, &deviceName))
+        if (!PutEntry(config->entries[channel], channel, &channelRecord, &list))
             return false;
-        std::memset(channelRecord.data() + kChannelRecordName, 0, 64);
-        std::memcpy(channelRecord.data() + kChannelRecordName, entry.name, strnlen(entry.name, 63));
-        channelRecord[kChannelRecordByteA] = entry.byteA;
-        channelRecord[kChannelRecordByteB] = entry.byteB;
-        WriteInt32s(channelRecord.data() + kChannelRecordValuesA, entry.valuesA, 4);
-        WriteInt32s(channelRecord.data() + kChannelRecordValuesB, entry.valuesB, 4);
-
-        uint8_t* slot = list.data() + size_t(channel) * kNameListEntry;
-        std::memset(slot, 0, kNameListEntry);
-        const std::string cut = CutDeviceText(deviceName, kDeviceNameLimit);
-        std::memcpy(slot, cut.data(), cut.size());
-
-        io.Write(30, channel, channelRecord.data(), kChannelRecordSize, 2000);
-        io.Write(75, -1, config->record75, sizeof config->record75, 1000);
-
-        NET_SDK_DEVICEINFO info;
-        std::memset(&info, 0, sizeof info);
-        io.Read(17, 0, &info, sizeof info, 2000);
-        if (info.deviceType != 2) {
-            const int result = io.Write(92, -1, config->record92, sizeof config->record92, 1000);
-            restarted = result == kRestartNeeded && io.RequestRestart();
-        }
+        restarted = WriteChannelSettings(io, channel, channelRecord, *config);
     }
     const int listResult = io.Write(31, -1, list.data(), kNameListSize, 1000);
     const uint8_t flag[4] = {config->flag139, 0, 0, 0};

@@ -30,6 +30,15 @@ void DeviceTextToField(const char* text, size_t size, char* field, size_t fieldS
     AnsiToUtf8(bounded.data(), field, fieldSize);
 }
 
+// Device text to UTF-8 in the same field, cut to its size.
+template <size_t N>
+void DeviceTextToUtf8InPlace(char (&text)[N])
+{
+    char converted[N];
+    DeviceTextToField(text, N, converted, N);
+    std::memcpy(text, converted, N);
+}
+
 }  // namespace
 
 bool CDeviceInfoCommands::Handles(uint32_t command, bool writing)
@@ -139,13 +148,9 @@ bool CDeviceInfoCommands::ReadQueryList(const CConfigIo& io, void* condition, vo
         return false;
     auto* list = reinterpret_cast<QueryListRecord*>(buffer.data());
     for (auto& item : list->items) {
-        char converted[2 * sizeof item.text68 + 2];
-        DeviceTextToField(item.text24, sizeof item.text24, converted, sizeof item.text24);
-        std::memcpy(item.text24, converted, sizeof item.text24);
-        DeviceTextToField(item.text32, sizeof item.text32, converted, sizeof item.text32);
-        std::memcpy(item.text32, converted, sizeof item.text32);
-        DeviceTextToField(item.text68, sizeof item.text68, converted, sizeof item.text68);
-        std::memcpy(item.text68, converted, sizeof item.text68);
+        DeviceTextToUtf8InPlace(item.text24);
+        DeviceTextToUtf8InPlace(item.text32);
+        DeviceTextToUtf8InPlace(item.text68);
     }
     std::memcpy(record, buffer.data(), buffer.size());
     return true;

@@ -12,9 +12,9 @@ bool LocalFields(uint32_t timeValue, std::tm* fields)
     return localtime_r(&seconds, fields) != nullptr;
 }
 
-}  // namespace
-
-void TimeToSdkTime(SDK_TIME* destination, uint32_t timeValue)
+// SDK_TIME and SDK_FILE_TIME name their fields alike.
+template <typename SdkTime>
+void LocalTimeTo(SdkTime* destination, uint32_t timeValue)
 {
     std::tm fields{};
     if (!destination || !LocalFields(timeValue, &fields))
@@ -27,17 +27,16 @@ void TimeToSdkTime(SDK_TIME* destination, uint32_t timeValue)
     destination->second = fields.tm_sec;
 }
 
+}  // namespace
+
+void TimeToSdkTime(SDK_TIME* destination, uint32_t timeValue)
+{
+    LocalTimeTo(destination, timeValue);
+}
+
 void TimeToSdkFileTime(SDK_FILE_TIME* destination, uint32_t timeValue)
 {
-    std::tm fields{};
-    if (!destination || !LocalFields(timeValue, &fields))
-        return;
-    destination->year = fields.tm_year + 1900;
-    destination->month = fields.tm_mon + 1;
-    destination->day = fields.tm_mday;
-    destination->hour = fields.tm_hour;
-    destination->minute = fields.tm_min;
-    destination->second = fields.tm_sec;
+    LocalTimeTo(destination, timeValue);
 }
 
 uint32_t SdkTimeToTime(const SDK_TIME& source)

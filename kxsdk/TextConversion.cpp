@@ -62,14 +62,25 @@ size_t SequenceLength(uint8_t lead)
 
 const uint8_t kLeadMask[7] = {0, 0x7F, 0x1F, 0x0F, 0x07, 0x03, 0x01};
 
+// Clears the target, so that whatever is copied stays terminated; false when there is nothing to do.
+bool ClearTarget(const char* source, char* target, size_t targetSize)
+{
+    if (!target || targetSize == 0)
+        return false;
+    std::memset(target, 0, targetSize);
+    return source != nullptr;
+}
+
+void CopyAtMost(const std::string& text, char* target, size_t limit)
+{
+    std::memcpy(target, text.data(), text.size() < limit ? text.size() : limit);
+}
+
 }  // namespace
 
 void AnsiToUtf8(const char* source, char* target, size_t targetSize)
 {
-    if (!target || targetSize == 0)
-        return;
-    std::memset(target, 0, targetSize);
-    if (!source)
+    if (!ClearTarget(source, target, targetSize))
         return;
     std::string out;
     const size_t limit = targetSize - 1;
@@ -93,15 +104,12 @@ void AnsiToUtf8(const char* source, char* target, size_t targetSize)
             break;
         out += character;
     }
-    std::memcpy(target, out.data(), out.size());
+    CopyAtMost(out, target, limit);
 }
 
 void Utf8ToAnsi(const char* source, char* target, size_t targetSize)
 {
-    if (!target || targetSize == 0)
-        return;
-    std::memset(target, 0, targetSize);
-    if (!source)
+    if (!ClearTarget(source, target, targetSize))
         return;
     std::string out;
     const size_t length = std::strlen(source);
@@ -119,9 +127,7 @@ void Utf8ToAnsi(const char* source, char* target, size_t targetSize)
         i += sequence;
     }
     // Room for the two terminating zeros.
-    const size_t limit = targetSize >= 2 ? targetSize - 2 : 0;
-    const size_t copied = out.size() < limit ? out.size() : limit;
-    std::memcpy(target, out.data(), copied);
+    CopyAtMost(out, target, targetSize >= 2 ? targetSize - 2 : 0);
 }
 
 }  // namespace kxsdk

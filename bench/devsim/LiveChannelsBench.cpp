@@ -73,6 +73,64 @@ std::string World(int channels) {
     return xml.str();
 }
 
+// Opens every channel's main stream with its own counter; false when one fails.
+bool OpenStreams(CNetSdkBinding& sdk, int64_t login, std::vector<Channel>& state, std::vector<int64_t>* streams) {
+    for (size_t c = 0; c < state.size(); ++c) {
+        NET_SDK_STREAM_REQUEST request{static_cast<uint32_t>(c), 0, 0, 0};
+        int64_t stream = sdk.streamOpen(login, &request, 5000);
+        if (!stream || sdk.setDataCallback(stream, &OnFrame, &state[c]) != 1) {
+            std::fprintf(stderr, "stream %d failed\n", static_cast<int>(c));
+            return false;
+        }
+        streams->push_back(stream);
+    }
+    return true;
+}
+
+void CloseStreams(CNetSdkBinding& sdk, std::vector<Channel>& state, const std::vector<int64_t>& streams) {
+    for (size_t i = 0; i < streams.size(); ++i) {
+        sdk.removeDataCallback(streams[i], &OnFrame, &state[i]);
+        sdk.streamClose(streams[i]);
+    }
+}
+
+struct Measurement {
+    double wall = 0;
+    uint64_t frames = 0, gaps = 0, damaged = 0;
+    double clientCpu = 0, simulatorCpu = 0;
+    std::string stats;   // the simulator's own counters
+};
+
+Measurement Measure(CDevSimProcess& simulator, std::vector<Channel>& state, int seconds) {
+    uint64_t startFrames = 0, startGaps = 0;
+    for (auto& c : state) startFrames += c.frames, startGaps += c.gaps;
+    const double clientStart = SelfCpuSeconds();
+    const double simulatorStart = ProcessCpuSeconds(simulator.Pid());
+    const auto started = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    Measurement m;
+    m.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    for (auto& c : state) m.frames += c.frames, m.gaps += c.gaps, m.damaged += c.damaged;
+    m.frames -= startFrames;
+    m.gaps -= startGaps;
+    m.clientCpu = SelfCpuSeconds() - clientStart;
+    m.simulatorCpu = ProcessCpuSeconds(simulator.Pid()) - simulatorStart;
+    m.stats = simulator.Control("stats bench")[0];
+    return m;
+}
+
+void Report(const Measurement& m, int channels) {
+    const double expected = m.wall * 25.0 * channels;
+    const double perFrame = static_cast<double>(m.frames ? m.frames : 1);
+    std::printf("channels %d, %.1f s at 25 fps\n", channels, m.wall);
+    std::printf("frames expected %.0f, received %llu (%.2f%%)\n", expected, static_cast<unsigned long long>(m.frames),
+                100.0 * static_cast<double>(m.frames) / expected);
+    std::printf("frames lost: %llu by timestamp gaps, %llu damaged; simulator %s\n",
+                static_cast<unsigned long long>(m.gaps), static_cast<unsigned long long>(m.damaged), m.stats.c_str());
+    std::printf("cpu per frame: client %.1f us, simulator %.1f us (client %.2f s, simulator %.2f s)\n",
+                1e6 * m.clientCpu / perFrame, 1e6 * m.simulatorCpu / perFrame, m.clientCpu, m.simulatorCpu);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,45 +159,12 @@ int main(int argc, char** argv) {
     }
     std::vector<Channel> state(static_cast<size_t>(channels));
     std::vector<int64_t> streams;
-    for (int c = 0; c < channels; ++c) {
-        NET_SDK_STREAM_REQUEST request{static_cast<uint32_t>(c), 0, 0, 0};
-        int64_t stream = sdk.streamOpen(login, &request, 5000);
-        if (!stream || sdk.setDataCallback(stream, &OnFrame, &state[static_cast<size_t>(c)]) != 1) {
-            std::fprintf(stderr, "stream %d failed\n", c);
-            return 1;
-        }
-        streams.push_back(stream);
-    }
+    if (!OpenStreams(sdk, login, state, &streams)) return 1;
     // Let every stream settle, then measure.
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    uint64_t startFrames = 0, startGaps = 0;
-    for (auto& c : state) startFrames += c.frames, startGaps += c.gaps;
-    const double clientStart = SelfCpuSeconds();
-    const double simulatorStart = ProcessCpuSeconds(simulator.Pid());
-    const auto started = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    uint64_t frames = 0, gaps = 0, damaged = 0;
-    for (auto& c : state) frames += c.frames, gaps += c.gaps, damaged += c.damaged;
-    frames -= startFrames;
-    gaps -= startGaps;
-    const double clientCpu = SelfCpuSeconds() - clientStart;
-    const double simulatorCpu = ProcessCpuSeconds(simulator.Pid()) - simulatorStart;
-    std::string stats = simulator.Control("stats bench")[0];
-
-    for (size_t i = 0; i < streams.size(); ++i) {
-        sdk.removeDataCallback(streams[i], &OnFrame, &state[i]);
-        sdk.streamClose(streams[i]);
-    }
+    const Measurement measurement = Measure(simulator, state, seconds);
+    CloseStreams(sdk, state, streams);
     sdk.logout(login);
-    const double expected = wall * 25.0 * channels;
-    std::printf("channels %d, %.1f s at 25 fps\n", channels, wall);
-    std::printf("frames expected %.0f, received %llu (%.2f%%)\n", expected, static_cast<unsigned long long>(frames),
-                100.0 * static_cast<double>(frames) / expected);
-    std::printf("frames lost: %llu by timestamp gaps, %llu damaged; simulator %s\n",
-                static_cast<unsigned long long>(gaps), static_cast<unsigned long long>(damaged), stats.c_str());
-    std::printf("cpu per frame: client %.1f us, simulator %.1f us (client %.2f s, simulator %.2f s)\n",
-                1e6 * clientCpu / static_cast<double>(frames ? frames : 1),
-                1e6 * simulatorCpu / static_cast<double>(frames ? frames : 1), clientCpu, simulatorCpu);
+    Report(measurement, channels);
     return 0;
 }

@@ -73,7 +73,7 @@ int CDeviceLink::Request(uint16_t type, const std::vector<uint8_t>& body, int ti
         return NET_SDK_ERR_NOT_LOGGED_IN;
     }
     std::unique_lock<std::mutex> lock(pendingMutex_);
-    bool done = answered_.wait_for(lock, std::chrono::milliseconds(DefaultTimeout(timeoutMs)), [&] {
+    answered_.wait_for(lock, std::chrono::milliseconds(DefaultTimeout(timeoutMs)), [&] {
         auto found = pending_.find(sequence);
         return lost_.load() || closing_.load() || (found != pending_.end() && found->second.done);
     });
@@ -84,7 +84,6 @@ int CDeviceLink::Request(uint16_t type, const std::vector<uint8_t>& body, int ti
         if (payload) *payload = std::move(result.payload);
         return result.status;
     }
-    (void)done;
     return (lost_ || closing_) ? NET_SDK_ERR_NOT_LOGGED_IN : NET_SDK_ERR_TIMEOUT;
 }
 
@@ -106,10 +105,16 @@ void CDeviceLink::RemoveSink(uint32_t id) {
     worker_->WaitUntilNotRunning(id);
 }
 
+int CDeviceLink::OpenWithSink(uint16_t type, uint32_t id, std::shared_ptr<PushSink> sink,
+                              const std::vector<uint8_t>& body, int timeoutMs, std::vector<uint8_t>* payload) {
+    AddSink(id, std::move(sink));
+    int status = Request(type, body, timeoutMs, payload);
+    if (status != 0) RemoveSink(id);
+    return status;
+}
+
 void CDeviceLink::Close() {
-    if (closing_.exchange(true)) {
-        // Second call: threads are stopped or stopping already.
-    }
+    closing_ = true;   // a second call finds the threads stopped or stopping
     {
         std::lock_guard<std::mutex> lock(stopMutex_);
         stopWake_.notify_all();
@@ -207,22 +212,25 @@ void CDeviceLink::PushToSink(CWireMessage& message) {
     const size_t bytes = message.body.size();
     auto body = std::make_shared<std::vector<uint8_t>>(std::move(message.body));
     bool queued = worker_->Post(message.sequence, bytes, [sink, type, body] {
-        if (!sink->active) return;
-        if (type == wire::kProgress) {
-            wire::CByteReader reader(body->data(), body->size());
-            uint32_t total = 0, current = 0;
-            if (!reader.U32(&total) || !reader.U32(&current)) {
-                platform::OutputDebugString("NetSdkModule: malformed progress dropped");
-                return;
-            }
-            if (sink->onProgress) sink->onProgress(total, current);
-        } else if (type == wire::kSessionEnd) {
-            if (sink->onEnd) sink->onEnd();
-        } else if (sink->onData) {
-            sink->onData(*body);
-        }
+        if (sink->active) Deliver(*sink, type, *body);
     });
     if (!queued) platform::OutputDebugString("NetSdkModule: callback queue full, data dropped");
+}
+
+void CDeviceLink::Deliver(PushSink& sink, uint16_t type, std::vector<uint8_t>& body) {
+    if (type == wire::kProgress) {
+        wire::CByteReader reader(body.data(), body.size());
+        uint32_t total = 0, current = 0;
+        if (!reader.U32(&total) || !reader.U32(&current)) {
+            platform::OutputDebugString("NetSdkModule: malformed progress dropped");
+            return;
+        }
+        if (sink.onProgress) sink.onProgress(total, current);
+    } else if (type == wire::kSessionEnd) {
+        if (sink.onEnd) sink.onEnd();
+    } else if (sink.onData) {
+        sink.onData(body);
+    }
 }
 
 void CDeviceLink::PushEvent(const CWireMessage& message) {

@@ -52,6 +52,10 @@ public:
     void AddSink(uint32_t id, std::shared_ptr<PushSink> sink);
     // After this returns no function of the sink runs any more (unless called from inside one).
     void RemoveSink(uint32_t id);
+    // Puts the sink of a new stream or session in place, then asks the device to open it; the
+    // answer's status. The sink is removed again when the device refuses.
+    int OpenWithSink(uint16_t type, uint32_t id, std::shared_ptr<PushSink> sink, const std::vector<uint8_t>& body,
+                     int timeoutMs, std::vector<uint8_t>* payload);
 
     // Takes bytes as they came from the device: cuts them into messages and dispatches them.
     // The socket reader calls it; so does the parser's fuzz test.
@@ -79,6 +83,8 @@ private:
     void Dispatch(wire::CWireMessage& message);
     void CompleteAnswer(wire::CWireMessage& message);
     void PushToSink(wire::CWireMessage& message);
+    // On the worker: one pushed message to the sink's function for its type.
+    static void Deliver(PushSink& sink, uint16_t type, std::vector<uint8_t>& body);
     void PushEvent(const wire::CWireMessage& message);
     void MarkLost();
     int64_t NowMs() const;

@@ -5,7 +5,6 @@
 #include "CDeviceLink.h"
 #include "CNetSdk.h"
 #include "platform/Platform.h"
-#include "wire/CByteReader.h"
 #include "wire/CByteWriter.h"
 
 CDownloadSession::CDownloadSession(std::shared_ptr<CDeviceLink> link, int64_t handle, uint32_t remoteId,
@@ -37,36 +36,16 @@ std::shared_ptr<CDownloadSession> CDownloadSession::Open(const std::shared_ptr<C
                                                       progress, user);
     session->file_ = probe->file_;
     probe->file_ = nullptr;
-    auto sink = std::make_shared<PushSink>();
-    std::weak_ptr<CDownloadSession> weak = session;
-    sink->onData = [weak](std::vector<uint8_t>& bytes) {
-        if (auto self = weak.lock()) self->OnData(bytes);
-    };
-    sink->onProgress = [weak](uint32_t total, uint32_t) {
-        if (auto self = weak.lock()) self->SetTotal(total);
-    };
-    sink->onEnd = [weak] {
-        if (auto self = weak.lock()) self->OnEnd();
-    };
-    link->AddSink(remoteId, sink);
-    wire::CByteWriter body;
-    body.U32(remoteId).U32(mode).Bytes(record, recordSize);
-    std::vector<uint8_t> payload;
-    int status = link->Request(wire::kDownloadOpen, body.Data(), 5000, &payload);
-    uint32_t total = 0;
-    wire::CByteReader reader(payload.data(), payload.size());
-    if (status == 0 && !reader.U32(&total)) status = NET_SDK_ERR_MALFORMED;
+    int status = OpenRecording(*link, wire::kDownloadOpen, remoteId, SinkTo(session), mode, record, recordSize);
     if (status != 0) {
-        link->RemoveSink(remoteId);
         session->Discard();
         *error = status;
         return nullptr;
     }
-    (void)total;  // the same total also comes first on the data path, in order with the bytes
     return session;
 }
 
-void CDownloadSession::SetTotal(uint32_t total) {
+void CDownloadSession::OnProgress(uint32_t total, uint32_t /*current*/) {
     std::lock_guard<std::mutex> lock(fileMutex_);
     total_ = total;
 }

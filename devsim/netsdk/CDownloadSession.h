@@ -22,8 +22,10 @@ public:
     int Close() override;
 
 private:
+    friend class CSession;
     bool OpenFile();
-    void SetTotal(uint32_t total);
+    // The device counts bytes sent; what counts here is what was written.
+    void OnProgress(uint32_t total, uint32_t current);
     // Closes and deletes the partial file (the device refused the download).
     void Discard();
     void OnData(std::vector<uint8_t>& bytes);

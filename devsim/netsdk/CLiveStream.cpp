@@ -19,12 +19,10 @@ std::shared_ptr<CLiveStream> CLiveStream::Open(const std::shared_ptr<CDeviceLink
     stream->sink_->onData = [weak](std::vector<uint8_t>& frame) {
         if (auto self = weak.lock()) self->Deliver(frame);
     };
-    link->AddSink(remoteId, stream->sink_);
     wire::CByteWriter body;
     body.U32(remoteId).U32(request.channel).U32(request.streamKind).U32(request.linkValue);
-    int status = link->Request(wire::kStreamOpen, body.Data(), waitMs, nullptr);
+    int status = link->OpenWithSink(wire::kStreamOpen, remoteId, stream->sink_, body.Data(), waitMs, nullptr);
     if (status != 0) {
-        link->RemoveSink(remoteId);
         *error = status;
         return nullptr;
     }

@@ -3,7 +3,6 @@
 #include "CDeviceLink.h"
 #include "CNetSdk.h"
 #include "platform/Platform.h"
-#include "wire/CByteReader.h"
 #include "wire/CByteWriter.h"
 #include "wire/CKxFrameParser.h"
 
@@ -16,35 +15,15 @@ std::shared_ptr<CPlaybackSession> CPlaybackSession::Open(const std::shared_ptr<C
                                                          int* error) {
     const uint32_t remoteId = link->NewSessionId();
     auto session = std::make_shared<CPlaybackSession>(link, CNetSdk::Instance().NextHandle(), remoteId, callbacks);
-    auto sink = std::make_shared<PushSink>();
-    std::weak_ptr<CPlaybackSession> weak = session;
-    sink->onData = [weak](std::vector<uint8_t>& frame) {
-        if (auto self = weak.lock()) self->OnFrame(frame);
-    };
-    sink->onProgress = [weak](uint32_t t, uint32_t c) {
-        if (auto self = weak.lock()) self->OnProgress(t, c);
-    };
-    sink->onEnd = [weak] {
-        if (auto self = weak.lock()) self->OnEnd();
-    };
-    link->AddSink(remoteId, sink);
-    wire::CByteWriter body;
-    body.U32(remoteId).U32(mode).Bytes(record, recordSize);
-    std::vector<uint8_t> payload;
-    int status = link->Request(wire::kPlaybackOpen, body.Data(), 5000, &payload);
-    uint32_t total = 0;
-    wire::CByteReader reader(payload.data(), payload.size());
-    if (status == 0 && !reader.U32(&total)) status = NET_SDK_ERR_MALFORMED;
+    int status = OpenRecording(*link, wire::kPlaybackOpen, remoteId, SinkTo(session), mode, record, recordSize);
     if (status != 0) {
-        link->RemoveSink(remoteId);
         *error = status;
         return nullptr;
     }
-    (void)total;  // the device's first progress message carries it to the callbacks' thread
     return session;
 }
 
-void CPlaybackSession::OnFrame(std::vector<uint8_t>& frame) {
+void CPlaybackSession::OnData(std::vector<uint8_t>& frame) {
     wire::KxFrameInfo info;
     if (!wire::CKxFrameParser::Parse(frame.data(), frame.size(), &info)) {
         platform::OutputDebugString("NetSdkModule: malformed playback frame dropped");

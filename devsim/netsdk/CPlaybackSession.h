@@ -24,7 +24,8 @@ public:
     int Close() override;
 
 private:
-    void OnFrame(std::vector<uint8_t>& frame);
+    friend class CSession;
+    void OnData(std::vector<uint8_t>& frame);
     void OnProgress(uint32_t total, uint32_t current);
     void OnEnd();
 

@@ -2,7 +2,6 @@
 
 #include "CDeviceLink.h"
 #include "CNetSdk.h"
-#include "wire/CByteReader.h"
 #include "wire/CByteWriter.h"
 
 CTalkSession::CTalkSession(std::shared_ptr<CDeviceLink> link, int64_t handle, uint32_t remoteId,
@@ -19,12 +18,10 @@ std::shared_ptr<CTalkSession> CTalkSession::Open(const std::shared_ptr<CDeviceLi
     sink->onData = [weak](std::vector<uint8_t>& block) {
         if (auto self = weak.lock()) self->OnAudio(block);
     };
-    link->AddSink(remoteId, sink);
     wire::CByteWriter body;
     body.U32(remoteId).U32(a).U32(b);
-    int status = link->Request(wire::kTalkOpen, body.Data(), 3000, nullptr);
+    int status = link->OpenWithSink(wire::kTalkOpen, remoteId, sink, body.Data(), 3000, nullptr);
     if (status != 0) {
-        link->RemoveSink(remoteId);
         *error = status;
         return nullptr;
     }

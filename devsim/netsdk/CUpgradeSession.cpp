@@ -2,7 +2,6 @@
 
 #include "CDeviceLink.h"
 #include "CNetSdk.h"
-#include "wire/CByteReader.h"
 #include "wire/CByteWriter.h"
 
 CUpgradeSession::CUpgradeSession(std::shared_ptr<CDeviceLink> link, int64_t handle, uint32_t remoteId,
@@ -23,12 +22,10 @@ std::shared_ptr<CUpgradeSession> CUpgradeSession::Open(const std::shared_ptr<CDe
             self->callback_(self->loginHandle_, self->handle_, static_cast<int>(current), static_cast<int>(total),
                             self->user_);
     };
-    link->AddSink(remoteId, sink);
     wire::CByteWriter body;
     body.U32(remoteId).U32(type).U32(length);
-    int status = link->Request(wire::kUpgradeOpen, body.Data(), 5000, nullptr);
+    int status = link->OpenWithSink(wire::kUpgradeOpen, remoteId, sink, body.Data(), 5000, nullptr);
     if (status != 0) {
-        link->RemoveSink(remoteId);
         *error = status;
         return nullptr;
     }

@@ -52,7 +52,7 @@ std::shared_ptr<T> SessionOrFail(int64_t handle) {
 int OkOrError(int status) {
     if (status == 0) return 1;
     CNetSdk::SetLastError(status);
-    return status > 0 ? status : status;
+    return status;
 }
 
 // A request whose answer is a record: copies it into the caller's buffer. Returns the bytes copied

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unistd.h>
+#include <memory>
 
 #include "NetSdkRecords.h"
 #include "platform/Platform.h"
@@ -11,7 +11,39 @@
 #include "wire/CTcpSocket.h"
 #include "wire/CWireReader.h"
 
-CAccountService::CAccountService(const std::vector<AccountSpec>& accounts) {
+namespace {
+// One request per connection: it has to come within a few seconds; its answer ends the connection.
+class CAccountRequestSession : public CTcpAcceptor::Session {
+public:
+    CAccountRequestSession(int fd, CAccountService& service) : socket_(fd), service_(service) {}
+
+    void Run() override {
+        wire::CWireReader reader("rurivi-devsim accounts");
+        uint8_t buffer[4096];
+        for (int waited = 0; waited < kWaitRounds; ++waited) {
+            long got = socket_.Receive(buffer, sizeof(buffer), kWaitRoundMs);
+            if (got == -2) continue;
+            if (got <= 0) return;
+            reader.Feed(buffer, static_cast<size_t>(got));
+            wire::CWireMessage request;
+            if (!reader.Next(&request)) continue;
+            std::vector<uint8_t> answer = service_.Answer(request);
+            if (!answer.empty()) socket_.SendAll(answer.data(), answer.size());
+            return;
+        }
+    }
+    void Shutdown() override { socket_.Shutdown(); }
+
+private:
+    static constexpr int kWaitRounds = 50;
+    static constexpr int kWaitRoundMs = 100;
+    wire::CTcpSocket socket_;
+    CAccountService& service_;
+};
+}  // namespace
+
+CAccountService::CAccountService(const std::vector<AccountSpec>& accounts)
+    : acceptor_([this](int fd) { return std::make_unique<CAccountRequestSession>(fd, *this); }) {
     for (const auto& spec : accounts) {
         uint32_t kind = spec.kind == "dana" ? wire::kCloudDana : spec.kind == "ali" ? wire::kCloudAli : 0;
         if (!kind) continue;
@@ -27,64 +59,12 @@ CAccountService::CAccountService(const std::vector<AccountSpec>& accounts) {
 CAccountService::~CAccountService() { Stop(); }
 
 bool CAccountService::Start(uint16_t port, uint16_t* boundPort) {
-    listenFd_ = wire::CTcpSocket::Listen("127.0.0.1", port, boundPort);
-    if (listenFd_ < 0) return false;
-    acceptor_ = std::thread([this] { AcceptLoop(); });
+    if (!acceptor_.Start("127.0.0.1", port)) return false;
+    *boundPort = acceptor_.Port();
     return true;
 }
 
-void CAccountService::Stop() {
-    stop_ = true;
-    if (acceptor_.joinable()) acceptor_.join();
-    ReapClients(true);
-    if (listenFd_ >= 0) {
-        close(listenFd_);
-        listenFd_ = -1;
-    }
-}
-
-void CAccountService::ReapClients(bool all) {
-    for (auto it = clients_.begin(); it != clients_.end();) {
-        if (all || *it->done) {
-            if (it->thread.joinable()) it->thread.join();
-            it = clients_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-void CAccountService::AcceptLoop() {
-    while (!stop_) {
-        int fd = wire::CTcpSocket::Accept(listenFd_, 200);
-        ReapClients(false);
-        if (fd == -2) continue;
-        if (fd < 0) break;
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        clients_.push_back(Client{std::thread([this, fd, done] {
-                                      Serve(fd);
-                                      *done = true;
-                                  }),
-                                  done});
-    }
-}
-
-void CAccountService::Serve(int fd) {
-    wire::CTcpSocket socket(fd);
-    wire::CWireReader reader("rurivi-devsim accounts");
-    uint8_t buffer[4096];
-    for (int waited = 0; !stop_ && waited < 50; ++waited) {
-        long got = socket.Receive(buffer, sizeof(buffer), 100);
-        if (got == -2) continue;
-        if (got <= 0) return;
-        reader.Feed(buffer, static_cast<size_t>(got));
-        wire::CWireMessage request;
-        if (!reader.Next(&request)) continue;
-        std::vector<uint8_t> answer = Answer(request);
-        if (!answer.empty()) socket.SendAll(answer.data(), answer.size());
-        return;
-    }
-}
+void CAccountService::Stop() { acceptor_.Stop(); }
 
 CAccountService::Account* CAccountService::Find(uint32_t kind, const std::string& user) {
     for (auto& account : accounts_)
@@ -110,21 +90,21 @@ std::vector<uint8_t> CAccountService::List(uint32_t kind, const std::string& use
         for (size_t i = start; i < account->devices.size() && page.size() < count; ++i) page.push_back(&account->devices[i]);
     out.U32(static_cast<uint32_t>(page.size()));
     for (const Device* device : page) {
-        if (kind == wire::kCloudDana) {
-            NET_SDK_DANA_DEVICE entry{};
-            std::strncpy(entry.cloudId, device->id.c_str(), sizeof(entry.cloudId) - 1);
-            std::strncpy(entry.name, device->name.c_str(), sizeof(entry.name) - 1);
-            entry.deviceType = device->type;
-            out.Bytes(&entry, sizeof(entry));
-        } else {
-            NET_SDK_ALI_DEVICE entry{};
-            std::strncpy(entry.cloudId, device->id.c_str(), sizeof(entry.cloudId) - 1);
-            std::strncpy(entry.name, device->name.c_str(), sizeof(entry.name) - 1);
-            entry.deviceType = device->type;
-            out.Bytes(&entry, sizeof(entry));
-        }
+        if (kind == wire::kCloudDana)
+            WriteEntry<NET_SDK_DANA_DEVICE>(*device, &out);
+        else
+            WriteEntry<NET_SDK_ALI_DEVICE>(*device, &out);
     }
     return out.Take();
+}
+
+template <typename Entry>
+void CAccountService::WriteEntry(const Device& device, wire::CByteWriter* out) {
+    Entry entry{};
+    std::strncpy(entry.cloudId, device.id.c_str(), sizeof(entry.cloudId) - 1);
+    std::strncpy(entry.name, device.name.c_str(), sizeof(entry.name) - 1);
+    entry.deviceType = device.type;
+    out->Bytes(&entry, sizeof(entry));
 }
 
 int CAccountService::Act(uint32_t action, const std::string& a, const std::string& b, const std::string& c) {
@@ -145,8 +125,11 @@ int CAccountService::Act(uint32_t action, const std::string& a, const std::strin
         return kOk;
     }
     default:
-        break;
+        return EditDevice(action, a, b);
     }
+}
+
+int CAccountService::EditDevice(uint32_t action, const std::string& a, const std::string& b) {
     Account* account = Find(wire::kCloudDana, lastDana_);
     if (!account) return kUnknownAccount;
     auto device = std::find_if(account->devices.begin(), account->devices.end(),

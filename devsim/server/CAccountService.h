@@ -3,16 +3,18 @@
 // logins, device lists, registration, password reset and device edits of the accounts in the
 // device file. One request per connection, in the device wire format.
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "CTcpAcceptor.h"
 #include "DeviceSpec.h"
 #include "wire/CWireMessage.h"
+
+namespace wire {
+class CByteWriter;
+}
 
 class CAccountService {
 public:
@@ -35,24 +37,18 @@ private:
         std::string user, password;
         std::vector<Device> devices;
     };
-    void AcceptLoop();
-    void Serve(int fd);
     int Login(uint32_t kind, const std::string& user, const std::string& password);
     std::vector<uint8_t> List(uint32_t kind, const std::string& user, uint32_t start, uint32_t count);
+    // One device as a list entry; the Danale and Ali entries name their fields alike.
+    template <typename Entry>
+    static void WriteEntry(const Device& device, wire::CByteWriter* out);
     int Act(uint32_t action, const std::string& a, const std::string& b, const std::string& c);
+    // A device edit on the Danale account logged in last; the caller holds the lock.
+    int EditDevice(uint32_t action, const std::string& a, const std::string& b);
     Account* Find(uint32_t kind, const std::string& user);
 
     std::mutex mutex_;
     std::vector<Account> accounts_;
     std::string lastDana_;   // device edits apply to the Danale account logged in last
-    int listenFd_ = -1;
-    std::atomic<bool> stop_{false};
-    std::thread acceptor_;
-    struct Client {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    // Joins the client threads that have finished.
-    void ReapClients(bool all);
-    std::vector<Client> clients_;
+    CTcpAcceptor acceptor_;
 };

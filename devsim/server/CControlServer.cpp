@@ -1,7 +1,7 @@
 #include "CControlServer.h"
 
+#include <memory>
 #include <sstream>
-#include <unistd.h>
 
 #include "CDeviceFile.h"
 #include "CSimDevice.h"
@@ -28,79 +28,62 @@ bool ToInt(const std::string& text, int* value) {
 }
 
 std::vector<std::string> Error(const std::string& reason) { return {"ERR " + reason}; }
+
+// One client of the control socket: commands line by line until it hangs up.
+class CControlSession : public CTcpAcceptor::Session {
+public:
+    CControlSession(int fd, CControlServer& server) : socket_(fd), server_(server) {}
+
+    void Run() override {
+        std::string pending;
+        uint8_t buffer[4096];
+        for (;;) {
+            long got = socket_.Receive(buffer, sizeof(buffer), -1);
+            if (got <= 0) return;
+            pending.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(got));
+            if (!AnswerCompleteLines(&pending)) return;
+            if (pending.size() > CControlServer::kMaxLine) {
+                platform::OutputDebugString("rurivi-devsim: control line too long, connection closed");
+                return;
+            }
+        }
+    }
+    void Shutdown() override { socket_.Shutdown(); }
+
+private:
+    // Executes and answers every whole line in `pending` and removes it; false when the answer
+    // cannot be sent.
+    bool AnswerCompleteLines(std::string* pending) {
+        size_t end;
+        while ((end = pending->find('\n')) != std::string::npos) {
+            std::string line = pending->substr(0, end);
+            pending->erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            std::string answer;
+            for (const auto& part : server_.Execute(line)) answer += part + "\n";
+            if (!socket_.SendAll(reinterpret_cast<const uint8_t*>(answer.data()), answer.size())) return false;
+        }
+        return true;
+    }
+
+    wire::CTcpSocket socket_;
+    CControlServer& server_;
+};
 }  // namespace
 
-CControlServer::CControlServer(CSimulator& simulator) : simulator_(simulator) {}
+CControlServer::CControlServer(CSimulator& simulator)
+    : simulator_(simulator),
+      acceptor_([this](int fd) { return std::make_unique<CControlSession>(fd, *this); }) {}
 
 CControlServer::~CControlServer() { Stop(); }
 
 bool CControlServer::Start(uint16_t port, uint16_t* boundPort) {
-    listenFd_ = wire::CTcpSocket::Listen("127.0.0.1", port, boundPort);
-    if (listenFd_ < 0) return false;
-    acceptor_ = std::thread([this] { AcceptLoop(); });
+    if (!acceptor_.Start("127.0.0.1", port)) return false;
+    *boundPort = acceptor_.Port();
     return true;
 }
 
-void CControlServer::Stop() {
-    stop_ = true;
-    if (acceptor_.joinable()) acceptor_.join();
-    ReapClients(true);
-    if (listenFd_ >= 0) {
-        close(listenFd_);
-        listenFd_ = -1;
-    }
-}
-
-void CControlServer::ReapClients(bool all) {
-    for (auto it = clients_.begin(); it != clients_.end();) {
-        if (all || *it->done) {
-            if (it->thread.joinable()) it->thread.join();
-            it = clients_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-void CControlServer::AcceptLoop() {
-    while (!stop_) {
-        int fd = wire::CTcpSocket::Accept(listenFd_, 200);
-        ReapClients(false);
-        if (fd == -2) continue;
-        if (fd < 0) break;
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        clients_.push_back(Client{std::thread([this, fd, done] {
-                                      Serve(fd);
-                                      *done = true;
-                                  }),
-                                  done});
-    }
-}
-
-void CControlServer::Serve(int fd) {
-    wire::CTcpSocket socket(fd);
-    std::string pending;
-    uint8_t buffer[4096];
-    while (!stop_) {
-        long got = socket.Receive(buffer, sizeof(buffer), 200);
-        if (got == -2) continue;
-        if (got <= 0) return;
-        pending.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(got));
-        size_t end;
-        while ((end = pending.find('\n')) != std::string::npos) {
-            std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            std::string answer;
-            for (const auto& part : Execute(line)) answer += part + "\n";
-            if (!socket.SendAll(reinterpret_cast<const uint8_t*>(answer.data()), answer.size())) return;
-        }
-        if (pending.size() > kMaxLine) {
-            platform::OutputDebugString("rurivi-devsim: control line too long, connection closed");
-            return;
-        }
-    }
-}
+void CControlServer::Stop() { acceptor_.Stop(); }
 
 std::vector<std::string> CControlServer::Execute(const std::string& line) {
     std::vector<std::string> words = Words(line);

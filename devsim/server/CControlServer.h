@@ -3,12 +3,11 @@
 // remove devices, raise alarms, inject faults and look at PTZ state. One command per line; the
 // answer is "OK ..." or "ERR <reason>" (after "device ..." lines for "list").
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "CTcpAcceptor.h"
 
 class CSimulator;
 
@@ -24,21 +23,10 @@ public:
     static constexpr size_t kMaxLine = 64 * 1024;
 
 private:
-    void AcceptLoop();
-    void Serve(int fd);
     std::vector<std::string> List();
     std::vector<std::string> Fault(const std::vector<std::string>& words);
     std::vector<std::string> Alarm(const std::vector<std::string>& words);
 
     CSimulator& simulator_;
-    int listenFd_ = -1;
-    std::atomic<bool> stop_{false};
-    std::thread acceptor_;
-    struct Client {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    // Joins the client threads that have finished.
-    void ReapClients(bool all);
-    std::vector<Client> clients_;
+    CTcpAcceptor acceptor_;
 };

@@ -38,6 +38,11 @@ uint32_t ParseColour(const std::string& text, uint32_t fallback) {
     return fallback;
 }
 
+SimCloudDevice ReadCloudDevice(const TiXmlElement* element) {
+    return SimCloudDevice{Attribute(element, "id"), Attribute(element, "name"),
+                          IntAttribute(element, "byAddress", 0) != 0};
+}
+
 // Distinct colours for channels the file does not describe.
 uint32_t PaletteColour(int index) {
     static const uint32_t palette[] = {0xC03030, 0x30A040, 0x3050C0, 0xC0A020, 0xA030A0, 0x20A0A0,
@@ -145,44 +150,56 @@ bool CDeviceFile::ReadDevice(const TiXmlElement* e, DeviceSpec* device, std::str
     d.p2pId = Attribute(e, "p2pId");
     d.online = IntAttribute(e, "online", 1) != 0;
     d.recordDays = IntAttribute(e, "recordDays", d.recordDays);
-    // Channel defaults that the device element carries for all its channels.
+    const ChannelSpec defaults = ReadChannelDefaults(e);
+    for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        if (c->ValueStr() == "Channel") {
+            int index = IntAttribute(c, "index", static_cast<int>(d.channels.size()));
+            if (index < 0 || index >= 64) continue;
+            AddDefaultChannels(&d, defaults, index + 1);
+            ReadChannel(c, &d.channels[static_cast<size_t>(index)]);
+        } else if (c->ValueStr() == "Alarm") {
+            ReadAlarm(c, &d);
+        }
+    }
+    CompleteChannels(&d, defaults);
+    *device = d;
+    return true;
+}
+
+ChannelSpec CDeviceFile::ReadChannelDefaults(const TiXmlElement* e) {
     ChannelSpec defaults;
     defaults.codec = ParseCodec(Attribute(e, "codec"), 1);
     ParseSize(Attribute(e, "main"), &defaults.mainWidth, &defaults.mainHeight);
     ParseSize(Attribute(e, "sub"), &defaults.subWidth, &defaults.subHeight);
     int fps = IntAttribute(e, "fps", defaults.fps);
     if (fps >= 1 && fps <= 60) defaults.fps = fps;
-    for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
-        if (c->ValueStr() == "Channel") {
-            int index = IntAttribute(c, "index", static_cast<int>(d.channels.size()));
-            if (index < 0 || index >= 64) continue;
-            while (static_cast<int>(d.channels.size()) <= index) {
-                ChannelSpec channel = defaults;
-                channel.rgb = PaletteColour(static_cast<int>(d.channels.size()));
-                d.channels.push_back(channel);
-            }
-            ReadChannel(c, &d.channels[static_cast<size_t>(index)]);
-        } else if (c->ValueStr() == "Alarm") {
-            AlarmSchedule alarm;
-            alarm.channel = IntAttribute(c, "channel", 0);
-            alarm.code = static_cast<uint32_t>(IntAttribute(c, "code", 1));
-            alarm.everySeconds = IntAttribute(c, "every", 60);
-            alarm.durationSeconds = IntAttribute(c, "duration", 10);
-            if (alarm.everySeconds > 0) d.alarms.push_back(alarm);
-        }
-    }
-    int total = d.TotalChannels();
-    if (static_cast<int>(d.channels.size()) > total) d.channels.resize(static_cast<size_t>(total));
-    for (int i = static_cast<int>(d.channels.size()); i < total; ++i) {
+    return defaults;
+}
+
+void CDeviceFile::AddDefaultChannels(DeviceSpec* device, const ChannelSpec& defaults, int count) {
+    while (static_cast<int>(device->channels.size()) < count) {
         ChannelSpec channel = defaults;
-        channel.rgb = PaletteColour(i);
-        d.channels.push_back(channel);
+        channel.rgb = PaletteColour(static_cast<int>(device->channels.size()));
+        device->channels.push_back(channel);
     }
-    for (size_t i = 0; i < d.channels.size(); ++i) {
-        if (d.channels[i].name.empty()) d.channels[i].name = "CH" + std::to_string(i + 1);
+}
+
+void CDeviceFile::CompleteChannels(DeviceSpec* device, const ChannelSpec& defaults) {
+    const int total = device->TotalChannels();
+    if (static_cast<int>(device->channels.size()) > total) device->channels.resize(static_cast<size_t>(total));
+    AddDefaultChannels(device, defaults, total);
+    for (size_t i = 0; i < device->channels.size(); ++i) {
+        if (device->channels[i].name.empty()) device->channels[i].name = "CH" + std::to_string(i + 1);
     }
-    *device = d;
-    return true;
+}
+
+void CDeviceFile::ReadAlarm(const TiXmlElement* e, DeviceSpec* device) {
+    AlarmSchedule alarm;
+    alarm.channel = IntAttribute(e, "channel", 0);
+    alarm.code = static_cast<uint32_t>(IntAttribute(e, "code", 1));
+    alarm.everySeconds = IntAttribute(e, "every", 60);
+    alarm.durationSeconds = IntAttribute(e, "duration", 10);
+    if (alarm.everySeconds > 0) device->alarms.push_back(alarm);
 }
 
 void CDeviceFile::ReadChannel(const TiXmlElement* e, ChannelSpec* channel) {
@@ -199,8 +216,7 @@ void CDeviceFile::ReadGroup(const TiXmlElement* e, SimCloudGroup* group) {
     group->name = Attribute(e, "name");
     for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
         if (c->ValueStr() == "Device") {
-            group->devices.push_back(SimCloudDevice{Attribute(c, "id"), Attribute(c, "name"),
-                                                    IntAttribute(c, "byAddress", 0) != 0});
+            group->devices.push_back(ReadCloudDevice(c));
         } else if (c->ValueStr() == "Group") {
             SimCloudGroup child;
             ReadGroup(c, &child);
@@ -215,8 +231,7 @@ void CDeviceFile::ReadAccount(const TiXmlElement* e, AccountSpec* account) {
     account->account.password = Attribute(e, "password");
     for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
         if (c->ValueStr() == "Device") {
-            account->account.devices.push_back(
-                SimCloudDevice{Attribute(c, "id"), Attribute(c, "name"), IntAttribute(c, "byAddress", 0) != 0});
+            account->account.devices.push_back(ReadCloudDevice(c));
             account->deviceTypes.push_back(static_cast<uint32_t>(IntAttribute(c, "type", 2)));
         } else if (c->ValueStr() == "Group") {
             SimCloudGroup group;

@@ -18,7 +18,13 @@ public:
 private:
     static bool ReadDevice(const TiXmlElement* element, DeviceSpec* device, std::string* error);
     static void ReadChannel(const TiXmlElement* element, ChannelSpec* channel);
-    static void CompleteChannels(DeviceSpec* device, uint32_t defaultCodec);
+    // The channel settings that the device element carries for all its channels.
+    static ChannelSpec ReadChannelDefaults(const TiXmlElement* element);
+    // Appends channels made from the defaults until there are `count`.
+    static void AddDefaultChannels(DeviceSpec* device, const ChannelSpec& defaults, int count);
+    // Exactly as many channels as the device has, each with a name.
+    static void CompleteChannels(DeviceSpec* device, const ChannelSpec& defaults);
+    static void ReadAlarm(const TiXmlElement* element, DeviceSpec* device);
     static void ReadAccount(const TiXmlElement* element, AccountSpec* account);
     static void ReadGroup(const TiXmlElement* element, SimCloudGroup* group);
 };

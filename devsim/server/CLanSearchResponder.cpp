@@ -1,6 +1,7 @@
 #include "CLanSearchResponder.h"
 
 #include <arpa/inet.h>
+#include <cstddef>
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,6 +14,12 @@
 #include "wire/CByteReader.h"
 #include "wire/CByteWriter.h"
 #include "wire/WireProtocol.h"
+
+namespace {
+// The network record starts the search answer, so the answer's layout places its fields.
+constexpr size_t kIdentificationOffset = offsetof(SDK_SEARCH_ANSWER, identification);
+constexpr size_t kIdentificationBytes = sizeof(SDK_SEARCH_ANSWER::identification);
+}  // namespace
 
 CLanSearchResponder::CLanSearchResponder(DeviceList devices) : devices_(std::move(devices)) {}
 
@@ -74,8 +81,8 @@ std::vector<std::vector<uint8_t>> CLanSearchResponder::Answer(const uint8_t* dat
         for (auto& device : devices_()) answers.push_back(SearchAnswer(nonce, *device));
     } else if (kind == wire::kSetNetRequest && in.Remaining() == NET_SDK_NET_RECORD_BYTES) {
         std::vector<uint8_t> bytes(in.Current(), in.Current() + in.Remaining());
-        std::string identification(reinterpret_cast<const char*>(bytes.data()) + 109,
-                                   strnlen(reinterpret_cast<const char*>(bytes.data()) + 109, 32));
+        const char* id = reinterpret_cast<const char*>(bytes.data()) + kIdentificationOffset;
+        std::string identification(id, strnlen(id, kIdentificationBytes));
         for (auto& device : devices_()) {
             if (device->Spec().serial != identification) continue;
             int status = device->Records().Write(20, -1, bytes.data(), bytes.size());

@@ -93,6 +93,20 @@ int64_t CPlaybackSource::Pump(int64_t nowMs) {
     return Due(frame_);
 }
 
+uint64_t CPlaybackSource::SeekTarget(uint32_t position) const {
+    uint64_t target;
+    if (byFile_) {
+        target = FrameAtByte(position);
+    } else {
+        int64_t offset = static_cast<int64_t>(position) - start_;
+        target = offset <= 0 ? 0 : static_cast<uint64_t>(offset) * static_cast<uint64_t>(clip_->spec.fps);
+    }
+    // Continue from the key frame at or before the target.
+    const uint64_t fps = static_cast<uint64_t>(clip_->spec.fps);
+    target -= target % fps;
+    return std::min(target, TotalFrames());
+}
+
 int CPlaybackSource::Control(int code, int value) {
     std::lock_guard<std::mutex> lock(mutex_);
     const int64_t now = CStreamPump::NowMs();
@@ -104,22 +118,11 @@ int CPlaybackSource::Control(int code, int value) {
         paused_ = false;
         Rebase(now);
         return 1;
-    case 2: {
+    case 2:
         if (value < 0) return NET_SDK_ERR_BAD_ARGUMENT;
-        uint64_t target;
-        if (byFile_) {
-            target = FrameAtByte(static_cast<uint32_t>(value));
-        } else {
-            int64_t offset = static_cast<int64_t>(static_cast<uint32_t>(value)) - start_;
-            target = offset <= 0 ? 0 : static_cast<uint64_t>(offset) * static_cast<uint64_t>(clip_->spec.fps);
-        }
-        // Continue from the key frame at or before the target.
-        const uint64_t fps = static_cast<uint64_t>(clip_->spec.fps);
-        target -= target % fps;
-        frame_ = std::min(target, TotalFrames());
+        frame_ = SeekTarget(static_cast<uint32_t>(value));
         Rebase(now);
         return 1;
-    }
     case 3:
         speedShift_ = std::min(speedShift_ + 1, kMaxSpeedShift);
         Rebase(now);

@@ -28,6 +28,8 @@ private:
     uint64_t TotalFrames() const;
     uint64_t BytesBefore(uint64_t frame) const;
     uint64_t FrameAtByte(uint64_t byte) const;
+    // The frame a seek to `position` (a byte of the file, or a time) continues from.
+    uint64_t SeekTarget(uint32_t position) const;
     void SendFrame(const std::shared_ptr<CDeviceConnection>& connection, uint64_t frame);
     void SendProgress(const std::shared_ptr<CDeviceConnection>& connection);
     void Rebase(int64_t nowMs);

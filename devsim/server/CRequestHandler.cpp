@@ -208,17 +208,21 @@ int CRequestHandler::StreamOpen(CByteReader& in, Payload* /*out*/) {
     return 0;
 }
 
+template <typename Sessions>
+typename Sessions::mapped_type CRequestHandler::TakeOpen(Sessions& sessions, uint32_t id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = sessions.find(id);
+    if (found == sessions.end()) return nullptr;
+    typename Sessions::mapped_type taken = std::move(found->second);
+    sessions.erase(found);
+    return taken;
+}
+
 int CRequestHandler::StreamClose(CByteReader& in) {
     uint32_t id = 0;
     if (!in.U32(&id)) return kMalformed;
-    std::shared_ptr<CLiveSource> source;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto found = streams_.find(id);
-        if (found == streams_.end()) return NET_SDK_ERR_INVALID_HANDLE;
-        source = found->second;
-        streams_.erase(found);
-    }
+    std::shared_ptr<CLiveSource> source = TakeOpen(streams_, id);
+    if (!source) return NET_SDK_ERR_INVALID_HANDLE;
     device_.Pump().Remove(source);
     return 0;
 }
@@ -265,44 +269,45 @@ int CRequestHandler::RecordSearch(CByteReader& in, Payload* out) {
     return 0;
 }
 
-bool CRequestHandler::ReadSpan(CByteReader& in, uint32_t* id, int* channel, int64_t* start, int64_t* end,
-                               bool* byFile) {
+bool CRequestHandler::ReadSpan(CByteReader& in, Span* span) {
     uint32_t mode = 0;
-    if (!in.U32(id) || !in.U32(&mode)) return false;
+    if (!in.U32(&span->id) || !in.U32(&mode)) return false;
     if (mode == wire::kByFile) {
         SDK_RECORD_FILE file;
         if (!in.Bytes(&file, sizeof(file))) return false;
-        *channel = file.channel & 0xFF;
-        *start = CRecordingCatalog::ToTime(file.start);
-        *end = CRecordingCatalog::ToTime(file.end);
-        *byFile = true;
+        span->channel = file.channel & 0xFF;
+        span->start = CRecordingCatalog::ToTime(file.start);
+        span->end = CRecordingCatalog::ToTime(file.end);
+        span->byFile = true;
     } else if (mode == wire::kByTime) {
         SDK_TIME_COND condition;
         if (!in.Bytes(&condition, sizeof(condition))) return false;
-        *channel = condition.channel;
-        *start = CRecordingCatalog::ToTime(condition.start);
-        *end = CRecordingCatalog::ToTime(condition.end);
-        *byFile = false;
+        span->channel = condition.channel;
+        span->start = CRecordingCatalog::ToTime(condition.start);
+        span->end = CRecordingCatalog::ToTime(condition.end);
+        span->byFile = false;
     } else {
         return false;
     }
     // At most a day per request, so a sloppy time range cannot tie the device up for long.
-    return *end > *start && *end - *start <= 86400 && *start > 0;
+    return span->end > span->start && span->end - span->start <= 86400 && span->start > 0;
+}
+
+int CRequestHandler::OpenSpan(CByteReader& in, Span* span) {
+    if (!ReadSpan(in, span)) return kMalformed;
+    if (IdInUse(span->id)) return NET_SDK_ERR_BAD_ARGUMENT;
+    span->clip = device_.Recordings().ClipOf(span->channel);
+    return span->clip ? 0 : NET_SDK_ERR_OPEN_CHANNEL;
 }
 
 int CRequestHandler::PlaybackOpen(CByteReader& in, Payload* out) {
-    uint32_t id = 0;
-    int channel = 0;
-    int64_t start = 0, end = 0;
-    bool byFile = false;
-    if (!ReadSpan(in, &id, &channel, &start, &end, &byFile)) return kMalformed;
-    if (IdInUse(id)) return NET_SDK_ERR_BAD_ARGUMENT;
-    auto clip = device_.Recordings().ClipOf(channel);
-    if (!clip) return NET_SDK_ERR_OPEN_CHANNEL;
-    auto source = std::make_shared<CPlaybackSource>(clip, id, connection_, start, end, byFile);
+    Span span;
+    int status = OpenSpan(in, &span);
+    if (status != 0) return status;
+    auto source = std::make_shared<CPlaybackSource>(span.clip, span.id, connection_, span.start, span.end, span.byFile);
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        playbacks_[id] = source;
+        playbacks_[span.id] = source;
     }
     afterAnswer_ = [this, source] { device_.Pump().Add(source); };
     wire::CByteWriter answer;
@@ -330,34 +335,23 @@ int CRequestHandler::PlaybackControl(CByteReader& in) {
 int CRequestHandler::PlaybackClose(CByteReader& in) {
     uint32_t id = 0;
     if (!in.U32(&id)) return kMalformed;
-    std::shared_ptr<CPlaybackSource> source;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto found = playbacks_.find(id);
-        if (found == playbacks_.end()) return NET_SDK_ERR_INVALID_HANDLE;
-        source = found->second;
-        playbacks_.erase(found);
-    }
+    std::shared_ptr<CPlaybackSource> source = TakeOpen(playbacks_, id);
+    if (!source) return NET_SDK_ERR_INVALID_HANDLE;
     device_.Pump().Remove(source);
     return 0;
 }
 
 int CRequestHandler::DownloadOpen(CByteReader& in, Payload* out) {
-    uint32_t id = 0;
-    int channel = 0;
-    int64_t start = 0, end = 0;
-    bool byFile = false;
-    if (!ReadSpan(in, &id, &channel, &start, &end, &byFile)) return kMalformed;
-    if (IdInUse(id)) return NET_SDK_ERR_BAD_ARGUMENT;
-    auto clip = device_.Recordings().ClipOf(channel);
-    if (!clip) return NET_SDK_ERR_OPEN_CHANNEL;
-    const uint64_t span = device_.Recordings().SpanBytes(channel, start, end);
-    const uint32_t bytes = static_cast<uint32_t>(span > 0xFFFFFFFEu ? 0xFFFFFFFEu : span);
-    auto sender = std::make_unique<CDownloadSender>(clip, id, connection_, start, end, bytes);
+    Span span;
+    int status = OpenSpan(in, &span);
+    if (status != 0) return status;
+    const uint64_t spanBytes = device_.Recordings().SpanBytes(span.channel, span.start, span.end);
+    const uint32_t bytes = static_cast<uint32_t>(spanBytes > 0xFFFFFFFEu ? 0xFFFFFFFEu : spanBytes);
+    auto sender = std::make_unique<CDownloadSender>(span.clip, span.id, connection_, span.start, span.end, bytes);
     CDownloadSender* started = sender.get();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        downloads_[id] = std::move(sender);
+        downloads_[span.id] = std::move(sender);
     }
     wire::CByteWriter answer;
     answer.U32(bytes);
@@ -370,14 +364,8 @@ int CRequestHandler::DownloadOpen(CByteReader& in, Payload* out) {
 int CRequestHandler::DownloadClose(CByteReader& in) {
     uint32_t id = 0;
     if (!in.U32(&id)) return kMalformed;
-    std::unique_ptr<CDownloadSender> sender;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto found = downloads_.find(id);
-        if (found == downloads_.end()) return NET_SDK_ERR_INVALID_HANDLE;
-        sender = std::move(found->second);
-        downloads_.erase(found);
-    }
+    std::unique_ptr<CDownloadSender> sender = TakeOpen(downloads_, id);
+    if (!sender) return NET_SDK_ERR_INVALID_HANDLE;
     sender->Cancel();
     return 0;
 }

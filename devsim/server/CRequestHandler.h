@@ -17,6 +17,7 @@ class CDeviceConnection;
 class CLiveSource;
 class CPlaybackSource;
 class CDownloadSender;
+struct Clip;
 namespace wire {
 class CByteReader;
 }
@@ -55,11 +56,24 @@ private:
     void TalkData(const wire::CWireMessage& request);
     int UpgradeOpen(wire::CByteReader& in, Payload* out);
     int Dispatch(const wire::CWireMessage& request, Payload* out);
-    // The span of a playback or download request: channel and times; false when it does not parse.
-    bool ReadSpan(wire::CByteReader& in, uint32_t* id, int* channel, int64_t* start, int64_t* end, bool* byFile);
+    // What a playback or download request asks for.
+    struct Span {
+        uint32_t id = 0;
+        int channel = 0;
+        int64_t start = 0, end = 0;
+        bool byFile = false;
+        std::shared_ptr<const Clip> clip;
+    };
+    // False when the span does not parse or is out of bounds.
+    bool ReadSpan(wire::CByteReader& in, Span* span);
+    // Reads the span and finds the recording it plays; 0 or the status to answer.
+    int OpenSpan(wire::CByteReader& in, Span* span);
     // Ids are the client's; one that is already open on this connection is refused.
     bool IdInUse(uint32_t id);
     void Answer(const wire::CWireMessage& request, int status, const Payload& payload);
+    // Removes it from this connection and hands it over; null when no such id is open.
+    template <typename Sessions>
+    typename Sessions::mapped_type TakeOpen(Sessions& sessions, uint32_t id);
 
     CSimDevice& device_;
     std::weak_ptr<CDeviceConnection> connection_;

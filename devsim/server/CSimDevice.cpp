@@ -60,9 +60,12 @@ void CSimDevice::AcceptLoop() {
         }
         if (fd < 0) break;
         auto connection = std::make_shared<CDeviceConnection>(fd, this);
+        // Listed before it answers anything, so that a drop right after the login reaches it.
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            connections_.push_back(connection);
+        }
         connection->Start();
-        std::lock_guard<std::mutex> lock(mutex_);
-        connections_.push_back(connection);
     }
 }
 

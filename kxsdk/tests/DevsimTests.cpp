@@ -1,9 +1,9 @@
 // The staged library over the real network library, against devices of a rurivi-devsim.
 
 #include "kxsdk/ClientRecords.h"
-#include "kxsdk/tests/DevsimProcess.h"
 #include "kxsdk/tests/KxsdkLibrary.h"
 #include "devsim/netsdk/NetSdkModule.h"
+#include "support/CDevSimProcess.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -113,19 +114,21 @@ class DevsimTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_dvrPort = DevsimProcess::FreePort();
-        s_ipcPort = DevsimProcess::FreePort();
         const std::string file =
             "<DevSim>\n"
-            "  <Device name=\"dvr\" address=\"127.0.0.1\" port=\"" + std::to_string(s_dvrPort) +
-            "\" user=\"admin\" password=\"pass1\" type=\"0\" analog=\"4\" alarmIn=\"2\" alarmOut=\"1\""
+            "  <Device name=\"dvr\" address=\"127.0.0.1\""
+            " user=\"admin\" password=\"pass1\" type=\"0\" analog=\"4\" alarmIn=\"2\" alarmOut=\"1\""
             " build=\"2024-05-01 10:00:00\" main=\"320x180\" sub=\"160x96\" fps=\"10\"/>\n"
-            "  <Device name=\"ipc\" address=\"127.0.0.1\" port=\"" + std::to_string(s_ipcPort) +
-            "\" user=\"admin\" password=\"pass2\" type=\"2\" analog=\"1\" main=\"320x180\" sub=\"160x96\" fps=\"10\"/>\n"
+            "  <Device name=\"ipc\" address=\"127.0.0.1\""
+            " user=\"admin\" password=\"pass2\" type=\"2\" analog=\"1\" main=\"320x180\" sub=\"160x96\" fps=\"10\"/>\n"
             "</DevSim>\n";
-        s_devsim = std::make_unique<DevsimProcess>();
-        if (!s_devsim->Start(file, &s_why))
+        s_devsim = std::make_unique<CDevSimProcess>();
+        if (!s_devsim->Start(file, &s_why)) {
             s_devsim.reset();
+            return;
+        }
+        s_dvrPort = uint16_t(s_devsim->Find("dvr").port);
+        s_ipcPort = uint16_t(s_devsim->Find("ipc").port);
     }
 
     static void TearDownTestSuite() { s_devsim.reset(); }
@@ -146,12 +149,12 @@ protected:
         return Kx().Kvxn_LoginDevice("127.0.0.1", port, "admin", password, info ? info : &local, error, mode);
     }
 
-    static std::unique_ptr<DevsimProcess> s_devsim;
+    static std::unique_ptr<CDevSimProcess> s_devsim;
     static std::string s_why;
     static uint16_t s_dvrPort, s_ipcPort;
 };
 
-std::unique_ptr<DevsimProcess> DevsimTest::s_devsim;
+std::unique_ptr<CDevSimProcess> DevsimTest::s_devsim;
 std::string DevsimTest::s_why;
 uint16_t DevsimTest::s_dvrPort = 0;
 uint16_t DevsimTest::s_ipcPort = 0;
@@ -213,7 +216,7 @@ TEST_F(DevsimTest, RefusedLoginsCarryTheirCodes)
     const Case cases[] = {
         {s_dvrPort, "admin", "wrong", -11301},
         {s_dvrPort, "nobody", "pass1", -11302},
-        {DevsimProcess::FreePort(), "admin", "pass1", -11307},   // nothing answers there
+        {CDevSimProcess::FreePort(), "admin", "pass1", -11307},   // nothing answers there
     };
     for (const auto& c : cases) {
         kxsdk::LoginInfoRecord info{};
@@ -354,10 +357,11 @@ TEST_F(DevsimTest, LostConnectionReachesTheMessageCallback)
     const int64_t login = Login(s_ipcPort, "pass2", &error);
     ASSERT_NE(login, 0);
     g_lostCalls = 0;
-    EXPECT_NE(s_devsim->Command("fault ipc drop").find("OK"), std::string::npos);
+    const std::vector<std::string> dropped = s_devsim->Control("fault ipc drop");
+    EXPECT_NE(std::find(dropped.begin(), dropped.end(), "OK"), dropped.end());
     EXPECT_TRUE(WaitFor([] { return g_lostCalls > 0; }));
     EXPECT_EQ(g_lostLogin, login);
     EXPECT_EQ(g_lostUser, 99u);
-    s_devsim->Command("fault ipc clear");
+    s_devsim->Control("fault ipc clear");
     Kx().Kvxn_Logout(login);
 }

@@ -15,12 +15,40 @@
 #include <thread>
 #include <unistd.h>
 
+namespace {
+// A connection to 127.0.0.1:port, or -1.
+int ConnectLoopback(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(static_cast<uint16_t>(port));
+    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof(target)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+}  // namespace
+
 std::string CDevSimProcess::StageDir() {
     const char* stage = std::getenv("RURIVI_STAGE");
     return stage ? stage : "";
 }
 
 CDevSimProcess::~CDevSimProcess() { Stop(); }
+
+uint16_t CDevSimProcess::FreePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
 
 bool CDevSimProcess::Start(const std::string& deviceXml, std::string* error) {
     char pattern[] = "/tmp/devsim-test-XXXXXX";
@@ -74,7 +102,8 @@ void CDevSimProcess::ParseLine(const std::string& line) {
 
 bool CDevSimProcess::ReadReady(int fd, std::string* error) {
     std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Encoding the test clips takes a while on a loaded machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     char buffer[4096];
     while (std::chrono::steady_clock::now() < deadline) {
         pollfd p{fd, POLLIN, 0};
@@ -104,15 +133,8 @@ CDevSimProcess::Device CDevSimProcess::Find(const std::string& name) const {
 
 std::vector<std::string> CDevSimProcess::Control(const std::string& command) const {
     std::vector<std::string> lines;
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(static_cast<uint16_t>(controlPort_));
-    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof(target)) != 0) {
-        close(fd);
-        return {"ERR connect"};
-    }
+    const int fd = ConnectLoopback(controlPort_);
+    if (fd < 0) return {"ERR connect"};
     std::string request = command + "\n";
     (void)!write(fd, request.data(), request.size());
     std::string text;
@@ -138,15 +160,8 @@ std::vector<std::string> CDevSimProcess::Control(const std::string& command) con
 
 std::vector<std::string> CDevSimProcess::Converse(int port, const std::vector<std::string>& lines, int* keep) {
     std::vector<std::string> answers;
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(static_cast<uint16_t>(port));
-    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof(target)) != 0) {
-        close(fd);
-        return answers;
-    }
+    const int fd = ConnectLoopback(port);
+    if (fd < 0) return answers;
     std::string pending;
     char buffer[4096];
     for (const auto& line : lines) {

@@ -2,6 +2,7 @@
 // Starts rurivi-devsim from the staged tree with a device file of the test's own, on ephemeral
 // ports, and ends it when the object goes.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <sys/types.h>
@@ -30,6 +31,8 @@ public:
     static std::vector<std::string> Converse(int port, const std::vector<std::string>& lines, int* keep = nullptr);
 
     static std::string StageDir();
+    // A loopback port that was free a moment ago (one where nothing answers).
+    static uint16_t FreePort();
 
 private:
     bool ReadReady(int fd, std::string* error);
