@@ -90,6 +90,40 @@ TEST_F(LogPurge, MissingRetentionSettingsKeepTheLogs)
     EXPECT_EQ(Count("operaterguest"), 2);
 }
 
+TEST_F(LogPurge, RetentionChangesWhileThePurgeThreadReadsIt)
+{
+    folder.MakeFolder("tree/bin");
+    folder.MakeFolder("tree/Organization");
+    TempFolder::Write(folder.File("tree/Organization/Config.ini"), "[Logs]\nAlarmLogSaveTime=5\nSystemLogSaveTime=5\n");
+    CGlobalContext context(QString::fromStdString(folder.File("tree/bin")));
+    context.AlarmLogSaveTime = 5;
+    context.SystemLogSaveTime = 5;
+    db.SetRetentionSource([&] { return CLogDatabase::ConfiguredRetention(context); });
+    db.SetTurnInterval(1000);
+    ASSERT_TRUE(db.Open());
+    db.CreateTables();
+    AddRows(3 * kDay);
+    AddRows(0);
+    db.StopPurgeThread();
+    db.SetTurnInterval(1);
+    db.StartPurgeThread();
+
+    // The settings dialog writes the values on its own thread while the checks read them.
+    const int checks = db.PurgeChecks();
+    for (int i = 0; db.PurgeChecks() < checks + 20 && i < 100000; ++i) {
+        context.AlarmLogSaveTime = 10 + i % 7;
+        context.SystemLogSaveTime = 10 + i % 5;
+        std::this_thread::yield();
+    }
+    context.AlarmLogSaveTime = 2;
+    context.SystemLogSaveTime = 5;
+    const int written = db.PurgeChecks();
+    ASSERT_TRUE(WaitFor([&] { return db.PurgeChecks() >= written + 2; }));   // checks that read them
+    now = kNow + kDay + 1;   // a day on, the next check purges with the last values written
+    ASSERT_TRUE(WaitFor([&] { return Count("alarmguest") == 1; }));
+    EXPECT_EQ(Count("operaterguest"), 2);
+}
+
 TEST_F(LogPurge, ThreadsWriteAndReadThroughTheirOwnConnections)
 {
     ASSERT_TRUE(db.Open());
