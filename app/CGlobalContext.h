@@ -22,6 +22,9 @@ class CLogicMdl;   // the logic router (logic layer)
 class QWidget;
 
 class CGlobalContext {
+    // First, so that the window tables below can refer into it.
+    CPlayWndTables m_wnds;
+
 public:
     static constexpr int kAlarmSoundSlots = 20;
 
@@ -74,6 +77,12 @@ public:
     CPlayWndInfo* GetCfgWndInfo() { return m_wnds.GetCfgWndInfo(); }
     CPlayWndInfo* GetEMapWndInfo(int index) { return m_wnds.GetEMapWndInfo(index); }
 
+    // The window tables themselves, fixed from construction on.
+    const CPlayWndTables::LiveTable& LiveWnds = m_wnds.LiveWnds;        // [page 0-3][window 0-74]
+    const CPlayWndTables::AlarmTable& AlarmWnds = m_wnds.AlarmWnds;
+    CPlayWndInfo* const& CfgWnd = m_wnds.CfgWnd;
+    const CPlayWndTables::EMapTable& EMapWnds = m_wnds.EMapWnds;
+    const CPlayWndTables::PlaybackTable& PlaybackWnds = m_wnds.PlaybackWnds;
 
     // Text of a result code of the cloud account service.
     QString GetCloudResultText(int code) const;
@@ -191,14 +200,15 @@ private:
     CLogicMdl* LogicMdl = nullptr;
 
     // Mailbox keys are 64-bit inside so that ordering survives the 32-bit counter's wrap.
-    CKeyedStore<uint64_t, Inner_Msg_t> MsgBox;
-    uint64_t MsgCounter = 0;            // guarded by MsgBox's lock
-    CKeyedStore<uint32_t, Inner_Msg_t> Requests;
+    CKeyedStore<uint64_t, Inner_Msg_t> MsgBox{MsgBoxLock};
+    std::mutex MsgBoxLock;
+    uint64_t MsgCounter = 0;            // guarded by MsgBoxLock
+    CKeyedStore<uint32_t, Inner_Msg_t> Requests{RequestLock};
+    std::mutex RequestLock;
     std::atomic<int32_t> Sequence{0};
-    CKeyedStore<uint32_t, ALARM_CONTEXT> AlarmContexts;
-    uint32_t AlarmContextCounter = 0;   // guarded by AlarmContexts' lock
-
-    CPlayWndTables m_wnds;
+    CKeyedStore<uint32_t, ALARM_CONTEXT> AlarmContexts{AlarmContextLock};
+    std::mutex AlarmContextLock;
+    uint32_t AlarmContextCounter = 0;   // guarded by AlarmContextLock
 
     std::map<uint32_t, std::unique_ptr<EVENT_INFO>> EventInfos;
     std::atomic<int32_t> EventCounter{0};

@@ -1,6 +1,6 @@
 #pragma once
-// A map of whole copies under unsigned keys, guarded by its own mutex that is held only while one
-// entry is copied in or out. Waiters can block until an entry arrives.
+// A map of whole copies under unsigned keys, guarded by the mutex its owner hands in, which is held
+// only while one entry is copied in or out. Waiters can block until an entry arrives.
 
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +11,10 @@
 template <typename Key, typename Value>
 class CKeyedStore {
 public:
+    explicit CKeyedStore(std::mutex& lock) : m_lock(lock) {}
+    CKeyedStore(const CKeyedStore&) = delete;
+    CKeyedStore& operator=(const CKeyedStore&) = delete;
+
     // Stores a copy under `key` (an entry under the same key is replaced).
     void Put(Key key, const Value& value)
     {
@@ -74,7 +78,7 @@ public:
     }
 
 private:
-    mutable std::mutex m_lock;
+    std::mutex& m_lock;
     std::condition_variable m_arrived;
     std::map<Key, Value> m_entries;
 };

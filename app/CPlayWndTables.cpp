@@ -18,33 +18,33 @@ CPlayWndTables::CPlayWndTables()
 {
     for (int wnd = 0; wnd < kLiveWnds; ++wnd)
         for (int page = 0; page < kLivePages; ++page)
-            m_liveWnds[page][wnd] = new CPlayWndInfo(wnd, page);
+            LiveWnds[page][wnd] = new CPlayWndInfo(wnd, page);
     for (int i = 0; i < kPlaybackWnds; ++i)
-        m_playbackWnds[i] = new CPlayWndInfo(i);
+        PlaybackWnds[i] = new CPlayWndInfo(i);
     for (int i = 0; i < kAlarmWnds; ++i)
-        m_alarmWnds[i] = new CPlayWndInfo(i);
-    m_cfgWnd = new CPlayWndInfo(0);
+        AlarmWnds[i] = new CPlayWndInfo(i);
+    CfgWnd = new CPlayWndInfo(0);
     for (int i = 0; i < kEMapWnds; ++i)
-        m_eMapWnds[i] = new CPlayWndInfo(i);
+        EMapWnds[i] = new CPlayWndInfo(i);
 }
 
 CPlayWndTables::~CPlayWndTables()
 {
-    for (auto& page : m_liveWnds)
+    for (auto& page : LiveWnds)
         for (CPlayWndInfo* info : page)
             delete info;
-    for (CPlayWndInfo* info : m_playbackWnds)
+    for (CPlayWndInfo* info : PlaybackWnds)
         delete info;
-    for (CPlayWndInfo* info : m_alarmWnds)
+    for (CPlayWndInfo* info : AlarmWnds)
         delete info;
-    delete m_cfgWnd;
-    for (CPlayWndInfo* info : m_eMapWnds)
+    delete CfgWnd;
+    for (CPlayWndInfo* info : EMapWnds)
         delete info;
 }
 
 CPlayWndInfo* CPlayWndTables::GetWndInfo(int page, int wnd) const
 {
-    return InRange(page, kLivePages) && InRange(wnd, kLiveWnds) ? m_liveWnds[page][wnd] : nullptr;
+    return InRange(page, kLivePages) && InRange(wnd, kLiveWnds) ? LiveWnds[page][wnd] : nullptr;
 }
 
 void CPlayWndTables::SetWndWidget(QWidget* widget, uint64_t nativeWnd, int wnd, int page)
@@ -55,7 +55,7 @@ void CPlayWndTables::SetWndWidget(QWidget* widget, uint64_t nativeWnd, int wnd, 
 
 CPlayWndInfo* CPlayWndTables::FindWndInfo(int devId, int channel) const
 {
-    for (const auto& page : m_liveWnds)
+    for (const auto& page : LiveWnds)
         for (CPlayWndInfo* info : page)
             if (info->state == 1 && ShowsChannel(info, devId, channel))
                 return info;
@@ -64,7 +64,7 @@ CPlayWndInfo* CPlayWndTables::FindWndInfo(int devId, int channel) const
 
 CPlayWndInfo* CPlayWndTables::GetPlaybackWndInfo(int index) const
 {
-    return InRange(index, kPlaybackWnds) ? m_playbackWnds[index] : nullptr;
+    return InRange(index, kPlaybackWnds) ? PlaybackWnds[index] : nullptr;
 }
 
 void CPlayWndTables::SetPlaybackWndWidget(QWidget* widget, uint64_t nativeWnd, int index)
@@ -75,7 +75,7 @@ void CPlayWndTables::SetPlaybackWndWidget(QWidget* widget, uint64_t nativeWnd, i
 
 CPlayWndInfo* CPlayWndTables::FindPlaybackWndInfo(int devId, int channel) const
 {
-    for (CPlayWndInfo* info : m_playbackWnds)
+    for (CPlayWndInfo* info : PlaybackWnds)
         if (info->state != 0 && info->state != 1 && ShowsChannel(info, devId, channel))
             return info;
     return nullptr;
@@ -83,7 +83,7 @@ CPlayWndInfo* CPlayWndTables::FindPlaybackWndInfo(int devId, int channel) const
 
 CPlayWndInfo* CPlayWndTables::GetAlarmWndInfo(int index) const
 {
-    return InRange(index, kAlarmWnds) ? m_alarmWnds[index] : nullptr;
+    return InRange(index, kAlarmWnds) ? AlarmWnds[index] : nullptr;
 }
 
 void CPlayWndTables::SetAlarmWndWidget(QWidget* widget, uint64_t nativeWnd, int index)
@@ -94,5 +94,5 @@ void CPlayWndTables::SetAlarmWndWidget(QWidget* widget, uint64_t nativeWnd, int 
 
 CPlayWndInfo* CPlayWndTables::GetEMapWndInfo(int index) const
 {
-    return InRange(index, kEMapWnds) ? m_eMapWnds[index] : nullptr;
+    return InRange(index, kEMapWnds) ? EMapWnds[index] : nullptr;
 }

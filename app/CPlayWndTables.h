@@ -34,13 +34,20 @@ public:
     CPlayWndInfo* GetAlarmWndInfo(int index) const;
     void SetAlarmWndWidget(QWidget* widget, uint64_t nativeWnd, int index);
 
-    CPlayWndInfo* GetCfgWndInfo() const { return m_cfgWnd; }
+    CPlayWndInfo* GetCfgWndInfo() const { return CfgWnd; }
     CPlayWndInfo* GetEMapWndInfo(int index) const;
 
+    // The tables, each entry owned here; read-only to everyone else.
+    using LiveTable = CPlayWndInfo* [kLivePages][kLiveWnds];
+    using AlarmTable = CPlayWndInfo* [kAlarmWnds];
+    using EMapTable = CPlayWndInfo* [kEMapWnds];
+    using PlaybackTable = CPlayWndInfo* [kPlaybackWnds];
+
 private:
-    CPlayWndInfo* m_liveWnds[kLivePages][kLiveWnds];
-    CPlayWndInfo* m_alarmWnds[kAlarmWnds];
-    CPlayWndInfo* m_cfgWnd;
-    CPlayWndInfo* m_eMapWnds[kEMapWnds];
-    CPlayWndInfo* m_playbackWnds[kPlaybackWnds];
+    friend class CGlobalContext;
+    LiveTable LiveWnds;
+    AlarmTable AlarmWnds;
+    CPlayWndInfo* CfgWnd;
+    EMapTable EMapWnds;
+    PlaybackTable PlaybackWnds;
 };

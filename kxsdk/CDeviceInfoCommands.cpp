@@ -112,10 +112,9 @@ bool CDeviceInfoCommands::ReadDeviceInfo(const CConfigIo& io, void* record, uint
     out->analogChannels = info.analogChannels;
     out->digitalChannels = info.digitalChannels;
     out->value404 = info.value404;
-    if (info.deviceType >= 0 && info.deviceType <= 5) {
-        std::memset(out->typeText, 0, sizeof out->typeText);
-        std::strcpy(out->typeText, TypeText(info.deviceType));
-    }
+    // Other device types have no type text: the caller's old content must not show through.
+    std::memset(out->typeText, 0, sizeof out->typeText);
+    std::strcpy(out->typeText, TypeText(info.deviceType));
     uint8_t kind[NET_SDK_DEVICE_KIND_BYTES] = {};
     int32_t kindCode = 0;
     if (io.Api().deviceKind(io.Login(), kind) > 0 && info.modelText[0] != '\0') {

@@ -72,23 +72,28 @@ void AnsiToUtf8(const char* source, char* target, size_t targetSize)
     if (!source)
         return;
     std::string out;
+    const size_t limit = targetSize - 1;
     const size_t length = std::strlen(source);
     for (size_t i = 0; i < length;) {
         const uint8_t byte = uint8_t(source[i]);
+        std::string character;
         if (byte < 0x80) {
-            out += char(byte);
+            character = char(byte);
             ++i;
-            continue;
+        } else {
+            // A lead byte at the very end has no trail byte: it is dropped rather than read past the text.
+            if (i + 1 >= length)
+                break;
+            const uint16_t unit = DeviceCharToUnit(source + i, 2);
+            character = unit ? UnitToUtf8(unit) : std::string("?");
+            i += 2;
         }
-        // A lead byte at the very end has no trail byte: it is dropped rather than read past the text.
-        if (i + 1 >= length)
+        // Whole characters only: a cut inside one would leave the field invalid UTF-8.
+        if (out.size() + character.size() > limit)
             break;
-        const uint16_t unit = DeviceCharToUnit(source + i, 2);
-        out += unit ? UnitToUtf8(unit) : std::string("?");
-        i += 2;
+        out += character;
     }
-    const size_t copied = out.size() < targetSize - 1 ? out.size() : targetSize - 1;
-    std::memcpy(target, out.data(), copied);
+    std::memcpy(target, out.data(), out.size());
 }
 
 void Utf8ToAnsi(const char* source, char* target, size_t targetSize)

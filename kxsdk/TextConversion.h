@@ -6,7 +6,8 @@
 
 namespace kxsdk {
 
-// Device text to UTF-8. A full conversion needs twice the source length plus 2 bytes.
+// Device text to UTF-8. A full conversion needs twice the source length plus 2 bytes; a text that
+// does not fit is cut after its last whole character.
 void AnsiToUtf8(const char* source, char* target, size_t targetSize);
 // UTF-8 to device text, ended by two zero bytes. A full conversion needs the source length plus 2 bytes.
 void Utf8ToAnsi(const char* source, char* target, size_t targetSize);

@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -68,6 +69,19 @@ bool FreeLibrary(void* library)
 std::string LastLibraryError()
 {
     return t_lastError;
+}
+
+std::string LibraryFolderOf(const void* address)
+{
+    Dl_info info{};
+    link_map* map = nullptr;
+    if (!address || !dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP))
+        return std::string();
+    // The loader keeps the absolute origin even for a library opened by a relative path from another cwd.
+    char origin[PATH_MAX] = {};
+    if (map && dlinfo(map, RTLD_DI_ORIGIN, origin) == 0 && origin[0] == '/')
+        return origin;
+    return info.dli_fname ? FolderOf(info.dli_fname) : std::string();
 }
 
 }  // namespace platform

@@ -37,6 +37,8 @@ void* GetProcAddress(void* library, int ordinal);
 bool FreeLibrary(void* library);
 std::string LastLibraryError();
 std::string OrdinalSymbolName(int ordinal);
+// The absolute folder of the loaded library (or program) that holds `address`; empty when none does.
+std::string LibraryFolderOf(const void* address);
 
 // Crash dump: on a fatal signal, writes the signal, the thread and a backtrace to `dumpPath`.
 void InstallCrashDumpHandler(const std::string& dumpPath);

@@ -2,25 +2,13 @@
 
 #include "platform/Platform.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
-#include <climits>
 #include <new>
 
 namespace playapi {
 
 namespace {
-// Any address inside this library will do for dladdr.
+// Any address inside this library will do.
 void AnchorOfThisLibrary() {}
-
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return std::string();
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
 }  // namespace
 
 PlayLibrary& PlayLibrary::Instance()
@@ -34,16 +22,7 @@ PlayLibrary& PlayLibrary::Instance()
 
 std::string PlayLibrary::OwnFolder()
 {
-    Dl_info info{};
-    link_map* map = nullptr;
-    if (!dladdr1(reinterpret_cast<void*>(&AnchorOfThisLibrary), &info, reinterpret_cast<void**>(&map),
-                 RTLD_DL_LINKMAP))
-        return std::string();
-    // The loader keeps the absolute origin even when we were opened by a relative path from another cwd.
-    char origin[PATH_MAX] = {};
-    if (map && dlinfo(map, RTLD_DI_ORIGIN, origin) == 0 && origin[0] == '/')
-        return origin;
-    return info.dli_fname ? FolderOf(info.dli_fname) : std::string();
+    return platform::LibraryFolderOf(reinterpret_cast<const void*>(&AnchorOfThisLibrary));
 }
 
 PlayLibrary::PlayLibrary()

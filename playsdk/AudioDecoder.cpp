@@ -9,48 +9,24 @@ extern "C" {
 
 namespace playsdk {
 
-AudioDecoder::~AudioDecoder() { close(); }
-
-void AudioDecoder::close() {
-    avcodec_free_context(&context_);
-    av_packet_free(&packet_);
-    av_frame_free(&block_);
-    codec_ = MediaCodec::None;
-}
-
 bool AudioDecoder::open(MediaCodec codec) {
-    close();
-    const AVCodec* decoder = avcodec_find_decoder(codec == MediaCodec::Alaw ? AV_CODEC_ID_PCM_ALAW : AV_CODEC_ID_PCM_MULAW);
-    if (!decoder) return false;
-    context_ = avcodec_alloc_context3(decoder);
-    packet_ = av_packet_alloc();
-    block_ = av_frame_alloc();
-    if (!context_ || !packet_ || !block_) {
-        close();
-        return false;
-    }
-    context_->sample_rate = kSampleRate;
-    av_channel_layout_default(&context_->ch_layout, 1);
-    if (avcodec_open2(context_, decoder, nullptr) < 0) {
-        close();
-        return false;
-    }
-    codec_ = codec;
-    return true;
+    codec_ = MediaCodec::None;
+    const bool opened = decoder_.open(codec == MediaCodec::Alaw ? AV_CODEC_ID_PCM_ALAW : AV_CODEC_ID_PCM_MULAW,
+                                      [](AVCodecContext* context) {
+                                          context->sample_rate = kSampleRate;
+                                          av_channel_layout_default(&context->ch_layout, 1);
+                                      });
+    if (opened) codec_ = codec;
+    return opened;
 }
 
 bool AudioDecoder::decodeG711(const MediaFrame& frame, std::vector<int16_t>* samples) {
     if (frame.codec != codec_ && !open(frame.codec)) return false;
-    if (av_new_packet(packet_, int(frame.payload.size())) < 0) return false;
-    std::copy(frame.payload.begin(), frame.payload.end(), packet_->data);
-    const int sent = avcodec_send_packet(context_, packet_);
-    av_packet_unref(packet_);
-    if (sent < 0) return false;
-    while (avcodec_receive_frame(context_, block_) == 0) {
-        const int16_t* data = reinterpret_cast<const int16_t*>(block_->data[0]);
-        samples->insert(samples->end(), data, data + block_->nb_samples);
-        av_frame_unref(block_);
-    }
+    if (decoder_.send(frame.payload, -1, false) < 0) return false;
+    decoder_.receiveAll([samples](AVFrame* block) {
+        const int16_t* data = reinterpret_cast<const int16_t*>(block->data[0]);
+        samples->insert(samples->end(), data, data + block->nb_samples);
+    });
     return true;
 }
 

@@ -5,11 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "DecoderContext.h"
 #include "MediaFrame.h"
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
 
 namespace playsdk {
 
@@ -17,23 +14,15 @@ class AudioDecoder {
 public:
     static constexpr int kSampleRate = 8000;
 
-    AudioDecoder() = default;
-    ~AudioDecoder();
-    AudioDecoder(const AudioDecoder&) = delete;
-    AudioDecoder& operator=(const AudioDecoder&) = delete;
-
     // Appends the block's samples; false for data that is not audio or does not decode.
     bool decode(const MediaFrame& frame, std::vector<int16_t>* samples);
 
 private:
     bool open(MediaCodec codec);
-    void close();
     bool decodeG711(const MediaFrame& frame, std::vector<int16_t>* samples);
 
     MediaCodec codec_ = MediaCodec::None;
-    AVCodecContext* context_ = nullptr;
-    AVPacket* packet_ = nullptr;
-    AVFrame* block_ = nullptr;
+    DecoderContext decoder_;
 };
 
 }  // namespace playsdk

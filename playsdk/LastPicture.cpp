@@ -1,8 +1,7 @@
 #include "LastPicture.h"
 
-#include <cstring>
-
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
@@ -32,12 +31,9 @@ bool LastPicture::store(const AVFrame* decoded, uint64_t timestampMs) {
     view_->linesize[1] = view_->linesize[2] = cw;
     const AVPixelFormat format = AVPixelFormat(decoded->format);
     if (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) {
-        for (int y = 0; y < h; ++y)
-            std::memcpy(view_->data[0] + size_t(y) * size_t(w), decoded->data[0] + ptrdiff_t(y) * decoded->linesize[0], size_t(w));
+        av_image_copy_plane(view_->data[0], w, decoded->data[0], decoded->linesize[0], w, h);
         for (int p = 1; p <= 2; ++p)
-            for (int y = 0; y < ch; ++y)
-                std::memcpy(view_->data[p] + size_t(y) * size_t(cw), decoded->data[p] + ptrdiff_t(y) * decoded->linesize[p],
-                            size_t(cw));
+            av_image_copy_plane(view_->data[p], cw, decoded->data[p], decoded->linesize[p], cw, ch);
     } else {
         converter_ = sws_getCachedContext(converter_, w, h, format, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
                                           nullptr, nullptr);
@@ -54,11 +50,6 @@ bool LastPicture::with(const std::function<void(const AVFrame&, const std::vecto
     if (!filled_) return false;
     use(*view_, data_);
     return true;
-}
-
-bool LastPicture::empty() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return !filled_;
 }
 
 void LastPicture::size(int32_t* width, int32_t* height) {

@@ -26,7 +26,6 @@ public:
     bool store(const AVFrame* decoded, uint64_t timestampMs);
     // Runs `use` with the picture under the lock; false when there is none yet.
     bool with(const std::function<void(const AVFrame& picture, const std::vector<uint8_t>& i420)>& use);
-    bool empty();
     // For the thread that stores pictures: it is the only writer, so it reads without the lock.
     const AVFrame* ownerView() const { return view_; }
     const std::vector<uint8_t>& ownerData() const { return data_; }

@@ -58,11 +58,42 @@ bool PlayPort::close(bool file) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!session_ || sessionIsFile_ != file) return false;
         session = std::move(session_);
-        for (DisplayRegion& region : view_.regions) region = DisplayRegion{};
-        view_.outline = PLAY_RECT{};
+        clearDisplayLocked();
     }
     session->terminate();
     return true;
+}
+
+void PlayPort::clearDisplayLocked() {
+    for (DisplayRegion& region : view_.regions) region = DisplayRegion{};
+    view_.outline = PLAY_RECT{};
+}
+
+template <typename Change>
+bool PlayPort::changeView(Change change) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    change(view_);
+    return true;
+}
+
+template <typename Change>
+bool PlayPort::changeViewAndRefresh(Change change) {
+    std::shared_ptr<PlaySession> current;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        change(view_);
+        current = session_;
+    }
+    if (current) current->refresh();
+    return true;
+}
+
+std::shared_ptr<PlaySession> PlayPort::showInMainWindow(uint64_t window) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!session_) return nullptr;
+    view_.regions[0].window = window;
+    view_.regions[0].enabled = window != 0;
+    return session_;
 }
 
 bool PlayPort::setStreamMode(uint32_t mode) {
@@ -84,14 +115,8 @@ bool PlayPort::input(const void* data, uint32_t length) {
 }
 
 bool PlayPort::start(uint64_t window) {
-    std::shared_ptr<PlaySession> current;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!session_) return false;
-        current = session_;
-        view_.regions[0].window = window;
-        view_.regions[0].enabled = window != 0;
-    }
+    const std::shared_ptr<PlaySession> current = showInMainWindow(window);
+    if (!current) return false;
     current->play();
     return true;
 }
@@ -101,8 +126,7 @@ bool PlayPort::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         current = session_;
-        for (DisplayRegion& region : view_.regions) region = DisplayRegion{};
-        view_.outline = PLAY_RECT{};
+        clearDisplayLocked();
     }
     if (!current) return false;
     current->stopPlay();
@@ -110,14 +134,8 @@ bool PlayPort::stop() {
 }
 
 bool PlayPort::changeWindow(uint64_t window) {
-    std::shared_ptr<PlaySession> current;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!session_) return false;
-        current = session_;
-        view_.regions[0].window = window;
-        view_.regions[0].enabled = window != 0;
-    }
+    const std::shared_ptr<PlaySession> current = showInMainWindow(window);
+    if (!current) return false;
     current->refresh();
     return true;
 }
@@ -125,10 +143,8 @@ bool PlayPort::changeWindow(uint64_t window) {
 bool PlayPort::setDisplayRegion(uint32_t region, const PLAY_RECT* rect, uint64_t window, bool enable) {
     if (region >= PLAY_MAX_REGIONS) return false;
     const PLAY_RECT area = rect ? *rect : PLAY_RECT{};
-    std::shared_ptr<PlaySession> current;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        DisplayRegion& target = view_.regions[region];
+    return changeViewAndRefresh([&](PortView& view) {
+        DisplayRegion& target = view.regions[region];
         if (region == 0) {
             // The main window stays; the rectangle is the part of the picture it shows (zoom).
             target.rect = enable ? area : PLAY_RECT{};
@@ -139,50 +155,31 @@ bool PlayPort::setDisplayRegion(uint32_t region, const PLAY_RECT* rect, uint64_t
         } else {
             target = DisplayRegion{};
         }
-        current = session_;
-    }
-    if (current) current->refresh();
-    return true;
+    });
 }
 
 bool PlayPort::setOutline(const PLAY_RECT* rect) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    view_.outline = rect ? *rect : PLAY_RECT{};
-    return true;
+    return changeView([&](PortView& view) { view.outline = rect ? *rect : PLAY_RECT{}; });
 }
 
 bool PlayPort::setDisplayCallback(PLAY_DisplayCallBack callback, uint64_t user) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    view_.display = callback;
-    view_.displayUser = user;
-    return true;
+    return changeView([&](PortView& view) { view.display = callback; view.displayUser = user; });
 }
 
 bool PlayPort::setFileEndCallback(PLAY_FileEndCallBack callback, uint64_t user) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    view_.fileEnd = callback;
-    view_.fileEndUser = user;
-    return true;
+    return changeView([&](PortView& view) { view.fileEnd = callback; view.fileEndUser = user; });
 }
 
 bool PlayPort::setFileRefCallback(PLAY_FileRefCallBack callback, uint64_t user) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    view_.fileRef = callback;
-    view_.fileRefUser = user;
-    return true;
+    return changeView([&](PortView& view) { view.fileRef = callback; view.fileRefUser = user; });
 }
 
 bool PlayPort::setDrawCallback(PLAY_DrawCallBack callback, uint64_t user) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    view_.draw = callback;
-    view_.drawUser = user;
-    return true;
+    return changeView([&](PortView& view) { view.draw = callback; view.drawUser = user; });
 }
 
 bool PlayPort::setVolume(uint16_t volume) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    view_.volume = volume;
-    return true;
+    return changeView([&](PortView& view) { view.volume = volume; });
 }
 
 uint16_t PlayPort::volume() {
@@ -195,14 +192,7 @@ bool PlayPort::setColour(uint32_t region, const ColourAdjust& colour) {
     if (region >= PLAY_MAX_REGIONS || !valid(colour.brightness) || !valid(colour.contrast) ||
         !valid(colour.saturation) || !valid(colour.hue))
         return false;
-    std::shared_ptr<PlaySession> current;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        view_.colour = colour;
-        current = session_;
-    }
-    if (current) current->refresh();
-    return true;
+    return changeViewAndRefresh([&](PortView& view) { view.colour = colour; });
 }
 
 bool PlayPort::colour(uint32_t region, ColourAdjust* colour) {

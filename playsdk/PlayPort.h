@@ -54,6 +54,16 @@ public:
 private:
     bool close(bool file);
     bool openSession(std::shared_ptr<PlaySession> session, bool file);
+    // Forgets every display region and the outline; mutex_ held.
+    void clearDisplayLocked();
+    // Applies `change` to the settings under the lock; true.
+    template <typename Change>
+    bool changeView(Change change);
+    // The same, then the open session (if any) shows the change at once.
+    template <typename Change>
+    bool changeViewAndRefresh(Change change);
+    // Points region 0 at `window`; the session, or null (and nothing changed) when none is open.
+    std::shared_ptr<PlaySession> showInMainWindow(uint64_t window);
 
     const uint32_t number_;
     std::mutex mutex_;

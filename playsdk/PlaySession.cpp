@@ -341,14 +341,29 @@ void PlaySession::stepBackNow() {
     const uint64_t start = file_->startMs();
     if (shown <= start || !file_->seekToKeyBefore(shown - start - 1)) return;
     video_.flush();
-    // Decode up to the picture shown; the one before it is the step back.
     AVFrame* previous = av_frame_alloc();
+    const uint64_t previousMs = decodePictureBefore(shown, previous);
+    if (previous->width > 0) {
+        present(previous, previousMs);
+        resumeAfter(previousMs);
+        clock_.reanchor();
+        std::lock_guard<std::mutex> lock(mutex_);
+        atEnd_ = false;
+        endReported_ = false;
+    } else {
+        resumeAfter(shown);
+    }
+    av_frame_free(&previous);
+}
+
+uint64_t PlaySession::decodePictureBefore(uint64_t shownMs, AVFrame* previous) {
+    // Decode up to the picture shown; the one before it is the step back.
     uint64_t previousMs = 0;
     bool reached = false;
     MediaFrame frame;
     auto keep = [&](AVFrame* picture) {
         const uint64_t t = PictureTime(picture);
-        if (t >= shown) {
+        if (t >= shownMs) {
             reached = true;
             return;
         }
@@ -359,22 +374,13 @@ void PlaySession::stepBackNow() {
     while (!reached && file_->next(&frame))
         if (frame.isVideo()) video_.decode(frame, keep);
     if (!reached) video_.drain(keep);
-    if (previous->width > 0) {
-        present(previous, previousMs);
-        // Go on after the picture now shown.
-        file_->seekToKeyBefore(previousMs - start);
-        video_.flush();
-        skipBelowMs_ = previousMs + 1;
-        clock_.reanchor();
-        std::lock_guard<std::mutex> lock(mutex_);
-        atEnd_ = false;
-        endReported_ = false;
-    } else {
-        file_->seekToKeyBefore(shown - start);
-        video_.flush();
-        skipBelowMs_ = shown + 1;
-    }
-    av_frame_free(&previous);
+    return previousMs;
+}
+
+void PlaySession::resumeAfter(uint64_t timestampMs) {
+    file_->seekToKeyBefore(timestampMs - file_->startMs());
+    video_.flush();
+    skipBelowMs_ = timestampMs + 1;
 }
 
 void PlaySession::processVideo(const MediaFrame& frame) {

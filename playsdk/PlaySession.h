@@ -33,7 +33,6 @@ public:
     // Ends the thread: joined, or left to finish when called from the session's own thread (a callback).
     void terminate();
 
-    bool isFile() const { return file_ != nullptr; }
     bool input(const uint8_t* data, size_t length);
     void setStreamMode(uint32_t mode);
 
@@ -66,6 +65,11 @@ private:
     void handleCommands();
     void seekTo(uint64_t offsetMs);
     void stepBackNow();
+    // Decodes from the key frame before up to `shownMs`; the last picture before it goes into `previous`
+    // (left empty when there is none), its time is returned.
+    uint64_t decodePictureBefore(uint64_t shownMs, AVFrame* previous);
+    // Goes on from the key frame before `timestampMs`, showing only what comes after it.
+    void resumeAfter(uint64_t timestampMs);
     void processVideo(const MediaFrame& frame);
     void processAudio(const MediaFrame& frame);
     void handlePicture(AVFrame* picture);

@@ -5,22 +5,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "DecoderContext.h"
 #include "MediaFrame.h"
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
 
 namespace playsdk {
 
 class VideoDecoder {
 public:
     using PictureSink = std::function<void(AVFrame*)>;
-
-    VideoDecoder() = default;
-    ~VideoDecoder();
-    VideoDecoder(const VideoDecoder&) = delete;
-    VideoDecoder& operator=(const VideoDecoder&) = delete;
 
     // Decodes one access unit; every picture it yields goes to the sink (the frame is only valid there).
     // A codec change re-opens the decoder. False when the data could not be decoded.
@@ -32,12 +24,9 @@ public:
 
 private:
     bool open(MediaCodec codec);
-    void close();
 
     MediaCodec codec_ = MediaCodec::None;
-    AVCodecContext* context_ = nullptr;
-    AVPacket* packet_ = nullptr;
-    AVFrame* picture_ = nullptr;
+    DecoderContext decoder_;
 };
 
 }  // namespace playsdk

@@ -18,7 +18,43 @@ namespace playsdk {
 
 namespace {
 constexpr auto kGeometryInterval = std::chrono::milliseconds(250);
+
+// The part of a picture that is drawn, in picture pixels.
+struct PictureArea {
+    int left, top, width, height;
+};
+
+// The part of the picture chosen by `crop`, kept on chroma boundaries.
+PictureArea AreaOf(const AVFrame* picture, const PLAY_RECT& crop, const AVPixFmtDescriptor* desc) {
+    const int chromaW = 1 << desc->log2_chroma_w, chromaH = 1 << desc->log2_chroma_h;
+    int left = 0, top = 0, right = picture->width, bottom = picture->height;
+    if (crop.right > crop.left && crop.bottom > crop.top) {
+        left = std::clamp(int(crop.left), 0, picture->width - 1) / chromaW * chromaW;
+        top = std::clamp(int(crop.top), 0, picture->height - 1) / chromaH * chromaH;
+        right = std::clamp(int(crop.right), left + 1, picture->width);
+        bottom = std::clamp(int(crop.bottom), top + 1, picture->height);
+    }
+    return PictureArea{left, top, right - left, bottom - top};
 }
+
+// Plane pointers that start at the area's top-left corner.
+void PointPlanesAt(const AVFrame* picture, const AVPixFmtDescriptor* desc, const PictureArea& area,
+                   const uint8_t* planes[4], int strides[4]) {
+    for (int i = 0; i < 4 && picture->data[i]; ++i) {
+        const bool chroma = (i == 1 || i == 2);
+        const int x = chroma ? area.left >> desc->log2_chroma_w : area.left;
+        const int y = chroma ? area.top >> desc->log2_chroma_h : area.top;
+        int pixelBytes = 1;
+        for (int c = 0; c < desc->nb_components; ++c)
+            if (desc->comp[c].plane == i) {
+                pixelBytes = std::max(1, int(desc->comp[c].step));
+                break;
+            }
+        planes[i] = picture->data[i] + ptrdiff_t(y) * picture->linesize[i] + ptrdiff_t(x) * pixelBytes;
+        strides[i] = picture->linesize[i];
+    }
+}
+}  // namespace
 
 WindowPainter::WindowPainter(uint64_t window) : window_(window) {
     if (!X11Connection::looksLikeWindow(window)) return;
@@ -136,65 +172,48 @@ bool WindowPainter::scaleInto(const AVFrame* picture, const PLAY_RECT& crop, con
     if (!pixelFormatOfImage(&dstFormat)) return false;
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(picture->format));
     if (!desc) return false;
-
-    // The chosen part of the picture, kept on chroma boundaries.
-    const int chromaW = 1 << desc->log2_chroma_w, chromaH = 1 << desc->log2_chroma_h;
-    int left = 0, top = 0, right = picture->width, bottom = picture->height;
-    if (crop.right > crop.left && crop.bottom > crop.top) {
-        left = std::clamp(int(crop.left), 0, picture->width - 1) / chromaW * chromaW;
-        top = std::clamp(int(crop.top), 0, picture->height - 1) / chromaH * chromaH;
-        right = std::clamp(int(crop.right), left + 1, picture->width);
-        bottom = std::clamp(int(crop.bottom), top + 1, picture->height);
-    }
-    const int srcW = right - left, srcH = bottom - top;
-
+    const PictureArea area = AreaOf(picture, crop, desc);
     const uint8_t* planes[4] = {};
     int strides[4] = {};
-    for (int i = 0; i < 4 && picture->data[i]; ++i) {
-        const bool chroma = (i == 1 || i == 2);
-        const int x = chroma ? left >> desc->log2_chroma_w : left;
-        const int y = chroma ? top >> desc->log2_chroma_h : top;
-        int pixelBytes = 1;
-        for (int c = 0; c < desc->nb_components; ++c)
-            if (desc->comp[c].plane == i) {
-                pixelBytes = std::max(1, int(desc->comp[c].step));
-                break;
-            }
-        planes[i] = picture->data[i] + ptrdiff_t(y) * picture->linesize[i] + ptrdiff_t(x) * pixelBytes;
-        strides[i] = picture->linesize[i];
-    }
+    PointPlanesAt(picture, desc, area, planes, strides);
     uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(image_->data), nullptr, nullptr, nullptr};
     int dstStride[4] = {image_->bytes_per_line, 0, 0, 0};
 
     AVPixelFormat srcFormat = AVPixelFormat(picture->format);
     const bool planar420 = srcFormat == AV_PIX_FMT_YUV420P || srcFormat == AV_PIX_FMT_YUVJ420P;
-    const bool resize = srcW != imageWidth_ || srcH != imageHeight_;
-    if (planar420 && resize) {
-        // Scale in YUV first (fast paths), then turn colours into pixels without scaling (fast path too):
-        // much cheaper than one scaling colour conversion.
-        if (!prepareScaled()) return false;
-        resizer_ = sws_getCachedContext(resizer_, srcW, srcH, srcFormat, imageWidth_, imageHeight_, srcFormat,
-                                        SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-        if (!resizer_) return false;
-        sws_scale(resizer_, planes, strides, 0, srcH, scaled_->data, scaled_->linesize);
-        for (int i = 0; i < 4; ++i) {
-            planes[i] = scaled_->data[i];
-            strides[i] = scaled_->linesize[i];
-        }
-    }
-    const int convertW = planar420 ? imageWidth_ : srcW, convertH = planar420 ? imageHeight_ : srcH;
+    const bool resize = area.width != imageWidth_ || area.height != imageHeight_;
+    // Scale in YUV first (fast paths), then turn colours into pixels without scaling (fast path too):
+    // much cheaper than one scaling colour conversion.
+    if (planar420 && resize && !resizeInYuv(area.width, area.height, srcFormat, planes, strides)) return false;
+    const int convertW = planar420 ? imageWidth_ : area.width, convertH = planar420 ? imageHeight_ : area.height;
     scaler_ = sws_getCachedContext(scaler_, convertW, convertH, srcFormat, imageWidth_, imageHeight_,
                                    AVPixelFormat(dstFormat), SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler_) return false;
-    if (!colour.neutral() || colour != scalerColour_) {
-        const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
-        const int fullRange = picture->color_range == AVCOL_RANGE_JPEG || srcFormat == AV_PIX_FMT_YUVJ420P ? 1 : 0;
-        sws_setColorspaceDetails(scaler_, coefficients, fullRange, coefficients, 1,
-                                 (colour.brightness - 64) * 1024, colour.contrast * 65536 / 64,
-                                 colour.saturation * 65536 / 64);
-        scalerColour_ = colour;
-    }
+    applyColour(picture, colour);
     return sws_scale(scaler_, planes, strides, 0, convertH, dst, dstStride) > 0;
+}
+
+bool WindowPainter::resizeInYuv(int width, int height, int format, const uint8_t* planes[4], int strides[4]) {
+    if (!prepareScaled()) return false;
+    resizer_ = sws_getCachedContext(resizer_, width, height, AVPixelFormat(format), imageWidth_, imageHeight_,
+                                    AVPixelFormat(format), SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    if (!resizer_) return false;
+    sws_scale(resizer_, planes, strides, 0, height, scaled_->data, scaled_->linesize);
+    for (int i = 0; i < 4; ++i) {
+        planes[i] = scaled_->data[i];
+        strides[i] = scaled_->linesize[i];
+    }
+    return true;
+}
+
+void WindowPainter::applyColour(const AVFrame* picture, const ColourAdjust& colour) {
+    if (colour.neutral() && colour == scalerColour_) return;
+    const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+    const bool jpegRange = picture->color_range == AVCOL_RANGE_JPEG || picture->format == AV_PIX_FMT_YUVJ420P;
+    sws_setColorspaceDetails(scaler_, coefficients, jpegRange ? 1 : 0, coefficients, 1,
+                             (colour.brightness - 64) * 1024, colour.contrast * 65536 / 64,
+                             colour.saturation * 65536 / 64);
+    scalerColour_ = colour;
 }
 
 bool WindowPainter::prepareScaled() {

@@ -38,6 +38,10 @@ private:
     bool prepareImage();
     void releaseImage();
     bool scaleInto(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour);
+    // YUV to YUV at the image's size; the planes then point at the result.
+    bool resizeInYuv(int width, int height, int format, const uint8_t* planes[4], int strides[4]);
+    // Brightness, contrast and saturation into the colour conversion, when they changed.
+    void applyColour(const AVFrame* picture, const ColourAdjust& colour);
     bool pixelFormatOfImage(int* format) const;
 
     uint64_t window_;

@@ -61,14 +61,10 @@ double ResidentMb() {
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-GridResult RunGrid(int streams, const std::vector<std::vector<uint8_t>>& clip, int fps, double seconds) {
-    GridResult result;
-    result.streams = streams;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "no X display (run under xvfb-run)\n");
-        return result;
-    }
+namespace {
+
+// One window per stream, tiled over the screen.
+std::vector<Window> OpenGridWindows(Display* display, int streams) {
     const int screen = DefaultScreen(display);
     const int cols = int(std::ceil(std::sqrt(double(streams))));
     const int rows = (streams + cols - 1) / cols;
@@ -81,58 +77,92 @@ GridResult RunGrid(int streams, const std::vector<std::vector<uint8_t>>& clip, i
         windows.push_back(w);
     }
     XSync(display, False);
+    return windows;
+}
 
-    malloc_trim(0);
-    const double memoryBefore = ResidentMb();
-    const int frameMs = 1000 / fps;
-    const size_t total = size_t(seconds * fps);
+// Opens a live port per window, each reporting its pictures to its own stats.
+std::vector<std::unique_ptr<PortStats>> OpenPorts(const std::vector<Window>& windows, size_t frames, int frameMs,
+                                                  uint64_t firstStamp) {
     std::vector<std::unique_ptr<PortStats>> stats;
-    const uint64_t firstStamp = 1700000000000ull;
-    for (int i = 0; i < streams; ++i) {
+    for (size_t i = 0; i < windows.size(); ++i) {
         auto s = std::make_unique<PortStats>();
-        s->fedAt.resize(total);
+        s->fedAt.resize(frames);
         s->firstStamp = firstStamp;
         s->frameMs = frameMs;
         const uint32_t port = uint32_t(i);
         Ordinal_17(port, nullptr, 0, 7680000);
         Ordinal_33(port, PLAY_STREAM_REALTIME);
         Ordinal_26(port, &OnDisplay, reinterpret_cast<uint64_t>(s.get()));
-        Ordinal_3(port, windows[size_t(i)]);
+        Ordinal_3(port, windows[i]);
         stats.push_back(std::move(s));
     }
+    return stats;
+}
 
-    const double cpuBefore = ProcessCpuSeconds();
+// Feeds `frames` frames of the looping clip to every port in real time; the number fed.
+uint64_t FeedInRealTime(const std::vector<std::vector<uint8_t>>& clip, size_t frames, int frameMs,
+                        uint64_t firstStamp, std::vector<std::unique_ptr<PortStats>>& stats) {
+    uint64_t fed = 0;
     const auto start = Clock::now();
     std::vector<uint8_t> frame;
-    for (size_t n = 0; n < total; ++n) {
+    for (size_t n = 0; n < frames; ++n) {
         std::this_thread::sleep_until(start + std::chrono::milliseconds(int64_t(n) * frameMs));
-        for (int i = 0; i < streams; ++i) {
+        for (size_t i = 0; i < stats.size(); ++i) {
             frame = clip[n % clip.size()];
             SetTimestamp(&frame, firstStamp + n * uint64_t(frameMs));
             {
-                std::lock_guard<std::mutex> lock(stats[size_t(i)]->mutex);
-                stats[size_t(i)]->fedAt[n] = Clock::now();
+                std::lock_guard<std::mutex> lock(stats[i]->mutex);
+                stats[i]->fedAt[n] = Clock::now();
             }
             Ordinal_18(uint32_t(i), frame.data(), uint32_t(frame.size()));
-            ++result.fed;
+            ++fed;
         }
     }
+    return fed;
+}
+
+// Closes the ports; the pictures shown and the median latency go into `result`.
+void ClosePortsAndCount(std::vector<std::unique_ptr<PortStats>>& stats, GridResult* result) {
+    std::vector<double> latencies;
+    for (size_t i = 0; i < stats.size(); ++i) {
+        Ordinal_4(uint32_t(i));
+        Ordinal_19(uint32_t(i));
+        result->shown += stats[i]->shown;
+        latencies.insert(latencies.end(), stats[i]->latencyMs.begin(), stats[i]->latencyMs.end());
+    }
+    if (!latencies.empty()) {
+        std::nth_element(latencies.begin(), latencies.begin() + long(latencies.size() / 2), latencies.end());
+        result->medianLatencyMs = latencies[latencies.size() / 2];
+    }
+}
+
+}  // namespace
+
+GridResult RunGrid(int streams, const std::vector<std::vector<uint8_t>>& clip, int fps, double seconds) {
+    GridResult result;
+    result.streams = streams;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "no X display (run under xvfb-run)\n");
+        return result;
+    }
+    const std::vector<Window> windows = OpenGridWindows(display, streams);
+
+    malloc_trim(0);
+    const double memoryBefore = ResidentMb();
+    const int frameMs = 1000 / fps;
+    const size_t frames = size_t(seconds * fps);
+    const uint64_t firstStamp = 1700000000000ull;
+    std::vector<std::unique_ptr<PortStats>> stats = OpenPorts(windows, frames, frameMs, firstStamp);
+
+    const double cpuBefore = ProcessCpuSeconds();
+    result.fed = FeedInRealTime(clip, frames, frameMs, firstStamp, stats);
     result.memoryPerStreamMb = (ResidentMb() - memoryBefore) / streams;
     // Let the last pictures through.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     result.cpuSeconds = ProcessCpuSeconds() - cpuBefore;
 
-    std::vector<double> latencies;
-    for (int i = 0; i < streams; ++i) {
-        Ordinal_4(uint32_t(i));
-        Ordinal_19(uint32_t(i));
-        result.shown += stats[size_t(i)]->shown;
-        latencies.insert(latencies.end(), stats[size_t(i)]->latencyMs.begin(), stats[size_t(i)]->latencyMs.end());
-    }
-    if (!latencies.empty()) {
-        std::nth_element(latencies.begin(), latencies.begin() + long(latencies.size() / 2), latencies.end());
-        result.medianLatencyMs = latencies[latencies.size() / 2];
-    }
+    ClosePortsAndCount(stats, &result);
     result.cpuPerFrameMs = result.fed ? result.cpuSeconds * 1000.0 / double(result.fed) : 0;
     for (Window w : windows) XDestroyWindow(display, w);
     XCloseDisplay(display);

@@ -7,13 +7,19 @@
 #include <cstring>
 #include <string>
 
-#include "CHttpRegistry.h"
+#include "CHttpService.h"
 #include "platform/Platform.h"
+#include "wire/CHandleRegistry.h"
 #include "wire/CHostAddress.h"
 
 #define NPC_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+CHandleRegistry<CHttpService>& Services()
+{
+    return CHandleRegistry<CHttpService>::Instance();
+}
+
 constexpr int kBadArgument = -1;
 constexpr size_t kIpField = 32;
 constexpr size_t kAddressField = 50;
@@ -39,6 +45,16 @@ int Guarded(Body body)
         platform::OutputDebugString("NpcMpiMonHttp: internal error");
         return kBadArgument;
     }
+}
+
+// Runs `body` on the service of `handle`, or gives kBadArgument when there is none.
+template <typename Body>
+int WithService(uint64_t handle, Body body)
+{
+    return Guarded([&] {
+        const auto service = Services().Find(handle);
+        return service ? body(*service) : kBadArgument;
+    });
 }
 }  // namespace
 
@@ -68,7 +84,7 @@ NPC_EXPORT uint64_t NPC_S_HTTP_SRV_INIT(const char* addr, int port, int /*reserv
         if (!serviceId || !*serviceId || port <= 0 || port > 65535 ||
             !CHostAddress::Resolve(Text(addr), static_cast<uint16_t>(port), &ip, &resolvedPort))
             return 0;
-        return CHttpRegistry::Instance().Add(std::make_shared<CHttpService>(ip, resolvedPort));
+        return Services().Add(std::make_shared<CHttpService>(ip, resolvedPort));
     } catch (...) {
         return 0;
     }
@@ -77,12 +93,11 @@ NPC_EXPORT uint64_t NPC_S_HTTP_SRV_INIT(const char* addr, int port, int /*reserv
 NPC_EXPORT int NPC_S_HTTP_SRV_GET_BEST_SERVER(uint64_t handle, const char* user, char* srvAddr, int32_t* srvPort,
                                               char* authAddr, int32_t* authPort)
 {
-    return Guarded([&] {
-        const auto service = CHttpRegistry::Instance().Find(handle);
-        if (!service || !srvAddr || !srvPort || !authAddr || !authPort)
+    return WithService(handle, [&](CHttpService& service) {
+        if (!srvAddr || !srvPort || !authAddr || !authPort)
             return kBadArgument;
         std::string server, authentication;
-        const int result = service->BestServer(Text(user), &server, srvPort, &authentication, authPort);
+        const int result = service.BestServer(Text(user), &server, srvPort, &authentication, authPort);
         if (result == 0) {
             CopyOut(srvAddr, kAddressField, server);
             CopyOut(authAddr, kAddressField, authentication);
@@ -93,33 +108,28 @@ NPC_EXPORT int NPC_S_HTTP_SRV_GET_BEST_SERVER(uint64_t handle, const char* user,
 
 NPC_EXPORT int NPC_S_HTTP_SRV_RESET(uint64_t handle, const char* addr, int port)
 {
-    return Guarded([&] {
-        const auto service = CHttpRegistry::Instance().Find(handle);
-        return service ? service->Reset(Text(addr), port) : kBadArgument;
-    });
+    return WithService(handle, [&](CHttpService& service) { return service.Reset(Text(addr), port); });
 }
 
 NPC_EXPORT int NPC_S_HTTP_SRV_LOGIN(uint64_t handle, const char* user, const char* password)
 {
-    return Guarded([&] {
-        const auto service = CHttpRegistry::Instance().Find(handle);
-        if (!service || !user || !*user || !password)
+    return WithService(handle, [&](CHttpService& service) {
+        if (!user || !*user || !password)
             return kBadArgument;
-        return service->Login(user, password);
+        return service.Login(user, password);
     });
 }
 
 NPC_EXPORT int NPC_S_HTTP_SRV_DEV_LIST(uint64_t handle, const char* account, int page, int pageSize, char* buffer,
                                        int* bytes)
 {
-    return Guarded([&] {
-        const auto service = CHttpRegistry::Instance().Find(handle);
-        if (!service || !account || !buffer || !bytes || *bytes < 0 || page < 0 || pageSize <= 0)
+    return WithService(handle, [&](CHttpService& service) {
+        if (!account || !buffer || !bytes || *bytes < 0 || page < 0 || pageSize <= 0)
             return kBadArgument;
         const size_t capacity = static_cast<size_t>(*bytes) / sizeof(NPC_S_HTTP_DEV_ENTRY);
         int total = 0;
-        const int result = service->DeviceList(account, page, pageSize,
-                                               reinterpret_cast<NPC_S_HTTP_DEV_ENTRY*>(buffer), capacity, &total);
+        const int result = service.DeviceList(account, page, pageSize,
+                                              reinterpret_cast<NPC_S_HTTP_DEV_ENTRY*>(buffer), capacity, &total);
         if (result == 0)
             *bytes = total;
         return result;
@@ -128,13 +138,10 @@ NPC_EXPORT int NPC_S_HTTP_SRV_DEV_LIST(uint64_t handle, const char* account, int
 
 NPC_EXPORT int NPC_S_HTTP_SRV_LOGOUT(uint64_t handle)
 {
-    return Guarded([&] {
-        const auto service = CHttpRegistry::Instance().Find(handle);
-        return service ? service->Logout() : kBadArgument;
-    });
+    return WithService(handle, [&](CHttpService& service) { return service.Logout(); });
 }
 
 NPC_EXPORT int NPC_S_HTTP_SRV_UNINIT(uint64_t handle)
 {
-    return Guarded([&] { return CHttpRegistry::Instance().Remove(handle) ? 0 : kBadArgument; });
+    return Guarded([&] { return Services().Remove(handle) ? 0 : kBadArgument; });
 }

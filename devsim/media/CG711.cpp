@@ -12,6 +12,17 @@ int Segment(int value, int low)
         ++segment;
     return segment;
 }
+
+// `convert` applied to every element.
+template <typename Out, typename In, typename Convert>
+std::vector<Out> EachOf(const std::vector<In>& in, Convert convert)
+{
+    std::vector<Out> out;
+    out.reserve(in.size());
+    for (const In value : in)
+        out.push_back(convert(value));
+    return out;
+}
 }  // namespace
 
 uint8_t CG711::EncodeALaw(int16_t sample)
@@ -72,36 +83,20 @@ int16_t CG711::DecodeMuLaw(uint8_t code)
 
 std::vector<uint8_t> CG711::EncodeALaw(const std::vector<int16_t>& samples)
 {
-    std::vector<uint8_t> codes;
-    codes.reserve(samples.size());
-    for (int16_t s : samples)
-        codes.push_back(EncodeALaw(s));
-    return codes;
+    return EachOf<uint8_t>(samples, [](int16_t s) { return EncodeALaw(s); });
 }
 
 std::vector<int16_t> CG711::DecodeALaw(const std::vector<uint8_t>& codes)
 {
-    std::vector<int16_t> samples;
-    samples.reserve(codes.size());
-    for (uint8_t c : codes)
-        samples.push_back(DecodeALaw(c));
-    return samples;
+    return EachOf<int16_t>(codes, [](uint8_t c) { return DecodeALaw(c); });
 }
 
 std::vector<uint8_t> CG711::EncodeMuLaw(const std::vector<int16_t>& samples)
 {
-    std::vector<uint8_t> codes;
-    codes.reserve(samples.size());
-    for (int16_t s : samples)
-        codes.push_back(EncodeMuLaw(s));
-    return codes;
+    return EachOf<uint8_t>(samples, [](int16_t s) { return EncodeMuLaw(s); });
 }
 
 std::vector<int16_t> CG711::DecodeMuLaw(const std::vector<uint8_t>& codes)
 {
-    std::vector<int16_t> samples;
-    samples.reserve(codes.size());
-    for (uint8_t c : codes)
-        samples.push_back(DecodeMuLaw(c));
-    return samples;
+    return EachOf<int16_t>(codes, [](uint8_t c) { return DecodeMuLaw(c); });
 }

@@ -1,29 +1,17 @@
 #include "CTspSession.h"
 
 #include <chrono>
-#include <cstdlib>
 
 #include "CTspLog.h"
 #include "server/P2PWireCodes.h"
+#include "wire/CDeadline.h"
+#include "wire/CWireLine.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
 constexpr int kConnectTimeoutMs = 5000;
 constexpr int kLoginAnswerMs = 5000;
 constexpr int kRequestTimeoutMs = 5000;
 
-int RemainingMs(Clock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
-bool ParseNumber(const std::string& text, long minimum, long maximum, long* value)
-{
-    char* end = nullptr;
-    *value = std::strtol(text.c_str(), &end, 10);
-    return !text.empty() && *end == '\0' && *value >= minimum && *value <= maximum;
-}
 }  // namespace
 
 CTspSession::CTspSession(const std::string& address, uint16_t port, const std::string& loginName,
@@ -69,7 +57,7 @@ void CTspSession::ConnectAndLogin()
     std::vector<std::string> answer;
     const int result = Exchange(connection.get(), {"HELLO", m_loginName, m_loginPassword}, kLoginAnswerMs, &answer);
     long statePort = 0;
-    if (result == 0 && (answer.size() != 3 || !ParseNumber(answer[2], 0, 65535, &statePort))) {
+    if (result == 0 && (answer.size() != 3 || !CWireLine::ParseNumber(answer[2], 0, 65535, &statePort))) {
         CTspLog::Instance().Write("dropped a malformed login answer");
         SetState(kNotConnected);
         return;
@@ -111,21 +99,13 @@ int CTspSession::WaitForLogin(int timeoutMs)
 int CTspSession::Exchange(CLineConnection* connection, const std::vector<std::string>& request, int timeoutMs,
                           std::vector<std::string>* answer)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const CDeadline deadline(timeoutMs);
     if (!connection->WriteFields(request))
         return kP2PTimeout;
-    for (;;) {
-        const CLineConnection::ReadResult result = connection->ReadFields(answer, RemainingMs(deadline));
-        if (result == CLineConnection::ReadResult::Timeout || result == CLineConnection::ReadResult::Closed)
-            return kP2PTimeout;
-        long code = 0;
-        if (result == CLineConnection::ReadResult::Line && (*answer)[0] == "OK")
-            return 0;
-        if (result == CLineConnection::ReadResult::Line && (*answer)[0] == "ERR" && answer->size() == 2 &&
-            ParseNumber((*answer)[1], 1, 0x7FFFFFFF, &code))
-            return static_cast<int>(code);
+    const int result = connection->ReadAnswer(deadline.RemainingMs(), 0x7FFFFFFF, answer, [&] {
         CTspLog::Instance().Write("dropped a malformed answer to " + request[0]);
-    }
+    });
+    return result == CLineConnection::kNoAnswer ? kP2PTimeout : result;
 }
 
 int CTspSession::Request(const std::vector<std::string>& request, int timeoutMs, std::vector<std::string>* answer)
@@ -150,14 +130,14 @@ int CTspSession::Request(const std::vector<std::string>& request, int timeoutMs,
 
 int CTspSession::AddPort(const std::string& deviceId, int channel, int timeoutMs, uint16_t* localPort)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const CDeadline deadline(timeoutMs);
     const int state = WaitForLogin(timeoutMs);
     if (state != kConnected)
         return state == kRefused ? kP2PLoginRefused : kP2PTimeout;
     std::vector<std::string> answer;
-    const int result = Request({"MAP", deviceId, std::to_string(channel)}, RemainingMs(deadline), &answer);
+    const int result = Request({"MAP", deviceId, std::to_string(channel)}, deadline.RemainingMs(), &answer);
     long port = 0;
-    if (result == 0 && (answer.size() != 2 || !ParseNumber(answer[1], 1, 65535, &port))) {
+    if (result == 0 && (answer.size() != 2 || !CWireLine::ParseNumber(answer[1], 1, 65535, &port))) {
         CTspLog::Instance().Write("dropped a malformed answer to MAP");
         return kP2PTimeout;
     }
@@ -184,7 +164,7 @@ int CTspSession::ConnectMode(uint32_t localPort, int* mode)
     std::vector<std::string> answer;
     const int result = Request({"MODE", std::to_string(localPort)}, kRequestTimeoutMs, &answer);
     long value = 0;
-    if (result == 0 && (answer.size() != 2 || !ParseNumber(answer[1], 0, 255, &value))) {
+    if (result == 0 && (answer.size() != 2 || !CWireLine::ParseNumber(answer[1], 0, 255, &value))) {
         CTspLog::Instance().Write("dropped a malformed answer to MODE");
         return kP2PTimeout;
     }
@@ -227,14 +207,14 @@ int CTspSession::QueryStates(int timeoutMs, int32_t* answered)
         address = m_stateServerAddress;
         port = m_stateServerPort;
     }
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const CDeadline deadline(timeoutMs);
     std::unique_ptr<CLineConnection> connection = CLineConnection::Connect(address, port, timeoutMs);
     if (!connection) {
         CTspLog::Instance().Write("cannot reach the device-state server");
         return kP2PTimeout;
     }
     std::vector<std::string> answer;
-    const int result = Exchange(connection.get(), request, RemainingMs(deadline), &answer);
+    const int result = Exchange(connection.get(), request, deadline.RemainingMs(), &answer);
     if (result != 0)
         return result;
     if (answer.size() != request.size()) {

@@ -7,14 +7,20 @@
 #include <string>
 
 #include "CTspLog.h"
-#include "CTspRegistry.h"
+#include "CTspSession.h"
 #include "server/P2PWireCodes.h"
+#include "wire/CHandleRegistry.h"
 #include "wire/CHostAddress.h"
 #include "wire/CLineConnection.h"
 
 #define NPC_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+CHandleRegistry<CTspSession>& Sessions()
+{
+    return CHandleRegistry<CTspSession>::Instance();
+}
+
 constexpr int kBadArgument = -1;
 constexpr int kBestServerTimeoutMs = 5000;
 constexpr size_t kBestAddressSize = 32;
@@ -40,6 +46,16 @@ int Guarded(Body body)
         CTspLog::Instance().Write("internal error");
         return kBadArgument;
     }
+}
+
+// Runs `body` on the session of `handle`, or gives kBadArgument when there is none.
+template <typename Body>
+int WithSession(uint64_t handle, Body body)
+{
+    return Guarded([&] {
+        const auto session = Sessions().Find(handle);
+        return session ? body(*session) : kBadArgument;
+    });
 }
 
 int AskBestServer(const std::string& addressText, uint32_t defaultPort, char* bestAddr, uint32_t* bestPort)
@@ -76,7 +92,7 @@ int AskBestServer(const std::string& addressText, uint32_t defaultPort, char* be
 NPC_EXPORT int NPC_F_MPI_MON_DNP_CheckSrvConnState(uint64_t hServer)
 {
     return Guarded([&] {
-        const auto session = CTspRegistry::Instance().Find(hServer);
+        const auto session = Sessions().Find(hServer);
         return session ? session->ConnectionState() : static_cast<int>(CTspSession::kNotConnected);
     });
 }
@@ -88,8 +104,9 @@ NPC_EXPORT int NPC_F_MPI_MON_DNP_GetBestSrv(const char* srvAddr, uint32_t srvPor
     return Guarded([&] { return AskBestServer(Text(srvAddr), srvPort, bestAddr, bestPort); });
 }
 
-NPC_EXPORT uint64_t NPC_F_MPI_MON_DNP_CreateDevNetPortServer(const char* srvAddr, uint32_t srvPort, const char* loginName,
-                                                             const char* loginPassword, int /*mode*/)
+NPC_EXPORT uint64_t NPC_F_MPI_MON_DNP_CreateDevNetPortServer(const char* srvAddr, uint32_t srvPort,
+                                                             const char* loginName, const char* loginPassword,
+                                                             int /*mode*/)
 {
     try {
         std::string ip;
@@ -98,7 +115,7 @@ NPC_EXPORT uint64_t NPC_F_MPI_MON_DNP_CreateDevNetPortServer(const char* srvAddr
             return 0;
         auto session = std::make_shared<CTspSession>(ip, port, Text(loginName), Text(loginPassword));
         session->Start();
-        return CTspRegistry::Instance().Add(std::move(session));
+        return Sessions().Add(std::move(session));
     } catch (...) {
         return 0;
     }
@@ -106,11 +123,8 @@ NPC_EXPORT uint64_t NPC_F_MPI_MON_DNP_CreateDevNetPortServer(const char* srvAddr
 
 NPC_EXPORT int NPC_F_MPI_MON_DNP_SetPrivateTrans(uint64_t hServer, int enable, int value)
 {
-    return Guarded([&] {
-        const auto session = CTspRegistry::Instance().Find(hServer);
-        if (!session)
-            return kBadArgument;
-        session->SetPrivateTransport(enable, value);
+    return WithSession(hServer, [&](CTspSession& session) {
+        session.SetPrivateTransport(enable, value);
         return 0;
     });
 }
@@ -118,70 +132,58 @@ NPC_EXPORT int NPC_F_MPI_MON_DNP_SetPrivateTrans(uint64_t hServer, int enable, i
 NPC_EXPORT int NPC_F_MPI_MON_DNP_AddPortByChNo(uint64_t hServer, const char* devId, int channel, uint16_t* localPort,
                                                int timeoutMs)
 {
-    return Guarded([&] {
-        const auto session = CTspRegistry::Instance().Find(hServer);
-        if (!session || !devId || !*devId || !localPort)
+    return WithSession(hServer, [&](CTspSession& session) {
+        if (!devId || !*devId || !localPort)
             return kBadArgument;
-        return session->AddPort(std::string(devId, strnlen(devId, kDeviceIdSize)), channel,
-                                timeoutMs > 0 ? timeoutMs : 0, localPort);
+        return session.AddPort(EntryId(devId), channel, timeoutMs > 0 ? timeoutMs : 0, localPort);
     });
 }
 
 NPC_EXPORT int NPC_F_MPI_MON_DNP_DelPort(uint64_t hServer, uint32_t localPort)
 {
-    return Guarded([&] {
-        const auto session = CTspRegistry::Instance().Find(hServer);
-        return session ? session->DeletePort(localPort) : kBadArgument;
-    });
+    return WithSession(hServer, [&](CTspSession& session) { return session.DeletePort(localPort); });
 }
 
 NPC_EXPORT int NPC_F_MPI_MON_DNP_GetDevConnectMode(uint64_t hServer, uint32_t localPort, int* mode)
 {
-    return Guarded([&] {
-        const auto session = CTspRegistry::Instance().Find(hServer);
-        return session && mode ? session->ConnectMode(localPort, mode) : kBadArgument;
+    return WithSession(hServer, [&](CTspSession& session) {
+        return mode ? session.ConnectMode(localPort, mode) : kBadArgument;
     });
 }
 
 NPC_EXPORT int NPC_F_MPI_MON_DNP_DevState_ClearList(uint64_t hServer)
 {
-    return Guarded([&] {
-        const auto session = CTspRegistry::Instance().Find(hServer);
-        if (!session)
-            return kBadArgument;
-        session->ClearStateList();
+    return WithSession(hServer, [&](CTspSession& session) {
+        session.ClearStateList();
         return 0;
     });
 }
 
 NPC_EXPORT int NPC_F_MPI_MON_DNP_DevState_AddDev(uint64_t hServer, const void* entry)
 {
-    return Guarded([&] {
-        const auto session = CTspRegistry::Instance().Find(hServer);
-        if (!session || !entry)
+    return WithSession(hServer, [&](CTspSession& session) {
+        if (!entry)
             return kBadArgument;
-        session->AddStateDevice(EntryId(entry));
+        session.AddStateDevice(EntryId(entry));
         return 0;
     });
 }
 
 NPC_EXPORT int NPC_F_MPI_MON_DNP_DevState_RequQueryDevState(uint64_t hServer, int32_t* answered, int timeoutMs)
 {
-    return Guarded([&] {
-        const auto session = CTspRegistry::Instance().Find(hServer);
-        if (answered)
-            *answered = 0;
-        return session ? session->QueryStates(timeoutMs > 0 ? timeoutMs : 0, answered) : kBadArgument;
+    if (answered)
+        *answered = 0;
+    return WithSession(hServer, [&](CTspSession& session) {
+        return session.QueryStates(timeoutMs > 0 ? timeoutMs : 0, answered);
     });
 }
 
 NPC_EXPORT int NPC_F_MPI_MON_DNP_DevState_GetDevState(uint64_t hServer, const void* entry, uint32_t* state)
 {
-    return Guarded([&] {
-        const auto session = CTspRegistry::Instance().Find(hServer);
-        if (!session || !entry || !state)
+    return WithSession(hServer, [&](CTspSession& session) {
+        if (!entry || !state)
             return kBadArgument;
-        return session->DeviceState(EntryId(entry), state);
+        return session.DeviceState(EntryId(entry), state);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "kxsdk/tests/DoubleFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 
@@ -279,7 +280,7 @@ TEST_F(ConfigTest, DeviceInformationInClientForm)
                                                    reinterpret_cast<const uint8_t*>(&c.kind) + 4));
         Net().NetSdkDouble_SetReadResult(-57, c.kindResult);
         DeviceInfoClientRecord out;
-        std::memset(&out, 0, sizeof out);
+        std::memset(&out, 0x33, sizeof out);   // what the caller's buffer held before must not show
         ASSERT_TRUE(Get(31, 0, &out, 900));
         EXPECT_STREQ(out.typeText, c.typeText) << "type " << c.deviceType << " kind " << c.kind;
         EXPECT_EQ(Calls(10), std::vector<std::string>{"10 17 0 408 900"});
@@ -321,6 +322,43 @@ TEST_F(ConfigTest, QueryListConvertsItsTexts)
 
     EXPECT_TRUE(Set(32, 0, out.data()));
     EXPECT_EQ(Calls(36), std::vector<std::string>{"36 1 2000"});
+}
+
+TEST_F(ConfigTest, QueryListCutsLongTextsAfterWholeCharacters)
+{
+    const std::string zhong = "\xD6\xD0";             // one character of the device page
+    const std::string zhongUtf8 = "\xE4\xB8\xAD";    // the same in UTF-8
+    struct Case {
+        size_t offset;      // of the text in the item
+        size_t fieldSize;
+        std::string device;
+        std::string expected;
+    };
+    auto repeat = [](const std::string& text, int times) {
+        std::string out;
+        for (int n = 0; n < times; ++n)
+            out += text;
+        return out;
+    };
+    const Case cases[] = {
+        {0, 24, repeat(zhong, 12), repeat(zhongUtf8, 7)},           // 36 bytes of UTF-8 for 23
+        {24, 32, repeat(zhong, 16), repeat(zhongUtf8, 10)},         // 48 for 31
+        {56, 68, repeat(zhong, 34), repeat(zhongUtf8, 22)},         // 102 for 67
+        {56, 68, "ab" + repeat(zhong, 33), "ab" + repeat(zhongUtf8, 21)},   // 101 for 67
+        {0, 24, repeat(zhong, 7) + "ab", repeat(zhongUtf8, 7) + "ab"},   // exactly fills the field
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> answer(20484, 0);
+        std::memcpy(answer.data() + 4 + 160 * 3 + c.offset, c.device.data(), c.device.size());
+        SetRecord(-13, -1000, answer);
+        std::vector<uint8_t> out(20484, 0xEE);
+        uint8_t condition[16] = {};
+        ASSERT_TRUE(Get(32, 0, out.data(), 800, condition));
+        const char* field = reinterpret_cast<const char*>(out.data()) + 4 + 160 * 3 + c.offset;
+        EXPECT_EQ(std::string(field, strnlen(field, c.fieldSize)), c.expected) << c.offset << " " << c.device.size();
+        EXPECT_TRUE(std::all_of(field + c.expected.size(), field + c.fieldSize, [](char b) { return b == 0; }))
+            << "field " << c.offset << " not cleared after the text";
+    }
 }
 
 TEST_F(ConfigTest, StatusRecords)

@@ -3,9 +3,12 @@
 #include "kxsdk/ClientRecords.h"
 #include "kxsdk/tests/DevsimProcess.h"
 #include "kxsdk/tests/KxsdkLibrary.h"
+#include "devsim/netsdk/NetSdkModule.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -69,6 +73,38 @@ int SinkCallback(int64_t stream, uint32_t, const void* data, uint32_t length, ui
 uint64_t UserOf(Sink& sink)
 {
     return reinterpret_cast<uint64_t>(&sink);
+}
+
+// The network library that the staged library loads, opened again to put records on a device.
+struct NetSdkDirect {
+    decltype(&Ordinal_5) login = nullptr;
+    decltype(&Ordinal_6) logout = nullptr;
+    decltype(&Ordinal_11) setConfig = nullptr;
+
+    bool Open()
+    {
+        const char* stage = std::getenv("RURIVI_STAGE");
+        void* library = dlopen((std::string(stage ? stage : ".") + "/bin/SDK/libNetSdkModule.so").c_str(),
+                               RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return false;
+        login = reinterpret_cast<decltype(login)>(dlsym(library, "Ordinal_5"));
+        logout = reinterpret_cast<decltype(logout)>(dlsym(library, "Ordinal_6"));
+        setConfig = reinterpret_cast<decltype(setConfig)>(dlsym(library, "Ordinal_11"));
+        return login && logout && setConfig;
+    }
+};
+
+// The 520-byte picture-size record: 16 texts of 32 bytes, a 32-bit value and the index in use.
+std::vector<uint8_t> PictureSizeRecord(const std::vector<std::string>& sizes, uint32_t inUse)
+{
+    std::vector<uint8_t> record(520, 0);
+    for (size_t n = 0; n < sizes.size() && n < 16; ++n)
+        std::memcpy(record.data() + n * 32, sizes[n].data(), std::min<size_t>(sizes[n].size(), 31));
+    const uint32_t value = 0x5A5A0001;
+    std::memcpy(record.data() + 512, &value, 4);
+    std::memcpy(record.data() + 516, &inUse, 4);
+    return record;
 }
 
 }  // namespace
@@ -208,9 +244,31 @@ TEST_F(DevsimTest, ConfigurationAsTheLoginModuleReadsIt)
     EXPECT_EQ(caps.formats[0].encodeType, 2u);
     EXPECT_EQ(caps.formats[0].samplesPerSecond, 8000u);
 
-    uint8_t pictureSizes[520] = {};
-    EXPECT_TRUE(Kx().Kvxn_GetDevConfig(login, 7, 0, nullptr, pictureSizes, 1000, 0, 0));
-    EXPECT_FALSE(Kx().Kvxn_GetDevConfig(login, 187, 0, nullptr, pictureSizes, 1000, 0, 0));
+    // The picture sizes: seeded on the device first, so that another device command or size shows.
+    const std::vector<uint8_t> seeded = PictureSizeRecord({"1920*1080", "1280*720", "704*576", "352*288"}, 2);
+    NetSdkDirect net;
+    ASSERT_TRUE(net.Open()) << dlerror();
+    int netError = 0;
+    const int64_t netLogin =
+        net.login("127.0.0.1", s_dvrPort, "admin", "pass1", nullptr, 0, &netError, 10000, 0, 0);
+    ASSERT_NE(netLogin, 0) << netError;
+    ASSERT_GT(net.setConfig(netLogin, 92, -1, seeded.data(), int(seeded.size()), 3000), 0);
+    net.logout(netLogin);
+
+    std::vector<uint8_t> pictureSizes(2048, 0xEE);
+    ASSERT_TRUE(Kx().Kvxn_GetDevConfig(login, 7, 0, nullptr, pictureSizes.data(), 1000, 0, 0));
+    EXPECT_TRUE(std::equal(seeded.begin(), seeded.end(), pictureSizes.begin()));
+    EXPECT_TRUE(std::all_of(pictureSizes.begin() + 520, pictureSizes.end(), [](uint8_t b) { return b == 0xEE; }))
+        << "more than the 520-byte record was written";
+    // As the login module takes the size in use: the index at 516, its text split at "*".
+    uint32_t inUse = 0;
+    std::memcpy(&inUse, pictureSizes.data() + 516, 4);
+    ASSERT_EQ(inUse, 2u);
+    const std::string size(reinterpret_cast<const char*>(pictureSizes.data()) + inUse * 32);
+    EXPECT_EQ(size.substr(0, size.find('*')), "704");
+    EXPECT_EQ(size.substr(size.find('*') + 1), "576");
+
+    EXPECT_FALSE(Kx().Kvxn_GetDevConfig(login, 187, 0, nullptr, pictureSizes.data(), 1000, 0, 0));
     Kx().Kvxn_Logout(login);
 }
 

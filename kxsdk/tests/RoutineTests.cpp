@@ -120,6 +120,9 @@ TEST(TextConversionTest, DeviceTextToUtf8)
     char tiny[4];
     AnsiToUtf8("abcdef", tiny, sizeof tiny);   // never past the target
     EXPECT_STREQ(tiny, "abc");
+    char five[5];
+    AnsiToUtf8("\xD6\xD0\xCE\xC4", five, sizeof five);   // the second character does not fit whole
+    EXPECT_STREQ(five, "\xE4\xB8\xAD");
 }
 
 TEST(TextConversionTest, Utf8ToDeviceText)
@@ -137,16 +140,47 @@ TEST(TextConversionTest, Utf8ToDeviceText)
     EXPECT_EQ(uint8_t(out[0]), 0xE9);
 }
 
+namespace {
+
+// The failure text of a conversion, or "" when it succeeded.
+std::string WideFailure(const std::string& utf8, Utf16Converter convert = nullptr)
+{
+    try {
+        convert ? Utf8ToWide(utf8, convert) : Utf8ToWide(utf8);
+        return "";
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+}
+
+bool FailingConverter(const std::string&, std::string*)
+{
+    return false;
+}
+
+bool HalfUnitConverter(const std::string&, std::string* utf16le)
+{
+    *utf16le = "A";
+    return true;
+}
+
+}  // namespace
+
 TEST(WideTextTest, RejectsTextThatIsNotUtf8)
 {
     EXPECT_EQ(Utf8ToWide("\xE4\xB8\xAD"), std::u16string(1, char16_t(0x4E2D)));
-    try {
-        Utf8ToWide("bad \xFF text");
-        FAIL() << "no exception";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Invalid UTF-8 sequence.");
-    }
+    EXPECT_EQ(Utf8ToWide(""), std::u16string());
+    for (const char* text : {"bad \xFF text", "\xE4\xB8", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80"})
+        EXPECT_EQ(WideFailure(text), "Invalid UTF-8 sequence.") << text;
     EXPECT_EQ(WideToLocal(Utf8ToWide("\xE4\xB8\xAD" "1")), "\xD6\xD0" "1");
+}
+
+TEST(WideTextTest, TellsAConverterFailureFromBadText)
+{
+    EXPECT_EQ(WideFailure("\xE4\xB8\xAD" "abc", &FailingConverter), "Error in conversion.");
+    EXPECT_EQ(WideFailure("", &FailingConverter), "Error in conversion.");
+    EXPECT_EQ(WideFailure("bad \xFF", &FailingConverter), "Invalid UTF-8 sequence.");
+    EXPECT_EQ(WideFailure("abc", &HalfUnitConverter), "Utf82Unicode Failed!");
 }
 
 TEST(PtzControlTest, CommandsAndValues)

@@ -102,8 +102,18 @@ TEST(Library, RelativePathIsTakenFromTheCallersFolder)
     void* lib = LoadLibrary(folder.substr(parent.size() + 1) + path.substr(folder.size()));
     EXPECT_NE(lib, nullptr) << LastLibraryError();
     EXPECT_EQ(chdir(before), 0);
-    if (lib)
+    if (lib) {
+        // Still told as an absolute folder, now that the working directory has moved back.
+        EXPECT_EQ(LibraryFolderOf(GetProcAddress(lib, 7)), folder);
         FreeLibrary(lib);
+    }
+}
+
+TEST(Library, FolderOfAnAddressOutsideEveryLibraryIsEmpty)
+{
+    int onTheStack = 0;
+    EXPECT_EQ(LibraryFolderOf(&onTheStack), "");
+    EXPECT_EQ(LibraryFolderOf(nullptr), "");
 }
 
 TEST(Library, MissingLibraryReportsWhy)

@@ -6,22 +6,6 @@
 
 namespace {
 
-// The double's way of printing a path.
-std::string Quoted(const std::string& bytes)
-{
-    std::string text = "\"";
-    for (const unsigned char byte : bytes) {
-        if (byte >= 0x20 && byte < 0x7F) {
-            text += char(byte);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-            text += hex;
-        }
-    }
-    return text + "\"";
-}
-
 std::string Repeat(const std::string& unit, size_t count)
 {
     std::string text;

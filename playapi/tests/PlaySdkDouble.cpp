@@ -2,6 +2,8 @@
 // test scripted for it (1 unless told otherwise). Built as libPlaySdkModule.so beside a copy of the wrapper.
 #include "playsdk/PlaySdkModule.h"
 
+#include "DoubleLogFormat.h"
+
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -19,19 +21,11 @@ std::string g_logCopy;
 std::map<std::string, int64_t> g_results;
 float g_position = 0.0f;
 
-std::string Hex(const void* pointer)
-{
-    if (!pointer)
-        return "null";
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", pointer);
-    return text;
-}
-
+// Function and data pointers alike, through the one printer the tests share.
 template <typename Function>
 std::string Hex(Function function)
 {
-    return Hex(reinterpret_cast<const void*>(function));
+    return ::Hex(reinterpret_cast<const void*>(function));
 }
 
 std::string Bytes(const void* data, uint32_t length)
@@ -48,23 +42,9 @@ std::string Bytes(const void* data, uint32_t length)
     return text + "]";
 }
 
-// A path in quotes, bytes outside printable ASCII as \xNN.
 std::string Text(const char* path)
 {
-    if (!path)
-        return "null";
-    std::string text = "\"";
-    for (const char* p = path; *p; ++p) {
-        const auto byte = static_cast<unsigned char>(*p);
-        if (byte >= 0x20 && byte < 0x7F) {
-            text += char(byte);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-            text += hex;
-        }
-    }
-    return text + "\"";
+    return path ? Quoted(path) : "null";
 }
 
 std::string Rect(const PLAY_RECT* rect)

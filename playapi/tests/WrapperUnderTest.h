@@ -2,13 +2,13 @@
 // A copy of the wrapper loaded from a test folder, its exports bound by name as the client binds them, and
 // the control calls of the play-library double loaded beside it.
 
+#include "DoubleLogFormat.h"
 #include "platform/Platform.h"
 #include "playapi/KX_PlayApiSdk.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 class WrapperUnderTest {
@@ -65,16 +65,7 @@ private:
     const char* (*m_takeLog)();
 };
 
-// Pointers as the double prints them.
-inline std::string Hex(const void* pointer)
-{
-    if (!pointer)
-        return "null";
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", pointer);
-    return text;
-}
-
+// Function pointers as the double prints them.
 template <typename Function>
 std::string HexFn(Function function)
 {

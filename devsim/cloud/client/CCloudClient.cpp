@@ -1,28 +1,14 @@
 #include "CCloudClient.h"
 
-#include <chrono>
-#include <cstdlib>
-
 #include "platform/Platform.h"
+#include "wire/CDeadline.h"
 #include "wire/CLineConnection.h"
+#include "wire/CWireLine.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
 constexpr size_t kEntryFields = 6;
 constexpr int kMaxPageSize = 1000;
-
-int RemainingMs(Clock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
-bool ParseNumber(const std::string& text, long minimum, long maximum, long* value)
-{
-    char* end = nullptr;
-    *value = std::strtol(text.c_str(), &end, 10);
-    return !text.empty() && *end == '\0' && *value >= minimum && *value <= maximum;
-}
+constexpr long kMaxServiceCode = 999;
 
 void Diagnostic(const std::string& text)
 {
@@ -43,34 +29,27 @@ void CCloudClient::SetServer(const std::string& ip, uint16_t port)
 
 int CCloudClient::Exchange(const std::vector<std::string>& request, std::vector<std::string>* answer) const
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs);
+    const CDeadline deadline(m_timeoutMs);
     std::unique_ptr<CLineConnection> connection = CLineConnection::Connect(m_ip, m_port, m_timeoutMs);
     if (!connection || !connection->WriteFields(request)) {
         Diagnostic("cannot reach the service at " + m_ip + ":" + std::to_string(m_port));
         return kNoAnswer;
     }
-    for (;;) {
-        const CLineConnection::ReadResult result = connection->ReadFields(answer, RemainingMs(deadline));
-        if (result == CLineConnection::ReadResult::Timeout || result == CLineConnection::ReadResult::Closed) {
-            Diagnostic("no answer to " + request[0]);
-            return kNoAnswer;
-        }
-        long code = 0;
-        if (result == CLineConnection::ReadResult::Line && (*answer)[0] == "OK")
-            return 0;
-        if (result == CLineConnection::ReadResult::Line && (*answer)[0] == "ERR" && answer->size() == 2 &&
-            ParseNumber((*answer)[1], 1, 999, &code))
-            return static_cast<int>(code);
-        Diagnostic("dropped a malformed answer to " + request[0]);
+    const int result = connection->ReadAnswer(deadline.RemainingMs(), kMaxServiceCode, answer,
+                                              [&] { Diagnostic("dropped a malformed answer to " + request[0]); });
+    if (result == CLineConnection::kNoAnswer) {
+        Diagnostic("no answer to " + request[0]);
+        return kNoAnswer;
     }
+    return result;
 }
 
 bool CCloudClient::ParseBestAnswer(const std::vector<std::string>& answer, std::string* ip, uint16_t* port,
                                    std::string* authIp, uint16_t* authPort)
 {
     long servicePort = 0, authenticationPort = 0;
-    if (answer.size() != 5 || !ParseNumber(answer[2], 1, 65535, &servicePort) ||
-        !ParseNumber(answer[4], 1, 65535, &authenticationPort))
+    if (answer.size() != 5 || !CWireLine::ParseNumber(answer[2], 1, 65535, &servicePort) ||
+        !CWireLine::ParseNumber(answer[4], 1, 65535, &authenticationPort))
         return false;
     *ip = answer[1];
     *port = static_cast<uint16_t>(servicePort);
@@ -115,13 +94,13 @@ bool CCloudClient::ParseListAnswer(const std::vector<std::string>& answer, int* 
 {
     entries->clear();
     long count = 0, all = 0, kind = 0;
-    if (answer.size() < 3 || !ParseNumber(answer[1], 0, 0x7FFFFFFF, &all) ||
-        !ParseNumber(answer[2], 0, kMaxPageSize, &count) ||
+    if (answer.size() < 3 || !CWireLine::ParseNumber(answer[1], 0, 0x7FFFFFFF, &all) ||
+        !CWireLine::ParseNumber(answer[2], 0, kMaxPageSize, &count) ||
         answer.size() != 3 + kEntryFields * static_cast<size_t>(count))
         return false;
     for (long i = 0; i < count; ++i) {
         const auto field = answer.begin() + 3 + static_cast<long>(kEntryFields) * i;
-        if (!ParseNumber(field[0], 0, 0xFFFF, &kind)) {
+        if (!CWireLine::ParseNumber(field[0], 0, 0xFFFF, &kind)) {
             entries->clear();
             return false;
         }

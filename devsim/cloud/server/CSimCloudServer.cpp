@@ -1,11 +1,11 @@
 #include "CSimCloudServer.h"
 
-#include <cstdlib>
 #include <functional>
 
 #include "CCloudAccountStore.h"
 #include "platform/Platform.h"
 #include "wire/CLineServer.h"
+#include "wire/CWireLine.h"
 
 namespace {
 constexpr int kRequestWaitMs = 30000;   // a client sends its request right after connecting
@@ -24,12 +24,6 @@ Fields Done(int code)
     return code == 0 ? Fields{"OK"} : Error(code);
 }
 
-bool ParseNumber(const std::string& text, long minimum, long maximum, long* value)
-{
-    char* end = nullptr;
-    *value = std::strtol(text.c_str(), &end, 10);
-    return !text.empty() && *end == '\0' && *value >= minimum && *value <= maximum;
-}
 }  // namespace
 
 struct CSimCloudServer::Impl {
@@ -43,16 +37,8 @@ struct CSimCloudServer::Impl {
 
 void CSimCloudServer::Impl::Serve(CLineConnection* connection)
 {
-    for (;;) {
-        Fields request;
-        const CLineConnection::ReadResult result = connection->ReadFields(&request, kRequestWaitMs);
-        if (result == CLineConnection::ReadResult::Malformed) {
-            platform::OutputDebugString("cloud service: dropped a malformed request");
-            continue;
-        }
-        if (result != CLineConnection::ReadResult::Line || !connection->WriteFields(Answer(connection, request)))
-            return;
-    }
+    CLineServer::ServeRequests(connection, kRequestWaitMs, "cloud service",
+                               [&](const Fields& request) { return Answer(connection, request); });
 }
 
 Fields CSimCloudServer::Impl::Answer(CLineConnection* connection, const Fields& request)
@@ -72,7 +58,8 @@ Fields CSimCloudServer::Impl::Answer(CLineConnection* connection, const Fields& 
              std::string token;
              const int result = store.Login(r[1], r[2], &token);
              if (result != 0)
-                 platform::OutputDebugString("cloud service: login of " + r[1] + " refused (" + std::to_string(result) + ")");
+                 platform::OutputDebugString("cloud service: login of " + r[1] + " refused (" +
+                                             std::to_string(result) + ")");
              return result == 0 ? Fields{"OK", token} : Error(result);
          }}},
         {"LOGOUT", {2, [this](const Fields& r) { store.Logout(r[1]); return Fields{"OK"}; }}},
@@ -95,7 +82,8 @@ Fields CSimCloudServer::Impl::Answer(CLineConnection* connection, const Fields& 
 Fields CSimCloudServer::Impl::AnswerList(const Fields& request)
 {
     long page = 0, pageSize = 0;
-    if (!ParseNumber(request[3], 0, 0x7FFFFFFF, &page) || !ParseNumber(request[4], 1, kMaxPageSize, &pageSize))
+    if (!CWireLine::ParseNumber(request[3], 0, 0x7FFFFFFF, &page) ||
+        !CWireLine::ParseNumber(request[4], 1, kMaxPageSize, &pageSize))
         return Error(kBadRequest);
     int total = 0;
     std::vector<CloudListEntry> entries;
@@ -111,7 +99,10 @@ Fields CSimCloudServer::Impl::AnswerList(const Fields& request)
     return answer;
 }
 
-CSimCloudServer::CSimCloudServer() : m_impl(std::make_unique<Impl>()) {}
+CSimCloudServer::CSimCloudServer() : m_impl(std::make_unique<Impl>())
+{
+    m_impl->server = std::make_unique<CLineServer>([this](CLineConnection* c) { m_impl->Serve(c); });
+}
 
 CSimCloudServer::~CSimCloudServer()
 {
@@ -120,26 +111,20 @@ CSimCloudServer::~CSimCloudServer()
 
 bool CSimCloudServer::Start(const std::string& bindAddress, uint16_t port)
 {
-    if (m_impl->server)
+    if (!m_impl->server->Start(bindAddress, port))
         return false;
-    auto server = std::make_unique<CLineServer>([this](CLineConnection* c) { m_impl->Serve(c); });
-    if (!server->Start(bindAddress, port))
-        return false;
-    m_impl->server = std::move(server);
     platform::OutputDebugString("cloud service: listening on " + bindAddress + ":" + std::to_string(Port()));
     return true;
 }
 
 uint16_t CSimCloudServer::Port() const
 {
-    return m_impl->server ? m_impl->server->Port() : 0;
+    return m_impl->server->Port();
 }
 
 void CSimCloudServer::Stop()
 {
-    if (m_impl->server)
-        m_impl->server->Stop();
-    m_impl->server.reset();
+    m_impl->server->Stop();
 }
 
 void CSimCloudServer::SetIdentities(const std::vector<SimCloudIdentity>& identities)

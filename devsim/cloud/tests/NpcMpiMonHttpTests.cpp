@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 
 #include "CSimCloudServer.h"
 #include "NpcHttpDevEntry.h"
 #include "NpcMpiMonHttp.h"
+#include "StagedLibrary.h"
 #include "TestPeers.h"
-#include "platform/Platform.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -26,13 +25,6 @@ struct HttpApi {
     decltype(&NPC_S_HTTP_SRV_UNINIT) Uninit;
 };
 
-template <typename T>
-void Bind(void* library, const char* name, T* function)
-{
-    *function = reinterpret_cast<T>(platform::GetProcAddress(library, name));
-    ASSERT_NE(*function, nullptr) << name;
-}
-
 constexpr const char kUser[] = "owner@example.test";
 constexpr const char kPassword[] = "Cloud-Pw-9931";
 constexpr const char kAppKey[] = "00112233aabbccdd";
@@ -42,10 +34,8 @@ class NpcMpiMonHttpTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const char* stage = std::getenv("RURIVI_STAGE");
-        ASSERT_NE(stage, nullptr);
-        s_library = platform::LoadLibrary(std::string(stage) + "/bin/SDK/libNpcMpiMonHttp.so");
-        ASSERT_NE(s_library, nullptr) << platform::LastLibraryError();
+        LoadStagedSdkLibrary("libNpcMpiMonHttp.so", &s_library);
+        ASSERT_NE(s_library, nullptr);
         Bind(s_library, "NPC_F_HTTP_GetBestNetIpFromDomain", &s_api.GetBestNetIpFromDomain);
         Bind(s_library, "NPC_S_HTTP_SRV_INIT", &s_api.Init);
         Bind(s_library, "NPC_S_HTTP_SRV_GET_BEST_SERVER", &s_api.GetBestServer);

@@ -7,7 +7,10 @@ namespace {
 constexpr int kIdleTimeoutMs = 24 * 3600 * 1000;
 }
 
-CSimDeviceStateServer::CSimDeviceStateServer() = default;
+CSimDeviceStateServer::CSimDeviceStateServer()
+    : m_server(std::make_unique<CLineServer>([this](CLineConnection* c) { Serve(c); }))
+{
+}
 
 CSimDeviceStateServer::~CSimDeviceStateServer()
 {
@@ -16,26 +19,20 @@ CSimDeviceStateServer::~CSimDeviceStateServer()
 
 bool CSimDeviceStateServer::Start(const std::string& bindAddress, uint16_t port)
 {
-    if (m_server)
+    if (!m_server->Start(bindAddress, port))
         return false;
-    auto server = std::make_unique<CLineServer>([this](CLineConnection* c) { Serve(c); });
-    if (!server->Start(bindAddress, port))
-        return false;
-    m_server = std::move(server);
     platform::OutputDebugString("device-state server: listening on port " + std::to_string(Port()));
     return true;
 }
 
 uint16_t CSimDeviceStateServer::Port() const
 {
-    return m_server ? m_server->Port() : 0;
+    return m_server->Port();
 }
 
 void CSimDeviceStateServer::Stop()
 {
-    if (m_server)
-        m_server->Stop();
-    m_server.reset();
+    m_server->Stop();
 }
 
 void CSimDeviceStateServer::SetIdentities(const std::vector<SimCloudIdentity>& identities)
@@ -48,16 +45,8 @@ void CSimDeviceStateServer::SetIdentities(const std::vector<SimCloudIdentity>& i
 
 void CSimDeviceStateServer::Serve(CLineConnection* connection)
 {
-    for (;;) {
-        std::vector<std::string> request;
-        const CLineConnection::ReadResult result = connection->ReadFields(&request, kIdleTimeoutMs);
-        if (result == CLineConnection::ReadResult::Malformed) {
-            platform::OutputDebugString("device-state server: dropped a malformed request");
-            continue;
-        }
-        if (result != CLineConnection::ReadResult::Line || !connection->WriteFields(Answer(request)))
-            break;
-    }
+    CLineServer::ServeRequests(connection, kIdleTimeoutMs, "device-state server",
+                               [this](const std::vector<std::string>& request) { return Answer(request); });
 }
 
 std::vector<std::string> CSimDeviceStateServer::Answer(const std::vector<std::string>& request) const

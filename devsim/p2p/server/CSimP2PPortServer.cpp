@@ -1,12 +1,12 @@
 #include "CSimP2PPortServer.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "CPortForwarder.h"
 #include "P2PWireCodes.h"
 #include "platform/Platform.h"
 #include "wire/CLineServer.h"
+#include "wire/CWireLine.h"
 
 namespace {
 constexpr int kIdleTimeoutMs = 24 * 3600 * 1000;   // a logged-in client may stay quiet for long
@@ -18,16 +18,18 @@ std::vector<std::string> Error(int code)
 
 bool ParsePort(const std::string& text, uint16_t* port)
 {
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value == 0 || value > 65535)
+    long value = 0;
+    if (!CWireLine::ParseNumber(text, 1, 65535, &value))
         return false;
     *port = static_cast<uint16_t>(value);
     return true;
 }
 }  // namespace
 
-CSimP2PPortServer::CSimP2PPortServer() = default;
+CSimP2PPortServer::CSimP2PPortServer()
+    : m_server(std::make_unique<CLineServer>([this](CLineConnection* c) { Serve(c); }))
+{
+}
 
 CSimP2PPortServer::~CSimP2PPortServer()
 {
@@ -36,26 +38,20 @@ CSimP2PPortServer::~CSimP2PPortServer()
 
 bool CSimP2PPortServer::Start(const std::string& bindAddress, uint16_t port)
 {
-    if (m_server)
+    if (!m_server->Start(bindAddress, port))
         return false;
-    auto server = std::make_unique<CLineServer>([this](CLineConnection* c) { Serve(c); });
-    if (!server->Start(bindAddress, port))
-        return false;
-    m_server = std::move(server);
     platform::OutputDebugString("p2p port server: listening on " + bindAddress + ":" + std::to_string(Port()));
     return true;
 }
 
 uint16_t CSimP2PPortServer::Port() const
 {
-    return m_server ? m_server->Port() : 0;
+    return m_server->Port();
 }
 
 void CSimP2PPortServer::Stop()
 {
-    if (m_server)
-        m_server->Stop();
-    m_server.reset();
+    m_server->Stop();
     std::map<uint16_t, std::unique_ptr<CPortForwarder>> ports;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -96,18 +92,10 @@ void CSimP2PPortServer::Serve(CLineConnection* connection)
 {
     bool loggedIn = false;
     std::vector<uint16_t> sessionPorts;
-    for (;;) {
-        std::vector<std::string> request;
-        const CLineConnection::ReadResult result = connection->ReadFields(&request, kIdleTimeoutMs);
-        if (result == CLineConnection::ReadResult::Malformed) {
-            platform::OutputDebugString("p2p port server: dropped a malformed request");
-            continue;
-        }
-        if (result != CLineConnection::ReadResult::Line)
-            break;
-        if (!connection->WriteFields(Answer(connection, request, &loggedIn, &sessionPorts)))
-            break;
-    }
+    CLineServer::ServeRequests(connection, kIdleTimeoutMs, "p2p port server",
+                               [&](const std::vector<std::string>& request) {
+                                   return Answer(connection, request, &loggedIn, &sessionPorts);
+                               });
     // The tunnels of a client die with its connection.
     for (uint16_t port : sessionPorts)
         ClosePort(port);

@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include "CSimDeviceStateServer.h"
 #include "CSimP2PPortServer.h"
 #include "NpcMpiMonTsp.h"
+#include "StagedLibrary.h"
 #include "TestPeers.h"
-#include "platform/Platform.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -30,13 +29,6 @@ struct TspApi {
     decltype(&NPC_F_MPI_MON_DNP_DevState_GetDevState) GetDevState;
     decltype(&NPC_F_MPI_MON_DNP_GetLogData) GetLogData;
 };
-
-template <typename T>
-void Bind(void* library, const char* name, T* function)
-{
-    *function = reinterpret_cast<T>(platform::GetProcAddress(library, name));
-    ASSERT_NE(*function, nullptr) << name;
-}
 
 // 68-byte device-state entry as the device-access library builds it.
 struct StateEntry {
@@ -59,10 +51,8 @@ class NpcMpiMonTspTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const char* stage = std::getenv("RURIVI_STAGE");
-        ASSERT_NE(stage, nullptr);
-        s_library = platform::LoadLibrary(std::string(stage) + "/bin/SDK/libNpcMpiMonTsp.so");
-        ASSERT_NE(s_library, nullptr) << platform::LastLibraryError();
+        LoadStagedSdkLibrary("libNpcMpiMonTsp.so", &s_library);
+        ASSERT_NE(s_library, nullptr);
         Bind(s_library, "NPC_F_MPI_MON_DNP_CheckSrvConnState", &s_api.CheckSrvConnState);
         Bind(s_library, "NPC_F_MPI_MON_DNP_GetBestSrv", &s_api.GetBestSrv);
         Bind(s_library, "NPC_F_MPI_MON_DNP_CreateDevNetPortServer", &s_api.CreateDevNetPortServer);

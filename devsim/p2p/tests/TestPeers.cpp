@@ -25,7 +25,7 @@ int ConnectLoopback(uint16_t port)
 
 EchoDevice::EchoDevice()
 {
-    m_listenFd = CLineServer::Listen("127.0.0.1", 0, &m_port);
+    m_listenFd = CTcpAcceptor::Listen("127.0.0.1", 0, &m_port);
     m_thread = std::thread(&EchoDevice::Run, this);
 }
 
@@ -68,7 +68,7 @@ ScriptedServer::ScriptedServer(std::vector<std::string> answers)
 
 SilentServer::SilentServer()
 {
-    m_listenFd = CLineServer::Listen("127.0.0.1", 0, &m_port);
+    m_listenFd = CTcpAcceptor::Listen("127.0.0.1", 0, &m_port);
 }
 
 SilentServer::~SilentServer()
@@ -79,7 +79,7 @@ SilentServer::~SilentServer()
 uint16_t ClosedPort()
 {
     uint16_t port = 0;
-    const int fd = CLineServer::Listen("127.0.0.1", 0, &port);
+    const int fd = CTcpAcceptor::Listen("127.0.0.1", 0, &port);
     close(fd);
     return port;
 }

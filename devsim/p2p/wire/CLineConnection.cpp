@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -10,17 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "CDeadline.h"
 #include "CWireLine.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
-int RemainingMs(Clock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
 bool WaitConnected(int fd, int timeoutMs)
 {
     pollfd pfd{fd, POLLOUT, 0};
@@ -49,21 +41,27 @@ CLineConnection::~CLineConnection()
 
 std::unique_ptr<CLineConnection> CLineConnection::Connect(const std::string& address, uint16_t port, int timeoutMs)
 {
+    const int fd = ConnectSocket(address, port, timeoutMs);
+    return fd >= 0 ? std::make_unique<CLineConnection>(fd) : nullptr;
+}
+
+int CLineConnection::ConnectSocket(const std::string& address, uint16_t port, int timeoutMs)
+{
     sockaddr_in target{};
     target.sin_family = AF_INET;
     target.sin_port = htons(port);
     if (port == 0 || inet_pton(AF_INET, address.c_str(), &target.sin_addr) != 1)
-        return nullptr;
+        return -1;
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
-        return nullptr;
+        return -1;
     const int result = connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target);
     if ((result != 0 && errno != EINPROGRESS) || (result != 0 && !WaitConnected(fd, timeoutMs))) {
         close(fd);
-        return nullptr;
+        return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return std::make_unique<CLineConnection>(fd);
+    return fd;
 }
 
 bool CLineConnection::FillBuffer(int timeoutMs, bool* timedOut)
@@ -93,7 +91,7 @@ bool CLineConnection::FillBuffer(int timeoutMs, bool* timedOut)
 
 CLineConnection::ReadResult CLineConnection::ReadLine(std::string* line, int timeoutMs)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const CDeadline deadline(timeoutMs);
     for (;;) {
         const size_t end = m_buffer.find('\n');
         if (end != std::string::npos) {
@@ -112,7 +110,7 @@ CLineConnection::ReadResult CLineConnection::ReadLine(std::string* line, int tim
             m_buffer.clear();
         }
         bool timedOut = false;
-        if (!FillBuffer(RemainingMs(deadline), &timedOut))
+        if (!FillBuffer(deadline.RemainingMs(), &timedOut))
             return timedOut ? ReadResult::Timeout : ReadResult::Closed;
     }
 }
@@ -124,6 +122,24 @@ CLineConnection::ReadResult CLineConnection::ReadFields(std::vector<std::string>
     if (result != ReadResult::Line)
         return result;
     return CWireLine::Split(line, fields) ? ReadResult::Line : ReadResult::Malformed;
+}
+
+int CLineConnection::ReadAnswer(int timeoutMs, long maxCode, std::vector<std::string>* answer,
+                                const std::function<void()>& onSkipped)
+{
+    const CDeadline deadline(timeoutMs);
+    for (;;) {
+        const ReadResult result = ReadFields(answer, deadline.RemainingMs());
+        if (result == ReadResult::Timeout || result == ReadResult::Closed)
+            return kNoAnswer;
+        long code = 0;
+        if (result == ReadResult::Line && (*answer)[0] == "OK")
+            return 0;
+        if (result == ReadResult::Line && (*answer)[0] == "ERR" && answer->size() == 2 &&
+            CWireLine::ParseNumber((*answer)[1], 1, maxCode, &code))
+            return static_cast<int>(code);
+        onSkipped();
+    }
 }
 
 bool CLineConnection::WriteFields(const std::vector<std::string>& fields)

@@ -2,48 +2,33 @@
 // A TCP server for line protocols: one thread accepts, one thread per client runs the handler.
 // Stop() wakes every blocked read, so handlers end promptly.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <list>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "CLineConnection.h"
+#include "CTcpAcceptor.h"
 
 class CLineServer {
 public:
     using Handler = std::function<void(CLineConnection*)>;
+    using Fields = std::vector<std::string>;
 
     explicit CLineServer(Handler handler);
-    ~CLineServer();
     CLineServer(const CLineServer&) = delete;
     CLineServer& operator=(const CLineServer&) = delete;
 
-    bool Start(const std::string& bindAddress, uint16_t port);
-    uint16_t Port() const { return m_port; }
-    void Stop();
+    bool Start(const std::string& bindAddress, uint16_t port) { return m_acceptor.Start(bindAddress, port); }
+    // The bound port; 0 when not listening.
+    uint16_t Port() const { return m_acceptor.Port(); }
+    void Stop() { m_acceptor.Stop(); }
 
-    // Opens a listening IPv4 socket; -1 on failure. `boundPort` gets the port actually bound.
-    static int Listen(const std::string& bindAddress, uint16_t port, uint16_t* boundPort);
+    // Answers each request line of `connection` until it ends, is quiet for `idleTimeoutMs` or an
+    // answer cannot be sent. Lines that do not split are dropped with a diagnostic naming `service`.
+    static void ServeRequests(CLineConnection* connection, int idleTimeoutMs, const std::string& service,
+                              const std::function<Fields(const Fields&)>& answer);
 
 private:
-    struct Client {
-        std::unique_ptr<CLineConnection> connection;
-        std::thread thread;
-        std::atomic<bool> done{false};
-    };
-
-    void AcceptLoop();
-    void ReapFinishedClients();
-
-    Handler m_handler;
-    int m_listenFd = -1;
-    uint16_t m_port = 0;
-    std::atomic<bool> m_stopping{false};
-    std::thread m_acceptThread;
-    std::mutex m_clientsMutex;
-    std::list<Client> m_clients;
+    CTcpAcceptor m_acceptor;
 };

@@ -1,5 +1,7 @@
 #include "CWireLine.h"
 
+#include <cstdlib>
+
 namespace {
 // An empty field is written as a lone "~", so '~' itself is always escaped.
 const char kEmptyField[] = "~";
@@ -92,4 +94,11 @@ bool CWireLine::Split(const std::string& line, std::vector<std::string>* fields)
         start = end + 1;
     }
     return !fields->empty();
+}
+
+bool CWireLine::ParseNumber(const std::string& field, long minimum, long maximum, long* value)
+{
+    char* end = nullptr;
+    *value = std::strtol(field.c_str(), &end, 10);
+    return !field.empty() && *end == '\0' && *value >= minimum && *value <= maximum;
 }

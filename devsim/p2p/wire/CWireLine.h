@@ -15,4 +15,7 @@ public:
     static std::string Join(const std::vector<std::string>& fields);
     // False when any field does not decode or the line is empty; `fields` is then empty.
     static bool Split(const std::string& line, std::vector<std::string>* fields);
+
+    // A decimal field within [minimum, maximum]; false for anything else.
+    static bool ParseNumber(const std::string& field, long minimum, long maximum, long* value);
 };

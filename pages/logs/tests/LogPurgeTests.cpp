@@ -46,7 +46,8 @@ TEST_F(LogPurge, OncePerDayByTheInjectedClock)
     db.StartPurgeThread();
 
     // The first check purges: alarms older than 2 days, every operation at or before now.
-    ASSERT_TRUE(WaitFor([&] { return Count("operaterguest") == 0; }));
+    // The two tables are purged one after the other: wait until both are done.
+    ASSERT_TRUE(WaitFor([&] { return Count("operaterguest") == 0 && Count("alarmguest") < 3; }));
     EXPECT_EQ(Count("alarmguest"), 2);
 
     // Within a day no second purge, however many checks pass.

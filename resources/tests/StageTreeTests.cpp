@@ -1,0 +1,140 @@
+// The staged runtime tree: skins, alarm sounds and the vendor catalogue lie where the client looks for them.
+#include <cstdlib>
+#include <set>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include "app/CCipherKey.h"
+#include "app/CGlobalContext.h"
+#include "testsupport/TempQtFolder.h"
+
+namespace {
+
+QString Stage()
+{
+    return QString::fromLocal8Bit(std::getenv("RURIVI_STAGE"));
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A throw-away tree whose bin/ is the program folder, with folders of the staged tree linked in beside it.
+class LinkedTree {
+public:
+    LinkedTree()
+    {
+        m_tree.MakeFolder("bin");
+        CCipherKey::Instance().SetKeyFile(m_tree.Path("Organization/Cipher.ini").toStdString());
+    }
+    void LinkStaged(const QString& folder) { QFile::link(Stage() + "/" + folder, m_tree.Path(folder)); }
+    void WriteConfig(const QByteArray& text) { m_tree.Write("Organization/Config.ini", text); }
+    QString AppDir() const { return m_tree.Path("bin"); }
+    QString Path(const QString& relative) const { return m_tree.Path(relative); }
+
+private:
+    TempQtFolder m_tree;
+};
+
+}  // namespace
+
+TEST(StagedSkins, StyleSheetPicturesExistAndTopIsRead)
+{
+    struct Case {
+        const char* folder;
+        int style;   // 0: a folder no style selects
+        int top;
+    };
+    const Case cases[] = {{"ResourcesBlank", 1, 2}, {"ResourcesWhite", 2, 5}, {"Resources", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString skin = Stage() + "/" + c.folder;
+        const QString sheet = QString::fromUtf8(ReadFile(skin + "/Qss/mystylesheet.qss"));
+        ASSERT_TRUE(sheet.contains(".*?")) << "the sheet names no picture of its skin";
+        ASSERT_TRUE(QFile::exists(skin + "/Qss/QPainterColor.ini"));
+
+        QRegularExpressionMatchIterator urls =
+            QRegularExpression(R"(url\(([^)]*)\))").globalMatch(QString(sheet).replace(".*?", skin));
+        while (urls.hasNext()) {
+            const QString picture = urls.next().captured(1);
+            EXPECT_TRUE(QFileInfo(picture).isFile()) << picture.toStdString();
+        }
+
+        if (c.style == 0)
+            continue;
+        LinkedTree tree;
+        tree.LinkStaged(c.folder);
+        tree.WriteConfig("[style]\nstyle=" + QByteArray::number(c.style) + "\n");
+        CGlobalContext context(tree.AppDir());
+        EXPECT_EQ(context.QssPath, tree.Path(QString(c.folder) + "/Qss"));
+        EXPECT_EQ(context.Top, c.top);
+    }
+}
+
+TEST(StagedSounds, EveryDefaultAlarmSoundIsAWaveOfItsOwn)
+{
+    struct Case {
+        const char* language;
+        const char* folder;
+    };
+    const Case cases[] = {{"Chinese", "zh_cn"}, {"English", "en"}, {"Deutsch", "else"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        LinkedTree tree;
+        tree.LinkStaged("sound");
+        tree.WriteConfig(QByteArray("[Login]\nDefaultPath=true\n[System]\nLanguage=") + c.language + "\n");
+        CGlobalContext context(tree.AppDir());
+        const QString folder = tree.Path(QString("sound/") + c.folder);
+        ASSERT_FALSE(context.AlarmSounds[0].isEmpty()) << "the defaults were not written";
+
+        std::set<QByteArray> tones;
+        int sounds = 0;
+        for (const QString& sound : context.AlarmSounds) {
+            if (sound.isEmpty())
+                continue;
+            ++sounds;
+            EXPECT_TRUE(sound.startsWith(folder + "/")) << sound.toStdString();
+            const QByteArray wave = ReadFile(sound);
+            EXPECT_TRUE(wave.startsWith("RIFF") && wave.mid(8, 4) == "WAVE") << sound.toStdString();
+            tones.insert(wave);
+        }
+        EXPECT_EQ(int(tones.size()), sounds) << "two alarm kinds sound the same";
+    }
+}
+
+TEST(StagedCatalogue, NamesTheStagedVendorLibraries)
+{
+    const QString sdk = Stage() + "/bin/SDK";
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile((sdk + "/SDKInfo.xml").toStdString())) << document.ErrorDesc();
+
+    const TiXmlElement* net = TiXmlHandle(&document).FirstChild("NetSDK").FirstChild("Total").ToElement();
+    const TiXmlElement* play = TiXmlHandle(&document).FirstChild("PlaySDK").FirstChild("Total").ToElement();
+    ASSERT_TRUE(net && play);
+    EXPECT_STREQ(net->Attribute("Number"), "1");
+    EXPECT_STREQ(play->Attribute("Number"), "1");
+
+    const TiXmlElement* vendor = net->FirstChildElement("NetSDKName");
+    const TiXmlElement* player = play->FirstChildElement("PlaySDKName");
+    ASSERT_TRUE(vendor && player);
+    for (const char* attribute : {"path", "fac", "Dirpath", "Info", "decode"})
+        EXPECT_TRUE(vendor->Attribute(attribute)) << attribute;
+    for (const char* attribute : {"path", "fac", "Dirpath"})
+        EXPECT_TRUE(player->Attribute(attribute)) << attribute;
+
+    EXPECT_STREQ(vendor->Attribute("path"), "libKXSDK.so");
+    EXPECT_STREQ(player->Attribute("path"), "libKX_PlayApiSdk.so");
+    EXPECT_STREQ(vendor->Attribute("decode"), player->Attribute("fac")) << "the vendor's video has no player";
+    for (const TiXmlElement* entry : {vendor, player}) {
+        EXPECT_TRUE(QFileInfo(sdk + "/" + entry->Attribute("path")).isFile()) << entry->Attribute("path");
+        EXPECT_TRUE(QFileInfo(sdk + "/" + entry->Attribute("Dirpath")).isDir());
+    }
+}

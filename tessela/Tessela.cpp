@@ -1,0 +1,1 @@
+// Holds the library's place in the runtime tree; nothing is exported yet.
