@@ -137,8 +137,9 @@ public:
     int32_t TimePackInterval = 0;
     bool isTimeCover = false;
     int32_t RecordPlanAlarmTypeIndex = 0;
-    int32_t AlarmLogSaveTime = 0;
-    int32_t SystemLogSaveTime = 0;
+    // Read by the log database's purge thread while the settings dialog writes them.
+    std::atomic<int32_t> AlarmLogSaveTime{0};
+    std::atomic<int32_t> SystemLogSaveTime{0};
     QString ServerIP;
     int32_t ServerPort = 0;
     QString LoginName;

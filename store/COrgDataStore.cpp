@@ -158,6 +158,9 @@ void COrgDataStore::LoadAlarmLinks()
 {
     const std::string path = m_orgFolder + "/alarmlink.xml";
     std::lock_guard<std::mutex> lock(m_alarmLinkLock);
+    // Every login loads again; records already held may be in use by the pages, so they stay.
+    if (!m_alarmLink.Devices().empty())
+        return;
     const int result = m_alarmLink.Load(path.c_str());
     m_alarmLinkFileDamaged = (result != 0 && XmlFile::Exists(path));
     if (m_alarmLinkFileDamaged)
@@ -347,6 +350,8 @@ int COrgDataStore::AddDevice(DEVICE_INFO* device, bool keepInFile)
         } else {
             if (device->ID == 0)
                 device->ID = static_cast<int32_t>(m_deviceFile.AllocateId());
+            else
+                m_deviceFile.KeepId(device->ID);
             m_memoryOnly.insert(device->ID);
         }
         auto* shared = new DEVICE_INFO();

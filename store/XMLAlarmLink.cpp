@@ -208,10 +208,11 @@ int XMLAlarmLink::Load(const char* path)
     std::map<std::string, std::unique_ptr<AlarmLinkDevice>> loaded;
     for (const TiXmlElement* d = root->FirstChildElement("AlarmDevice"); d; d = d->NextSiblingElement("AlarmDevice")) {
         const uint32_t devId = UnsignedNumber(d, "DevID");
-        // The file holds the channel as a signed 16-bit number; the key takes the record's own
-        // unsigned channel, so a channel written as -1 comes back under 65535.
-        const int channel = static_cast<uint16_t>(Number(d, "Channel", 0));
-        const int channelType = static_cast<uint16_t>(Number(d, "ChannelType", 0));
+        // The file holds channel and type as signed 16-bit numbers and the key is made from them as
+        // written: a channel added as -1 comes back under -1. One added as 65535 is written "-1"
+        // too, so it also comes back under -1.
+        const int channel = static_cast<int16_t>(Number(d, "Channel", 0));
+        const int channelType = static_cast<int16_t>(Number(d, "ChannelType", 0));
         auto& slot = loaded[MakeKey(devId, channel, channelType)];
         slot = std::make_unique<AlarmLinkDevice>(devId, static_cast<uint16_t>(channel), static_cast<uint16_t>(channelType));
         for (const TypeName& t : kTypeOrder) {

@@ -387,12 +387,28 @@ uint32_t XMLDeviceInfo::AllocateId()
     return id;
 }
 
+void XMLDeviceInfo::KeepId(int32_t id)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    KeepIdLocked(id);
+    if (m_doc)
+        UpdateGlobalId();
+}
+
+void XMLDeviceInfo::KeepIdLocked(int32_t id)
+{
+    if (id > 0 && static_cast<uint32_t>(id) >= m_nextId)
+        m_nextId = static_cast<uint32_t>(id) + 1;
+}
+
 TiXmlElement* XMLDeviceInfo::AddXmlOrgNode(ORG_INFO& org)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     EnsureDocument();
     if (org.ID == 0)
         org.ID = static_cast<int32_t>(m_nextId++);
+    else
+        KeepIdLocked(org.ID);
     TiXmlElement* orgInfo = TopElementCreate(kOrgInfo);
     TiXmlElement* parent = FindXmlOrgNode(orgInfo, static_cast<uint32_t>(org.OrgID));
     auto* node = new TiXmlElement("Org");
@@ -483,6 +499,8 @@ TiXmlElement* XMLDeviceInfo::AddXmlDeviceNode(DEVICE_INFO& device)
     EnsureDocument();
     if (device.ID == 0)
         device.ID = static_cast<int32_t>(m_nextId++);
+    else
+        KeepIdLocked(device.ID);
     auto* node = new TiXmlElement("Device");
     WriteDeviceNode(node, device);
     TopElementCreate(kDeviceInfo)->LinkEndChild(node);

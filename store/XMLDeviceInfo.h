@@ -43,6 +43,8 @@ public:
     int ListXmlDevices(std::list<DEVICE_INFO>& out);
     // A new id from the shared counter, for records that are not mirrored into the document.
     uint32_t AllocateId();
+    // A record that keeps an id of its own: the counter moves past it, so no later id repeats it.
+    void KeepId(int32_t id);
     // Saves the document to the loaded file: 0 saved, 1 nothing to save to (no file loaded, or the
     // file was damaged and is kept), -102 the write failed.
     int Commit();
@@ -70,6 +72,7 @@ private:
     TiXmlElement* FindXmlVideoNode(const VIDEO_CHANNEL_INFO& video) const;
     void ListChildrenLocked(TiXmlElement* parent, std::list<ORG_INFO>& out, bool recursive) const;
     void UpdateGlobalId();
+    void KeepIdLocked(int32_t id);
     void RaiseCounterFromDocument();
     int DealXmlORGNodeLocked(uint32_t id, bool bDeleteCurrent);
     void RemoveChildOrgsLocked(TiXmlElement* orgInfo, TiXmlElement* node);

@@ -133,10 +133,9 @@ bool TakeNextId(ViewFile& file, std::string* id)
     return true;
 }
 
+// An empty id finds the first element of the name, as every id search does.
 bool RemoveById(const char* element, const QString& id)
 {
-    if (id.isEmpty())
-        return false;   // an empty id names nothing
     ViewFile file;
     TiXmlElement* node = FindNode(file, element, "id", id);
     if (!node)
@@ -147,8 +146,6 @@ bool RemoveById(const char* element, const QString& id)
 
 bool RenameById(const char* element, const QString& id, const QString& name)
 {
-    if (id.isEmpty())
-        return false;
     ViewFile file;
     TiXmlElement* node = FindNode(file, element, "id", id);
     if (!node)
@@ -188,6 +185,8 @@ bool XMLViewInfo::AddGroup(const QString& name)
 
 bool XMLViewInfo::DeleteGroup(const QString& id)
 {
+    if (id.isEmpty())
+        return false;   // would remove whichever group happens to come first
     return RemoveById("Groud", id);
 }
 

@@ -354,9 +354,12 @@ LogRetention CLogDatabase::ConfiguredRetention(const CGlobalContext& context)
         return retention;
     QSettings ini(path, QSettings::IniFormat);
     ini.setIniCodec("UTF-8");
-    if (HoldsDays(ini, QStringLiteral("Logs/AlarmLogSaveTime")) && context.AlarmLogSaveTime >= 0)
-        retention.alarmDays = context.AlarmLogSaveTime;
-    if (HoldsDays(ini, QStringLiteral("Logs/SystemLogSaveTime")) && context.SystemLogSaveTime >= 0)
-        retention.operationDays = context.SystemLogSaveTime;
+    // One read of each value: the settings dialog may change it between the test and the use.
+    const int32_t alarmDays = context.AlarmLogSaveTime.load();
+    const int32_t operationDays = context.SystemLogSaveTime.load();
+    if (HoldsDays(ini, QStringLiteral("Logs/AlarmLogSaveTime")) && alarmDays >= 0)
+        retention.alarmDays = alarmDays;
+    if (HoldsDays(ini, QStringLiteral("Logs/SystemLogSaveTime")) && operationDays >= 0)
+        retention.operationDays = operationDays;
     return retention;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -24,8 +25,9 @@ ALARM_TIME_SECTION Section(int bh, int bm, int bs, int eh, int em, int es)
     return ALARM_TIME_SECTION{bh, bm, bs, eh, em, es};
 }
 
-// A store with the cases the file format has to carry.
-void Fill(XMLAlarmLink& store)
+// A store with the cases the file format has to carry; `wholeChannel` is the channel of the
+// record that stands for every channel of device 10.
+void Fill(XMLAlarmLink& store, int wholeChannel = 65535)
 {
     store.AddDevice(9, 0, 0);                                       // no configurations
     AlarmLinkDevice* ten = store.AddDevice(10, 0, 0);
@@ -45,7 +47,7 @@ void Fill(XMLAlarmLink& store)
     motion->AddPolicy(Policy(4, 0));
     ten->AddConfig(3);                                              // attributes only
     ten->AddConfig(9);                                              // a type without element
-    AlarmLinkDevice* whole = store.AddDevice(10, 65535, 2);
+    AlarmLinkDevice* whole = store.AddDevice(10, wholeChannel, 2);
     AlarmLinkConfig* disk = whole->AddConfig(4);
     disk->TimeBefore = 5;
     disk->WndCount = 9;
@@ -147,7 +149,7 @@ TEST(AlarmLinkFile, ReadBackGivesTheSameRecords)
 {
     StoreTestTree tree;
     XMLAlarmLink store;
-    Fill(store);
+    Fill(store, -1);   // 65535 would come back under -1 and so move in the key order
     ASSERT_EQ(store.Save(tree.PathText("alarmlink.xml").c_str()), 0);
     XMLAlarmLink back;
     ASSERT_EQ(back.Load(tree.PathText("alarmlink.xml").c_str()), 0);
@@ -163,6 +165,31 @@ TEST(AlarmLinkFile, ReadBackGivesTheSameRecords)
     EXPECT_EQ(p.Prepoint, 5);
     EXPECT_EQ(back.Load(tree.PathText("none.xml").c_str()), -102);
     EXPECT_NE(back.GetDevice(10, 0, 0), nullptr);   // a failed read keeps the store
+}
+
+TEST(AlarmLinkFile, ChannelsComeBackUnderTheKeyOfTheirWrittenValue)
+{
+    struct Case {
+        int channel, channelType;
+        int keyAfterReading;   // the file cannot tell 65535 from -1
+    } cases[] = {{-1, 0, -1}, {65535, 0, -1}, {3, 1, 3}, {2, -1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channel) + ":" + std::to_string(c.channelType));
+        StoreTestTree tree;
+        XMLAlarmLink store;
+        store.AddDevice(7, c.channel, c.channelType)->AddConfig(4)->Sound = 1;
+        ASSERT_EQ(store.Save(tree.PathText("alarmlink.xml").c_str()), 0);
+        XMLAlarmLink back;
+        ASSERT_EQ(back.Load(tree.PathText("alarmlink.xml").c_str()), 0);
+        ASSERT_EQ(back.Devices().size(), 1u);
+        AlarmLinkDevice* d = back.GetDevice(7, c.keyAfterReading, c.channelType);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->Channel(), static_cast<uint16_t>(c.channel));
+        ASSERT_NE(d->GetConfig(4), nullptr);
+        EXPECT_EQ(d->GetConfig(4)->Sound, 1);
+        ASSERT_EQ(back.Save(tree.PathText("again.xml").c_str()), 0);
+        EXPECT_EQ(tree.Read("again.xml"), tree.Read("alarmlink.xml"));
+    }
 }
 
 class AlarmLinkAtLogin : public ::testing::Test {
@@ -190,6 +217,27 @@ TEST_F(AlarmLinkAtLogin, SavedLinksAreThereAfterARestart)
     AlarmLinkDevice* d = s->GetAlarmLinkStore()->GetDevice(2, 1, 0);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->GetConfig(1)->Open, 1);
+    s->UnlockAlarmLink();
+}
+
+TEST_F(AlarmLinkAtLogin, ALoginAfterTheFirstKeepsTheRecordsHandedOut)
+{
+    COrgDataStore* s = Start();
+    s->LockAlarmLink();
+    AlarmLinkDevice* d = s->GetAlarmLinkStore()->AddDevice(2, 1, 0);
+    d->AddConfig(1)->Open = 1;
+    EXPECT_EQ(s->SaveAlarmLink(), 0);
+    AlarmLinkDevice* unsaved = s->GetAlarmLinkStore()->AddDevice(3, 0, 0);
+    s->UnlockAlarmLink();
+
+    s->LoadAll();   // a user switch logs in again over the same store
+    s->LockAlarmLink();
+    EXPECT_EQ(s->GetAlarmLinkStore()->GetDevice(2, 1, 0), d);
+    EXPECT_EQ(s->GetAlarmLinkStore()->GetDevice(3, 0, 0), unsaved);
+    ASSERT_NE(d->GetConfig(1), nullptr);
+    EXPECT_EQ(d->GetConfig(1)->Open, 1);
+    d->GetConfig(1)->Sound = 1;
+    EXPECT_EQ(s->SaveAlarmLink(), 0);
     s->UnlockAlarmLink();
 }
 

@@ -89,15 +89,28 @@ TEST(DataXml, IdsAreSharedAndStayAboveTheFile)
     EXPECT_EQ(a.ID, 1);
     EXPECT_EQ(d.ID, 2);
     EXPECT_EQ(b.ID, 3);
-    DEVICE_INFO kept = Device(40, 0, "10.0.0.2");   // a given id is kept and leaves the counter
+    // A given id is kept, and the counter moves past it so that no later record repeats it.
+    DEVICE_INFO kept = Device(4, 0, "10.0.0.2");
     file.AddXmlDeviceNode(kept);
-    EXPECT_EQ(kept.ID, 40);
+    EXPECT_EQ(kept.ID, 4);
+    ORG_INFO after = Org(0, 0, "C");
+    file.AddXmlOrgNode(after);
+    EXPECT_EQ(after.ID, 5);
+    ORG_INFO keptOrg = Org(6, 0, "D");
+    file.AddXmlOrgNode(keptOrg);
+    EXPECT_EQ(keptOrg.ID, 6);
+    DEVICE_INFO next0 = Device(0, 0, "10.0.0.3");
+    file.AddXmlDeviceNode(next0);
+    EXPECT_EQ(next0.ID, 7);
+    file.KeepId(40);   // an id that lives in memory only
+    file.KeepId(12);   // below the counter: no change
+    EXPECT_EQ(file.AllocateId(), 41u);
     ASSERT_EQ(file.Commit(), 0);
 
     // A later process reads the saved records, so its new ids start above all of them.
     XMLDeviceInfo next;
     ASSERT_EQ(next.loadFile(tree.PathText("data.xml")), 0);
-    EXPECT_EQ(next.AllocateId(), 41u);
+    EXPECT_EQ(next.AllocateId(), 42u);
 }
 
 TEST(DataXml, TreeOperations)

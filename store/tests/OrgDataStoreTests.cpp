@@ -78,6 +78,38 @@ TEST_F(OrgStore, AddDeviceGivesAscendingIdsAndRefusesUnknownOrgs)
     EXPECT_EQ(store->GetDeviceByAddress("10.0.0.2:8"), nullptr);
 }
 
+TEST_F(OrgStore, AKeptIdIsNeverHandedOutAgain)
+{
+    for (const bool keepInFile : {true, false}) {
+        SCOPED_TRACE(keepInFile ? "kept in the file" : "memory only");
+        Start();
+        const int first = Add(Device("10.0.1.1", 80));
+        DEVICE_INFO given = Device("10.0.1.2", 80);
+        given.ID = first + 1;   // the id the counter would give next
+        ASSERT_EQ(store->AddDevice(&given, keepInFile), first + 1);
+        for (const bool laterInFile : {true, false}) {
+            const int later = Add(Device(laterInFile ? "10.0.1.3" : "10.0.1.4", 80), laterInFile);
+            EXPECT_GT(later, given.ID);
+        }
+        EXPECT_EQ(store->GetDevIdByAddress("10.0.1.2"), given.ID);
+        DEVICE_INFO* stored = store->GetDeviceInfo(given.ID);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_STREQ(stored->Adress, "10.0.1.2");
+        stored->Release();
+        for (const int id : WalkIds())
+            store->DeleteDevice(id);   // the next round starts from the same file
+    }
+
+    ORG_INFO org;
+    org.ID = AddOrg(0, "A") + 1;
+    store::CopyTextField(org.OrgName, "B");
+    ASSERT_EQ(store->AddOrg(org), org.ID);
+    EXPECT_GT(AddOrg(0, "C"), org.ID);
+    ORG_INFO back;
+    ASSERT_EQ(store->GetOrgInfo(org.ID, back), 0);
+    EXPECT_STREQ(back.OrgName, "B");
+}
+
 TEST_F(OrgStore, DuplicatesAreRefused)
 {
     ASSERT_EQ(Add(Device("10.0.0.5", 8000)), 1);

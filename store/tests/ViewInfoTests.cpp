@@ -83,7 +83,6 @@ TEST(ViewInfo, ReadRenameDeleteAndNames)
     EXPECT_FALSE(XMLViewInfo::RenameView("7", "x"));
     const QByteArray before = tree.Read("viewinfo.xml");
     EXPECT_FALSE(XMLViewInfo::DeleteGroup(""));      // an empty id removes nothing
-    EXPECT_FALSE(XMLViewInfo::RenameGroup("", "x"));
     EXPECT_EQ(tree.Read("viewinfo.xml"), before);
     EXPECT_TRUE(XMLViewInfo::DeleteGroup("0"));
     QMap<QString, QString> views;
@@ -91,6 +90,31 @@ TEST(ViewInfo, ReadRenameDeleteAndNames)
     EXPECT_EQ(views.value("1"), QString("Hall"));
     EXPECT_TRUE(XMLViewInfo::DeleteView("1"));
     EXPECT_FALSE(XMLViewInfo::HasViewName("Hall"));
+}
+
+TEST(ViewInfo, AnEmptyIdNamesTheFirstElementButNeverDeletesAGroup)
+{
+    StoreTestTree tree;
+    XMLViewInfo::CreateFile();
+    XMLViewInfo::AddGroup("g0");                     // id 0
+    XMLViewInfo::AddView(View("0", "v1"));           // id 1
+    XMLViewInfo::AddGroup("g2");                     // id 2
+    XMLViewInfo::AddView(View("2", "v3"));           // id 3
+    EXPECT_TRUE(XMLViewInfo::RenameGroup("", "first group"));
+    EXPECT_TRUE(XMLViewInfo::RenameView("", "first view"));
+    QMap<QString, QString> groups;
+    XMLViewInfo::GetGroups(groups);
+    EXPECT_EQ(groups, (QMap<QString, QString>{{"0", "first group"}, {"2", "g2"}}));
+    QMap<QString, QString> views;
+    XMLViewInfo::GetViews(views, "0");
+    EXPECT_EQ(views.value("1"), QString("first view"));
+
+    const QByteArray before = tree.Read("viewinfo.xml");
+    EXPECT_FALSE(XMLViewInfo::DeleteGroup(""));
+    EXPECT_EQ(tree.Read("viewinfo.xml"), before);
+    EXPECT_TRUE(XMLViewInfo::DeleteView(""));
+    EXPECT_FALSE(XMLViewInfo::HasViewName("first view"));
+    EXPECT_TRUE(XMLViewInfo::HasViewName("v3"));
 }
 
 TEST(ViewInfo, MissingFileIsCreatedOnFirstUse)

@@ -2,7 +2,7 @@
 
 #include "app/CGlobalContext.h"
 
-
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -19,6 +19,17 @@ protected:
         ASSERT_TRUE(db.InsertAlarmRecord(&row));
         ASSERT_TRUE(AddOperation(kNow - age, "entry"));
     }
+    // A runtime tree whose Config.ini holds `logs`, and a context over it. The context is a member
+    // so that it outlives the purge thread, which the fixture stops first.
+    CGlobalContext& ContextWith(const std::string& logs)
+    {
+        folder.MakeFolder("tree/bin");
+        folder.MakeFolder("tree/Organization");
+        TempFolder::Write(folder.File("tree/Organization/Config.ini"), logs);
+        context = std::make_unique<CGlobalContext>(QString::fromStdString(folder.File("tree/bin")));
+        return *context;
+    }
+    std::unique_ptr<CGlobalContext> context;
 };
 
 TEST_F(LogPurge, OncePerDayByTheInjectedClock)
@@ -53,10 +64,7 @@ TEST_F(LogPurge, OncePerDayByTheInjectedClock)
 
 TEST_F(LogPurge, MissingRetentionSettingsKeepTheLogs)
 {
-    // A runtime tree whose Config.ini lacks the retention keys or holds garbage.
-    folder.MakeFolder("tree/bin");
-    folder.MakeFolder("tree/Organization");
-    const std::string config = folder.File("tree/Organization/Config.ini");
+    // Config.ini lacks the retention keys or holds garbage.
     struct Case {
         const char* logs;
         int alarmDays, operationDays;
@@ -67,17 +75,14 @@ TEST_F(LogPurge, MissingRetentionSettingsKeepTheLogs)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logs);
-        TempFolder::Write(config, c.logs);
-        CGlobalContext context(QString::fromStdString(folder.File("tree/bin")));
-        const LogRetention r = CLogDatabase::ConfiguredRetention(context);
+        const LogRetention r = CLogDatabase::ConfiguredRetention(ContextWith(c.logs));
         EXPECT_EQ(r.alarmDays, c.alarmDays);
         EXPECT_EQ(r.operationDays, c.operationDays);
     }
 
     // With the default, a purge at login keeps the recent rows.
-    TempFolder::Write(config, "");
-    CGlobalContext context(QString::fromStdString(folder.File("tree/bin")));
-    db.SetRetentionSource([&] { return CLogDatabase::ConfiguredRetention(context); });
+    ContextWith("");
+    db.SetRetentionSource([this] { return CLogDatabase::ConfiguredRetention(*context); });
     db.SetTurnInterval(1000);
     ASSERT_TRUE(db.Open());
     db.CreateTables();
@@ -88,6 +93,37 @@ TEST_F(LogPurge, MissingRetentionSettingsKeepTheLogs)
     db.StartPurgeThread();
     ASSERT_TRUE(WaitFor([&] { return db.PurgeChecks() >= 2; }));
     EXPECT_EQ(Count("alarmguest"), 2);
+    EXPECT_EQ(Count("operaterguest"), 2);
+}
+
+TEST_F(LogPurge, RetentionChangesWhileThePurgeThreadReadsIt)
+{
+    CGlobalContext& settings = ContextWith("[Logs]\nAlarmLogSaveTime=5\nSystemLogSaveTime=5\n");
+    settings.AlarmLogSaveTime = 5;
+    settings.SystemLogSaveTime = 5;
+    db.SetRetentionSource([&settings] { return CLogDatabase::ConfiguredRetention(settings); });
+    db.SetTurnInterval(1000);
+    ASSERT_TRUE(db.Open());
+    db.CreateTables();
+    AddRows(3 * kDay);
+    AddRows(0);
+    db.StopPurgeThread();
+    db.SetTurnInterval(1);
+    db.StartPurgeThread();
+
+    // The settings dialog writes the values on its own thread while the checks read them.
+    const int checks = db.PurgeChecks();
+    for (int i = 0; db.PurgeChecks() < checks + 20 && i < 100000; ++i) {
+        settings.AlarmLogSaveTime = 10 + i % 7;
+        settings.SystemLogSaveTime = 10 + i % 5;
+        std::this_thread::yield();
+    }
+    settings.AlarmLogSaveTime = 2;
+    settings.SystemLogSaveTime = 5;
+    const int written = db.PurgeChecks();
+    ASSERT_TRUE(WaitFor([&] { return db.PurgeChecks() >= written + 2; }));   // checks that read them
+    now = kNow + kDay + 1;   // a day on, the next check purges with the last values written
+    EXPECT_TRUE(WaitFor([&] { return Count("alarmguest") == 1; }));
     EXPECT_EQ(Count("operaterguest"), 2);
 }
 
