@@ -301,26 +301,35 @@ TEST(PlaySdkFiles, UnreadableFilesDoNotOpen) {
     EXPECT_EQ(0, Ordinal_1(PLAY_MAX_PORT, junk.c_str()));
 }
 
-TEST(PlaySdkFiles, Mp4RecordingPlaysThroughAFilePortWithItsFrameTimes) {
-    const std::string path = MakeTempDir() + "/03_Gate_1.mp4";
-    StreamSpec spec;
-    spec.frames = 20;
-    ASSERT_EQ(1, Ordinal_17(52, nullptr, 0, 7680000));
-    ASSERT_EQ(1, Ordinal_83(52, path.c_str(), PLAY_RECORD_MP4));
-    Feed(52, EncodeStream(spec));
-    ASSERT_EQ(1, Ordinal_84(52));
-    Ordinal_19(52);
+TEST(PlaySdkFiles, Mp4AndAviRecordingsPlayThroughAFilePortWithTheirWallTimes) {
+    struct Case {
+        const char* name;
+        uint32_t type;
+    } cases[] = {{"03_Gate_1.mp4", PLAY_RECORD_MP4}, {"03_Gate_1.avi", PLAY_RECORD_AVI}};
+    const std::string dir = MakeTempDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.name;
+        StreamSpec spec;
+        spec.frames = 20;
+        ASSERT_EQ(1, Ordinal_17(52, nullptr, 0, 7680000));
+        ASSERT_EQ(1, Ordinal_83(52, path.c_str(), c.type));
+        Feed(52, EncodeStream(spec));
+        ASSERT_EQ(1, Ordinal_84(52));
+        Ordinal_19(52);
 
-    Seen seen;
-    ASSERT_EQ(1, Ordinal_13(53, &OnFileEnd, reinterpret_cast<uint64_t>(&seen)));
-    ASSERT_EQ(1, Ordinal_26(53, &OnDisplay, reinterpret_cast<uint64_t>(&seen)));
-    ASSERT_EQ(1, Ordinal_1(53, path.c_str()));
-    ASSERT_EQ(1, Ordinal_3(53, 0));
-    ASSERT_TRUE(WaitFor([&] { return seen.fileEnds == 1; }));
-    EXPECT_EQ(20u, seen.count());
-    EXPECT_EQ((spec.startMs + 19 * 40) / 1000, Ordinal_95(53));
-    Ordinal_4(53);
-    Ordinal_2(53);
+        Seen seen;
+        ASSERT_EQ(1, Ordinal_13(53, &OnFileEnd, reinterpret_cast<uint64_t>(&seen)));
+        ASSERT_EQ(1, Ordinal_26(53, &OnDisplay, reinterpret_cast<uint64_t>(&seen)));
+        ASSERT_EQ(1, Ordinal_1(53, path.c_str()));
+        ASSERT_EQ(1, Ordinal_3(53, 0));
+        ASSERT_TRUE(WaitFor([&] { return seen.fileEnds == 1; }));
+        EXPECT_EQ(20u, seen.count());
+        EXPECT_EQ((spec.startMs + 19 * 40) / 1000, Ordinal_95(53));
+        EXPECT_EQ(uint32_t(spec.startMs + 19 * 40), seen.last());
+        Ordinal_4(53);
+        Ordinal_2(53);
+    }
 }
 
 TEST(PlaySdkFiles, AnnexBElementaryStreamsPlayThroughAFilePort) {
@@ -349,6 +358,7 @@ TEST(PlaySdkFiles, AnnexBElementaryStreamsPlayThroughAFilePort) {
         ASSERT_EQ(1, Ordinal_3(54, 0));
         ASSERT_TRUE(WaitFor([&] { return seen.fileEnds == 1; }));
         EXPECT_EQ(20u, seen.count());
+        EXPECT_EQ(0u, Ordinal_95(54));  // no wall time in the file: nothing, rather than 1970
         Ordinal_4(54);
         Ordinal_2(54);
     }
