@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <chrono>
+#include <thread>
 
 #include "AnnexB.h"
 #include "PlaySdkModule.h"
@@ -36,7 +38,8 @@ void FeedQueue(const uint8_t* data, size_t size) {
 void FeedPort(const uint8_t* data, size_t size) {
     const uint32_t port = 7;
     if (Ordinal_17(port, nullptr, 0, 64 * 1024 + (data[0] >> 2) * 4096) != 1) std::abort();
-    Ordinal_33(port, (data[0] & 2) ? PLAY_STREAM_FILE : PLAY_STREAM_REALTIME);
+    const bool playback = data[0] & 2;
+    Ordinal_33(port, playback ? PLAY_STREAM_FILE : PLAY_STREAM_REALTIME);
     if (Ordinal_3(port, 0) != 1) std::abort();
     size_t at = 1;
     uint8_t piece = data[1] | 1;
@@ -47,6 +50,10 @@ void FeedPort(const uint8_t* data, size_t size) {
         piece = uint8_t(piece * 31 + 7) | 1;
         at += n;
     }
+    // Let the decoder take what was queued; a playback port paces by the frames' own times, so it is not waited for.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    while (!playback && Ordinal_71(port, PLAY_BUF_VIDEO_SRC) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     Ordinal_4(port);
     if (Ordinal_19(port) != 1) std::abort();
 }
