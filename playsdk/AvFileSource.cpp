@@ -58,15 +58,24 @@ bool AvFileSource::prepare(const std::string& path) {
     if (rate.num > 0 && rate.den > 0) frameMs_ = std::clamp<uint64_t>(uint64_t(1000) * uint64_t(rate.den) / uint64_t(rate.num), 1, 1000);
     packet_ = av_packet_alloc();
     if (!packet_ || !prepareFilter()) return false;
-    if (AVDictionaryEntry* created = av_dict_get(format_->metadata, "creation_time", nullptr, 0)) {
-        int64_t us = 0;
-        if (av_parse_time(&us, created->value, 0) == 0 && us > 0) startMs_ = uint64_t(us / 1000);
-    }
+    readWallTime();
     if (format_->duration > 0)
         durationMs_ = uint64_t(format_->duration / 1000);
     else
         measureDuration();
     return true;
+}
+
+void AvFileSource::readWallTime() {
+    // MP4 keeps creation_time; AVI keeps only its INFO creation date, read back as "date".
+    for (const char* key : {"creation_time", "date"}) {
+        const AVDictionaryEntry* entry = av_dict_get(format_->metadata, key, nullptr, 0);
+        int64_t us = 0;
+        if (entry && av_parse_time(&us, entry->value, 0) == 0 && us > 0) {
+            startMs_ = uint64_t(us / 1000);
+            return;
+        }
+    }
 }
 
 bool AvFileSource::prepareFilter() {

@@ -27,6 +27,7 @@ private:
     bool openInput();
     bool rewind();
     bool prepareFilter();
+    void readWallTime();
     void measureDuration();
     uint64_t offsetOf(int64_t pts, int streamIndex) const;
     bool takeFiltered(MediaFrame* frame);

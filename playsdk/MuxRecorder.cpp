@@ -55,6 +55,8 @@ bool MuxRecorder::begin(const MediaFrame& second) {
         std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
                       utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, int(first_.timestampMs % 1000));
         av_dict_set(&format_->metadata, "creation_time", text, 0);
+        // The AVI muxer drops creation_time; it keeps "date" as its INFO creation-date tag.
+        if (container_ == Container::Avi) av_dict_set(&format_->metadata, "date", text, 0);
     }
     if (avio_open(&format_->pb, path_.c_str(), AVIO_FLAG_WRITE) < 0) return false;
     AVDictionary* options = nullptr;

@@ -56,7 +56,8 @@ public:
     bool stopRecord();
     bool catchPicture(const std::string& path, uint32_t type);
     void pictureSize(int32_t* width, int32_t* height) { last_.size(width, height); }
-    uint64_t frameTimeMs() { return last_.timestampMs(); }
+    // 0 for a file that carries no wall time: its picture times count from 1970 and would be wrong.
+    uint64_t frameTimeMs() { return file_ && !file_->startMs() ? 0 : last_.timestampMs(); }
     bool isH265() const { return h265_; }
 
 private:

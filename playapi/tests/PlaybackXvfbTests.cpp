@@ -4,6 +4,9 @@
 #include "TestWindow.h"
 #include "WrapperUnderTest.h"
 
+#include "CClipEncoder.h"
+#include "CKxFrameWriter.h"
+
 #include <chrono>
 #include <ctime>
 #include <cstdlib>
@@ -126,6 +129,34 @@ TEST_F(PlaybackIntoWindows, TwoPortsDrawTheirColoursIntoTwoWindows)
     local.tm_sec = shown.second;
     local.tm_isdst = -1;
     EXPECT_LT(std::abs(double(std::mktime(&local) - std::time(nullptr))), 300.0);
+}
+
+// What the device simulator streams: its own encoder's clip (field, moving bar, caption) in its own KXFR frames.
+TEST_F(PlaybackIntoWindows, ASimulatorClipDrawsTheChannelColour)
+{
+    const ClipSpec spec{1, kWidth, kHeight, 25, 2, 0xE6A01E, "CH 3 Gate"};
+    std::vector<EncodedFrame> clip;
+    std::string error;
+    ASSERT_TRUE(CClipEncoder::Encode(spec, &clip, &error)) << error;
+    const uint64_t startMs = uint64_t(std::time(nullptr)) * 1000;
+    std::vector<uint8_t> stream;
+    for (const EncodedFrame& frame : clip) {
+        const std::vector<uint8_t> packed = CKxFrameWriter::Pack(frame.codec, frame.kind, startMs + frame.offsetMs,
+                                                                 frame.width, frame.height, frame.payload.data(),
+                                                                 uint32_t(frame.payload.size()));
+        ASSERT_FALSE(packed.empty());
+        stream.insert(stream.end(), packed.begin(), packed.end());
+    }
+    TestWindow& window = AddWindow(800, 0);
+    ASSERT_TRUE(PLAYAPI(wrapper, PlayApi_OpenStreamEx)(6, kBufferSize, kRealTime, nullptr, 0, 0));
+    opened.push_back(6);
+    ASSERT_TRUE(PLAYAPI(wrapper, PlayApi_StartPlay)(6, window.Handle()));
+    Feed(6, stream);
+    // The caption sits top left and the bar runs along the bottom: the field shows in the middle and right.
+    const Rgb orange{0xE6, 0xA0, 0x1E};
+    EXPECT_TRUE(ShowsWithin(window, orange, std::chrono::seconds(20)));
+    EXPECT_TRUE(ShowsWithin(window, orange, std::chrono::seconds(20), 0.8, 0.3));
+    EXPECT_TRUE(ShowsWithin(window, orange, std::chrono::seconds(20), 0.3, 0.6));
 }
 
 // The main window shows the whole picture (green left, blue right); a region showing the right half fills

@@ -289,6 +289,54 @@ TEST_F(PlaySdkFilePort, SeekAfterTheEndPlaysAgainAndReportsTheEndAgain) {
     EXPECT_EQ(0, Ordinal_10(kPort, -1.0f));  // not a position
 }
 
+// A playback list: the file-end callback stops the port, closes the file and opens and plays the next one,
+// all from the library's own thread.
+struct FileList {
+    std::vector<std::string> files;
+    std::atomic<size_t> next{1};
+    std::atomic<int> ends{0};
+    std::atomic<int> failures{0};
+};
+
+void OnFileEndPlayNext(uint32_t port, uint64_t user) {
+    FileList* list = reinterpret_cast<FileList*>(user);
+    list->ends++;
+    const size_t next = list->next;
+    if (next >= list->files.size()) return;
+    list->next = next + 1;
+    Ordinal_4(port);
+    if (Ordinal_2(port) != 1 || Ordinal_1(port, list->files[next].c_str()) != 1 || Ordinal_3(port, 0) != 1)
+        list->failures++;
+}
+
+TEST_F(PlaySdkFilePort, TheFileEndCallbackOpensAndPlaysTheNextFile) {
+    const uint64_t secondStart = kStart + 3600 * 1000;
+    const std::string second = MakeTempDir() + "/02_Gate_1.mp4";
+    StreamSpec spec;
+    spec.frames = 20;
+    spec.startMs = secondStart;
+    ASSERT_EQ(1, Ordinal_17(48, nullptr, 0, 7680000));
+    ASSERT_EQ(1, Ordinal_83(48, second.c_str(), PLAY_RECORD_MP4));
+    Feed(48, EncodeStream(spec));
+    ASSERT_EQ(1, Ordinal_84(48));
+    Ordinal_19(48);
+
+    FileList list;
+    list.files = {MakeRawRecording(), second};
+    ASSERT_EQ(1, Ordinal_13(kPort, &OnFileEndPlayNext, reinterpret_cast<uint64_t>(&list)));
+    ASSERT_EQ(1, Ordinal_3(kPort, 0));
+    ASSERT_TRUE(WaitFor([&] { return list.ends == 2; }));
+    EXPECT_EQ(0, list.failures);
+    EXPECT_EQ((secondStart + 19 * 40) / 1000, Ordinal_95(kPort));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(2, list.ends);  // each file ends once
+    std::lock_guard<std::mutex> lock(seen_.mutex);
+    ASSERT_EQ(size_t(kFrames + 20), seen_.stamps.size());
+    EXPECT_EQ(stampOf(kFrames - 1), seen_.stamps[kFrames - 1]);
+    EXPECT_EQ(uint32_t(secondStart), seen_.stamps[kFrames]);
+    EXPECT_EQ(uint32_t(secondStart + 19 * 40), seen_.stamps.back());
+}
+
 TEST(PlaySdkFiles, UnreadableFilesDoNotOpen) {
     const std::string dir = MakeTempDir();
     const std::string junk = dir + "/junk.h264";
@@ -301,26 +349,35 @@ TEST(PlaySdkFiles, UnreadableFilesDoNotOpen) {
     EXPECT_EQ(0, Ordinal_1(PLAY_MAX_PORT, junk.c_str()));
 }
 
-TEST(PlaySdkFiles, Mp4RecordingPlaysThroughAFilePortWithItsFrameTimes) {
-    const std::string path = MakeTempDir() + "/03_Gate_1.mp4";
-    StreamSpec spec;
-    spec.frames = 20;
-    ASSERT_EQ(1, Ordinal_17(52, nullptr, 0, 7680000));
-    ASSERT_EQ(1, Ordinal_83(52, path.c_str(), PLAY_RECORD_MP4));
-    Feed(52, EncodeStream(spec));
-    ASSERT_EQ(1, Ordinal_84(52));
-    Ordinal_19(52);
+TEST(PlaySdkFiles, Mp4AndAviRecordingsPlayThroughAFilePortWithTheirWallTimes) {
+    struct Case {
+        const char* name;
+        uint32_t type;
+    } cases[] = {{"03_Gate_1.mp4", PLAY_RECORD_MP4}, {"03_Gate_1.avi", PLAY_RECORD_AVI}};
+    const std::string dir = MakeTempDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.name;
+        StreamSpec spec;
+        spec.frames = 20;
+        ASSERT_EQ(1, Ordinal_17(52, nullptr, 0, 7680000));
+        ASSERT_EQ(1, Ordinal_83(52, path.c_str(), c.type));
+        Feed(52, EncodeStream(spec));
+        ASSERT_EQ(1, Ordinal_84(52));
+        Ordinal_19(52);
 
-    Seen seen;
-    ASSERT_EQ(1, Ordinal_13(53, &OnFileEnd, reinterpret_cast<uint64_t>(&seen)));
-    ASSERT_EQ(1, Ordinal_26(53, &OnDisplay, reinterpret_cast<uint64_t>(&seen)));
-    ASSERT_EQ(1, Ordinal_1(53, path.c_str()));
-    ASSERT_EQ(1, Ordinal_3(53, 0));
-    ASSERT_TRUE(WaitFor([&] { return seen.fileEnds == 1; }));
-    EXPECT_EQ(20u, seen.count());
-    EXPECT_EQ((spec.startMs + 19 * 40) / 1000, Ordinal_95(53));
-    Ordinal_4(53);
-    Ordinal_2(53);
+        Seen seen;
+        ASSERT_EQ(1, Ordinal_13(53, &OnFileEnd, reinterpret_cast<uint64_t>(&seen)));
+        ASSERT_EQ(1, Ordinal_26(53, &OnDisplay, reinterpret_cast<uint64_t>(&seen)));
+        ASSERT_EQ(1, Ordinal_1(53, path.c_str()));
+        ASSERT_EQ(1, Ordinal_3(53, 0));
+        ASSERT_TRUE(WaitFor([&] { return seen.fileEnds == 1; }));
+        EXPECT_EQ(20u, seen.count());
+        EXPECT_EQ((spec.startMs + 19 * 40) / 1000, Ordinal_95(53));
+        EXPECT_EQ(uint32_t(spec.startMs + 19 * 40), seen.last());
+        Ordinal_4(53);
+        Ordinal_2(53);
+    }
 }
 
 TEST(PlaySdkFiles, AnnexBElementaryStreamsPlayThroughAFilePort) {
@@ -349,6 +406,7 @@ TEST(PlaySdkFiles, AnnexBElementaryStreamsPlayThroughAFilePort) {
         ASSERT_EQ(1, Ordinal_3(54, 0));
         ASSERT_TRUE(WaitFor([&] { return seen.fileEnds == 1; }));
         EXPECT_EQ(20u, seen.count());
+        EXPECT_EQ(0u, Ordinal_95(54));  // no wall time in the file: nothing, rather than 1970
         Ordinal_4(54);
         Ordinal_2(54);
     }
