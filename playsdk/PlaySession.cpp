@@ -453,7 +453,7 @@ void PlaySession::present(const AVFrame* picture, uint64_t timestampMs) {
     // Windows that scale the picture take it band by band as it is kept, while each band is in the cache.
     bool banded[PLAY_MAX_REGIONS] = {};
     for (int i = 0; i < PLAY_MAX_REGIONS; ++i)
-        banded[i] = painters_[i] && painters_[i]->beginBands(picture, view.regions[size_t(i)].rect);
+        banded[i] = painters_[i] && painters_[i]->beginBands(picture, view.regions[size_t(i)].rect, view.colour);
     last_.store(picture, timestampMs, [&](const AVFrame& kept, int top, int rows) {
         for (int i = 0; i < PLAY_MAX_REGIONS; ++i)
             if (banded[i]) painters_[i]->band(kept, top, rows);

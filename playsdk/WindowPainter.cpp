@@ -198,16 +198,21 @@ bool WindowPainter::scaleInto(const AVFrame* picture, const PLAY_RECT& crop, con
 
 bool WindowPainter::convertScaled(const AVFrame* picture, const ColourAdjust& colour, const uint8_t* const planes[4],
                                   const int strides[4]) {
-    int dstFormat;
-    if (!pixelFormatOfImage(&dstFormat)) return false;
+    if (!prepareConverter(picture, colour)) return false;
     uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(image_->data), nullptr, nullptr, nullptr};
     int dstStride[4] = {image_->bytes_per_line, 0, 0, 0};
+    return sws_scale(scaler_, planes, strides, 0, imageHeight_, dst, dstStride) > 0;
+}
+
+bool WindowPainter::prepareConverter(const AVFrame* picture, const ColourAdjust& colour) {
+    int dstFormat;
+    if (!pixelFormatOfImage(&dstFormat)) return false;
     scaler_ = sws_getCachedContext(scaler_, imageWidth_, imageHeight_, AVPixelFormat(picture->format), imageWidth_,
                                    imageHeight_, AVPixelFormat(dstFormat), SWS_FAST_BILINEAR, nullptr, nullptr,
                                    nullptr);
     if (!scaler_) return false;
     applyColour(picture, colour);
-    return sws_scale(scaler_, planes, strides, 0, imageHeight_, dst, dstStride) > 0;
+    return true;
 }
 
 bool WindowPainter::resizeInYuv(int width, int height, int format, const uint8_t* planes[4], int strides[4]) {
@@ -256,7 +261,7 @@ bool WindowPainter::draw(const AVFrame* picture, const PLAY_RECT& crop, const Co
     return put(outline);
 }
 
-bool WindowPainter::beginBands(const AVFrame* picture, const PLAY_RECT& crop) {
+bool WindowPainter::beginBands(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour) {
     const AVPixelFormat format = AVPixelFormat(picture ? picture->format : AV_PIX_FMT_NONE);
     if (format != AV_PIX_FMT_YUV420P && format != AV_PIX_FMT_YUVJ420P) return false;
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
@@ -264,7 +269,8 @@ bool WindowPainter::beginBands(const AVFrame* picture, const PLAY_RECT& crop) {
     if (area.left != 0 || area.top != 0 || area.width != picture->width || area.height != picture->height)
         return false;
     if (!prepareFor(picture)) return false;
-    if (area.width == imageWidth_ && area.height == imageHeight_) return false;
+    bandsDirect_ = area.width == imageWidth_ && area.height == imageHeight_;
+    if (bandsDirect_) return prepareConverter(picture, colour);
     if (!prepareScaled()) return false;
     resizer_ = sws_getCachedContext(resizer_, area.width, area.height, format, imageWidth_, imageHeight_, format,
                                     SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
@@ -275,10 +281,17 @@ void WindowPainter::band(const AVFrame& picture, int top, int rows) {
     const uint8_t* planes[4] = {};
     for (int i = 0; i < 3; ++i)
         planes[i] = picture.data[i] + ptrdiff_t(i == 0 ? top : top / 2) * picture.linesize[i];
+    if (bandsDirect_) {
+        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(image_->data), nullptr, nullptr, nullptr};
+        const int dstStride[4] = {image_->bytes_per_line, 0, 0, 0};
+        sws_scale(scaler_, planes, picture.linesize, top, rows, dst, dstStride);
+        return;
+    }
     sws_scale(resizer_, planes, picture.linesize, top, rows, scaled_->data, scaled_->linesize);
 }
 
 bool WindowPainter::finishBands(const AVFrame* picture, const ColourAdjust& colour, const PLAY_RECT* outline) {
+    if (bandsDirect_) return put(outline);
     const uint8_t* planes[4] = {scaled_->data[0], scaled_->data[1], scaled_->data[2], nullptr};
     const int strides[4] = {scaled_->linesize[0], scaled_->linesize[1], scaled_->linesize[2], 0};
     if (!convertScaled(picture, colour, planes, strides)) return false;
