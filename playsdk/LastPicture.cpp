@@ -1,5 +1,7 @@
 #include "LastPicture.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
@@ -14,7 +16,11 @@ LastPicture::~LastPicture() {
     sws_freeContext(converter_);
 }
 
-bool LastPicture::store(const AVFrame* decoded, uint64_t timestampMs) {
+namespace {
+constexpr int kBandRows = 32;  // even, so chroma rows follow
+}
+
+bool LastPicture::store(const AVFrame* decoded, uint64_t timestampMs, const BandSink& band) {
     if (!decoded || decoded->width <= 0 || decoded->height <= 0 || !view_) return false;
     const int w = decoded->width, h = decoded->height;
     const int cw = (w + 1) / 2, ch = (h + 1) / 2;
@@ -31,14 +37,24 @@ bool LastPicture::store(const AVFrame* decoded, uint64_t timestampMs) {
     view_->linesize[1] = view_->linesize[2] = cw;
     const AVPixelFormat format = AVPixelFormat(decoded->format);
     if (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) {
-        av_image_copy_plane(view_->data[0], w, decoded->data[0], decoded->linesize[0], w, h);
-        for (int p = 1; p <= 2; ++p)
-            av_image_copy_plane(view_->data[p], cw, decoded->data[p], decoded->linesize[p], cw, ch);
+        for (int top = 0; top < h; top += kBandRows) {
+            const int rows = std::min(kBandRows, h - top);
+            av_image_copy_plane(view_->data[0] + ptrdiff_t(top) * w, w,
+                                decoded->data[0] + ptrdiff_t(top) * decoded->linesize[0], decoded->linesize[0], w,
+                                rows);
+            const int chromaTop = top / 2, chromaRows = std::min(kBandRows / 2, ch - chromaTop);
+            for (int p = 1; p <= 2; ++p)
+                av_image_copy_plane(view_->data[p] + ptrdiff_t(chromaTop) * cw, cw,
+                                    decoded->data[p] + ptrdiff_t(chromaTop) * decoded->linesize[p],
+                                    decoded->linesize[p], cw, chromaRows);
+            if (band) band(*view_, top, rows);
+        }
     } else {
         converter_ = sws_getCachedContext(converter_, w, h, format, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
                                           nullptr, nullptr);
         if (!converter_) return false;
         sws_scale(converter_, decoded->data, decoded->linesize, 0, h, view_->data, view_->linesize);
+        if (band) band(*view_, 0, h);
     }
     timestampMs_ = timestampMs;
     filled_ = true;

@@ -22,8 +22,12 @@ public:
     LastPicture(const LastPicture&) = delete;
     LastPicture& operator=(const LastPicture&) = delete;
 
-    // Copies a decoded picture in (converting when it is not 8-bit 4:2:0).
-    bool store(const AVFrame* decoded, uint64_t timestampMs);
+    // Rows of the kept picture, from the top, handed on as they are copied in.
+    using BandSink = std::function<void(const AVFrame& kept, int top, int rows)>;
+
+    // Copies a decoded picture in (converting when it is not 8-bit 4:2:0); `band`, when set, gets the
+    // picture band by band while each is still in the cache.
+    bool store(const AVFrame* decoded, uint64_t timestampMs, const BandSink& band = {});
     // Runs `use` with the picture under the lock; false when there is none yet.
     bool with(const std::function<void(const AVFrame& picture, const std::vector<uint8_t>& i420)>& use);
     // For the thread that stores pictures: it is the only writer, so it reads without the lock.

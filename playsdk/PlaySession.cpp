@@ -448,9 +448,27 @@ void PlaySession::processAudio(const MediaFrame& frame) {
 }
 
 void PlaySession::present(const AVFrame* picture, uint64_t timestampMs) {
-    last_.store(picture, timestampMs);
+    const PortView view = port_.view();
+    syncPainters(view);
+    // Windows that scale the picture take it band by band as it is kept, while each band is in the cache.
+    bool banded[PLAY_MAX_REGIONS] = {};
+    for (int i = 0; i < PLAY_MAX_REGIONS; ++i)
+        banded[i] = painters_[i] && painters_[i]->beginBands(picture, view.regions[size_t(i)].rect, view.colour);
+    last_.store(picture, timestampMs, [&](const AVFrame& kept, int top, int rows) {
+        for (int i = 0; i < PLAY_MAX_REGIONS; ++i)
+            if (banded[i]) painters_[i]->band(kept, top, rows);
+    });
     painted_ = true;
-    drawLast();
+    const AVFrame* kept = last_.ownerView();
+    for (int i = 0; i < PLAY_MAX_REGIONS; ++i) {
+        if (!painters_[i]) continue;
+        const PLAY_RECT* outline = i == 0 ? &view.outline : nullptr;
+        if (banded[i])
+            painters_[i]->finishBands(kept, view.colour, outline);
+        else
+            painters_[i]->draw(kept, view.regions[size_t(i)].rect, view.colour, outline);
+    }
+    report(view);
 }
 
 void PlaySession::syncPainters(const PortView& view) {
@@ -472,15 +490,19 @@ void PlaySession::drawLast() {
     syncPainters(view);
     // Only this thread writes the picture, so it may read it without the lock.
     const AVFrame* picture = last_.ownerView();
-    const uint64_t timestampMs = last_.timestampMs();
     for (int i = 0; i < PLAY_MAX_REGIONS; ++i) {
         if (!painters_[i]) continue;
         painters_[i]->draw(picture, view.regions[size_t(i)].rect, view.colour, i == 0 ? &view.outline : nullptr);
     }
+    report(view);
+}
+
+void PlaySession::report(const PortView& view) {
     if (view.display) {
+        const AVFrame* picture = last_.ownerView();
         const std::vector<uint8_t>& data = last_.ownerData();
         view.display(int32_t(number_), data.data(), int32_t(data.size()), picture->width, picture->height,
-                     int32_t(uint32_t(timestampMs)), PLAY_FRAME_I420, view.displayUser);
+                     int32_t(uint32_t(last_.timestampMs())), PLAY_FRAME_I420, view.displayUser);
     }
     if (view.draw) view.draw(int32_t(number_), view.regions[0].window, view.drawUser);
 }

@@ -77,6 +77,8 @@ private:
     bool waitForDue(uint64_t timestampMs);
     void present(const AVFrame* picture, uint64_t timestampMs);
     void drawLast();
+    // The display and draw callbacks for the picture kept last.
+    void report(const PortView& view);
     void syncPainters(const PortView& view);
     void reachEnd();
     void record(const MediaFrame& frame);

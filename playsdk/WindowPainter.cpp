@@ -185,12 +185,34 @@ bool WindowPainter::scaleInto(const AVFrame* picture, const PLAY_RECT& crop, con
     // Scale in YUV first (fast paths), then turn colours into pixels without scaling (fast path too):
     // much cheaper than one scaling colour conversion.
     if (planar420 && resize && !resizeInYuv(area.width, area.height, srcFormat, planes, strides)) return false;
-    const int convertW = planar420 ? imageWidth_ : area.width, convertH = planar420 ? imageHeight_ : area.height;
-    scaler_ = sws_getCachedContext(scaler_, convertW, convertH, srcFormat, imageWidth_, imageHeight_,
-                                   AVPixelFormat(dstFormat), SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    if (!planar420) {
+        // Other layouts are scaled and converted in one go.
+        scaler_ = sws_getCachedContext(scaler_, area.width, area.height, srcFormat, imageWidth_, imageHeight_,
+                                       AVPixelFormat(dstFormat), SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+        if (!scaler_) return false;
+        applyColour(picture, colour);
+        return sws_scale(scaler_, planes, strides, 0, area.height, dst, dstStride) > 0;
+    }
+    return convertScaled(picture, colour, planes, strides);
+}
+
+bool WindowPainter::convertScaled(const AVFrame* picture, const ColourAdjust& colour, const uint8_t* const planes[4],
+                                  const int strides[4]) {
+    if (!prepareConverter(picture, colour)) return false;
+    uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(image_->data), nullptr, nullptr, nullptr};
+    int dstStride[4] = {image_->bytes_per_line, 0, 0, 0};
+    return sws_scale(scaler_, planes, strides, 0, imageHeight_, dst, dstStride) > 0;
+}
+
+bool WindowPainter::prepareConverter(const AVFrame* picture, const ColourAdjust& colour) {
+    int dstFormat;
+    if (!pixelFormatOfImage(&dstFormat)) return false;
+    scaler_ = sws_getCachedContext(scaler_, imageWidth_, imageHeight_, AVPixelFormat(picture->format), imageWidth_,
+                                   imageHeight_, AVPixelFormat(dstFormat), SWS_FAST_BILINEAR, nullptr, nullptr,
+                                   nullptr);
     if (!scaler_) return false;
     applyColour(picture, colour);
-    return sws_scale(scaler_, planes, strides, 0, convertH, dst, dstStride) > 0;
+    return true;
 }
 
 bool WindowPainter::resizeInYuv(int width, int height, int format, const uint8_t* planes[4], int strides[4]) {
@@ -227,11 +249,56 @@ bool WindowPainter::prepareScaled() {
     return av_frame_get_buffer(scaled_, 0) >= 0;
 }
 
-bool WindowPainter::draw(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour,
-                         const PLAY_RECT* outline) {
+bool WindowPainter::prepareFor(const AVFrame* picture) {
     if (!usable_ || !picture || picture->width <= 0 || picture->height <= 0) return false;
     if (!refreshGeometry() || width_ <= 0 || height_ <= 0) return false;
-    if (!prepareImage() || !scaleInto(picture, crop, colour)) return false;
+    return prepareImage();
+}
+
+bool WindowPainter::draw(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour,
+                         const PLAY_RECT* outline) {
+    if (!prepareFor(picture) || !scaleInto(picture, crop, colour)) return false;
+    return put(outline);
+}
+
+bool WindowPainter::beginBands(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour) {
+    const AVPixelFormat format = AVPixelFormat(picture ? picture->format : AV_PIX_FMT_NONE);
+    if (format != AV_PIX_FMT_YUV420P && format != AV_PIX_FMT_YUVJ420P) return false;
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
+    const PictureArea area = AreaOf(picture, crop, desc);
+    if (area.left != 0 || area.top != 0 || area.width != picture->width || area.height != picture->height)
+        return false;
+    if (!prepareFor(picture)) return false;
+    bandsDirect_ = area.width == imageWidth_ && area.height == imageHeight_;
+    if (bandsDirect_) return prepareConverter(picture, colour);
+    if (!prepareScaled()) return false;
+    resizer_ = sws_getCachedContext(resizer_, area.width, area.height, format, imageWidth_, imageHeight_, format,
+                                    SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    return resizer_ != nullptr;
+}
+
+void WindowPainter::band(const AVFrame& picture, int top, int rows) {
+    const uint8_t* planes[4] = {};
+    for (int i = 0; i < 3; ++i)
+        planes[i] = picture.data[i] + ptrdiff_t(i == 0 ? top : top / 2) * picture.linesize[i];
+    if (bandsDirect_) {
+        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(image_->data), nullptr, nullptr, nullptr};
+        const int dstStride[4] = {image_->bytes_per_line, 0, 0, 0};
+        sws_scale(scaler_, planes, picture.linesize, top, rows, dst, dstStride);
+        return;
+    }
+    sws_scale(resizer_, planes, picture.linesize, top, rows, scaled_->data, scaled_->linesize);
+}
+
+bool WindowPainter::finishBands(const AVFrame* picture, const ColourAdjust& colour, const PLAY_RECT* outline) {
+    if (bandsDirect_) return put(outline);
+    const uint8_t* planes[4] = {scaled_->data[0], scaled_->data[1], scaled_->data[2], nullptr};
+    const int strides[4] = {scaled_->linesize[0], scaled_->linesize[1], scaled_->linesize[2], 0};
+    if (!convertScaled(picture, colour, planes, strides)) return false;
+    return put(outline);
+}
+
+bool WindowPainter::put(const PLAY_RECT* outline) {
     Display* display = x11_->display();
     const Window window = Window(window_);
     if (imageShm_)
