@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,17 +13,22 @@ bool XmlFile::Exists(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
-XmlFile::LoadResult XmlFile::Load(TiXmlDocument& doc, const std::string& path)
+XmlFile::LoadResult XmlFile::Load(TiXmlDocument& doc, const std::string& path, TiXmlEncoding encoding)
 {
-    if (!Exists(path))
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
         return LoadResult::Missing;
-    doc.Clear();
-    if (!doc.LoadFile(path.c_str(), TIXML_ENCODING_UNKNOWN))
+    if (!S_ISREG(st.st_mode))
         return LoadResult::Damaged;
-    return LoadResult::Loaded;
+    doc.Clear();
+    try {
+        return doc.LoadFile(path.c_str(), encoding) ? LoadResult::Loaded : LoadResult::Damaged;
+    } catch (const std::bad_alloc&) {
+        return LoadResult::Damaged;
+    }
 }
 
-bool XmlFile::Save(TiXmlDocument& doc, const std::string& path)
+bool XmlFile::Save(const TiXmlDocument& doc, const std::string& path)
 {
     if (path.empty())
         return false;
