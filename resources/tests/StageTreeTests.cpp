@@ -3,6 +3,8 @@
 #include <set>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QImage>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -45,6 +47,22 @@ private:
 };
 
 }  // namespace
+
+// Every picture source is drawn into every skin, at its own size, and loads.
+TEST(StagedSkins, EveryPictureIsDrawnInEverySkin)
+{
+    const QString sources = QString::fromLocal8Bit(std::getenv("RURIVI_SOURCE")) + "/resources/pictures";
+    int pictures = 0;
+    for (QDirIterator it(sources, {"*.svg"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString relative = QDir(sources).relativeFilePath(it.next()).replace(QRegularExpression("svg$"), "png");
+        ++pictures;
+        for (const char* skin : {"ResourcesBlank", "ResourcesWhite", "Resources"}) {
+            const QImage image(Stage() + "/" + skin + "/" + relative);
+            EXPECT_FALSE(image.isNull()) << skin << "/" << relative.toStdString();
+        }
+    }
+    EXPECT_GT(pictures, 0);
+}
 
 TEST(StagedSkins, StyleSheetPicturesExistAndTopIsRead)
 {
