@@ -83,13 +83,6 @@ private:
     bool m_installed = false;
 };
 
-std::string AbsolutePath(const std::string& path)
-{
-    if (path.empty() || path[0] == '/')
-        return path;
-    char folder[PATH_MAX];
-    return getcwd(folder, sizeof folder) ? std::string(folder) + "/" + path : path;
-}
 }  // namespace
 
 bool WriteCrashDump(const std::string& dumpPath, int signalNumber)

@@ -14,6 +14,10 @@ uint32_t GetTickCount();
 // Free and total bytes of the filesystem holding `path`. False when the path cannot be examined.
 bool GetDiskFreeSpace(const std::string& path, uint64_t* freeBytes, uint64_t* totalBytes = nullptr);
 
+// A relative path taken from the working directory now, so that a later change of that directory
+// does not move the file; an absolute or empty path is returned as it is.
+std::string AbsolutePath(const std::string& path);
+
 // Debugger output: one line to stderr.
 void OutputDebugString(const std::string& text);
 

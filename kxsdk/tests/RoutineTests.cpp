@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -259,4 +260,22 @@ TEST(P2PLogFileTest, AppendsLinesAndStartsOverAtItsBound)
     EXPECT_EQ(read(), "third line, past the bound\n");
     std::remove(path.c_str());
     rmdir(folder);
+}
+
+TEST(P2PLogFileTest, RelativeNameStaysInTheFolderWhereItWasMade)
+{
+    char folder[] = "/tmp/kxsdk-flow-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::filesystem::path root(folder);
+    std::filesystem::create_directories(root / "start");
+    std::filesystem::create_directories(root / "elsewhere");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(root / "start");
+    CP2PLogFile file("flow.txt");
+    std::filesystem::current_path(root / "elsewhere");   // as another thread may switch it meanwhile
+    file.AppendLine("line");
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(std::filesystem::exists(root / "start" / "flow.txt"));
+    EXPECT_FALSE(std::filesystem::exists(root / "elsewhere" / "flow.txt"));
+    std::filesystem::remove_all(root);
 }
