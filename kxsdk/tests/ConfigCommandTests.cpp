@@ -529,10 +529,37 @@ TEST_F(ConfigTest, ChannelRecordWriteRules)
     EXPECT_FALSE(Set(42, 0, &config));
     EXPECT_TRUE(Calls(11).empty());
 
+    // Nor is a name the device page cannot hold: it would be stored as an empty name.
+    for (const char* name : {"Cam \xF0\x9F\x98\x80", "\xC3\x85sa"}) {
+        Net().NetSdkDouble_Reset();
+        SetRecord(30, -1000, Pattern(348, 1));
+        std::strcpy(config.entries[0].name, name);
+        EXPECT_FALSE(Set(42, 0, &config)) << name;
+        EXPECT_TRUE(Calls(11).empty()) << name;
+    }
+
     // The channel record must be readable.
     Net().NetSdkDouble_Reset();
     Net().NetSdkDouble_SetReadResult(30, 0);
     std::strcpy(config.entries[0].name, "cam");
     EXPECT_FALSE(Set(42, 0, &config));
     EXPECT_TRUE(Calls(11).empty());
+}
+
+TEST_F(ConfigTest, ChannelRecordWriteNeedsTheNameListItRewrites)
+{
+    ChannelRecordConfig config;
+    std::memset(&config, 0, sizeof config);
+    std::strcpy(config.entries[1].name, "cam");
+    // A list read that times out (or fails otherwise) leaves nothing to write back: writing the
+    // zeroed list would erase every other channel's name on the device.
+    for (int failure : {-10005, 0}) {
+        Net().NetSdkDouble_Reset();
+        SetRecord(30, -1000, Pattern(348, 1));
+        Net().NetSdkDouble_SetReadResult(31, failure);
+        EXPECT_FALSE(Set(42, 1, &config)) << failure;
+        EXPECT_TRUE(Calls(11).empty()) << failure;
+        EXPECT_FALSE(Set(42, 70, &config)) << failure;   // also where only the list would go back
+        EXPECT_TRUE(Calls(11).empty()) << failure;
+    }
 }

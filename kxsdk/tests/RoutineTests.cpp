@@ -176,6 +176,16 @@ TEST(WideTextTest, RejectsTextThatIsNotUtf8)
     EXPECT_EQ(WideToLocal(Utf8ToWide("\xE4\xB8\xAD" "1")), "\xD6\xD0" "1");
 }
 
+TEST(WideTextTest, CharactersTheDevicePageCannotHoldAreAnError)
+{
+    platform::SetDeviceCodePage("CP936");
+    for (const char* text : {"Cam \xF0\x9F\x98\x80", "\xC3\x85sa"}) {   // an emoji; "Å"
+        SCOPED_TRACE(text);
+        EXPECT_THROW(WideToLocal(Utf8ToWide(text)), std::runtime_error);
+    }
+    EXPECT_EQ(WideToLocal(Utf8ToWide("")), "");
+}
+
 TEST(WideTextTest, TellsAConverterFailureFromBadText)
 {
     EXPECT_EQ(WideFailure("\xE4\xB8\xAD" "abc", &FailingConverter), "Error in conversion.");
