@@ -40,6 +40,8 @@ KXSDK_API int64_t Kvxn_StartTalk(int64_t loginHandle, void* talkParameters, void
                                  uint32_t valueA, uint32_t valueB);
 KXSDK_API int64_t Kvxn_StopTalk(int64_t talkHandle, uint32_t valueA);
 KXSDK_API bool Kvxn_SendTalkData(int64_t talkHandle, const void* data, uint32_t length);
+// Configuration by client command number. raw non-zero asks for the device command unchanged; these
+// exports carry no buffer length to bound it, so a raw read or write fails without a device call.
 KXSDK_API bool Kvxn_GetDevConfig(int64_t loginHandle, uint32_t command, uint32_t channel, void* condition,
                                  void* record, uint32_t timeoutMs, uint32_t selector, uint8_t raw);
 KXSDK_API bool Kvxn_SetDevConfig(int64_t loginHandle, uint32_t command, int32_t channel, void* record,

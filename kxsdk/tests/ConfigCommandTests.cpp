@@ -66,19 +66,21 @@ TEST_F(ConfigTest, UnknownCommandsMakeNoDeviceCall)
     EXPECT_EQ(buffer.back(), 0xAB);
 }
 
-TEST_F(ConfigTest, RawPathsPassTheCommandThrough)
+TEST_F(ConfigTest, RawPathsThroughTheExportsCarryNoLengthAndSendNothing)
 {
-    uint8_t buffer[64] = {};
-    Net().NetSdkDouble_SetReadResult(300, -5);
-    EXPECT_TRUE(Get(300, 4, buffer, 0, nullptr, true));   // any non-zero read result
-    EXPECT_EQ(Calls(10), std::vector<std::string>{"10 300 4 0 2000"});
-    Net().NetSdkDouble_SetReadResult(300, 0);
-    EXPECT_FALSE(Get(300, 4, buffer, 700, nullptr, true));
-    Net().NetSdkDouble_SetWriteResult(301, -5);
-    EXPECT_FALSE(Set(301, 2, buffer, true));
-    Net().NetSdkDouble_SetWriteResult(301, 3);
-    EXPECT_TRUE(Set(301, 2, buffer, true));
-    EXPECT_EQ(Calls(11).back(), "11 301 2 0 2000");
+    // The exports pass a length of 0, which the network library takes as "copy the whole record":
+    // nothing bounds that copy, so neither a raw read nor a raw write reaches the device.
+    uint8_t buffer[64];
+    std::memset(buffer, 0xEE, sizeof buffer);
+    for (int deviceResult : {1, -5, -11500}) {
+        Net().NetSdkDouble_SetReadResult(300, deviceResult);
+        Net().NetSdkDouble_SetWriteResult(301, deviceResult);
+        EXPECT_FALSE(Get(300, 4, buffer, 0, nullptr, true)) << deviceResult;
+        EXPECT_FALSE(Set(301, 2, buffer, true)) << deviceResult;
+    }
+    EXPECT_FALSE(Get(300, 4, nullptr, 0, nullptr, true));
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(buffer[0], 0xEE);
 }
 
 // ---- Pass-through records ----
