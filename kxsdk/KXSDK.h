@@ -32,6 +32,9 @@ KXSDK_API void Kvxn_UnInitSDK(void);
 KXSDK_API int64_t Kvxn_LoginDevice(const char* address, uint32_t port, const char* user, const char* password,
                                    void* loginInfo, int32_t* error, int32_t loginType);
 KXSDK_API bool Kvxn_Logout(int64_t loginHandle);
+// Opens a live stream; its frames go to dataCallback with `user` handed back. A stream opened with a
+// user value of 0 (or no callback) delivers no frames at all: the library drops every frame of a
+// stream whose callback or user value is null, so pass a non-zero user value.
 KXSDK_API int64_t Kvxn_StartRealPlay(int64_t loginHandle, uint32_t channel, uint32_t stream, uint32_t streamOption,
                                      uint64_t reserved, KXSDK_DataCallback dataCallback, uint64_t user,
                                      int32_t* error);
