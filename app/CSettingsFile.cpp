@@ -125,7 +125,9 @@ bool NextLine(const QByteArray& data, int* pos, Line* line)
         if (c == '"') {
             inQuotes = !inQuotes;
         } else if (c == '\\') {
-            ++i;   // the escaped character never ends the line
+            ++i;   // the escaped character (a line end too, "\r\n" as one) never ends the line
+            if (i + 1 < data.size() && IsLineEnd(data[i]) && IsLineEnd(data[i + 1]) && data[i] != data[i + 1])
+                ++i;
         } else if (!inQuotes && c == '=' && line->equals < 0) {
             line->equals = i;
         } else if (!inQuotes && (IsLineEnd(c) || c == ';')) {

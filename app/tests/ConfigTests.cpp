@@ -240,12 +240,13 @@ TEST(SettingsFile, GroupsCommentsAndTheGeneralSection)
 {
     const auto values = CSettingsFile::Parse("\xEF\xBB\xBFtop=7\n; a comment=no\n[General]\nwidth = 3 \n"
                                              "[ Alarm ]\r\nSelect=4\r\nno equals sign\n[Alarm]\nSelect=5\n"
-                                             "Quoted=\"two\nlines\"\n");
+                                             "Quoted=\"two\nlines\"\nJoined=one\\\r\ntwo\n");
     EXPECT_EQ(values.value("top"), "7");
     EXPECT_EQ(values.value("width"), "3");
     EXPECT_EQ(values.value("Alarm/Select"), "5");   // the last one stands
     EXPECT_EQ(values.value("Alarm/Quoted"), "two\nlines");
+    EXPECT_EQ(values.value("Alarm/Joined"), "onetwo");   // a backslash at the line end joins the lines
     EXPECT_FALSE(values.contains("; a comment"));
-    EXPECT_EQ(values.size(), 4);
+    EXPECT_EQ(values.size(), 5);
     EXPECT_FALSE(CSettingsFile("/no/such/Config.ini").Value("top").isValid());
 }
