@@ -6,6 +6,7 @@
 
 #include "app/CConfigValue.h"
 #include "app/CGlobalContext.h"
+#include "app/CSettingsFile.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ const AlarmSoundEntry kAlarmSounds[] = {
     {17, "Alarm_LoiterDetect", "/loiter.wav"},   {18, "Alarm_LicenseDetect", "/license.wav"},
 };
 
-// Reads a settings file; with no organisation folder every key reads as missing.
+// Writes a settings file as the other writers of Config.ini do.
 class ConfigFile {
 public:
     explicit ConfigFile(const QString& path) : m_settings(path, QSettings::IniFormat)
@@ -136,12 +137,12 @@ const StorageFolder kStorageFolders[] = {
 };
 
 // Slots without a key stay empty.
-void LoadAlarmSounds(QSettings& ini, C& c)
+void LoadAlarmSounds(const CSettingsFile& ini, C& c)
 {
     for (QString& sound : c.AlarmSounds)
         sound.clear();
     for (const AlarmSoundEntry& entry : kAlarmSounds)
-        c.AlarmSounds[entry.slot] = Text(ini.value(QLatin1String("Alarm/") + QLatin1String(entry.key)));
+        c.AlarmSounds[entry.slot] = Text(ini.Value(QLatin1String("Alarm/") + QLatin1String(entry.key)));
 }
 
 }  // namespace
@@ -157,10 +158,10 @@ QString CConfigIni::AlarmSoundKey(int slot)
 void CConfigIni::Load(CGlobalContext& c)
 {
     // Without an organisation folder the path is empty and every key reads as missing.
-    ConfigFile file(c.ConfigPath());
-    QSettings& ini = file.settings();
+    // Every text exactly as stored: the settings class would split "/data/a,b" into a list.
+    const CSettingsFile ini(c.ConfigPath());
     for (const Setting& setting : kSettings)
-        setting.assign(c, ini.value(setting.key));
+        setting.assign(c, ini.Value(QLatin1String(setting.key)));
     LoadAlarmSounds(ini, c);
 }
 
@@ -179,9 +180,9 @@ void CConfigIni::WriteDefaults(CGlobalContext& c)
 {
     if (c.ConfigPath().isEmpty())
         return;   // no organisation folder: nothing to write to
+    const QString sounds = SoundFolder(c, Text(CSettingsFile(c.ConfigPath()).Value("System/Language")));
     ConfigFile file(c.ConfigPath());
     QSettings& ini = file.settings();
-    const QString sounds = SoundFolder(c, Text(ini.value("System/Language")));
 
     ini.beginGroup("Alarm");
     for (const AlarmSoundEntry& entry : kAlarmSounds)

@@ -1,7 +1,6 @@
 #include "app/CConfigValue.h"
 
 #include <QByteArray>
-#include <QSettings>
 #include <QStringList>
 
 #include <climits>
@@ -11,6 +10,7 @@
 
 #include "app/CBlowfish.h"
 #include "app/CCipherKey.h"
+#include "app/CSettingsFile.h"
 
 namespace {
 
@@ -31,9 +31,7 @@ bool CipherBlocks(QByteArray* data, bool encrypt)
 
 QVariant CConfigValue::ReadSetting(const QString& file, const QString& key)
 {
-    QSettings ini(file, QSettings::IniFormat);
-    ini.setIniCodec("UTF-8");
-    return ini.value(key);
+    return CSettingsFile(file).Value(key);
 }
 
 bool CConfigValue::ToBool(const QVariant& value)

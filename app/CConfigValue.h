@@ -12,10 +12,11 @@ public:
     static int ToInt(const QVariant& value);
     // Leading blanks, an optional sign, then digits up to the first non-digit ("12abc" is 12).
     static int ToLeadingInt(const QVariant& value);
-    // The stored text; a value the settings class split at commas is joined again.
+    // The stored text; a list (from a settings object of the caller's) is joined at ", ".
     static QString ToText(const QVariant& value);
 
-    // One value of a settings file read as UTF-8 ("Group/Key"); invalid when the file or key is missing.
+    // One value of a settings file read as UTF-8 ("Group/Key"), always one text, commas and all;
+    // invalid when the file or key is missing.
     static QVariant ReadSetting(const QString& file, const QString& key);
 
     // Secrets are stored as "enc:" followed by upper-case hex of the enciphered text.

@@ -1,5 +1,7 @@
 #include "app/CMyThread.h"
 
+#include "platform/Platform.h"
+
 #include <chrono>
 
 CMyThread::CMyThread(void* /*parent*/) {}
@@ -41,6 +43,7 @@ void CMyThread::start()
 
 void CMyThread::ThreadMain()
 {
+    platform::UseCrashStackOnThisThread();   // a stack overflow here still writes the crash dump
     run();
     std::lock_guard<std::mutex> guard(m_lock);
     m_running = false;

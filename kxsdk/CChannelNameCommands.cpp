@@ -37,7 +37,7 @@ std::string CutDeviceText(const std::string& text, size_t limit)
     return text.substr(0, end);
 }
 
-// UTF-8 name to device text; false when the name is not valid UTF-8.
+// UTF-8 name to device text; false when the name is not valid UTF-8 or the device page cannot hold it.
 bool NameToDevice(const char* utf8, std::string* device)
 {
     try {
@@ -60,7 +60,7 @@ void WriteInt32s(uint8_t* target, const int32_t* values, int count)
 }
 
 // The entry's name and values into the channel record and its name into the device's name list;
-// false when the name is not UTF-8.
+// false when the name cannot be given to the device.
 bool PutEntry(const ChannelRecordEntry& entry, int channel, std::vector<uint8_t>* channelRecord,
               std::vector<uint8_t>* list)
 {
@@ -168,8 +168,10 @@ bool CChannelNameCommands::ReadChannelRecord(const CConfigIo& io, int channel, v
 
 bool CChannelNameCommands::WriteChannelRecord(const CConfigIo& io, int channel, void* record)
 {
+    // The whole list goes back to the device: one that was not read would erase every other name.
     std::vector<uint8_t> list(kNameListSize, 0);
-    io.Read(31, -1, list.data(), kNameListSize, 1000);
+    if (io.Read(31, -1, list.data(), kNameListSize, 1000) <= 0)
+        return false;
     std::vector<uint8_t> channelRecord(kChannelRecordSize, 0);
     if (io.Read(30, channel, channelRecord.data(), kChannelRecordSize, 1000) <= 0)
         return false;
@@ -178,7 +180,8 @@ bool CChannelNameCommands::WriteChannelRecord(const CConfigIo& io, int channel, 
 
     bool restarted = false;
     if (channel >= 0 && channel < 64) {
-        // A name that is not UTF-8 would reach the device garbled: refuse the write instead.
+        // A name that is not UTF-8, or that the device page cannot hold, would reach the device
+        // garbled or empty: refuse the write before anything is sent.
         if (!PutEntry(config->entries[channel], channel, &channelRecord, &list))
             return false;
         restarted = WriteChannelSettings(io, channel, channelRecord, *config);

@@ -5,7 +5,36 @@
 #include "kxsdk/CDeviceInfoCommands.h"
 #include "kxsdk/CPassThroughCommands.h"
 
+#include <cstdint>
+
 namespace kxsdk {
+
+namespace {
+
+// The raw paths hand the caller's buffer straight to the network library, which takes a length of 0
+// as "the device's whole record": without a real length there is no bound, so nothing is sent.
+bool HasRawBuffer(const void* record, uint32_t length)
+{
+    return record && length > 0 && length <= uint32_t(INT32_MAX);
+}
+
+}  // namespace
+
+bool CConfigDispatch::ReadRaw(const CNetSdkApi& api, int64_t loginHandle, uint32_t command, int channel,
+                              void* record, uint32_t length, uint32_t timeoutMs)
+{
+    if (!HasRawBuffer(record, length))
+        return false;
+    int returned = 0;
+    return api.getConfig(loginHandle, int(command), channel, record, int(length), &returned, int(timeoutMs)) > 0;
+}
+
+bool CConfigDispatch::WriteRaw(const CNetSdkApi& api, int64_t loginHandle, uint32_t command, int channel,
+                               const void* record, uint32_t length)
+{
+    return HasRawBuffer(record, length) &&
+           api.setConfig(loginHandle, int(command), channel, record, int(length), 2000) > 0;
+}
 
 bool CConfigDispatch::Read(const CNetSdkApi& api, int64_t loginHandle, uint32_t command, int channel,
                            void* condition, void* record, uint32_t length, uint32_t timeoutMs, uint32_t selector,
@@ -15,10 +44,8 @@ bool CConfigDispatch::Read(const CNetSdkApi& api, int64_t loginHandle, uint32_t 
     if (timeoutMs == 0)
         timeoutMs = 2000;
     const CConfigIo io(api, loginHandle);
-    if (raw) {
-        int returned = 0;
-        return api.getConfig(loginHandle, int(command), channel, record, int(length), &returned, int(timeoutMs)) != 0;
-    }
+    if (raw)
+        return ReadRaw(api, loginHandle, command, channel, record, length, timeoutMs);
     if (CChannelNameCommands::Handles(command, false))
         return CChannelNameCommands::Read(io, command, channel, record, timeoutMs);
     if (CDeviceInfoCommands::Handles(command, false))
@@ -34,7 +61,7 @@ bool CConfigDispatch::Write(const CNetSdkApi& api, int64_t loginHandle, uint32_t
     (void)selector;
     const CConfigIo io(api, loginHandle);
     if (raw)
-        return api.setConfig(loginHandle, int(command), channel, record, int(length), 2000) > 0;
+        return WriteRaw(api, loginHandle, command, channel, record, length);
     if (CChannelNameCommands::Handles(command, true))
         return CChannelNameCommands::Write(io, command, channel, record);
     if (CDeviceInfoCommands::Handles(command, true))

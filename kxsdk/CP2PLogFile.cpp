@@ -1,11 +1,17 @@
 #include "kxsdk/CP2PLogFile.h"
 
+#include "platform/Platform.h"
+
 #include <cstdio>
 #include <sys/stat.h>
 
 namespace kxsdk {
 
-CP2PLogFile::CP2PLogFile(std::string path, size_t limitBytes) : m_path(std::move(path)), m_limit(limitBytes) {}
+// Fixed now: a relative name must not follow later changes of the working directory.
+CP2PLogFile::CP2PLogFile(const std::string& path, size_t limitBytes)
+    : m_path(platform::AbsolutePath(path)), m_limit(limitBytes)
+{
+}
 
 void CP2PLogFile::AppendLine(const std::string& text)
 {

@@ -20,24 +20,23 @@ struct PlainRecord {
     uint32_t clientOffset;    // where the client's slice starts in the device record
     uint32_t clientSize;
     uint32_t readTimeoutMs;
-    bool anyNonZeroSucceeds;  // else only a result > 0
     uint32_t writeSize;       // 0: not writable
 };
 
 const PlainRecord kPlainRecords[] = {
-    {7, 92, ChannelRule::Caller, 520, 0, 520, 3000, false, 0},
-    {45, 11, ChannelRule::Zero, 3204, 0, 3204, 2000, false, 0},
-    {46, 84, ChannelRule::Zero, 3204, 0, 3204, 2000, false, 0},
-    {47, 18, ChannelRule::Zero, 192, 0, 192, 1000, false, 0},   // written by WriteClock
-    {48, 9, ChannelRule::WholeDevice, 252, 60, 128, 1000, false, 0},
-    {54, 9, ChannelRule::Caller, 252, 0, 252, 3000, false, 0},
-    {55, 88, ChannelRule::Caller, 60, 0, 60, 3000, false, 0},
+    {7, 92, ChannelRule::Caller, 520, 0, 520, 3000, 0},
+    {45, 11, ChannelRule::Zero, 3204, 0, 3204, 2000, 0},
+    {46, 84, ChannelRule::Zero, 3204, 0, 3204, 2000, 0},
+    {47, 18, ChannelRule::Zero, 192, 0, 192, 1000, 0},   // written by WriteClock
+    {48, 9, ChannelRule::WholeDevice, 252, 60, 128, 1000, 0},
+    {54, 9, ChannelRule::Caller, 252, 0, 252, 3000, 0},
+    {55, 88, ChannelRule::Caller, 60, 0, 60, 3000, 0},
     // Reads 80 bytes; the write sends back no more than that.
-    {56, 78, ChannelRule::Caller, 80, 0, 80, 1000, true, 80},
-    {57, 78, ChannelRule::Caller, 24, 0, 24, 1000, true, 24},
-    {58, 134, ChannelRule::Caller, 212, 0, 212, 1000, true, 212},
-    {59, 135, ChannelRule::WholeDevice, 36, 0, 36, 1000, true, 0},
-    {62, 28, ChannelRule::WholeDevice, 256, 0, 256, 1000, false, 256},
+    {56, 78, ChannelRule::Caller, 80, 0, 80, 1000, 80},
+    {57, 78, ChannelRule::Caller, 24, 0, 24, 1000, 24},
+    {58, 134, ChannelRule::Caller, 212, 0, 212, 1000, 212},
+    {59, 135, ChannelRule::WholeDevice, 36, 0, 36, 1000, 0},
+    {62, 28, ChannelRule::WholeDevice, 256, 0, 256, 1000, 256},
 };
 
 const PlainRecord* FindPlain(uint32_t command)
@@ -111,7 +110,9 @@ bool CPassThroughCommands::Read(const CConfigIo& io, uint32_t command, int chann
     std::vector<uint8_t> buffer(plain->deviceSize, 0);
     const int result = io.Read(plain->deviceCommand, ChannelFor(plain->channel, channel), buffer.data(),
                                plain->deviceSize, plain->readTimeoutMs);
-    if (plain->anyNonZeroSucceeds ? result == 0 : result <= 0)
+    // Only a result above 0 carries a record: a device that does not answer, or refuses the
+    // channel, answers below 0 and must not zero the caller's record.
+    if (result <= 0)
         return false;
     std::memcpy(record, buffer.data() + plain->clientOffset, plain->clientSize);
     return true;
@@ -171,12 +172,12 @@ bool CPassThroughCommands::ReadChannelEntry(const CConfigIo& io, int channel, vo
     std::vector<uint8_t> device(kCommand66DeviceSize, 0);
     const int result = io.Read(89, channel, device.data(), kCommand66DeviceSize, 1000);
     uint8_t* entry = EntryOf(record, channel);
-    if (result != 0) {
+    if (result > 0) {
         for (const auto& part : kEntryParts)
             std::memcpy(entry + part.offset, device.data() + part.offset, part.size);
-    }
-    if (result > 0)
         return true;
+    }
+    // A failed read leaves the caller's entry as it was; only its status tells why.
     if (result < 0)
         StoreStatus(entry, result);
     return false;

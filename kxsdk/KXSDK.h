@@ -32,6 +32,9 @@ KXSDK_API void Kvxn_UnInitSDK(void);
 KXSDK_API int64_t Kvxn_LoginDevice(const char* address, uint32_t port, const char* user, const char* password,
                                    void* loginInfo, int32_t* error, int32_t loginType);
 KXSDK_API bool Kvxn_Logout(int64_t loginHandle);
+// Opens a live stream; its frames go to dataCallback with `user` handed back. A stream opened with a
+// user value of 0 (or no callback) delivers no frames at all: the library drops every frame of a
+// stream whose callback or user value is null, so pass a non-zero user value.
 KXSDK_API int64_t Kvxn_StartRealPlay(int64_t loginHandle, uint32_t channel, uint32_t stream, uint32_t streamOption,
                                      uint64_t reserved, KXSDK_DataCallback dataCallback, uint64_t user,
                                      int32_t* error);
@@ -40,6 +43,8 @@ KXSDK_API int64_t Kvxn_StartTalk(int64_t loginHandle, void* talkParameters, void
                                  uint32_t valueA, uint32_t valueB);
 KXSDK_API int64_t Kvxn_StopTalk(int64_t talkHandle, uint32_t valueA);
 KXSDK_API bool Kvxn_SendTalkData(int64_t talkHandle, const void* data, uint32_t length);
+// Configuration by client command number. raw non-zero asks for the device command unchanged; these
+// exports carry no buffer length to bound it, so a raw read or write fails without a device call.
 KXSDK_API bool Kvxn_GetDevConfig(int64_t loginHandle, uint32_t command, uint32_t channel, void* condition,
                                  void* record, uint32_t timeoutMs, uint32_t selector, uint8_t raw);
 KXSDK_API bool Kvxn_SetDevConfig(int64_t loginHandle, uint32_t command, int32_t channel, void* record,

@@ -75,8 +75,9 @@ std::string WideToLocal(const std::u16string& wide)
         utf16 += char(unit >> 8);
     }
     std::string local;
+    // A character the page cannot hold must not turn the whole text into an empty one.
     if (!platform::ConvertCodePage(utf16, "UTF-16LE", codePage.c_str(), &local))
-        return std::string();
+        throw std::runtime_error("Error in conversion.");
     return local;
 }
 

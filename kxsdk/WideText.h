@@ -15,7 +15,8 @@ using Utf16Converter = bool (*)(const std::string& utf8, std::string* utf16le);
 std::u16string Utf8ToWide(const std::string& utf8);
 std::u16string Utf8ToWide(const std::string& utf8, Utf16Converter convert);
 // To the 8-bit code page the devices use (on this platform the device code page stands for the
-// user's default locale of the original system).
+// user's default locale of the original system). Throws std::runtime_error "Error in conversion."
+// for a character that page cannot hold (an emoji; a letter outside the page).
 std::string WideToLocal(const std::u16string& wide);
 
 }  // namespace kxsdk

@@ -1,16 +1,15 @@
 #include "platform/Platform.h"
 
+#include "platform/LibraryFileCheck.h"
+
 #include <dlfcn.h>
 #include <link.h>
-#include <mutex>
-#include <unistd.h>
 
 #include <climits>
 
 namespace platform {
 
 namespace {
-std::mutex g_loadLock;   // the working directory is process-wide
 thread_local std::string t_lastError;
 
 std::string FolderOf(const std::string& path)
@@ -20,6 +19,12 @@ std::string FolderOf(const std::string& path)
         return std::string();
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
+
+void* Fail(const std::string& why)
+{
+    t_lastError = why;
+    return nullptr;
+}
 }  // namespace
 
 std::string OrdinalSymbolName(int ordinal)
@@ -27,28 +32,33 @@ std::string OrdinalSymbolName(int ordinal)
     return "Ordinal_" + std::to_string(ordinal);
 }
 
-void* LoadLibrary(const std::string& requested)
+void* LoadLibrary(const std::string& path)
 {
-    std::lock_guard<std::mutex> guard(g_loadLock);
-    char previous[PATH_MAX];
-    const bool havePrevious = getcwd(previous, sizeof previous) != nullptr;
-    // A relative path must still name the same file once the working directory has moved.
-    const bool relative = !requested.empty() && requested[0] != '/' && requested.find('/') != std::string::npos;
-    const std::string path = relative && havePrevious ? std::string(previous) + "/" + requested : requested;
-    const std::string folder = FolderOf(path);
-    const bool switched = !folder.empty() && chdir(folder.c_str()) == 0;
+    // dlopen("") would hand back the program itself.
+    if (path.empty())
+        return Fail("LoadLibrary: empty library path");
+    // A damaged file is refused here: mapping a segment that ends past the file's end kills the
+    // process with SIGBUS inside the system loader. Bare names are left to the loader's search.
+    std::string damaged;
+    if (path.find('/') != std::string::npos && !LibraryFileCheck::IsLoadable(path, &damaged))
+        return Fail(path + ": " + damaged);
+    // Dependencies come from the library's own folder through its $ORIGIN run path; the working
+    // directory is never touched, since other threads may be opening files by relative names.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    const char* error = handle ? nullptr : dlerror();
-    t_lastError = handle ? std::string() : std::string(error ? error : "dlopen failed");
-    if (switched && havePrevious && chdir(previous) != 0)
-        OutputDebugString("----LoadLibrary: cannot restore the working directory----");
+    if (!handle) {
+        const char* error = dlerror();
+        return Fail(error ? error : path + ": dlopen failed");
+    }
+    t_lastError.clear();
     return handle;
 }
 
 void* GetProcAddress(void* library, const char* name)
 {
-    if (!library || !name)
-        return nullptr;
+    if (!library)
+        return Fail("GetProcAddress: no library handle");
+    if (!name || !*name)
+        return Fail("GetProcAddress: no symbol name");
     dlerror();
     void* symbol = dlsym(library, name);
     const char* error = dlerror();
@@ -77,7 +87,7 @@ std::string LibraryFolderOf(const void* address)
     link_map* map = nullptr;
     if (!address || !dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP))
         return std::string();
-    // The loader keeps the absolute origin even for a library opened by a relative path from another cwd.
+    // The loader keeps the absolute origin even for a library opened by a relative path.
     char origin[PATH_MAX] = {};
     if (map && dlinfo(map, RTLD_DI_ORIGIN, origin) == 0 && origin[0] == '/')
         return origin;

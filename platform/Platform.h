@@ -14,6 +14,10 @@ uint32_t GetTickCount();
 // Free and total bytes of the filesystem holding `path`. False when the path cannot be examined.
 bool GetDiskFreeSpace(const std::string& path, uint64_t* freeBytes, uint64_t* totalBytes = nullptr);
 
+// A relative path taken from the working directory now, so that a later change of that directory
+// does not move the file; an absolute or empty path is returned as it is.
+std::string AbsolutePath(const std::string& path);
+
 // Debugger output: one line to stderr.
 void OutputDebugString(const std::string& text);
 
@@ -27,9 +31,10 @@ std::string DeviceCodePage();
 std::string Utf8ToDevice(const std::string& utf8);
 std::string DeviceToUtf8(const std::string& deviceText);
 
-// Dynamic libraries. LoadLibrary searches the library's own folder first for its dependencies
-// (the current directory is switched to that folder while loading). Returns nullptr on failure;
-// LastLibraryError() tells why.
+// Dynamic libraries. A library finds its dependencies in its own folder first through its $ORIGIN
+// run path; the working directory is left alone. A file that is not a whole shared library (a
+// truncated copy) is refused before the system loader maps it. Returns nullptr on failure (also
+// for an empty path, and GetProcAddress for a null handle); LastLibraryError() tells why.
 void* LoadLibrary(const std::string& path);
 void* GetProcAddress(void* library, const char* name);
 // Libraries that export by ordinal define the symbol "Ordinal_<n>" for ordinal n.
@@ -40,8 +45,13 @@ std::string OrdinalSymbolName(int ordinal);
 // The absolute folder of the loaded library (or program) that holds `address`; empty when none does.
 std::string LibraryFolderOf(const void* address);
 
-// Crash dump: on a fatal signal, writes the signal, the thread and a backtrace to `dumpPath`.
+// Crash dump: on a fatal signal, writes the signal, the thread and a backtrace to `dumpPath` (a
+// relative path is taken from the working directory at installation). The handler runs on an
+// alternate signal stack, so a stack overflow is reported too; it gives one to the calling thread.
 void InstallCrashDumpHandler(const std::string& dumpPath);
+// Gives the calling thread its own alternate signal stack (freed when the thread ends), so that a
+// stack overflow on it still writes the dump. Every thread the program starts calls it first.
+void UseCrashStackOnThisThread();
 // Writes the same report now (used by the handler and by tests).
 bool WriteCrashDump(const std::string& dumpPath, int signalNumber);
 

@@ -7,6 +7,7 @@
 #include "app/CConfigIni.h"
 #include "app/CConfigValue.h"
 #include "app/CGlobalContext.h"
+#include "app/CSettingsFile.h"
 #include "TempTree.h"
 
 namespace {
@@ -180,4 +181,72 @@ TEST_F(ConfigTest, ProtectedSecretsAreReadBackAndNeverClear)
     CGlobalContext c(m_tree.AppDir());
     EXPECT_EQ(c.PassWord, "dvr pass");
     EXPECT_EQ(c.LoginPwd, "p2p");
+}
+
+TEST_F(ConfigTest, TextValuesReadBackAsTheFileHoldsThem)
+{
+    struct Case {
+        const char* stored;   // the value as it stands in the file
+        const char* text;
+    };
+    const Case cases[] = {
+        {"/data/a,b/Picture", "/data/a,b/Picture"},          // typed by hand: one folder, not two
+        {"/data/a, b/Picture", "/data/a, b/Picture"},
+        {"a,,b,", "a,,b,"},
+        {"\"/data/a,b/Picture\"", "/data/a,b/Picture"},      // the settings class's own quoting
+        {"  /p  ", "/p"},
+        {"\" /p \"", " /p "},
+        {"x\\ty\\\\z", "x\ty\\z"},
+        {"\\x4e2d", "\xe4\xb8\xad"},
+        {"\xe4\xb8\xad, \xe6\x96\x87", "\xe4\xb8\xad, \xe6\x96\x87"},
+        {"@@home", "@home"},
+        {"before;after", "before"},                          // ";" starts a comment
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteConfig(QByteArray("[Storage]\nPicturePath=") + c.stored + "\n[About]\nName=" + c.stored + "\n");
+        CGlobalContext context(m_tree.AppDir());
+        EXPECT_EQ(context.PicturePath, QString::fromUtf8(c.text));
+        EXPECT_EQ(context.Name, QString::fromUtf8(c.text));
+        EXPECT_EQ(CConfigValue::ToText(CConfigValue::ReadSetting(m_tree.Path("Organization/Config.ini"),
+                                                                 "Storage/PicturePath")),
+                  QString::fromUtf8(c.text));
+    }
+}
+
+TEST_F(ConfigTest, WhatTheSettingsClassWritesReadsBackUnchanged)
+{
+    const QStringList texts = {"/data/a,b/Picture", "a, b", " lead", "tail ", "q\"uote", "semi;colon", "@at",
+                               "back\\slash", "tab\tin", "line\nbreak", "eq=uals", "\xe4\xb8\xad, \xe6\x96\x87", ""};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        WriteConfig("");
+        {
+            QSettings ini(m_tree.Path("Organization/Config.ini"), QSettings::IniFormat);
+            ini.setIniCodec("UTF-8");
+            ini.setValue("Storage/HandleRecordPath", text);
+            ini.setValue("Device/UserName", text);
+            ini.setValue("Login/AutoLogin", "true");
+        }
+        CGlobalContext context(m_tree.AppDir());
+        EXPECT_EQ(context.HandleRecordPath, text);
+        EXPECT_EQ(context.UserName, text);
+        EXPECT_TRUE(context.AutoLogin);
+    }
+}
+
+TEST(SettingsFile, GroupsCommentsAndTheGeneralSection)
+{
+    const auto values = CSettingsFile::Parse("\xEF\xBB\xBFtop=7\n; a comment=no\n[General]\nwidth = 3 \n"
+                                             "[ Alarm ]\r\nSelect=4\r\nno equals sign\n[Alarm]\nSelect=5\n"
+                                             "Quoted=\"two\nlines\"\nJoined=one\\\r\ntwo\n");
+    EXPECT_EQ(values.value("top"), "7");
+    EXPECT_EQ(values.value("width"), "3");
+    EXPECT_EQ(values.value("Alarm/Select"), "5");   // the last one stands
+    EXPECT_EQ(values.value("Alarm/Quoted"), "two\nlines");
+    EXPECT_EQ(values.value("Alarm/Joined"), "onetwo");   // a backslash at the line end joins the lines
+    EXPECT_FALSE(values.contains("; a comment"));
+    EXPECT_EQ(values.size(), 5);
+    EXPECT_FALSE(CSettingsFile("/no/such/Config.ini").Value("top").isValid());
 }

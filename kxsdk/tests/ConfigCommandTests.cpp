@@ -66,19 +66,21 @@ TEST_F(ConfigTest, UnknownCommandsMakeNoDeviceCall)
     EXPECT_EQ(buffer.back(), 0xAB);
 }
 
-TEST_F(ConfigTest, RawPathsPassTheCommandThrough)
+TEST_F(ConfigTest, RawPathsThroughTheExportsCarryNoLengthAndSendNothing)
 {
-    uint8_t buffer[64] = {};
-    Net().NetSdkDouble_SetReadResult(300, -5);
-    EXPECT_TRUE(Get(300, 4, buffer, 0, nullptr, true));   // any non-zero read result
-    EXPECT_EQ(Calls(10), std::vector<std::string>{"10 300 4 0 2000"});
-    Net().NetSdkDouble_SetReadResult(300, 0);
-    EXPECT_FALSE(Get(300, 4, buffer, 700, nullptr, true));
-    Net().NetSdkDouble_SetWriteResult(301, -5);
-    EXPECT_FALSE(Set(301, 2, buffer, true));
-    Net().NetSdkDouble_SetWriteResult(301, 3);
-    EXPECT_TRUE(Set(301, 2, buffer, true));
-    EXPECT_EQ(Calls(11).back(), "11 301 2 0 2000");
+    // The exports pass a length of 0, which the network library takes as "copy the whole record":
+    // nothing bounds that copy, so neither a raw read nor a raw write reaches the device.
+    uint8_t buffer[64];
+    std::memset(buffer, 0xEE, sizeof buffer);
+    for (int deviceResult : {1, -5, -11500}) {
+        Net().NetSdkDouble_SetReadResult(300, deviceResult);
+        Net().NetSdkDouble_SetWriteResult(301, deviceResult);
+        EXPECT_FALSE(Get(300, 4, buffer, 0, nullptr, true)) << deviceResult;
+        EXPECT_FALSE(Set(301, 2, buffer, true)) << deviceResult;
+    }
+    EXPECT_FALSE(Get(300, 4, nullptr, 0, nullptr, true));
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(buffer[0], 0xEE);
 }
 
 // ---- Pass-through records ----
@@ -92,21 +94,20 @@ TEST_F(ConfigTest, PassThroughReadsCopyTheirRecord)
         std::string call;        // expected read
         size_t clientSize;
         size_t deviceOffset;
-        bool negativeSucceeds;   // "non-zero" commands
     };
     const Case cases[] = {
-        {7, 92, 3, "10 92 3 520 3000", 520, 0, false},
-        {45, 11, 3, "10 11 0 3204 2000", 3204, 0, false},
-        {46, 84, 3, "10 84 0 3204 2000", 3204, 0, false},
-        {47, 18, 3, "10 18 0 192 1000", 192, 0, false},
-        {48, 9, 3, "10 9 -1 252 1000", 128, 60, false},
-        {54, 9, 3, "10 9 3 252 3000", 252, 0, false},
-        {55, 88, 3, "10 88 3 60 3000", 60, 0, false},
-        {56, 78, 3, "10 78 3 80 1000", 80, 0, true},
-        {57, 78, 3, "10 78 3 24 1000", 24, 0, true},
-        {58, 134, 3, "10 134 3 212 1000", 212, 0, true},
-        {59, 135, 3, "10 135 -1 36 1000", 36, 0, true},
-        {62, 28, 3, "10 28 -1 256 1000", 256, 0, false},
+        {7, 92, 3, "10 92 3 520 3000", 520, 0},
+        {45, 11, 3, "10 11 0 3204 2000", 3204, 0},
+        {46, 84, 3, "10 84 0 3204 2000", 3204, 0},
+        {47, 18, 3, "10 18 0 192 1000", 192, 0},
+        {48, 9, 3, "10 9 -1 252 1000", 128, 60},
+        {54, 9, 3, "10 9 3 252 3000", 252, 0},
+        {55, 88, 3, "10 88 3 60 3000", 60, 0},
+        {56, 78, 3, "10 78 3 80 1000", 80, 0},
+        {57, 78, 3, "10 78 3 24 1000", 24, 0},
+        {58, 134, 3, "10 134 3 212 1000", 212, 0},
+        {59, 135, 3, "10 135 -1 36 1000", 36, 0},
+        {62, 28, 3, "10 28 -1 256 1000", 256, 0},
     };
     for (const auto& c : cases) {
         Net().NetSdkDouble_Reset();
@@ -119,13 +120,14 @@ TEST_F(ConfigTest, PassThroughReadsCopyTheirRecord)
             << "command " << c.command;
         EXPECT_EQ(client[c.clientSize], 0xEE) << "command " << c.command << " wrote past its record";
 
-        Net().NetSdkDouble_SetReadResult(c.deviceCommand, -1);
-        std::fill(client.begin(), client.end(), 0x55);
-        EXPECT_EQ(Get(c.command, c.callerChannel, client.data()), c.negativeSucceeds) << "command " << c.command;
-        Net().NetSdkDouble_SetReadResult(c.deviceCommand, 0);
-        std::fill(client.begin(), client.end(), 0x55);
-        EXPECT_FALSE(Get(c.command, c.callerChannel, client.data())) << "command " << c.command;
-        EXPECT_EQ(client[0], 0x55) << "command " << c.command << ": a failed read touched the record";
+        // No answer, a refused channel, any other failure: false, and the record stays as it was.
+        for (int failure : {-10005, -11501, -1, 0}) {
+            Net().NetSdkDouble_SetReadResult(c.deviceCommand, failure);
+            std::fill(client.begin(), client.end(), 0x55);
+            EXPECT_FALSE(Get(c.command, c.callerChannel, client.data())) << "command " << c.command << " " << failure;
+            EXPECT_TRUE(std::all_of(client.begin(), client.end(), [](uint8_t b) { return b == 0x55; }))
+                << "command " << c.command << " " << failure << ": a failed read touched the record";
+        }
     }
 }
 
@@ -223,11 +225,18 @@ TEST_F(ConfigTest, ChannelEntriesCarryTheStatus)
     EXPECT_TRUE(std::equal(entry + 4, entry + 4664, device.begin() + 4));
     EXPECT_EQ(entries[6 * kEntry], 0xEE);   // other channels untouched
 
-    Net().NetSdkDouble_SetReadResult(89, -11500);
-    EXPECT_FALSE(Get(66, 7, entries.data()));
+    // A failed read (the device's buffer stays zero) keeps the entry and only sets its status.
+    for (int failure : {-11500, -10005}) {
+        Net().NetSdkDouble_Reset();
+        Net().NetSdkDouble_SetReadResult(89, failure);
+        EXPECT_FALSE(Get(66, 7, entries.data()));
+        EXPECT_TRUE(std::equal(entry + 4, entry + 4664, device.begin() + 4)) << failure;
+        EXPECT_EQ(entry[0], device[0]) << failure;
+        int32_t status = 0;
+        std::memcpy(&status, entry + 4664, 4);
+        EXPECT_EQ(status, failure);
+    }
     int32_t status = 0;
-    std::memcpy(&status, entry + 4664, 4);
-    EXPECT_EQ(status, -11500);
 
     ASSERT_TRUE(Set(66, 7, entries.data()));
     const auto written = LastWrite(89);
@@ -529,10 +538,37 @@ TEST_F(ConfigTest, ChannelRecordWriteRules)
     EXPECT_FALSE(Set(42, 0, &config));
     EXPECT_TRUE(Calls(11).empty());
 
+    // Nor is a name the device page cannot hold: it would be stored as an empty name.
+    for (const char* name : {"Cam \xF0\x9F\x98\x80", "\xC3\x85sa"}) {
+        Net().NetSdkDouble_Reset();
+        SetRecord(30, -1000, Pattern(348, 1));
+        std::strcpy(config.entries[0].name, name);
+        EXPECT_FALSE(Set(42, 0, &config)) << name;
+        EXPECT_TRUE(Calls(11).empty()) << name;
+    }
+
     // The channel record must be readable.
     Net().NetSdkDouble_Reset();
     Net().NetSdkDouble_SetReadResult(30, 0);
     std::strcpy(config.entries[0].name, "cam");
     EXPECT_FALSE(Set(42, 0, &config));
     EXPECT_TRUE(Calls(11).empty());
+}
+
+TEST_F(ConfigTest, ChannelRecordWriteNeedsTheNameListItRewrites)
+{
+    ChannelRecordConfig config;
+    std::memset(&config, 0, sizeof config);
+    std::strcpy(config.entries[1].name, "cam");
+    // A list read that times out (or fails otherwise) leaves nothing to write back: writing the
+    // zeroed list would erase every other channel's name on the device.
+    for (int failure : {-10005, 0}) {
+        Net().NetSdkDouble_Reset();
+        SetRecord(30, -1000, Pattern(348, 1));
+        Net().NetSdkDouble_SetReadResult(31, failure);
+        EXPECT_FALSE(Set(42, 1, &config)) << failure;
+        EXPECT_TRUE(Calls(11).empty()) << failure;
+        EXPECT_FALSE(Set(42, 70, &config)) << failure;   // also where only the list would go back
+        EXPECT_TRUE(Calls(11).empty()) << failure;
+    }
 }

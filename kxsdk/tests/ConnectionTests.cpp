@@ -1,4 +1,5 @@
 #include "kxsdk/tests/DoubleFixture.h"
+#include "testsupport/SourceFile.h"
 
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -411,6 +413,47 @@ TEST_F(StreamTest, FailedRegistrationStillReturnsTheStreamWithoutFrames)
     EXPECT_EQ(Kx().Kvxn_StartRealPlay(login, 0, 0, 0, 0, &SinkCallback, UserOf(sink), &error), 0x1401);
     EXPECT_FALSE(Net().NetSdkDouble_Deliver(0x1401, 1, "x", 1));
     EXPECT_EQ(sink.frames, 0);
+}
+
+namespace {
+
+std::atomic<int> g_framesWithoutUser{0};
+
+int CountingCallback(int64_t, uint32_t, const void*, uint32_t, uint64_t)
+{
+    ++g_framesWithoutUser;
+    return 0;
+}
+
+// The comment lines right above a declaration in a header of the source tree.
+std::string CommentAbove(const std::string& header, const std::string& declaration)
+{
+    std::ifstream in(SourceFile(header));
+    std::string line, comment;
+    while (std::getline(in, line)) {
+        if (line.find(declaration) != std::string::npos)
+            return comment;
+        comment = line.rfind("//", 0) == 0 ? comment + line.substr(2) : std::string();
+    }
+    return std::string();
+}
+
+}  // namespace
+
+TEST_F(StreamTest, UserValueZeroDeliversNoFramesAndTheHeaderSaysSo)
+{
+    const int64_t login = LoginDirect();
+    int32_t error = 0;
+    g_framesWithoutUser = 0;
+    ASSERT_EQ(Kx().Kvxn_StartRealPlay(login, 0, 0, 0, 0, &CountingCallback, 0, &error), 0x1401);
+    EXPECT_TRUE(Net().NetSdkDouble_Deliver(0x1401, 1, "x", 1));
+    EXPECT_EQ(g_framesWithoutUser, 0);
+    Kx().Kvxn_StopRealPlay(0x1401, 0, 0);
+
+    // A client programmer finds this where the call is declared, not by counting frames.
+    const std::string comment = CommentAbove("kxsdk/KXSDK.h", "Kvxn_StartRealPlay(");
+    EXPECT_NE(comment.find("user value of 0"), std::string::npos) << comment;
+    EXPECT_NE(comment.find("no frames"), std::string::npos) << comment;
 }
 
 TEST_F(StreamTest, StopThatCannotRemoveTheCallbackKeepsDelivering)

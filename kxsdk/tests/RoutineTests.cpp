@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -175,6 +176,16 @@ TEST(WideTextTest, RejectsTextThatIsNotUtf8)
     EXPECT_EQ(WideToLocal(Utf8ToWide("\xE4\xB8\xAD" "1")), "\xD6\xD0" "1");
 }
 
+TEST(WideTextTest, CharactersTheDevicePageCannotHoldAreAnError)
+{
+    platform::SetDeviceCodePage("CP936");
+    for (const char* text : {"Cam \xF0\x9F\x98\x80", "\xC3\x85sa"}) {   // an emoji; "Å"
+        SCOPED_TRACE(text);
+        EXPECT_THROW(WideToLocal(Utf8ToWide(text)), std::runtime_error);
+    }
+    EXPECT_EQ(WideToLocal(Utf8ToWide("")), "");
+}
+
 TEST(WideTextTest, TellsAConverterFailureFromBadText)
 {
     EXPECT_EQ(WideFailure("\xE4\xB8\xAD" "abc", &FailingConverter), "Error in conversion.");
@@ -259,4 +270,22 @@ TEST(P2PLogFileTest, AppendsLinesAndStartsOverAtItsBound)
     EXPECT_EQ(read(), "third line, past the bound\n");
     std::remove(path.c_str());
     rmdir(folder);
+}
+
+TEST(P2PLogFileTest, RelativeNameStaysInTheFolderWhereItWasMade)
+{
+    char folder[] = "/tmp/kxsdk-flow-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::filesystem::path root(folder);
+    std::filesystem::create_directories(root / "start");
+    std::filesystem::create_directories(root / "elsewhere");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(root / "start");
+    CP2PLogFile file("flow.txt");
+    std::filesystem::current_path(root / "elsewhere");   // as another thread may switch it meanwhile
+    file.AppendLine("line");
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(std::filesystem::exists(root / "start" / "flow.txt"));
+    EXPECT_FALSE(std::filesystem::exists(root / "elsewhere" / "flow.txt"));
+    std::filesystem::remove_all(root);
 }

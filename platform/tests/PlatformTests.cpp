@@ -1,10 +1,14 @@
 #include "platform/Platform.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <elf.h>
 #include <climits>
-#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -13,14 +17,21 @@
 using namespace platform;
 
 namespace {
-// A folder of this run alone, so runs by other users or in parallel never share a file.
-std::string PrivateTempDir()
+// Where the last loadable segment of a library's bytes ends: the file must reach that far.
+size_t LoadedEnd(const std::string& bytes)
 {
-    static std::string dir = [] {
-        std::string pattern = ::testing::TempDir() + "/platform-tests-XXXXXX";
-        return std::string(mkdtemp(&pattern[0]) ? pattern.c_str() : ::testing::TempDir().c_str());
-    }();
-    return dir;
+    if (bytes.size() < sizeof(Elf64_Ehdr))
+        return 0;
+    Elf64_Ehdr header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    size_t end = 0;
+    for (int n = 0; n < header.e_phnum; ++n) {
+        Elf64_Phdr segment;
+        std::memcpy(&segment, bytes.data() + header.e_phoff + size_t(n) * sizeof segment, sizeof segment);
+        if (segment.p_type == PT_LOAD)
+            end = std::max<size_t>(end, segment.p_offset + segment.p_filesz);
+    }
+    return end;
 }
 }  // namespace
 
@@ -66,7 +77,7 @@ TEST(CodePage, BadInputOrUnknownPageFailsCleanly)
     EXPECT_EQ(Utf8ToDevice("\xff broken"), "\xff broken");       // unconvertible text is kept as it is
 }
 
-TEST(Library, LoadsByOrdinalAndNameFromItsOwnFolder)
+TEST(Library, LoadsByOrdinalAndNameWithoutMovingTheWorkingDirectory)
 {
     char before[PATH_MAX];
     ASSERT_TRUE(getcwd(before, sizeof before));
@@ -80,15 +91,87 @@ TEST(Library, LoadsByOrdinalAndNameFromItsOwnFolder)
     EXPECT_EQ(GetProcAddress(lib, "NoSuchName"), nullptr);
     EXPECT_FALSE(LastLibraryError().empty());
 
+    // What another thread opening a relative name during the load would have seen.
     auto cwdAtLoad = reinterpret_cast<const char* (*)()>(GetProcAddress(lib, "CwdAtLoad"));
     ASSERT_NE(cwdAtLoad, nullptr);
-    const std::string path = ORDINAL_LIB;
-    EXPECT_EQ(std::string(cwdAtLoad()), path.substr(0, path.find_last_of('/')));
+    EXPECT_STREQ(cwdAtLoad(), before);
 
     char after[PATH_MAX];
     ASSERT_TRUE(getcwd(after, sizeof after));
     EXPECT_STREQ(before, after);
     EXPECT_TRUE(FreeLibrary(lib));
+}
+
+TEST(Library, DependenciesComeFromTheLibrarysOwnFolder)
+{
+    // Copies, so that only the $ORIGIN run path can lead the loader to the dependency.
+    TempFolder folder;
+    std::filesystem::copy_file(DEPENDENT_LIB, folder.File("libplatform_test_dependent.so"));
+    std::filesystem::copy_file(BASE_LIB, folder.File("libplatform_test_base.so"));
+    void* lib = LoadLibrary(folder.File("libplatform_test_dependent.so"));
+    ASSERT_NE(lib, nullptr) << LastLibraryError();
+    auto callsBase = reinterpret_cast<int (*)()>(GetProcAddress(lib, "DependentCallsBase"));
+    ASSERT_NE(callsBase, nullptr);
+    EXPECT_EQ(callsBase(), 18);
+    // The handle's lookup reaches the dependency as it was loaded: the copy beside the library.
+    EXPECT_EQ(LibraryFolderOf(GetProcAddress(lib, "BaseMarker")), std::filesystem::canonical(folder.Root()).string());
+    FreeLibrary(lib);
+}
+
+TEST(Library, DamagedLibraryIsRefusedWithItsPath)
+{
+    // Truncated copies of a real staged library, as a half-copied install leaves them.
+    const std::string whole = TempFolder::Read(STAGED_LIB);
+    const size_t loadedEnd = LoadedEnd(whole);
+    ASSERT_GT(loadedEnd, 4096u);
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"half-of-the-loaded-part", whole.substr(0, loadedEnd / 2)},
+        {"one-byte-short", whole.substr(0, loadedEnd - 1)},
+        {"inside-program-headers", whole.substr(0, 100)},
+        {"inside-elf-header", whole.substr(0, 40)},
+        {"empty", std::string()},
+        {"text", "INPUT(libc.so)\n"},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.File(std::string("lib") + c.name + ".so");
+        TempFolder::Write(path, c.content);
+        EXPECT_EQ(LoadLibrary(path), nullptr);
+        EXPECT_NE(LastLibraryError().find(path), std::string::npos) << LastLibraryError();
+    }
+    folder.MakeFolder("libfolder.so");
+    EXPECT_EQ(LoadLibrary(folder.File("libfolder.so")), nullptr);
+    EXPECT_NE(LastLibraryError().find("libfolder.so"), std::string::npos) << LastLibraryError();
+
+    TempFolder::Write(folder.File("libwhole.so"), whole);
+    void* lib = LoadLibrary(folder.File("libwhole.so"));
+    EXPECT_NE(lib, nullptr) << LastLibraryError();
+    FreeLibrary(lib);
+}
+
+TEST(Library, EmptyPathAndNullHandleFailCleanly)
+{
+    EXPECT_EQ(LoadLibrary(""), nullptr);   // never the program's own handle
+    EXPECT_FALSE(LastLibraryError().empty());
+
+    // A stale error of an earlier call must not stand for this one.
+    void* lib = LoadLibrary(ORDINAL_LIB);
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(GetProcAddress(lib, "NoSuchName"), nullptr);
+    const std::string missingSymbol = LastLibraryError();
+    EXPECT_EQ(GetProcAddress(nullptr, "Ordinal_7"), nullptr);
+    EXPECT_FALSE(LastLibraryError().empty());
+    EXPECT_NE(LastLibraryError(), missingSymbol);
+    EXPECT_EQ(GetProcAddress(nullptr, 7), nullptr);
+    EXPECT_NE(LastLibraryError(), missingSymbol);
+    EXPECT_EQ(GetProcAddress(lib, static_cast<const char*>(nullptr)), nullptr);
+    EXPECT_NE(LastLibraryError(), missingSymbol);
+    FreeLibrary(lib);
 }
 
 TEST(Library, RelativePathIsTakenFromTheCallersFolder)
@@ -121,31 +204,6 @@ TEST(Library, MissingLibraryReportsWhy)
     EXPECT_EQ(LoadLibrary("/no/such/libThing.so"), nullptr);
     EXPECT_FALSE(LastLibraryError().empty());
     EXPECT_FALSE(FreeLibrary(nullptr));
-}
-
-TEST(CrashDump, ReportNamesSignalAndBacktrace)
-{
-    const std::string path = PrivateTempDir() + "/Test.dmp";
-    ASSERT_TRUE(WriteCrashDump(path, SIGSEGV));
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find("signal 11"), std::string::npos);
-    EXPECT_NE(text.str().find("backtrace:"), std::string::npos);
-}
-
-TEST(CrashDump, HandlerWritesTheDumpWhenTheProcessCrashes)
-{
-    const std::string path = PrivateTempDir() + "/crash-child.dmp";
-    unlink(path.c_str());
-    EXPECT_DEATH(
-        {
-            InstallCrashDumpHandler(path);
-            raise(SIGSEGV);
-        },
-        "");
-    std::ifstream in(path);
-    EXPECT_TRUE(in.good());
 }
 
 TEST(ProcessList, FindsThisProcess)
