@@ -18,6 +18,7 @@ namespace {
 struct Overrides {
     std::mutex mutex;
     QString orgFolder;
+    bool noOrgFolder = false;
     bool storageSet = false;
     QString recordFolder;
     uint32_t miniLimitSpace = 0;
@@ -43,6 +44,8 @@ QString StoreEnvironment::OrgFolder()
 {
     {
         std::lock_guard<std::mutex> lock(State().mutex);
+        if (State().noOrgFolder)
+            return QString();
         if (!State().orgFolder.isEmpty())
             return State().orgFolder;
     }
@@ -63,12 +66,21 @@ void StoreEnvironment::SetOrgFolder(const QString& folder)
 {
     std::lock_guard<std::mutex> lock(State().mutex);
     State().orgFolder = folder;
+    State().noOrgFolder = false;
+}
+
+void StoreEnvironment::ForgetOrgFolder()
+{
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().noOrgFolder = true;
 }
 
 QString StoreEnvironment::ViewInfoPath()
 {
     {
         std::lock_guard<std::mutex> lock(State().mutex);
+        if (State().noOrgFolder)
+            return QString();
         if (!State().orgFolder.isEmpty())
             return State().orgFolder + "/viewinfo.xml";
     }

@@ -14,6 +14,9 @@ public:
     static QString OrgFolder();
     // Points the stores at another organisation folder (a test tree); an empty text goes back to the default.
     static void SetOrgFolder(const QString& folder);
+    // As when "../Organization" does not exist (a test of the stores without a folder); undone by
+    // the next SetOrgFolder.
+    static void ForgetOrgFolder();
     // Where the organisation folder belongs, whether or not it exists yet.
     static QString OrgFolderPath();
 
