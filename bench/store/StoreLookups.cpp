@@ -82,17 +82,22 @@ int main(int argc, char** argv)
            }), 20000);
     COrgDataStore::ReleaseInstance();
 
+    // A device kept in data.xml, with a login and a password.
+    auto savedDevice = [](const std::string& address) {
+        DEVICE_INFO d;
+        store::CopyTextField(d.Adress, address.c_str());
+        store::CopyTextField(d.UserName, "admin");
+        store::CopyTextField(d.PassWord, "password");
+        d.bIp = 1;
+        d.Port = 8000;
+        return d;
+    };
     // The same number of devices saved in data.xml: loading at login, a saved change, shut-down.
     {
         XMLDeviceInfo file;
         file.loadFile((dir.path() + "/data.xml").toStdString());
         for (int i = 0; i < kDevices; ++i) {
-            DEVICE_INFO d;
-            store::CopyTextField(d.Adress, ("host-" + std::to_string(i)).c_str());
-            store::CopyTextField(d.UserName, "admin");
-            store::CopyTextField(d.PassWord, "password");
-            d.bIp = 1;
-            d.Port = 8000;
+            DEVICE_INFO d = savedDevice("host-" + std::to_string(i));
             file.AddXmlDeviceNode(d);
         }
         file.Commit();
@@ -119,35 +124,27 @@ int main(int argc, char** argv)
                COrgDataStore::ReleaseInstance();
            }), 2000000);
 
-    // Saved adds into a fresh data.xml: one by one up to 2,000 devices, then 10,000 in one batch.
+    // Saved adds into a fresh data.xml: one by one up to 2,000 devices, then all of them in one batch.
     XMLDeviceInfo::CreateDefaultFile();
     COrgDataStore* adds = COrgDataStore::GetInstance();
     adds->LoadAll();
-    auto savedDevice = [](int n) {
-        DEVICE_INFO d;
-        store::CopyTextField(d.Adress, ("import-" + std::to_string(n)).c_str());
-        store::CopyTextField(d.UserName, "admin");
-        store::CopyTextField(d.PassWord, "password");
-        d.bIp = 1;
-        d.Port = 8000;
-        return d;
-    };
+    auto importedDevice = [&](int n) { return savedDevice("import-" + std::to_string(n)); };
     int next = 0;
     const int single = std::min(kDevices / 5, 2000);
     while (next < single - 10) {
-        DEVICE_INFO d = savedDevice(next++);
+        DEVICE_INFO d = importedDevice(next++);
         adds->AddDevice(&d);
     }
     // For comparison: each add outside a batch saves the whole file.
     std::printf("AddDevice outside a batch at %d devices: median %.3f us (one save each)\n", single,
                 MedianMicroseconds(10, [&](int) {
-                    DEVICE_INFO d = savedDevice(next++);
+                    DEVICE_INFO d = importedDevice(next++);
                     adds->AddDevice(&d);
                 }));
     const auto begin = std::chrono::steady_clock::now();
     adds->BeginDeviceBatch();
     for (int i = 0; i < kDevices; ++i) {
-        DEVICE_INFO d = savedDevice(next++);
+        DEVICE_INFO d = importedDevice(next++);
         adds->AddDevice(&d);
     }
     adds->EndDeviceBatch();
