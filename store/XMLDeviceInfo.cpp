@@ -76,14 +76,22 @@ std::string StoredPassword(const char* plain)
     return plain[0] ? StoreEnvironment::EncipherSecret(plain) : std::string();
 }
 
+// A clear-text value (a hand-edited file) is the password itself; one the key cannot decipher
+// reads as no password, never as garbage.
 void ReadPassword(const TiXmlElement* node, char* field, size_t size)
 {
     const char* text = node->Attribute("PassWord");
     std::string plain;
-    if (text && text[0] && StoreEnvironment::DecipherSecret(text, &plain))
-        store::CopyTextField(field, size, plain.c_str());
-    else
-        store::CopyTextField(field, size, text);   // a clear-text value from a hand-edited file
+    StoreEnvironment::DecipherSecret(text ? text : "", &plain);
+    store::CopyTextField(field, size, plain.c_str());
+}
+
+// True when the element holds a password that the key at hand cannot decipher.
+bool HoldsUnreadablePassword(const TiXmlElement* node)
+{
+    const char* text = node->Attribute("PassWord");
+    std::string plain;
+    return text && StoreEnvironment::DecipherSecret(text, &plain) == StoreEnvironment::SecretRead::WrongKey;
 }
 
 }  // namespace
@@ -266,7 +274,10 @@ void XMLDeviceInfo::WriteDeviceNode(TiXmlElement* node, const DEVICE_INFO& d)
     node->SetAttribute("Adress", store::FieldText(d.Adress));
     SetUnsigned(node, "Port", d.Port);
     node->SetAttribute("UserName", store::FieldText(d.UserName));
-    node->SetAttribute("PassWord", StoredPassword(store::FieldText(d.PassWord).c_str()));
+    // A password the key cannot decipher was read as none: it stays as stored until a new one is
+    // given, so the right key file can still bring it back.
+    if (d.PassWord[0] || !HoldsUnreadablePassword(node))
+        node->SetAttribute("PassWord", StoredPassword(store::FieldText(d.PassWord).c_str()));
     SetSigned(node, "TotalChannel", d.TotalChannel);
     SetSigned(node, "DigitChannel", d.DigitChannel);
     SetSigned(node, "AlarmChannel", d.AlarmChannel);

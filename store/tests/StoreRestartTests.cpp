@@ -14,6 +14,7 @@
 
 #include <QFile>
 
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -145,8 +146,13 @@ TEST_F(StoreRestart, WithoutAnOrganisationFolderNothingIsWrittenElsewhere)
 {
     const char* names[] = {"/userinfo.xml", "/roleinfo.xml", "/backup.xml", "/backupPeriod.xml", "/tourplan.xml",
                            "/data.xml", "/alarmlink.xml"};
-    for (const char* name : names)
-        ASSERT_FALSE(QFile::exists(name)) << name << " is there before the test";
+    // Other programs of the machine may own such files: only what this run writes counts.
+    std::map<std::string, QByteArray> before;
+    for (const char* name : names) {
+        QFile file(name);
+        if (file.open(QIODevice::ReadOnly))
+            before[name] = file.readAll();
+    }
     StoreEnvironment::ForgetOrgFolder();
     Start();
     g_reports.clear();
@@ -161,8 +167,13 @@ TEST_F(StoreRestart, WithoutAnOrganisationFolderNothingIsWrittenElsewhere)
     EXPECT_NE(store->GetBackupPeriodManager()->SaveFile(), 0);
     COrgDataStore::ReleaseInstance();
     for (const char* name : names) {
-        EXPECT_FALSE(QFile::exists(name)) << name;
-        QFile::remove(name);
+        QFile file(name);
+        if (!before.count(name)) {
+            EXPECT_FALSE(file.exists()) << name;
+            file.remove();
+        } else if (file.open(QIODevice::ReadOnly)) {
+            EXPECT_EQ(file.readAll(), before[name]) << name;
+        }
     }
     EXPECT_GE(g_reports.size(), 4) << "each refused save says why";
     StoreEnvironment::SetOrgFolder(tree.Org());
