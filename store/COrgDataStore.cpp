@@ -109,8 +109,10 @@ COrgDataStore::~COrgDataStore()
             entry.second->Release();
         m_devices.clear();
         m_addressIndex.clear();
+        m_identityIndex.clear();
+        m_identityOf.clear();
     }
-    CommitDeviceFile();
+    m_deviceFile.Commit();   // an unfinished batch is saved too
     m_ptz.Clear();
     ReleaseMemberStores();
 }
@@ -385,19 +387,31 @@ void COrgDataStore::PutDeviceLocked(DEVICE_INFO* shared)
 {
     m_devices[shared->ID] = shared;
     m_addressIndex[store::FieldText(shared->Adress)] = shared->ID;
-    const std::string identity = Identity(*shared);
-    if (!identity.empty())
-        m_identityIndex[identity].insert(shared->ID);
+    IndexIdentityLocked(*shared);
 }
 
-void COrgDataStore::DropIdentityLocked(const std::string& identity, int id)
+void COrgDataStore::IndexIdentityLocked(const DEVICE_INFO& device)
 {
-    auto it = m_identityIndex.find(identity);
-    if (it == m_identityIndex.end())
+    const std::string identity = Identity(device);
+    if (identity.empty())
         return;
-    it->second.erase(id);
-    if (it->second.empty())
-        m_identityIndex.erase(it);
+    m_identityIndex[identity].insert(device.ID);
+    m_identityOf[device.ID] = identity;
+}
+
+void COrgDataStore::DropIdentityLocked(int id)
+{
+    // By the identity the device was indexed under: its record may have been written in place since.
+    auto of = m_identityOf.find(id);
+    if (of == m_identityOf.end())
+        return;
+    auto it = m_identityIndex.find(of->second);
+    if (it != m_identityIndex.end()) {
+        it->second.erase(id);
+        if (it->second.empty())
+            m_identityIndex.erase(it);
+    }
+    m_identityOf.erase(of);
 }
 
 bool COrgDataStore::TakeHostDeviceIdLocked(DEVICE_INFO& device)
@@ -465,13 +479,11 @@ int COrgDataStore::ModifyDevice(int id, const DEVICE_INFO* device)
             return -1;
         DEVICE_INFO* stored = it->second;
         const std::string oldAddress = store::FieldText(stored->Adress);
-        DropIdentityLocked(Identity(*stored), id);
+        DropIdentityLocked(id);
         DEVICE_INFO replacement(*device);
         replacement.ID = id;
         stored->Assign(replacement);
-        const std::string identity = Identity(*stored);
-        if (!identity.empty())
-            m_identityIndex[identity].insert(id);
+        IndexIdentityLocked(*stored);
         const std::string newAddress = store::FieldText(stored->Adress);
         if (newAddress != oldAddress) {
             auto old = m_addressIndex.find(oldAddress);
@@ -517,7 +529,7 @@ void COrgDataStore::RemoveDeviceLocked(int id)
     auto index = m_addressIndex.find(store::FieldText(device->Adress));
     if (index != m_addressIndex.end() && index->second == id)
         m_addressIndex.erase(index);
-    DropIdentityLocked(Identity(*device), id);
+    DropIdentityLocked(id);
     m_devices.erase(it);
     m_memoryOnly.erase(id);
     device->Release();
@@ -737,8 +749,10 @@ int COrgDataStore::SaveAlarmLink()
         StoreEnvironment::Debug("------alarmlink.xml is damaged and kept; alarm links not saved------\n");
         return -102;
     }
-    if (m_orgFolder.empty())
-        return -101;   // no organisation folder: nowhere to save
+    if (m_orgFolder.empty()) {
+        CStoreFile::ReportNoFolder("the alarm links");
+        return -101;
+    }
     const std::string path = m_orgFolder + "/alarmlink.xml";
     return m_alarmLink.Save(path.c_str());
 }

@@ -170,7 +170,8 @@ private:
     template <typename Pred>
     DEVICE_INFO* FindDeviceLocked(Pred pred);
     bool IsDuplicateLocked(const DEVICE_INFO& device, int exceptId);
-    void DropIdentityLocked(const std::string& identity, int id);
+    void IndexIdentityLocked(const DEVICE_INFO& device);
+    void DropIdentityLocked(int id);
     // Gives a device the host hands over the id it had before, or a new one that is remembered;
     // true when the file changed.
     bool TakeHostDeviceIdLocked(DEVICE_INFO& device);
@@ -191,6 +192,7 @@ private:
     std::map<int, DEVICE_INFO*> m_devices;
     std::map<std::string, int> m_addressIndex;
     std::map<std::string, std::set<int>> m_identityIndex;   // identity -> ids of the devices it names
+    std::map<int, std::string> m_identityOf;                 // id -> identity it is indexed under
     std::set<int> m_memoryOnly;                 // devices not mirrored into data.xml
     std::map<int, ORG_INFO> m_orgs;
     ThreadCursor<int> m_deviceCursor;           // id of the last device given to the thread

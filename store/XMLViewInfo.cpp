@@ -3,6 +3,7 @@
 #include "store/StoreEnvironment.h"
 #include "store/XmlFile.h"
 
+#include "CStoreFile.h"
 #include "CStoreReport.h"
 
 #include <tinyxml.h>
@@ -69,6 +70,10 @@ struct ViewFile {
 
     bool Write()
     {
+        if (path.empty()) {
+            CStoreFile::ReportNoFolder("the saved views");
+            return false;
+        }
         if (!writable) {
             CStoreReport::Report(QStringLiteral("%1 cannot be read. The file is kept as it is and the change of the "
                                                 "saved views is not saved until it is repaired.")
