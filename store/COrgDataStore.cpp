@@ -213,7 +213,7 @@ void COrgDataStore::LoadAlarmLinks()
 
 void COrgDataStore::LoadMemberStores()
 {
-    // Results are not reported; a store that fails to load keeps what it held.
+    // A store that cannot read its file keeps it and says so itself; a missing file is no error.
     m_monitorScheme->Load(OrgFile(XMLMonitorScheme::kFileName).c_str());
     LoadBackupFiles();
     m_logDatabase->Open();

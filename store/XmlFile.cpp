@@ -91,12 +91,6 @@ std::string NormalisedLineEnds(const std::string& bytes)
 
 }  // namespace
 
-bool XmlFile::Exists(const std::string& path)
-{
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0;
-}
-
 bool XmlFile::HoldsData(const std::string& path)
 {
     struct stat st {};
@@ -179,6 +173,8 @@ bool XmlFile::Save(const TiXmlDocument& doc, const std::string& path, mode_t new
     const std::string temp = path + kTempMark + std::to_string(::getpid()) + "." + std::to_string(++counter);
     struct stat existing {};
     const bool replacing = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    // A name left by an earlier process that had the same id is taken over, never written through.
+    ::unlink(temp.c_str());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode);
     if (fd < 0)
         return false;

@@ -19,7 +19,6 @@ public:
                            TiXmlEncoding encoding = TIXML_ENCODING_UNKNOWN);
     // An existing file keeps its mode; a new one gets `newFileMode` (narrowed by the umask).
     static bool Save(const TiXmlDocument& doc, const std::string& path, mode_t newFileMode = 0666);
-    static bool Exists(const std::string& path);
     // True when something is at `path` that a save would replace and lose: a non-empty file, or
     // anything that is not a regular file.
     static bool HoldsData(const std::string& path);

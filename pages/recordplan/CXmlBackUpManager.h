@@ -26,7 +26,6 @@ public:
     // (-102) until a later load reads it: the backup program writes the file too.
     int LoadFile(const char* path);
     int SaveFile();
-    bool IsFileKept() const { return m_file.IsKept(); }
 
     CXmlBackupChannel* FirstChannel();
     CXmlBackupChannel* NextChannel();

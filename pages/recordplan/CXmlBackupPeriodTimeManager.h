@@ -23,7 +23,6 @@ public:
     // (-102) until a later load reads it.
     int LoadFile(const char* path);
     int SaveFile();
-    bool IsFileKept() const { return m_file.IsKept(); }
 
     CXmlBackupWeek* GetWeek(unsigned weekNo);
     CXmlBackupWeek* AddWeek(unsigned weekNo);

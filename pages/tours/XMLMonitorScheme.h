@@ -28,7 +28,6 @@ public:
     // (-102) until a later load reads it.
     int Load(const char* path);
     int Save();
-    bool IsFileKept() const { return m_file.IsKept(); }
     int ParseXml(TiXmlDocument& document);
     void PacketXml(TiXmlDocument& document) const;
 

@@ -18,7 +18,6 @@ public:
     void Keep(const std::string& path, const std::string& why);
     // True when a save may write `path`; otherwise the reason is reported.
     bool MaySave(const std::string& path) const;
-    bool IsKept() const { return m_kept; }
 
     // The message for a save without a place to save to.
     static void ReportNoFolder(const std::string& what);
