@@ -2,10 +2,13 @@
 
 #include "app/CInitLanguage.h"
 #include "store/StoreEnvironment.h"
+#include "store/StoredDeviceIds.h"
 #include "store/TextField.h"
 #include "store/XmlFile.h"
 
 #include "CLogDatabase.h"
+#include "CStoreFile.h"
+#include "CStoreReport.h"
 #include "CXmlBackUpManager.h"
 #include "CXmlBackupPeriodTimeManager.h"
 #include "XMLMonitorScheme.h"
@@ -19,9 +22,21 @@ std::mutex COrgDataStore::s_instanceMutex;
 
 namespace {
 
-std::string Endpoint(const DEVICE_INFO& d)
+// What makes two records the same device: address and port, the serial number or the cloud id,
+// by the way the device is reached. Empty for a record that has none of these.
+std::string Identity(const DEVICE_INFO& d)
 {
-    return store::FieldText(d.Adress) + ":" + std::to_string(d.Port);
+    switch (d.bIp) {
+    case 0:
+    case 1:
+        return "a:" + store::FieldText(d.Adress) + ":" + std::to_string(d.Port);
+    case 2:
+        return "s:" + store::FieldText(d.MAC);
+    case 3:
+        return "c:" + store::FieldText(d.Adress);
+    default:
+        return std::string();
+    }
 }
 
 bool SameText(const char* a, const char* b, size_t size)
@@ -66,8 +81,11 @@ void COrgDataStore::ReleaseInstance()
 COrgDataStore::COrgDataStore() : m_orgFolder(StoreEnvironment::OrgFolder().toStdString())
 {
     const QString folder = QString::fromStdString(m_orgFolder);
-    XMLUserInfo::SetPath(folder + "/userinfo.xml");
-    XMLRoleInfo::SetPath(folder + "/roleinfo.xml");
+    // Saves that a kill interrupted left their temporary files behind.
+    XmlFile::RemoveStaleTemporaries(m_orgFolder);
+    // Without an organisation folder the member stores have no file: their saves fail and say so.
+    XMLUserInfo::SetPath(QString::fromStdString(OrgFile("userinfo.xml")));
+    XMLRoleInfo::SetPath(QString::fromStdString(OrgFile("roleinfo.xml")));
     m_userInfo = std::make_unique<XMLUserInfo>();   // writes the skeleton when there is no user file
     m_backupManager = std::make_unique<CXmlBackUpManager>();
     m_backupPeriodManager = std::make_unique<CXmlBackupPeriodTimeManager>();
@@ -91,8 +109,10 @@ COrgDataStore::~COrgDataStore()
             entry.second->Release();
         m_devices.clear();
         m_addressIndex.clear();
+        m_identityIndex.clear();
+        m_identityOf.clear();
     }
-    CommitDeviceFile();
+    m_deviceFile.Commit();   // an unfinished batch is saved too
     m_ptz.Clear();
     ReleaseMemberStores();
 }
@@ -106,7 +126,8 @@ void COrgDataStore::LoadAll()
 {
     LoadOrganisations();
     LoadDevicesFromFile();
-    m_userList.LoadFile(m_orgFolder + "/userlist.xml");
+    RaiseIdsPastStoredFiles();
+    m_userList.LoadFile(OrgFile("userlist.xml"));
     LoadAlarmLinks();
     LoadMemberStores();
 }
@@ -114,9 +135,15 @@ void COrgDataStore::LoadAll()
 void COrgDataStore::LoadOrganisations()
 {
     // A missing or damaged data.xml leaves the default tree in the document, so the root is there.
-    m_deviceFile.loadFile(m_orgFolder + "/data.xml");
-    if (m_orgFolder.empty())
-        m_deviceFile.DetachFile();   // never write "/data.xml" at the top of the file system
+    const std::string path = OrgFile("data.xml");
+    if (path.empty()) {
+        m_deviceFile.UseDefaults();   // never "/data.xml" at the top of the file system
+        CStoreFile::ReportNoFolder("the device list");
+    } else if (m_deviceFile.loadFile(path) != 0 && m_deviceFile.IsFileDamaged()) {
+        CStoreReport::Report(QStringLiteral("%1 cannot be read. The file is kept as it is and changes of devices and "
+                                            "organisations are not saved until it is repaired.")
+                                 .arg(QString::fromStdString(path)));
+    }
     ORG_INFO root;
     if (m_deviceFile.GetFirstXmlOrg(root) != 0)
         return;
@@ -149,28 +176,45 @@ void COrgDataStore::LoadDevicesFromFile()
             continue;
         auto* shared = new DEVICE_INFO();
         shared->Assign(device);
+        // The saved status is the last run's; no device is connected before its login.
+        shared->Status = 0;
         shared->AddRef();
         PutDeviceLocked(shared);
     }
 }
 
+void COrgDataStore::RaiseIdsPastStoredFiles()
+{
+    const int32_t highest = StoredDeviceIds::Highest(m_orgFolder);
+    if (highest > 0)
+        m_deviceFile.KeepId(highest);
+}
+
+std::string COrgDataStore::OrgFile(const char* name) const
+{
+    return m_orgFolder.empty() ? std::string() : m_orgFolder + "/" + name;
+}
+
 void COrgDataStore::LoadAlarmLinks()
 {
-    const std::string path = m_orgFolder + "/alarmlink.xml";
+    const std::string path = OrgFile("alarmlink.xml");
     std::lock_guard<std::mutex> lock(m_alarmLinkLock);
     // Every login loads again; records already held may be in use by the pages, so they stay.
     if (!m_alarmLink.Devices().empty())
         return;
     const int result = m_alarmLink.Load(path.c_str());
-    m_alarmLinkFileDamaged = (result != 0 && XmlFile::Exists(path));
+    m_alarmLinkFileDamaged = (result != 0 && XmlFile::HoldsData(path));
     if (m_alarmLinkFileDamaged)
-        StoreEnvironment::Debug("------alarmlink.xml %s cannot be read (%d); kept as it is------\n", path.c_str(), result);
+        CStoreReport::Report(QStringLiteral("%1 cannot be read (%2). The file is kept as it is and alarm links are "
+                                            "not saved until it is repaired.")
+                                 .arg(QString::fromStdString(path))
+                                 .arg(result));
 }
 
 void COrgDataStore::LoadMemberStores()
 {
-    // Results are not reported; a store that fails to load keeps what it held.
-    m_monitorScheme->Load((m_orgFolder + "/" + XMLMonitorScheme::kFileName).c_str());
+    // A store that cannot read its file keeps it and says so itself; a missing file is no error.
+    m_monitorScheme->Load(OrgFile(XMLMonitorScheme::kFileName).c_str());
     LoadBackupFiles();
     m_logDatabase->Open();
     m_logDatabase->CreateTables();
@@ -178,8 +222,8 @@ void COrgDataStore::LoadMemberStores()
 
 int COrgDataStore::LoadBackupFiles()
 {
-    m_backupManager->LoadFile((m_orgFolder + "/backup.xml").c_str());
-    m_backupPeriodManager->LoadFile((m_orgFolder + "/backupPeriod.xml").c_str());
+    m_backupManager->LoadFile(OrgFile(CXmlBackUpManager::kFileName).c_str());
+    m_backupPeriodManager->LoadFile(OrgFile(CXmlBackupPeriodTimeManager::kFileName).c_str());
     return 0;
 }
 
@@ -195,8 +239,32 @@ void COrgDataStore::ReleaseMemberStores()
     m_userInfo.reset();
 }
 
+void COrgDataStore::BeginDeviceBatch()
+{
+    std::lock_guard<std::mutex> lock(m_batchMutex);
+    ++m_batchDepth;
+}
+
+int COrgDataStore::EndDeviceBatch()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_batchMutex);
+        if (m_batchDepth == 0 || --m_batchDepth > 0 || !m_batchChanged)
+            return 0;
+        m_batchChanged = false;
+    }
+    return m_deviceFile.Commit();
+}
+
 void COrgDataStore::CommitDeviceFile()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_batchMutex);
+        if (m_batchDepth > 0) {
+            m_batchChanged = true;
+            return;
+        }
+    }
     m_deviceFile.Commit();
 }
 
@@ -303,37 +371,69 @@ DEVICE_INFO* COrgDataStore::HandOut(std::map<int, DEVICE_INFO*>::const_iterator 
 
 bool COrgDataStore::IsDuplicateLocked(const DEVICE_INFO& device, int exceptId)
 {
-    DEVICE_INFO* other = nullptr;
-    if (device.bIp == 0 || device.bIp == 1) {
-        const std::string endpoint = Endpoint(device);
-        other = FindDeviceLocked([&](const DEVICE_INFO& d) {
-            return d.ID != exceptId && (d.bIp == 0 || d.bIp == 1) && Endpoint(d) == endpoint;
-        });
-    } else if (device.bIp == 2) {
-        other = FindDeviceLocked([&](const DEVICE_INFO& d) {
-            return d.ID != exceptId && d.bIp == 2 && SameText(d.MAC, device.MAC, sizeof(d.MAC));
-        });
-    } else if (device.bIp == 3) {
-        other = FindDeviceLocked([&](const DEVICE_INFO& d) {
-            return d.ID != exceptId && d.bIp == 3 && SameText(d.Adress, device.Adress, sizeof(d.Adress));
-        });
-    }
-    if (!other)
+    const std::string identity = Identity(device);
+    if (identity.empty())
         return false;
-    other->Release();
-    return true;
+    auto it = m_identityIndex.find(identity);
+    if (it == m_identityIndex.end())
+        return false;
+    for (int id : it->second)
+        if (id != exceptId)
+            return true;
+    return false;
 }
 
 void COrgDataStore::PutDeviceLocked(DEVICE_INFO* shared)
 {
     m_devices[shared->ID] = shared;
     m_addressIndex[store::FieldText(shared->Adress)] = shared->ID;
+    IndexIdentityLocked(*shared);
+}
+
+void COrgDataStore::IndexIdentityLocked(const DEVICE_INFO& device)
+{
+    const std::string identity = Identity(device);
+    if (identity.empty())
+        return;
+    m_identityIndex[identity].insert(device.ID);
+    m_identityOf[device.ID] = identity;
+}
+
+void COrgDataStore::DropIdentityLocked(int id)
+{
+    // By the identity the device was indexed under: its record may have been written in place since.
+    auto of = m_identityOf.find(id);
+    if (of == m_identityOf.end())
+        return;
+    auto it = m_identityIndex.find(of->second);
+    if (it != m_identityIndex.end()) {
+        it->second.erase(id);
+        if (it->second.empty())
+            m_identityIndex.erase(it);
+    }
+    m_identityOf.erase(of);
+}
+
+bool COrgDataStore::TakeHostDeviceIdLocked(DEVICE_INFO& device)
+{
+    const std::string identity = Identity(device);
+    const int32_t before = identity.empty() ? 0 : m_deviceFile.HostDeviceId(identity);
+    if (before > 0 && !m_devices.count(before)) {
+        device.ID = before;
+        m_deviceFile.KeepId(before);
+        return false;
+    }
+    device.ID = static_cast<int32_t>(m_deviceFile.AllocateId());
+    if (!identity.empty())
+        m_deviceFile.RememberHostDevice(identity, device.ID);
+    return true;
 }
 
 int COrgDataStore::AddDevice(DEVICE_INFO* device, bool keepInFile)
 {
     if (!device)
         return -1;
+    bool fileChanged = keepInFile;
     {
         std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
         if (!m_orgs.count(device->OrgID))
@@ -348,8 +448,9 @@ int COrgDataStore::AddDevice(DEVICE_INFO* device, bool keepInFile)
             m_deviceFile.AddXmlDeviceNode(copy);
             device->ID = copy.ID;
         } else {
+            // A device handed over again gets the id it had, so its links and rights still apply.
             if (device->ID == 0)
-                device->ID = static_cast<int32_t>(m_deviceFile.AllocateId());
+                fileChanged = TakeHostDeviceIdLocked(*device);
             else
                 m_deviceFile.KeepId(device->ID);
             m_memoryOnly.insert(device->ID);
@@ -359,7 +460,7 @@ int COrgDataStore::AddDevice(DEVICE_INFO* device, bool keepInFile)
         shared->AddRef();
         PutDeviceLocked(shared);
     }
-    if (keepInFile)
+    if (fileChanged)
         CommitDeviceFile();
     return device->ID;
 }
@@ -378,9 +479,11 @@ int COrgDataStore::ModifyDevice(int id, const DEVICE_INFO* device)
             return -1;
         DEVICE_INFO* stored = it->second;
         const std::string oldAddress = store::FieldText(stored->Adress);
+        DropIdentityLocked(id);
         DEVICE_INFO replacement(*device);
         replacement.ID = id;
         stored->Assign(replacement);
+        IndexIdentityLocked(*stored);
         const std::string newAddress = store::FieldText(stored->Adress);
         if (newAddress != oldAddress) {
             auto old = m_addressIndex.find(oldAddress);
@@ -426,6 +529,7 @@ void COrgDataStore::RemoveDeviceLocked(int id)
     auto index = m_addressIndex.find(store::FieldText(device->Adress));
     if (index != m_addressIndex.end() && index->second == id)
         m_addressIndex.erase(index);
+    DropIdentityLocked(id);
     m_devices.erase(it);
     m_memoryOnly.erase(id);
     device->Release();
@@ -645,8 +749,10 @@ int COrgDataStore::SaveAlarmLink()
         StoreEnvironment::Debug("------alarmlink.xml is damaged and kept; alarm links not saved------\n");
         return -102;
     }
-    if (m_orgFolder.empty())
-        return -101;   // no organisation folder: nowhere to save
+    if (m_orgFolder.empty()) {
+        CStoreFile::ReportNoFolder("the alarm links");
+        return -101;
+    }
     const std::string path = m_orgFolder + "/alarmlink.xml";
     return m_alarmLink.Save(path.c_str());
 }

@@ -57,6 +57,10 @@ public:
     // `keepInFile` false keeps the device in memory only (devices the host hands over each start).
     int AddDevice(DEVICE_INFO* device, bool keepInFile = true);
     int ModifyDevice(int id, const DEVICE_INFO* device);
+    // Changes of devices and organisations between these two are saved once, at the end (an
+    // import, a host hand-over). Batches nest; the outermost end saves and returns Commit's result.
+    void BeginDeviceBatch();
+    int EndDeviceBatch();
     static int CompareDeviceInfo(const DEVICE_INFO& edited, const DEVICE_INFO& stored);
     int DeleteDevice(int id);
     bool IsDisplayChannel(int id, int channel);
@@ -154,6 +158,8 @@ private:
     COrgDataStore(const COrgDataStore&) = delete;
     COrgDataStore& operator=(const COrgDataStore&) = delete;
 
+    // A file of the organisation folder; empty when there is no folder.
+    std::string OrgFile(const char* name) const;
     void LoadOrganisations();
     void ReadOrgTree(ORG_INFO& org, std::set<int>& seen);
     void LoadDevicesFromFile();
@@ -164,6 +170,13 @@ private:
     template <typename Pred>
     DEVICE_INFO* FindDeviceLocked(Pred pred);
     bool IsDuplicateLocked(const DEVICE_INFO& device, int exceptId);
+    void IndexIdentityLocked(const DEVICE_INFO& device);
+    void DropIdentityLocked(int id);
+    // Gives a device the host hands over the id it had before, or a new one that is remembered;
+    // true when the file changed.
+    bool TakeHostDeviceIdLocked(DEVICE_INFO& device);
+    // Moves the id counter past every device id the other stored files still name.
+    void RaiseIdsPastStoredFiles();
     void PutDeviceLocked(DEVICE_INFO* shared);
     // A step of a device walk: the record with one more reference for the caller, or null at the end.
     DEVICE_INFO* HandOut(std::map<int, DEVICE_INFO*>::const_iterator it) const;
@@ -178,6 +191,8 @@ private:
     std::recursive_mutex m_deviceLock;
     std::map<int, DEVICE_INFO*> m_devices;
     std::map<std::string, int> m_addressIndex;
+    std::map<std::string, std::set<int>> m_identityIndex;   // identity -> ids of the devices it names
+    std::map<int, std::string> m_identityOf;                 // id -> identity it is indexed under
     std::set<int> m_memoryOnly;                 // devices not mirrored into data.xml
     std::map<int, ORG_INFO> m_orgs;
     ThreadCursor<int> m_deviceCursor;           // id of the last device given to the thread
@@ -189,6 +204,9 @@ private:
     CChannelFlags m_flags;
 
     XMLDeviceInfo m_deviceFile;
+    std::mutex m_batchMutex;
+    int m_batchDepth = 0;
+    bool m_batchChanged = false;
     XMLAlarmLink m_alarmLink;
     std::mutex m_alarmLinkLock;
     bool m_alarmLinkFileDamaged = false;        // guarded by the alarm-link lock

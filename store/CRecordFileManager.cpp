@@ -1,10 +1,13 @@
 #include "store/CRecordFileManager.h"
 
 #include "platform/Platform.h"
+#include "store/FileSystemId.h"
 #include "store/StoreEnvironment.h"
+#include "store/TextField.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QByteArray>
+
+#include <unistd.h>
 
 #include <list>
 #include <vector>
@@ -80,9 +83,9 @@ int CRecordFileManager::QueryRecordFiles(const RECORD_QUERY_COND& cond, RECORD_F
     const int kind = CRecordIndexDB::TableKindOf(cond.bPicture != 0, cond.recordType);
     int count = 0;
     for (RECORD_FILE_INFO& row : rows) {
-        const QString path = QString::fromUtf8(row.filePath);
-        if (!QFileInfo::exists(path)) {
-            m_index.DeleteByPath(path, kind);
+        const std::string path = store::FieldText(row.filePath);
+        if (!FileSystemId::Exists(path)) {
+            m_index.DeleteByStoredPath(QByteArray::fromStdString(path), kind);
             continue;
         }
         if (!out || count >= room)
@@ -142,8 +145,10 @@ void CRecordFileManager::EndPass()
 
 void CRecordFileManager::RecycleLoop()
 {
-    const QString folder = StoreEnvironment::RecordFolder();
-    const QString drive = CRecordIndexDB::DriveName(folder);
+    RecyclePass pass;
+    pass.folder = StoreEnvironment::RecordFolder();
+    pass.drive = CRecordIndexDB::DriveName(pass.folder);
+    pass.knowsFileSystem = FileSystemId::Of(pass.folder.toLocal8Bit().toStdString(), &pass.fileSystem);
     uint32_t minimum = StoreEnvironment::MiniLimitSpace();
     if (minimum == 0)
         minimum = 1;
@@ -158,29 +163,41 @@ void CRecordFileManager::RecycleLoop()
                 return;
             }
         }
-        if (!RecycleTurn(folder, drive, minimum))
+        if (!RecycleTurn(pass, minimum))
             EndPass();
     }
 }
 
-bool CRecordFileManager::RecycleTurn(const QString& folder, const QString& drive, uint32_t minimumMiB)
+bool CRecordFileManager::OnRecordFileSystem(const RecyclePass& pass, const std::string& path)
 {
-    if (CheckSpace(folder, minimumMiB) != -2)
+    dev_t fileSystem = 0;
+    return pass.knowsFileSystem && FileSystemId::Of(path, &fileSystem) && fileSystem == pass.fileSystem;
+}
+
+bool CRecordFileManager::RecycleTurn(RecyclePass& pass, uint32_t minimumMiB)
+{
+    if (CheckSpace(pass.folder, minimumMiB) != -2)
         return false;   // enough space, or the space cannot be known: nothing is deleted
-    std::list<RECORD_FILE_INFO> rows;
-    if (m_index.QueryByDrive(drive, rows, kRowsPerTurn, CRecordIndexDB::kManualRecord) <= 0)
+    if (!pass.knowsFileSystem)
+        return false;   // no record folder: no file system to free
+    std::list<CRecordIndexDB::IndexedRecord> rows;
+    if (m_index.QueryByDriveAfter(pass.drive, pass.lastRow, rows, kRowsPerTurn, CRecordIndexDB::kManualRecord) <= 0)
         return false;
     int handled = 0;
-    bool progressed = false;
-    for (const RECORD_FILE_INFO& row : rows) {
+    for (const CRecordIndexDB::IndexedRecord& row : rows) {
+        // Paths carry no drive letter here: rows of other file systems are passed over, never deleted.
+        const std::string path = store::FieldText(row.record.filePath);
+        if (!OnRecordFileSystem(pass, path)) {
+            pass.lastRow = row.id;
+            continue;
+        }
         if (handled++ == kFilesPerTurn)
             break;
-        const QString path = QString::fromUtf8(row.filePath);
-        if (QFileInfo::exists(path) && !QFile::remove(path))
-            continue;   // held open or protected: the row stays
-        m_index.DeleteByPath(path, CRecordIndexDB::kManualRecord);
-        progressed = true;
+        pass.lastRow = row.id;
+        if (FileSystemId::Exists(path) && ::unlink(path.c_str()) != 0)
+            continue;   // held open or protected: the row stays and the pass goes on after it
+        m_index.DeleteByStoredPath(QByteArray::fromStdString(path), CRecordIndexDB::kManualRecord);
     }
-    // A turn that could free nothing would only repeat itself.
-    return progressed;
+    // The walk goes on after the last row seen, so rows that stay are never handled twice in a pass.
+    return true;
 }

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <sys/types.h>
 
 class CRecordFileManager : public CMyThread {
 public:
@@ -37,10 +39,20 @@ private:
     CRecordFileManager();
     ~CRecordFileManager() override;
 
+    // What one run of the recycling thread works on.
+    struct RecyclePass {
+        QString folder;
+        QString drive;
+        bool knowsFileSystem = false;
+        dev_t fileSystem = 0;        // the record folder's file system
+        qint64 lastRow = 0;          // the walk over the index goes on after this row
+    };
+
     static void* RecycleEntry(void* self);
     void RecycleLoop();
     // One turn; false when the pass is over.
-    bool RecycleTurn(const QString& folder, const QString& drive, uint32_t minimumMiB);
+    bool RecycleTurn(RecyclePass& pass, uint32_t minimumMiB);
+    static bool OnRecordFileSystem(const RecyclePass& pass, const std::string& path);
     int CheckSpace(const QString& folder, uint32_t minimumMiB);
     void EndPass();
 

@@ -2,6 +2,7 @@
 
 #include "store/StoreEnvironment.h"
 #include "store/TextField.h"
+#include "store/XmlFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,16 +51,31 @@ QString NotNull(const QString& text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-void RowToRecord(const QSqlQuery& q, RECORD_FILE_INFO& r)
+// File names are kept as the bytes they are: UTF-8 names as text (as they always were), any other
+// name as a blob of its bytes, so that it is still found, deleted and recycled.
+QVariant PathValue(const QByteArray& bytes)
+{
+    if (XmlFile::IsUtf8(bytes.toStdString()))
+        return QString::fromUtf8(bytes);
+    return bytes;
+}
+
+QByteArray PathBytes(const char* path)
+{
+    return QByteArray(path, static_cast<int>(strnlen(path, sizeof(RECORD_FILE_INFO::filePath))));
+}
+
+// The columns of kSelectColumns, starting at column `first`.
+void RowToRecord(const QSqlQuery& q, RECORD_FILE_INFO& r, int first = 0)
 {
     std::memset(&r, 0, sizeof(r));
-    r.devID = q.value(0).toInt();
-    r.channelNo = static_cast<uint8_t>(q.value(1).toInt());
-    r.startTime = static_cast<uint32_t>(q.value(2).toLongLong());
-    r.endTime = static_cast<uint32_t>(q.value(3).toLongLong());
-    r.recordType = static_cast<uint8_t>(q.value(4).toInt());
-    r.fileSize = q.value(5).toInt();
-    store::CopyTextField(r.filePath, q.value(6).toString().toUtf8().constData());
+    r.devID = q.value(first).toInt();
+    r.channelNo = static_cast<uint8_t>(q.value(first + 1).toInt());
+    r.startTime = static_cast<uint32_t>(q.value(first + 2).toLongLong());
+    r.endTime = static_cast<uint32_t>(q.value(first + 3).toLongLong());
+    r.recordType = static_cast<uint8_t>(q.value(first + 4).toInt());
+    r.fileSize = q.value(first + 5).toInt();
+    store::CopyTextField(r.filePath, q.value(first + 6).toByteArray().constData());
     r.bLocal = 1;
 }
 
@@ -194,6 +210,32 @@ void CRecordIndexDB::CreateTable(int kind)
                .arg(table));
     q.exec(QString("CREATE INDEX IF NOT EXISTS %1_drive ON %1 (fileDriver, id)").arg(table));
     q.exec(QString("CREATE INDEX IF NOT EXISTS %1_path ON %1 (filePath)").arg(table));
+    // The longest recording of the table bounds how far before a search window a row that overlaps
+    // it can start, so a search reads the window's rows and not the channel's whole history. Kept
+    // by a trigger, so every writer of the file keeps it; deletes only make it looser.
+    q.exec("CREATE TABLE IF NOT EXISTS RecordSpan (tableName TEXT PRIMARY KEY, longest INTEGER NOT NULL)");
+    q.exec(QString("CREATE TRIGGER IF NOT EXISTS %1_span AFTER INSERT ON %1 BEGIN "
+                   "UPDATE RecordSpan SET longest = MAX(longest, NEW.endTime - NEW.startTime) "
+                   "WHERE tableName = '%1'; END")
+               .arg(table));
+    QSqlQuery known(db);
+    known.prepare("SELECT 1 FROM RecordSpan WHERE tableName = ?");
+    known.addBindValue(QString(table));
+    if (known.exec() && !known.next()) {
+        q.exec(QString("INSERT OR IGNORE INTO RecordSpan (tableName, longest) "
+                       "SELECT '%1', MAX(0, COALESCE(MAX(endTime - startTime), 0)) FROM %1")
+                   .arg(table));
+    }
+}
+
+QString CRecordIndexDB::ConditionQuery(const char* table)
+{
+    // No row starts earlier than the window's begin minus the longest recording; without a known
+    // longest recording there is no such bound.
+    return QString(kSelectColumns) + table +
+           " WHERE devID = ? AND channelNo = ? AND recordType = ? AND startTime <= ? AND endTime >= ?"
+           " AND startTime >= ? - COALESCE((SELECT longest FROM RecordSpan WHERE tableName = ?), 1 << 40)"
+           " ORDER BY id LIMIT ?";
 }
 
 int CRecordIndexDB::QueryByCondition(const RECORD_QUERY_COND& cond, std::list<RECORD_FILE_INFO>& out)
@@ -203,14 +245,15 @@ int CRecordIndexDB::QueryByCondition(const RECORD_QUERY_COND& cond, std::list<RE
         return -1;
     const char* table = TableName(TableKindOf(cond.bPicture != 0, cond.recordType));
     QSqlQuery q(db);
-    q.prepare(QString(kSelectColumns) + table +
-              " WHERE devID = ? AND channelNo = ? AND recordType = ? AND startTime <= ? AND endTime >= ?"
-              " ORDER BY id LIMIT ?");
+    q.prepare(ConditionQuery(table));
+    const auto begin = static_cast<qlonglong>(static_cast<int32_t>(cond.startTime));
     q.addBindValue(cond.devID);
     q.addBindValue(cond.channelNo);
     q.addBindValue(cond.recordType);
     q.addBindValue(static_cast<qlonglong>(static_cast<int32_t>(cond.endTime)));
-    q.addBindValue(static_cast<qlonglong>(static_cast<int32_t>(cond.startTime)));
+    q.addBindValue(begin);
+    q.addBindValue(begin);
+    q.addBindValue(QString(table));
     q.addBindValue(cond.maxRows > 0 ? cond.maxRows : 0);
     return RunQuery(q, out);
 }
@@ -228,12 +271,38 @@ int CRecordIndexDB::QueryByDrive(const QString& drive, std::list<RECORD_FILE_INF
     return RunQuery(q, out);
 }
 
+int CRecordIndexDB::QueryByDriveAfter(const QString& drive, qint64 afterId, std::list<IndexedRecord>& out, int limit,
+                                      int kind)
+{
+    const char* table = TableName(kind);
+    QSqlDatabase db;
+    if (!table || !ThreadDatabase(&db))
+        return -1;
+    QSqlQuery q(db);
+    q.prepare(QString(kSelectColumns).replace("SELECT ", "SELECT id, ") + table +
+              " WHERE fileDriver = ? AND id > ? ORDER BY id LIMIT ?");
+    q.addBindValue(NotNull(drive));
+    q.addBindValue(afterId);
+    q.addBindValue(limit > 0 ? limit : 0);
+    if (!q.exec())
+        return -1;
+    int count = 0;
+    while (q.next()) {
+        IndexedRecord row;
+        row.id = q.value(0).toLongLong();
+        RowToRecord(q, row.record, 1);
+        out.push_back(row);
+        ++count;
+    }
+    return count;
+}
+
 bool CRecordIndexDB::Insert(const RECORD_FILE_INFO& r)
 {
     QSqlDatabase db;
     if (!ThreadDatabase(&db))
         return false;
-    const QString path = QString::fromUtf8(r.filePath, static_cast<int>(strnlen(r.filePath, sizeof(r.filePath))));
+    const QByteArray path = PathBytes(r.filePath);
     const QString ip = QString::fromUtf8(r.ip, static_cast<int>(strnlen(r.ip, sizeof(r.ip))));
     const char* table = TableName(TableKindOf(r.bPicture != 0, r.recordType));
     QSqlQuery q(db);
@@ -247,12 +316,17 @@ bool CRecordIndexDB::Insert(const RECORD_FILE_INFO& r)
     q.addBindValue(static_cast<qlonglong>(static_cast<int32_t>(r.endTime)));
     q.addBindValue(static_cast<int>(r.recordType));
     q.addBindValue(r.fileSize);
-    q.addBindValue(NotNull(DriveName(path)));
-    q.addBindValue(NotNull(path));
+    q.addBindValue(NotNull(DriveName(QString::fromUtf8(path))));
+    q.addBindValue(PathValue(path));
     return q.exec();
 }
 
 void CRecordIndexDB::DeleteByPath(const QString& path, int kind)
+{
+    DeleteByStoredPath(path.toUtf8(), kind);
+}
+
+void CRecordIndexDB::DeleteByStoredPath(const QByteArray& path, int kind)
 {
     const char* table = TableName(kind);
     QSqlDatabase db;
@@ -260,6 +334,6 @@ void CRecordIndexDB::DeleteByPath(const QString& path, int kind)
         return;
     QSqlQuery q(db);
     q.prepare(QString("DELETE FROM %1 WHERE filePath = ?").arg(table));
-    q.addBindValue(NotNull(path));
+    q.addBindValue(PathValue(path));
     q.exec();
 }

@@ -8,6 +8,9 @@
 
 #include <QDir>
 
+#include "CStoreReport.h"
+
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +21,7 @@ namespace {
 struct Overrides {
     std::mutex mutex;
     QString orgFolder;
+    bool noOrgFolder = false;
     bool storageSet = false;
     QString recordFolder;
     uint32_t miniLimitSpace = 0;
@@ -43,6 +47,8 @@ QString StoreEnvironment::OrgFolder()
 {
     {
         std::lock_guard<std::mutex> lock(State().mutex);
+        if (State().noOrgFolder)
+            return QString();
         if (!State().orgFolder.isEmpty())
             return State().orgFolder;
     }
@@ -63,12 +69,21 @@ void StoreEnvironment::SetOrgFolder(const QString& folder)
 {
     std::lock_guard<std::mutex> lock(State().mutex);
     State().orgFolder = folder;
+    State().noOrgFolder = false;
+}
+
+void StoreEnvironment::ForgetOrgFolder()
+{
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().noOrgFolder = true;
 }
 
 QString StoreEnvironment::ViewInfoPath()
 {
     {
         std::lock_guard<std::mutex> lock(State().mutex);
+        if (State().noOrgFolder)
+            return QString();
         if (!State().orgFolder.isEmpty())
             return State().orgFolder + "/viewinfo.xml";
     }
@@ -119,25 +134,57 @@ std::string StoreEnvironment::Translate(const char* key)
     return CInitLanguage::GetInstance()->GetString(key).toUtf8().toStdString();
 }
 
-// Device passwords are enciphered without a prefix: every password of a record (at most 63 bytes)
-// then stays within what the cipher can read back.
-std::string StoreEnvironment::EncipherSecret(const std::string& plain)
+namespace {
+
+const char kSecretMark[] = "enc:";
+// Enciphered in front of the secret: a key that deciphers it is the key that enciphered it. With a
+// password of a record (at most 63 bytes) the whole stays within what the cipher can read back.
+const char kSecretCheck[] = "rv1:";
+
+void ReportUnreadableSecretsOnce()
 {
-    std::string out(EncipheredHexLength(plain.size()) + 1, '\0');
-    if (!EncryptPassword(plain.c_str(), &out[0], "", out.size()))
-        return std::string();
-    out.resize(std::strlen(out.c_str()));
-    return out;
+    static std::atomic<bool> reported{false};
+    if (reported.exchange(true))
+        return;
+    CStoreReport::Report(QStringLiteral(
+        "The stored device passwords cannot be deciphered with the key in Cipher.ini (the key file was lost or "
+        "replaced). They are kept as they are; enter the passwords again or put the former key file back."));
 }
 
-bool StoreEnvironment::DecipherSecret(const std::string& hex, std::string* plain)
+}  // namespace
+
+std::string StoreEnvironment::EncipherSecret(const std::string& plain)
 {
-    std::string out(hex.size() / 2 + 1, '\0');
-    if (!DecryptPassword(hex.c_str(), &out[0], "", out.size()))
-        return false;
+    const size_t checkLength = sizeof(kSecretCheck) - 1;
+    std::string out(EncipheredHexLength(checkLength + plain.size()) + 1, '\0');
+    if (!EncryptPassword(plain.c_str(), &out[0], kSecretCheck, out.size()))
+        return std::string();
     out.resize(std::strlen(out.c_str()));
-    *plain = out;
-    return true;
+    return kSecretMark + out;
+}
+
+StoreEnvironment::SecretRead StoreEnvironment::DecipherSecret(const std::string& stored, std::string* plain)
+{
+    const size_t markLength = sizeof(kSecretMark) - 1;
+    if (stored.compare(0, markLength, kSecretMark) != 0) {
+        *plain = stored;
+        return SecretRead::Plain;
+    }
+    const std::string hex = stored.substr(markLength);
+    std::string out(hex.size() / 2 + 1, '\0');
+    plain->clear();
+    if (!DecryptPassword(hex.c_str(), &out[0], "", out.size())) {
+        ReportUnreadableSecretsOnce();
+        return SecretRead::WrongKey;
+    }
+    out.resize(std::strlen(out.c_str()));
+    const size_t checkLength = sizeof(kSecretCheck) - 1;
+    if (out.compare(0, checkLength, kSecretCheck) != 0) {
+        ReportUnreadableSecretsOnce();
+        return SecretRead::WrongKey;
+    }
+    *plain = out.substr(checkLength);
+    return SecretRead::Deciphered;
 }
 
 void StoreEnvironment::Debug(const char* format, ...)

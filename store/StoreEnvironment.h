@@ -14,6 +14,9 @@ public:
     static QString OrgFolder();
     // Points the stores at another organisation folder (a test tree); an empty text goes back to the default.
     static void SetOrgFolder(const QString& folder);
+    // As when "../Organization" does not exist (a test of the stores without a folder); undone by
+    // the next SetOrgFolder.
+    static void ForgetOrgFolder();
     // Where the organisation folder belongs, whether or not it exists yet.
     static QString OrgFolderPath();
 
@@ -28,10 +31,14 @@ public:
     // Translation of a text key; the key itself when there is no text.
     static std::string Translate(const char* key);
 
-    // Secrets kept in the store's files: enciphered to upper-case hex, and back. Decipher answers
-    // false for text that is not in the enciphered form.
+    // Secrets kept in the store's files. The stored form is marked ("enc:" and upper-case hex), and
+    // the enciphered text carries a check, so a typed value is never taken for an enciphered one and
+    // a value enciphered under another key is told apart from garbage.
+    enum class SecretRead { Plain, Deciphered, WrongKey };
     static std::string EncipherSecret(const std::string& plain);
-    static bool DecipherSecret(const std::string& hex, std::string* plain);
+    // Plain: the stored text is not in the marked form and is the secret itself. WrongKey: marked,
+    // but the key at hand cannot decipher it (said once per process); `plain` is then empty.
+    static SecretRead DecipherSecret(const std::string& stored, std::string* plain);
 
     // One printf-style diagnostic line to the debug output.
     static void Debug(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -63,7 +63,10 @@ XMLAlarmLink::~XMLAlarmLink()
 
 std::string XMLAlarmLink::MakeKey(uint32_t devId, int channel, int channelType)
 {
-    return std::to_string(devId) + ":" + std::to_string(channel) + ":" + std::to_string(channelType);
+    // The file holds channel and type in 16 bits (65535 is written "-1"): keys are made of those
+    // 16 bits, so a record read back is found under the key it was written with.
+    return std::to_string(devId) + ":" + std::to_string(static_cast<uint16_t>(channel)) + ":" +
+           std::to_string(static_cast<uint16_t>(channelType));
 }
 
 const char* XMLAlarmLink::TypeElementName(uint16_t alarmType)
@@ -208,9 +211,7 @@ int XMLAlarmLink::Load(const char* path)
     std::map<std::string, std::unique_ptr<AlarmLinkDevice>> loaded;
     for (const TiXmlElement* d = root->FirstChildElement("AlarmDevice"); d; d = d->NextSiblingElement("AlarmDevice")) {
         const uint32_t devId = UnsignedNumber(d, "DevID");
-        // The file holds channel and type as signed 16-bit numbers and the key is made from them as
-        // written: a channel added as -1 comes back under -1. One added as 65535 is written "-1"
-        // too, so it also comes back under -1.
+        // The file holds channel and type as signed 16-bit numbers.
         const int channel = static_cast<int16_t>(Number(d, "Channel", 0));
         const int channelType = static_cast<int16_t>(Number(d, "ChannelType", 0));
         auto& slot = loaded[MakeKey(devId, channel, channelType)];

@@ -6,6 +6,7 @@
 #include "store/XmlFile.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,6 +16,8 @@ const char* kOrgInfo = "OrgInfo";
 const char* kDeviceInfo = "DeviceInfo";
 const char* kVideoChannelInfo = "VideoChannelInfo";
 const char* kGlobalId = "GlobalID";
+const char* kHostDevices = "HostDevices";
+const char* kHostDevice = "HostDevice";
 
 // Numbers are read as atol reads them: blanks, a sign, digits up to the first other character.
 bool ReadNumber(const TiXmlElement* node, const char* name, long* value)
@@ -73,14 +76,22 @@ std::string StoredPassword(const char* plain)
     return plain[0] ? StoreEnvironment::EncipherSecret(plain) : std::string();
 }
 
+// A clear-text value (a hand-edited file) is the password itself; one the key cannot decipher
+// reads as no password, never as garbage.
 void ReadPassword(const TiXmlElement* node, char* field, size_t size)
 {
     const char* text = node->Attribute("PassWord");
     std::string plain;
-    if (text && text[0] && StoreEnvironment::DecipherSecret(text, &plain))
-        store::CopyTextField(field, size, plain.c_str());
-    else
-        store::CopyTextField(field, size, text);   // a clear-text value from a hand-edited file
+    StoreEnvironment::DecipherSecret(text ? text : "", &plain);
+    store::CopyTextField(field, size, plain.c_str());
+}
+
+// True when the element holds a password that the key at hand cannot decipher.
+bool HoldsUnreadablePassword(const TiXmlElement* node)
+{
+    const char* text = node->Attribute("PassWord");
+    std::string plain;
+    return text && StoreEnvironment::DecipherSecret(text, &plain) == StoreEnvironment::SecretRead::WrongKey;
 }
 
 }  // namespace
@@ -143,6 +154,7 @@ int XMLDeviceInfo::loadFile(const std::string& path)
         m_damaged = (result == XmlFile::LoadResult::Damaged);
         m_path = m_damaged ? std::string() : path;
         RaiseCounterFromDocument();
+        IndexHostDevicesLocked();
         StoreEnvironment::Debug("------loadFile %s error %d------\n", path.c_str(), -102);
         return -102;
     }
@@ -154,6 +166,7 @@ int XMLDeviceInfo::loadFile(const std::string& path)
         DealXmlORGNodeLocked(static_cast<uint32_t>(id), true);
     }
     RaiseCounterFromDocument();
+    IndexHostDevicesLocked();
     return 0;
 }
 
@@ -175,6 +188,13 @@ void XMLDeviceInfo::RaiseCounterFromDocument()
         for (TiXmlElement* e = devices->FirstChildElement("Device"); e; e = e->NextSiblingElement("Device")) {
             int32_t id = 0, orgId = 0;
             if (ReadDeviceKeys(e, &id, &orgId))
+                highest = std::max(highest, static_cast<uint32_t>(id));
+        }
+    }
+    if (TiXmlElement* host = TopElement(kHostDevices)) {
+        for (TiXmlElement* e = host->FirstChildElement(kHostDevice); e; e = e->NextSiblingElement(kHostDevice)) {
+            long id = 0;
+            if (ReadNumber(e, "ID", &id) && id > 0)
                 highest = std::max(highest, static_cast<uint32_t>(id));
         }
     }
@@ -254,7 +274,10 @@ void XMLDeviceInfo::WriteDeviceNode(TiXmlElement* node, const DEVICE_INFO& d)
     node->SetAttribute("Adress", store::FieldText(d.Adress));
     SetUnsigned(node, "Port", d.Port);
     node->SetAttribute("UserName", store::FieldText(d.UserName));
-    node->SetAttribute("PassWord", StoredPassword(store::FieldText(d.PassWord).c_str()));
+    // A password the key cannot decipher was read as none: it stays as stored until a new one is
+    // given, so the right key file can still bring it back.
+    if (d.PassWord[0] || !HoldsUnreadablePassword(node))
+        node->SetAttribute("PassWord", StoredPassword(store::FieldText(d.PassWord).c_str()));
     SetSigned(node, "TotalChannel", d.TotalChannel);
     SetSigned(node, "DigitChannel", d.DigitChannel);
     SetSigned(node, "AlarmChannel", d.AlarmChannel);
@@ -399,6 +422,43 @@ void XMLDeviceInfo::KeepIdLocked(int32_t id)
 {
     if (id > 0 && static_cast<uint32_t>(id) >= m_nextId)
         m_nextId = static_cast<uint32_t>(id) + 1;
+}
+
+void XMLDeviceInfo::IndexHostDevicesLocked()
+{
+    m_hostDevices.clear();
+    TiXmlElement* host = TopElement(kHostDevices);
+    for (TiXmlElement* e = host ? host->FirstChildElement(kHostDevice) : nullptr; e;
+         e = e->NextSiblingElement(kHostDevice)) {
+        const char* key = e->Attribute("Key");
+        if (key)
+            m_hostDevices.emplace(key, e);   // the first entry of an identity holds
+    }
+}
+
+int32_t XMLDeviceInfo::HostDeviceId(const std::string& identity) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_hostDevices.find(identity);
+    long id = 0;
+    if (it == m_hostDevices.end() || !ReadNumber(it->second, "ID", &id) || id <= 0 || id > INT32_MAX)
+        return 0;
+    return static_cast<int32_t>(id);
+}
+
+void XMLDeviceInfo::RememberHostDevice(const std::string& identity, int32_t id)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    EnsureDocument();
+    TiXmlElement*& entry = m_hostDevices[identity];
+    if (!entry) {
+        entry = new TiXmlElement(kHostDevice);
+        TopElementCreate(kHostDevices)->LinkEndChild(entry);
+    }
+    entry->SetAttribute("ID", std::to_string(id));
+    entry->SetAttribute("Key", identity);
+    KeepIdLocked(id);
+    UpdateGlobalId();
 }
 
 TiXmlElement* XMLDeviceInfo::AddXmlOrgNode(ORG_INFO& org)
@@ -568,10 +628,14 @@ void XMLDeviceInfo::RewriteDeviceNodes(const std::function<const DEVICE_INFO*(ui
     }
 }
 
-void XMLDeviceInfo::DetachFile()
+void XMLDeviceInfo::UseDefaults()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_doc = BuildDefaultDocument();
     m_path.clear();
+    m_damaged = false;
+    RaiseCounterFromDocument();
+    IndexHostDevicesLocked();
 }
 
 int XMLDeviceInfo::Commit()

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,12 +46,16 @@ public:
     uint32_t AllocateId();
     // A record that keeps an id of its own: the counter moves past it, so no later id repeats it.
     void KeepId(int32_t id);
+    // Devices the host hands over are not saved, but the ids they were given are: the id last given
+    // to the device of that identity, or 0. Saved with the next Commit.
+    int32_t HostDeviceId(const std::string& identity) const;
+    void RememberHostDevice(const std::string& identity, int32_t id);
     // Saves the document to the loaded file: 0 saved, 1 nothing to save to (no file loaded, or the
     // file was damaged and is kept), -102 the write failed.
     int Commit();
     bool IsFileDamaged() const;
-    // Changes stay in memory from now on (no organisation folder to save into).
-    void DetachFile();
+    // The default tree, detached from any file (no organisation folder).
+    void UseDefaults();
     // Rewrites, in one pass, every Device element whose id `recordOf` knows from that record.
     void RewriteDeviceNodes(const std::function<const DEVICE_INFO*(uint32_t id)>& recordOf);
 
@@ -73,6 +78,7 @@ private:
     void ListChildrenLocked(TiXmlElement* parent, std::list<ORG_INFO>& out, bool recursive) const;
     void UpdateGlobalId();
     void KeepIdLocked(int32_t id);
+    void IndexHostDevicesLocked();
     void RaiseCounterFromDocument();
     int DealXmlORGNodeLocked(uint32_t id, bool bDeleteCurrent);
     void RemoveChildOrgsLocked(TiXmlElement* orgInfo, TiXmlElement* node);
@@ -83,5 +89,6 @@ private:
     std::unique_ptr<TiXmlDocument> m_doc;
     std::string m_path;          // the file the document is saved to; empty when nothing may be saved
     bool m_damaged = false;
+    std::map<std::string, TiXmlElement*> m_hostDevices;   // identity -> its HostDevice element
     mutable std::mutex m_mutex;
 };

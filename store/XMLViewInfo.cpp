@@ -3,6 +3,9 @@
 #include "store/StoreEnvironment.h"
 #include "store/XmlFile.h"
 
+#include "CStoreFile.h"
+#include "CStoreReport.h"
+
 #include <tinyxml.h>
 
 #include <cstdlib>
@@ -67,8 +70,14 @@ struct ViewFile {
 
     bool Write()
     {
+        if (path.empty()) {
+            CStoreFile::ReportNoFolder("the saved views");
+            return false;
+        }
         if (!writable) {
-            StoreEnvironment::Debug("------viewinfo.xml is damaged; change not saved------\n");
+            CStoreReport::Report(QStringLiteral("%1 cannot be read. The file is kept as it is and the change of the "
+                                                "saved views is not saved until it is repaired.")
+                                     .arg(QString::fromStdString(path)));
             return false;
         }
         return XmlFile::Save(doc, path);
@@ -133,9 +142,11 @@ bool TakeNextId(ViewFile& file, std::string* id)
     return true;
 }
 
-// An empty id finds the first element of the name, as every id search does.
+// An empty id would find the first element of the name, as every id search does: it names nothing.
 bool RemoveById(const char* element, const QString& id)
 {
+    if (id.isEmpty())
+        return false;
     ViewFile file;
     TiXmlElement* node = FindNode(file, element, "id", id);
     if (!node)
@@ -185,8 +196,6 @@ bool XMLViewInfo::AddGroup(const QString& name)
 
 bool XMLViewInfo::DeleteGroup(const QString& id)
 {
-    if (id.isEmpty())
-        return false;   // would remove whichever group happens to come first
     return RemoveById("Groud", id);
 }
 

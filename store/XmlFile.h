@@ -1,20 +1,29 @@
 #pragma once
 // Loading and saving whole TinyXML documents, for every XML file of the client. A save prints to a
-// temporary file beside the target and renames it into place, so a failed write never leaves a
-// half-written file.
+// temporary file beside the target, renames it into place and syncs the folder, so a failed write
+// never leaves a half-written file and a finished one survives a power cut.
 
 #include <tinyxml.h>
 
 #include <string>
+#include <sys/types.h>
 
 class XmlFile {
 public:
     enum class LoadResult { Loaded, Missing, Damaged };
 
-    // A path that is not a regular file (a folder, say) is Damaged before TinyXML sees it: it would
-    // try to read a folder as one huge file.
+    // Missing: no file, or an empty one (it holds nothing to lose). Damaged: anything else that
+    // does not parse, text that is not UTF-8, or a path that is not a regular file (TinyXML would
+    // try to read a folder as one huge file).
     static LoadResult Load(TiXmlDocument& doc, const std::string& path,
                            TiXmlEncoding encoding = TIXML_ENCODING_UNKNOWN);
-    static bool Save(const TiXmlDocument& doc, const std::string& path);
-    static bool Exists(const std::string& path);
+    // An existing file keeps its mode; a new one gets `newFileMode` (narrowed by the umask).
+    static bool Save(const TiXmlDocument& doc, const std::string& path, mode_t newFileMode = 0666);
+    // True when something is at `path` that a save would replace and lose: a non-empty file, or
+    // anything that is not a regular file.
+    static bool HoldsData(const std::string& path);
+    // Removes the temporary files that saves of processes no longer running left in `folder`.
+    // Returns how many were removed.
+    static int RemoveStaleTemporaries(const std::string& folder);
+    static bool IsUtf8(const std::string& bytes);
 };

@@ -1,4 +1,6 @@
-// A one-day query of one channel over a record index of 1,000,000 rows.
+// One-day searches of one channel in a record index whose channels hold 10,000, 100,000 and
+// 1,000,000 five-minute recordings (about a month, a year and ten years), at the first, middle and
+// last day of each; and the recycling's read of the oldest rows.
 
 #include "Median.h"
 #include "store/CRecordIndexDB.h"
@@ -10,6 +12,49 @@
 #include <QVariant>
 
 #include <list>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kStart = 1700000000;
+constexpr uint32_t kSlot = 300;
+constexpr uint32_t kDay = 86400;
+
+struct Channel {
+    int device;
+    int rows;
+};
+const Channel kChannels[] = {{1, 10000}, {2, 100000}, {3, 1000000}};
+
+// Filled in one transaction on a connection of its own; the index's trigger keeps the longest
+// recording (one of two hours in the smallest channel).
+void Fill(const QString& path)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
+    db.setDatabaseName(path);
+    db.open();
+    db.transaction();
+    QSqlQuery q(db);
+    q.prepare("INSERT INTO ManualRecord (devID, ip, channelNo, startTime, endTime, recordType, fileSize, "
+              "fileDriver, filePath) VALUES (?, '10.0.0.1', 0, ?, ?, 4, 1024, '', ?)");
+    for (const Channel& channel : kChannels) {
+        for (int i = 0; i < channel.rows; ++i) {
+            const uint32_t begin = kStart + static_cast<uint32_t>(i) * kSlot;
+            const uint32_t length = (channel.device == 1 && i == channel.rows / 2) ? 7200 : kSlot - 1;
+            q.addBindValue(channel.device);
+            q.addBindValue(static_cast<qlonglong>(begin));
+            q.addBindValue(static_cast<qlonglong>(begin + length));
+            q.addBindValue(QString("/rec/%1/%2.h264").arg(channel.device).arg(i));
+            q.exec();
+        }
+    }
+    db.commit();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("fill");
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,47 +66,33 @@ int main(int argc, char** argv)
         return 1;
     for (int kind = 0; kind < 3; ++kind)
         index.CreateTable(kind);
+    Fill(path);
+    std::printf("index: channels of 10,000, 100,000 and 1,000,000 rows of 5 minutes\n");
 
-    // 100 channels (10 devices of 10), one 5-minute recording each after the other: 10,000 rows a
-    // channel, about 35 days. Filled in one transaction on a connection of its own.
-    constexpr int kRows = 1000000;
-    constexpr int kChannels = 100;
-    constexpr uint32_t kStart = 1700000000;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
-        db.setDatabaseName(path);
-        db.open();
-        db.transaction();
-        QSqlQuery q(db);
-        q.prepare("INSERT INTO ManualRecord (devID, ip, channelNo, startTime, endTime, recordType, fileSize, "
-                  "fileDriver, filePath) VALUES (?, '10.0.0.1', ?, ?, ?, 4, 1024, '', ?)");
-        for (int i = 0; i < kRows; ++i) {
-            const int channel = i % kChannels;
-            const uint32_t begin = kStart + (i / kChannels) * 300;
-            q.addBindValue(1 + channel / 10);
-            q.addBindValue(channel % 10);
-            q.addBindValue(static_cast<qlonglong>(begin));
-            q.addBindValue(static_cast<qlonglong>(begin + 299));
-            q.addBindValue(QString("/rec/%1.h264").arg(i));
-            q.exec();
+    for (const Channel& channel : kChannels) {
+        const uint32_t lastDay = kStart + static_cast<uint32_t>(channel.rows) * kSlot - kDay;
+        const struct {
+            const char* name;
+            uint32_t begin;
+        } days[] = {{"first", kStart}, {"middle", kStart + (lastDay - kStart) / 2}, {"last", lastDay}};
+        for (const auto& day : days) {
+            int found = 0;
+            const double micros = MedianMicroseconds(50, [&](int) {
+                RECORD_QUERY_COND c{};
+                c.devID = channel.device;
+                c.channelNo = 0;
+                c.recordType = 4;
+                c.startTime = day.begin;
+                c.endTime = day.begin + kDay - 1;
+                c.maxRows = 320;
+                std::list<RECORD_FILE_INFO> rows;
+                found = index.QueryByCondition(c, rows);
+            });
+            const std::string what = "one day, " + std::to_string(channel.rows) + " rows, " + day.name + " day (" +
+                                     std::to_string(found) + " found)";
+            Report(what.c_str(), micros, 10000);
         }
-        db.commit();
-        db.close();
     }
-    QSqlDatabase::removeDatabase("fill");
-    std::printf("index: %d rows, %d channels\n", kRows, kChannels);
-
-    Report("QueryByCondition, one channel, one day (288 rows)", MedianMicroseconds(100, [&](int i) {
-               RECORD_QUERY_COND c{};
-               c.devID = 1 + (i % 10);
-               c.channelNo = i % 10;
-               c.recordType = 4;
-               c.startTime = kStart + (i % 30) * 86400;
-               c.endTime = c.startTime + 86399;
-               c.maxRows = 320;
-               std::list<RECORD_FILE_INFO> rows;
-               index.QueryByCondition(c, rows);
-           }), 10000);
     Report("QueryByDrive, 50 oldest rows", MedianMicroseconds(100, [&](int) {
                std::list<RECORD_FILE_INFO> rows;
                index.QueryByDrive("", rows, 50, CRecordIndexDB::kManualRecord);

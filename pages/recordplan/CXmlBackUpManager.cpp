@@ -2,6 +2,7 @@
 
 #include "CXmlBackupChannel.h"
 #include "CXmlBackupDisk.h"
+#include "CStoreFile.h"
 #include "CXmlFile.h"
 #include "ListWalk.h"
 #include "Utf8Field.h"
@@ -36,15 +37,22 @@ int CXmlBackUpManager::LoadFile(const char* path)
     Utf8Field::Copy(m_path, sizeof m_path, path);
 
     TiXmlDocument document;
-    if (!CXmlFile::Load(document, m_path))
+    if (!m_file.Load(document, m_path))
         return XML_STORE_FILE_FAILED;
-    return ReadXml(document);
+    const int result = ReadXml(document);
+    if (result != XML_STORE_OK)
+        m_file.Keep(m_path, "not every record can be read");
+    return result;
 }
 
 int CXmlBackUpManager::SaveFile()
 {
-    if (m_path[0] == 0)
+    if (m_path[0] == 0) {
+        CStoreFile::ReportNoFolder(kFileName);
         return XML_STORE_INVALID_PARAM;
+    }
+    if (!m_file.MaySave(m_path))
+        return XML_STORE_FILE_FAILED;
     TiXmlDocument document;
     WriteXml(document);
     return CXmlFile::Save(document, m_path) ? XML_STORE_OK : XML_STORE_FILE_FAILED;

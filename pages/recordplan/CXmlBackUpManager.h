@@ -2,6 +2,8 @@
 // backup.xml: the channels whose recordings the backup program saves, plus its general values and
 // disks, which the client keeps untouched from load to save.
 
+#include "CStoreFile.h"
+
 #include <list>
 
 class CXmlBackupChannel;
@@ -11,6 +13,7 @@ class TiXmlDocument;
 class CXmlBackUpManager
 {
 public:
+    static constexpr const char* kFileName = "backup.xml";
     static constexpr int kPathSize = 260;
     static constexpr int kNameSize = 260;
 
@@ -19,6 +22,8 @@ public:
     CXmlBackUpManager(const CXmlBackUpManager&) = delete;
     CXmlBackUpManager& operator=(const CXmlBackUpManager&) = delete;
 
+    // A file that holds data but cannot be read whole is kept and reported, and SaveFile refuses
+    // (-102) until a later load reads it: the backup program writes the file too.
     int LoadFile(const char* path);
     int SaveFile();
 
@@ -49,4 +54,5 @@ private:
     int m_reserveTime;
     char m_name[kNameSize];
     std::list<CXmlBackupDisk*> m_disks;
+    CStoreFile m_file;
 };

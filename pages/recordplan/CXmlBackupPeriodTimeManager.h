@@ -1,6 +1,8 @@
 #pragma once
 // backupPeriod.xml: the week schedule that the backup program follows.
 
+#include "CStoreFile.h"
+
 #include <list>
 
 class CXmlBackupWeek;
@@ -9,6 +11,7 @@ class TiXmlDocument;
 class CXmlBackupPeriodTimeManager
 {
 public:
+    static constexpr const char* kFileName = "backupPeriod.xml";
     static constexpr int kPathSize = 256;
 
     CXmlBackupPeriodTimeManager();
@@ -16,6 +19,8 @@ public:
     CXmlBackupPeriodTimeManager(const CXmlBackupPeriodTimeManager&) = delete;
     CXmlBackupPeriodTimeManager& operator=(const CXmlBackupPeriodTimeManager&) = delete;
 
+    // A file that holds data but cannot be read whole is kept and reported, and SaveFile refuses
+    // (-102) until a later load reads it.
     int LoadFile(const char* path);
     int SaveFile();
 
@@ -32,4 +37,5 @@ public:
 private:
     char m_path[kPathSize];
     std::list<CXmlBackupWeek*> m_weeks;
+    CStoreFile m_file;
 };

@@ -1,5 +1,6 @@
 #include "XMLMonitorScheme.h"
 
+#include "CStoreFile.h"
 #include "CXmlFile.h"
 #include "ListWalk.h"
 #include "Utf8Field.h"
@@ -174,15 +175,22 @@ int XMLMonitorScheme::Load(const char* path)
     Utf8Field::Copy(m_path, sizeof m_path, path);
 
     TiXmlDocument document;
-    if (!CXmlFile::Load(document, m_path))
+    if (!m_file.Load(document, m_path))
         return Fail(XML_STORE_FILE_FAILED, "Load File Failed");
-    return ParseXml(document);
+    const int result = ParseXml(document);
+    if (result != XML_STORE_OK)
+        m_file.Keep(m_path, m_lastError);
+    return result;
 }
 
 int XMLMonitorScheme::Save()
 {
-    if (m_path[0] == 0)
+    if (m_path[0] == 0) {
+        CStoreFile::ReportNoFolder(kFileName);
         return Fail(XML_STORE_INVALID_PARAM, "Invalid Param");
+    }
+    if (!m_file.MaySave(m_path))
+        return Fail(XML_STORE_FILE_FAILED, "File Kept");
     TiXmlDocument document;
     PacketXml(document);
     if (!CXmlFile::Save(document, m_path))

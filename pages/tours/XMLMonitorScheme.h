@@ -1,6 +1,8 @@
 #pragma once
 // The tour plan store: every tour plan and day schedule, read from and written to the tour plan file.
 
+#include "CStoreFile.h"
+
 #include <cstdint>
 #include <list>
 
@@ -22,6 +24,8 @@ public:
     XMLMonitorScheme(const XMLMonitorScheme&) = delete;
     XMLMonitorScheme& operator=(const XMLMonitorScheme&) = delete;
 
+    // A file that holds data but cannot be read whole is kept and reported, and Save refuses
+    // (-102) until a later load reads it.
     int Load(const char* path);
     int Save();
     int ParseXml(TiXmlDocument& document);
@@ -55,4 +59,5 @@ private:
     std::list<XMLPlan*> m_plans;
     std::list<XMLPlan*>::iterator m_cursor;
     char m_lastError[kErrorSize];
+    CStoreFile m_file;
 };

@@ -20,7 +20,8 @@ CAccountXml::LoadResult CAccountXml::Load(TiXmlDocument& document, const QString
 
 bool CAccountXml::Save(const TiXmlDocument& document, const QString& path)
 {
-    return CXmlFile::Save(document, path.toUtf8().toStdString());
+    // Account files hold password hashes and rights: a new one is for its owner only.
+    return CXmlFile::Save(document, path.toUtf8().toStdString(), 0600);
 }
 
 QString CAccountXml::FileProblem(const QString& path, QString (*damagedMessage)())

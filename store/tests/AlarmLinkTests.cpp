@@ -136,7 +136,8 @@ TEST(AlarmLinkFile, EmptyAndFilledStoresMatchGolden)
     ASSERT_EQ(store.Save(tree.PathText("alarmlink.xml").c_str()), 0);
     EXPECT_EQ(tree.Read("alarmlink.xml"), StoreTestTree::Golden("alarmlink-empty.xml"));
     Fill(store);
-    EXPECT_EQ(store.GetDevice(10, -1, 2), nullptr);   // made with 65535: -1 is another key
+    // The file keeps 16 bits: 65535 and -1 are one channel, under one key.
+    EXPECT_EQ(store.GetDevice(10, -1, 2), store.GetDevice(10, 65535, 2));
     ASSERT_NE(store.GetDevice(10, 65535, 2), nullptr);
     ASSERT_EQ(store.Save(tree.PathText("alarmlink.xml").c_str()), 0);
     const QByteArray first = tree.Read("alarmlink.xml");
@@ -149,7 +150,7 @@ TEST(AlarmLinkFile, ReadBackGivesTheSameRecords)
 {
     StoreTestTree tree;
     XMLAlarmLink store;
-    Fill(store, -1);   // 65535 would come back under -1 and so move in the key order
+    Fill(store, -1);
     ASSERT_EQ(store.Save(tree.PathText("alarmlink.xml").c_str()), 0);
     XMLAlarmLink back;
     ASSERT_EQ(back.Load(tree.PathText("alarmlink.xml").c_str()), 0);
@@ -167,12 +168,11 @@ TEST(AlarmLinkFile, ReadBackGivesTheSameRecords)
     EXPECT_NE(back.GetDevice(10, 0, 0), nullptr);   // a failed read keeps the store
 }
 
-TEST(AlarmLinkFile, ChannelsComeBackUnderTheKeyOfTheirWrittenValue)
+TEST(AlarmLinkFile, ChannelsComeBackUnderTheKeyTheyWereWrittenWith)
 {
     struct Case {
         int channel, channelType;
-        int keyAfterReading;   // the file cannot tell 65535 from -1
-    } cases[] = {{-1, 0, -1}, {65535, 0, -1}, {3, 1, 3}, {2, -1, 2}};
+    } cases[] = {{-1, 0}, {65535, 0}, {3, 1}, {2, -1}, {65535, 65535}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.channel) + ":" + std::to_string(c.channelType));
         StoreTestTree tree;
@@ -182,13 +182,15 @@ TEST(AlarmLinkFile, ChannelsComeBackUnderTheKeyOfTheirWrittenValue)
         XMLAlarmLink back;
         ASSERT_EQ(back.Load(tree.PathText("alarmlink.xml").c_str()), 0);
         ASSERT_EQ(back.Devices().size(), 1u);
-        AlarmLinkDevice* d = back.GetDevice(7, c.keyAfterReading, c.channelType);
+        AlarmLinkDevice* d = back.GetDevice(7, c.channel, c.channelType);
         ASSERT_NE(d, nullptr);
+        // A change after the restart lands on the same record: the next save holds one, not two.
+        back.AddDevice(7, c.channel, c.channelType)->AddConfig(1)->Sound = 1;
+        EXPECT_EQ(back.Devices().size(), 1u);
         EXPECT_EQ(d->Channel(), static_cast<uint16_t>(c.channel));
         ASSERT_NE(d->GetConfig(4), nullptr);
         EXPECT_EQ(d->GetConfig(4)->Sound, 1);
-        ASSERT_EQ(back.Save(tree.PathText("again.xml").c_str()), 0);
-        EXPECT_EQ(tree.Read("again.xml"), tree.Read("alarmlink.xml"));
+        ASSERT_NE(d->GetConfig(1), nullptr);
     }
 }
 

@@ -3,8 +3,11 @@
 #include "store/XMLDeviceInfo.h"
 #include "store/TextField.h"
 #include "StoreTestTree.h"
+#include "CStoreReport.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include <list>
 
@@ -271,4 +274,81 @@ TEST(DataXml, ADamagedFileIsKeptAndNeverWritten)
     file.AddXmlOrgNode(org);
     EXPECT_EQ(file.Commit(), 1);
     EXPECT_EQ(tree.Read("data.xml"), damaged);
+}
+
+TEST(DataXml, TypedPasswordsAreNeverTakenForEncipheredOnes)
+{
+    // Hand-edited values in clear text, one of which looks like cipher text.
+    struct Case {
+        const char* stored;
+        const char* read;
+    } cases[] = {{"0123456789ABCDEF", "0123456789ABCDEF"}, {"plain", "plain"}, {"", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        StoreTestTree tree;
+        XMLDeviceInfo::CreateDefaultFile();
+        XMLDeviceInfo file;
+        ASSERT_EQ(file.loadFile(tree.PathText("data.xml")), 0);
+        DEVICE_INFO d = Device(0, 0, "10.0.0.9");
+        TiXmlElement* node = file.AddXmlDeviceNode(d);
+        node->SetAttribute("PassWord", c.stored);
+        ASSERT_EQ(file.Commit(), 0);
+        XMLDeviceInfo again;
+        ASSERT_EQ(again.loadFile(tree.PathText("data.xml")), 0);
+        std::list<DEVICE_INFO> devices;
+        again.ListXmlDevices(devices);
+        ASSERT_EQ(devices.size(), 1u);
+        EXPECT_STREQ(devices.front().PassWord, c.read);
+    }
+}
+
+TEST(DataXml, PasswordsOfALostKeyAreKeptAndNeverHandedOutAsGarbage)
+{
+    QStringList reports;
+    static QStringList* sink = nullptr;
+    sink = &reports;
+    CStoreReport::SetHandler([](const QString& text) { sink->push_back(text); });
+    StoreTestTree tree;
+    XMLDeviceInfo::CreateDefaultFile();
+    {
+        XMLDeviceInfo file;
+        ASSERT_EQ(file.loadFile(tree.PathText("data.xml")), 0);
+        for (const char* address : {"10.0.0.1", "10.0.0.2"}) {
+            DEVICE_INFO d = Device(0, 0, address);
+            store::CopyTextField(d.PassWord, "0123456789ABCDEF");
+            file.AddXmlDeviceNode(d);
+        }
+        ASSERT_EQ(file.Commit(), 0);
+    }
+    const QByteArray enciphered = tree.Read("data.xml");
+    EXPECT_FALSE(enciphered.contains("0123456789ABCDEF"));
+    // Cipher.ini is lost: a new key is made.
+    QFile::remove(tree.Root() + "/Cipher.ini");
+    CCipherKey::Instance().SetKeyFile((tree.Root() + "/Cipher.ini").toStdString());
+    XMLDeviceInfo file;
+    ASSERT_EQ(file.loadFile(tree.PathText("data.xml")), 0);
+    std::list<DEVICE_INFO> devices;
+    file.ListXmlDevices(devices);
+    ASSERT_EQ(devices.size(), 2u);
+    for (const DEVICE_INFO& d : devices)
+        EXPECT_STREQ(d.PassWord, "");
+    EXPECT_EQ(reports.size(), 1) << "said once";
+    // Changes of other fields keep the stored value; a new password replaces it.
+    DEVICE_INFO first = devices.front(), second = devices.back();
+    first.Port = 9000;
+    store::CopyTextField(second.PassWord, "new one");
+    file.ModifyXmlDeviceNode(static_cast<uint32_t>(first.ID), first);
+    file.ModifyXmlDeviceNode(static_cast<uint32_t>(second.ID), second);
+    ASSERT_EQ(file.Commit(), 0);
+    XMLDeviceInfo again;
+    ASSERT_EQ(again.loadFile(tree.PathText("data.xml")), 0);
+    devices.clear();
+    again.ListXmlDevices(devices);
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(devices.front().Port, 9000);
+    EXPECT_STREQ(devices.back().PassWord, "new one");
+    const int firstPassword = enciphered.indexOf("PassWord=\"");
+    const QByteArray stored = enciphered.mid(firstPassword, enciphered.indexOf('"', firstPassword + 10) - firstPassword);
+    EXPECT_TRUE(tree.Read("data.xml").contains(stored)) << "the first device keeps its stored password";
+    CStoreReport::SetHandler(nullptr);
 }

@@ -88,7 +88,9 @@ TEST_F(OrgStore, AKeptIdIsNeverHandedOutAgain)
         given.ID = first + 1;   // the id the counter would give next
         ASSERT_EQ(store->AddDevice(&given, keepInFile), first + 1);
         for (const bool laterInFile : {true, false}) {
-            const int later = Add(Device(laterInFile ? "10.0.1.3" : "10.0.1.4", 80), laterInFile);
+            // A device handed over again would get its own id back: each round hands over another.
+            const char* address = laterInFile ? "10.0.1.3" : keepInFile ? "10.0.1.4" : "10.0.1.5";
+            const int later = Add(Device(address, 80), laterInFile);
             EXPECT_GT(later, given.ID);
         }
         EXPECT_EQ(store->GetDevIdByAddress("10.0.1.2"), given.ID);

@@ -9,11 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <list>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -293,4 +298,106 @@ TEST_F(RecordFiles, RecyclingEndsWhenNothingIsLeftOrSpaceIsUnknown)
     manager->SetSpaceCheck([](const QString&, uint32_t) { return 0; });
     manager->StartRecycle(1, true);
     EXPECT_TRUE(QFile::exists(kept));
+}
+
+TEST_F(RecordIndex, ASearchFindsRecordingsOfAnyLengthThatOverlapItsWindow)
+{
+    // Many short rows before the window, and long ones that began long before it.
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(db.Insert(Record(QString("/r/short%1").arg(i), kTen - 86400 * 30 + i * 300, kTen - 86400 * 30 + i * 300 + 299)));
+    ASSERT_TRUE(db.Insert(Record("/r/week", kTen - 7 * 86400, kTen + 60)));
+    EXPECT_EQ(Count(Cond(kTen, kTen + 3600)), 1);
+    EXPECT_EQ(Count(Cond(kTen + 61, kTen + 3600)), 0);
+    // A row written by another connection of the same file raises the bound as well.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-writer");
+        other.setDatabaseName(tree.Path("StoryageInfo.db"));
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QString("INSERT INTO ManualRecord (devID, ip, channelNo, startTime, endTime, recordType, "
+                                   "fileSize, fileDriver, filePath) VALUES (1, '', 0, %1, %2, 4, 1, '', '/r/year')")
+                               .arg(kTen - 365 * 86400)
+                               .arg(kTen + 30)));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other-writer");
+    EXPECT_EQ(Count(Cond(kTen, kTen + 3600)), 2);
+    EXPECT_EQ(Count(Cond(kTen - 300 * 86400, kTen - 299 * 86400)), 1);
+}
+
+TEST_F(RecordIndex, FileNamesThatAreNotUtf8AreKeptAsTheirBytes)
+{
+    const char latin1[] = "/r/caf\xe9.h264";
+    RECORD_FILE_INFO r = Record("", kTen, kTen + 10);
+    store::CopyTextField(r.filePath, latin1);
+    ASSERT_TRUE(db.Insert(r));
+    ASSERT_TRUE(db.Insert(Record("/r/plain.h264", kTen, kTen + 10)));
+    std::list<RECORD_FILE_INFO> rows;
+    ASSERT_EQ(db.QueryByCondition(Cond(kTen, kTen + 10), rows), 2);
+    EXPECT_STREQ(rows.front().filePath, latin1);
+    db.DeleteByStoredPath(QByteArray(latin1), CRecordIndexDB::kManualRecord);
+    rows.clear();
+    ASSERT_EQ(db.QueryByCondition(Cond(kTen, kTen + 10), rows), 1);
+    EXPECT_STREQ(rows.front().filePath, "/r/plain.h264");
+}
+
+TEST_F(RecordIndex, TheChannelSearchReadsOnlyTheRowsNearItsWindow)
+{
+    // Bounded on both sides of the start time, the search reads the window's rows, not every row the
+    // channel recorded before it.
+    QSqlDatabase plain = QSqlDatabase::addDatabase("QSQLITE", "plan");
+    plain.setDatabaseName(tree.Path("StoryageInfo.db"));
+    ASSERT_TRUE(plain.open());
+    {
+        QSqlQuery q(plain);
+        ASSERT_TRUE(q.prepare("EXPLAIN QUERY PLAN " + CRecordIndexDB::ConditionQuery("ManualRecord")));
+        for (const QVariant& value : {QVariant(1), QVariant(0), QVariant(4), QVariant(kTen + 86400), QVariant(kTen),
+                                      QVariant(kTen), QVariant("ManualRecord"), QVariant(320)})
+            q.addBindValue(value);
+        ASSERT_TRUE(q.exec());
+        QString plan;
+        while (q.next())
+            plan += q.value(3).toString() + "\n";
+        EXPECT_TRUE(plan.contains("startTime>? AND startTime<?")) << plan.toStdString();
+    }
+    plain.close();
+    plain = QSqlDatabase();
+    QSqlDatabase::removeDatabase("plan");
+}
+
+TEST_F(RecordFiles, RecyclingTakesOnlyRecordingsOnTheRecordFoldersFileSystem)
+{
+    // Two real folders on two file systems: the record folder's and another one (a RAM disk).
+    struct stat recordFs {}, otherFs {};
+    QTemporaryDir other("/dev/shm/rurivi-test-XXXXXX");
+    ASSERT_EQ(::stat(recordFolder.toLocal8Bit().constData(), &recordFs), 0);
+    if (!other.isValid() || ::stat(other.path().toLocal8Bit().constData(), &otherFs) != 0 ||
+        otherFs.st_dev == recordFs.st_dev)
+        GTEST_SKIP() << "no second file system here";
+    const QString elsewhere = other.path();
+    std::vector<QString> foreign;
+    for (int i = 0; i < 60; ++i) {   // older than anything on the record file system
+        foreign.push_back(QString("%1/old%2.h264").arg(elsewhere).arg(i));
+        Touch(foreign.back());
+        ASSERT_TRUE(manager->AddRecordFile(Record(foreign.back(), kTen - 86400 + i, kTen - 86400 + i + 1)));
+    }
+    ASSERT_TRUE(manager->AddRecordFile(Record(elsewhere + "/gone.h264", kTen - 50, kTen - 40)));   // no file
+    std::vector<QString> local;
+    for (int i = 0; i < 15; ++i)
+        local.push_back(AddManual(i));
+    const char latin1[] = "/caf\xe9.h264";   // a name that is not UTF-8 is recycled too
+    const std::string odd = recordFolder.toStdString() + latin1;
+    TempFolder::Write(odd, "x");
+    RECORD_FILE_INFO r = Record("", kTen + 3000, kTen + 3001);
+    store::CopyTextField(r.filePath, odd.c_str());
+    ASSERT_TRUE(manager->AddRecordFile(r));
+    manager->SetSpaceCheck([&](const QString&, uint32_t) { return FilesLeft() > 0 ? -2 : 0; });
+    manager->StartRecycle(1, true);
+    EXPECT_EQ(FilesLeft(), 0);
+    struct stat st {};
+    EXPECT_NE(::stat(odd.c_str(), &st), 0);
+    for (const QString& path : foreign)
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    std::list<RECORD_FILE_INFO> rows;
+    EXPECT_EQ(manager->Index().QueryByCondition(Cond(kTen - 86400, kTen + 86400), rows), 61);
 }

@@ -109,11 +109,12 @@ TEST(ViewInfo, AnEmptyIdNamesTheFirstElementButNeverDeletesAGroup)
     XMLViewInfo::GetViews(views, "0");
     EXPECT_EQ(views.value("1"), QString("first view"));
 
+    // An empty id names nothing to delete: no saved group or view is lost through it.
     const QByteArray before = tree.Read("viewinfo.xml");
     EXPECT_FALSE(XMLViewInfo::DeleteGroup(""));
+    EXPECT_FALSE(XMLViewInfo::DeleteView(""));
     EXPECT_EQ(tree.Read("viewinfo.xml"), before);
-    EXPECT_TRUE(XMLViewInfo::DeleteView(""));
-    EXPECT_FALSE(XMLViewInfo::HasViewName("first view"));
+    EXPECT_TRUE(XMLViewInfo::HasViewName("first view"));
     EXPECT_TRUE(XMLViewInfo::HasViewName("v3"));
 }
 

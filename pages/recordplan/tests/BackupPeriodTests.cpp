@@ -79,13 +79,16 @@ TEST_F(BackupPeriodFile, DuplicateDaysOddNumbersAndMissingAttributesAreCarried)
 
 TEST_F(BackupPeriodFile, ResultsOfLoadAndSave)
 {
+    // A file that holds something the store cannot read whole is kept: the save after it is refused.
     struct Case {
         const char* text;
         int result;
+        bool kept;
     } cases[] = {
-        {"<BackupManager><Weeks>", XML_STORE_FILE_FAILED},
-        {"<Other><Weeks><Week WeekNo=\"1\"/></Weeks></Other>", XML_STORE_NO_ROOT},
-        {"<BackupManager/>", XML_STORE_OK},
+        {"<BackupManager><Weeks>", XML_STORE_FILE_FAILED, true},
+        {"<Other><Weeks><Week WeekNo=\"1\"/></Weeks></Other>", XML_STORE_NO_ROOT, true},
+        {"<BackupManager><Weeks><Week WeekNo=\"1\xff\"/></Weeks></BackupManager>", XML_STORE_FILE_FAILED, true},
+        {"<BackupManager/>", XML_STORE_OK, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -93,6 +96,11 @@ TEST_F(BackupPeriodFile, ResultsOfLoadAndSave)
         EXPECT_EQ(LoadText(c.text), c.result);
         EXPECT_TRUE(store.Weeks().empty());
         EXPECT_STREQ(store.Path(), path.c_str());
+        if (c.kept) {
+            store.AddWeek(6);
+            EXPECT_EQ(store.SaveFile(), XML_STORE_FILE_FAILED);
+            EXPECT_EQ(TempFolder::Read(path), c.text);
+        }
     }
     EXPECT_EQ(CXmlBackupPeriodTimeManager().SaveFile(), XML_STORE_INVALID_PARAM);
     EXPECT_EQ(store.LoadFile(nullptr), XML_STORE_INVALID_PARAM);

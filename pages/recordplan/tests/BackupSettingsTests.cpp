@@ -134,15 +134,20 @@ TEST_F(BackupSettingsFile, GeneralValuesFollowTheFileOrTheConstruction)
 
 TEST_F(BackupSettingsFile, DamagedFilesGiveTheirCodes)
 {
+    // A file that holds something the store cannot read whole is kept: the save after it is
+    // refused (the backup program writes the file too). An empty file holds nothing to lose.
     struct Case {
         const char* text;
         int result;
         size_t channels;
+        int save;
     } cases[] = {
-        {"<BackupManager><Maininfo", XML_STORE_FILE_FAILED, 0},
-        {"", XML_STORE_FILE_FAILED, 0},
-        {"<Other/>", XML_STORE_NO_ROOT, 0},
-        {"<BackupManager><Maininfo/></BackupManager>", XML_STORE_OK, 0},
+        {"<BackupManager><Maininfo", XML_STORE_FILE_FAILED, 0, XML_STORE_FILE_FAILED},
+        {"", XML_STORE_FILE_FAILED, 0, XML_STORE_OK},
+        {"<Other/>", XML_STORE_NO_ROOT, 0, XML_STORE_FILE_FAILED},
+        {"<BackupManager><Maininfo Name=\"caf\xe9\"/></BackupManager>", XML_STORE_FILE_FAILED, 0,
+         XML_STORE_FILE_FAILED},
+        {"<BackupManager><Maininfo/></BackupManager>", XML_STORE_OK, 0, XML_STORE_OK},
         {"<BackupManager><ChannelS>"
          "<Channel DevID=\"1\" ChannelNo=\"0\" Name=\"A\" channeltype=\"2\"/>"
          "<Channel DevID=\"1\" ChannelNo=\"1\" Name=\"B\" channeltype=\"2\"/>"
@@ -150,7 +155,7 @@ TEST_F(BackupSettingsFile, DamagedFilesGiveTheirCodes)
          "<Channel DevID=\"1\" ChannelNo=\"3\" Name=\"D\" channeltype=\"2\"/>"
          "<Channel DevID=\"1\" ChannelNo=\"4\" Name=\"E\" channeltype=\"2\"/>"
          "</ChannelS></BackupManager>",
-         XML_STORE_NO_ATTRIBUTE, 2},
+         XML_STORE_NO_ATTRIBUTE, 2, XML_STORE_FILE_FAILED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -158,6 +163,10 @@ TEST_F(BackupSettingsFile, DamagedFilesGiveTheirCodes)
         EXPECT_EQ(LoadText(c.text), c.result);
         EXPECT_EQ(Channels(store).size(), c.channels);
         EXPECT_STREQ(store.Path(), path.c_str());
+        store.AddChannel(1, 7, "new", 2);
+        EXPECT_EQ(store.SaveFile(), c.save);
+        if (c.save != XML_STORE_OK)
+            EXPECT_EQ(TempFolder::Read(path), c.text);
     }
 }
 

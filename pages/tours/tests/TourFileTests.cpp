@@ -163,14 +163,19 @@ TEST_F(TourPlanFile, AMissingAttributeStopsTheReading)
 
 TEST_F(TourPlanFile, LoadFailuresLeaveAnEmptyStoreWithThePath)
 {
+    // A file that holds something the store cannot read whole is kept: the save after it is refused.
     struct Case {
         const char* text;
         int result;
         const char* error;
+        int save;
     } cases[] = {
-        {"<MonitorScheme><Plans", XML_STORE_FILE_FAILED, "Load File Failed"},
-        {"<Other/>", XML_STORE_NO_ROOT, "Not Found Root Node"},
-        {"<MonitorScheme><Plans idCreator=\"4\"/></MonitorScheme>", XML_STORE_OK, ""},
+        {"<MonitorScheme><Plans", XML_STORE_FILE_FAILED, "Load File Failed", XML_STORE_FILE_FAILED},
+        {"<Other/>", XML_STORE_NO_ROOT, "Not Found Root Node", XML_STORE_FILE_FAILED},
+        {"<MonitorScheme><Projects><Project name=\"caf\xe9\"/></Projects></MonitorScheme>", XML_STORE_FILE_FAILED,
+         "Load File Failed", XML_STORE_FILE_FAILED},
+        {"", XML_STORE_FILE_FAILED, "Load File Failed", XML_STORE_OK},
+        {"<MonitorScheme><Plans idCreator=\"4\"/></MonitorScheme>", XML_STORE_OK, "", XML_STORE_OK},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -182,6 +187,12 @@ TEST_F(TourPlanFile, LoadFailuresLeaveAnEmptyStoreWithThePath)
         EXPECT_TRUE(store.Plans().empty());
         EXPECT_TRUE(store.Projects().empty());
         EXPECT_STREQ(store.Path(), path.c_str());
+        if (c.save != XML_STORE_OK) {
+            store.AddPlan("new");
+            EXPECT_EQ(store.Save(), c.save);
+            EXPECT_EQ(TempFolder::Read(path), c.text);
+            store.ClearPlans();
+        }
     }
     EXPECT_EQ(store.idCreator, 4u);
     EXPECT_EQ(store.Load(nullptr), XML_STORE_INVALID_PARAM);

@@ -1,21 +1,23 @@
 #include "CXmlFile.h"
 
+#include "CStoreFile.h"
 #include "store/XmlFile.h"
-
-#include <sys/stat.h>
 
 bool CXmlFile::Load(TiXmlDocument& document, const std::string& path)
 {
     return XmlFile::Load(document, path, TIXML_ENCODING_UTF8) == XmlFile::LoadResult::Loaded;
 }
 
-bool CXmlFile::Save(const TiXmlDocument& document, const std::string& path)
+bool CXmlFile::Save(const TiXmlDocument& document, const std::string& path, mode_t newFileMode)
 {
-    return XmlFile::Save(document, path);
+    if (path.empty()) {
+        CStoreFile::ReportNoFolder("the change");
+        return false;
+    }
+    return XmlFile::Save(document, path, newFileMode);
 }
 
 bool CXmlFile::HoldsData(const std::string& path)
 {
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && info.st_size > 0;
+    return XmlFile::HoldsData(path);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// How the account files tell the user about a problem. The files have no widgets of their own:
+// How the stored files tell the user about a problem. The files have no widgets of their own:
 // the GUI installs a handler that shows the text in a message box; without one it goes to the
 // debug output.
 
