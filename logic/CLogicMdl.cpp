@@ -92,7 +92,7 @@ void CLogicMdl::PostFromUI(const Inner_Msg_t& msg)
 
 void CLogicMdl::SetCallback(PageCallback callback, void* user)
 {
-    QMutexLocker guard(&m_callbackLock);
+    std::lock_guard<std::mutex> guard(m_callbackLock);
     m_callback = callback;
     m_user = user;
 }
@@ -138,7 +138,7 @@ int CLogicMdl::HandleMsg(const Inner_Envelope_t& envelope)
 
 void CLogicMdl::CallPage(const Inner_Envelope_t& envelope)
 {
-    QMutexLocker guard(&m_callbackLock);
+    std::lock_guard<std::mutex> guard(m_callbackLock);
     if (!m_callback)
         return;
     Inner_Envelope_t copy = envelope;

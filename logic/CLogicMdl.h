@@ -4,6 +4,7 @@
 // to one page callback. A module thread in direct mode: every envelope goes through HandleMsg.
 
 #include <array>
+#include <mutex>
 
 #include "logic/CProcessBase.h"
 
@@ -44,6 +45,6 @@ private:
     CProcessBase* m_talk = nullptr;
     CProcessBase* m_playback = nullptr;
     PageCallback m_callback = nullptr;
-    QMutex m_callbackLock;
+    std::mutex m_callbackLock;
     void* m_user = nullptr;
 };

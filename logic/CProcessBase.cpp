@@ -1,14 +1,14 @@
 #include "logic/CProcessBase.h"
 
-#include <climits>
+#include <chrono>
 
 #include "app/toolFuction.h"
 
 namespace {
 // Copies the entry of `key` out and removes it; -1 and `out` untouched when there is none.
-int TakeEntry(std::map<uint32_t, Inner_Envelope_t>& map, QMutex& lock, uint32_t key, Inner_Envelope_t& out)
+int TakeEntry(std::map<uint32_t, Inner_Envelope_t>& map, std::mutex& lock, uint32_t key, Inner_Envelope_t& out)
 {
-    QMutexLocker guard(&lock);
+    std::lock_guard<std::mutex> guard(lock);
     auto it = map.find(key);
     if (it == map.end())
         return -1;
@@ -22,41 +22,79 @@ CProcessBase::CProcessBase(CProcessBase* owner, bool directMode) : m_owner(owner
 
 CProcessBase::~CProcessBase()
 {
+    // Owners stop their modules first; a loop still running here is ended rather than left behind.
+    if (m_thread.joinable())
+        Stop(kWaitForever);
     {
-        QMutexLocker guard(&m_inboxLock);
+        std::lock_guard<std::mutex> guard(m_inboxLock);
         m_inbox.clear();
     }
     {
-        QMutexLocker guard(&m_pendingLock);
+        std::lock_guard<std::mutex> guard(m_pendingLock);
         m_pending.clear();
     }
-    QMutexLocker guard(&m_contextLock);
+    std::lock_guard<std::mutex> guard(m_contextLock);
     m_contexts.clear();
 }
 
-void CProcessBase::Start(QThread::Priority priority)
+void CProcessBase::Start(QThread::Priority)
 {
-    start(priority);
+    std::lock_guard<std::mutex> guard(m_threadLock);
+    if (m_running || m_thread.joinable())
+        return;
+    m_running = true;
+    m_thread = std::thread(&CProcessBase::ThreadMain, this);
+}
+
+void CProcessBase::ThreadMain()
+{
+    run();
+    std::lock_guard<std::mutex> guard(m_threadLock);
+    m_running = false;
+    m_finished = true;
+    m_threadEnded.notify_all();
+}
+
+bool CProcessBase::isRunning() const
+{
+    std::lock_guard<std::mutex> guard(m_threadLock);
+    return m_running;
+}
+
+bool CProcessBase::isFinished() const
+{
+    std::lock_guard<std::mutex> guard(m_threadLock);
+    return m_finished;
 }
 
 bool CProcessBase::Stop(uint32_t timeoutMs)
 {
     m_stop = true;
     {
-        QMutexLocker guard(&m_inboxLock);
-        m_inboxFilled.wakeAll();
+        std::lock_guard<std::mutex> guard(m_inboxLock);
+        m_inboxFilled.notify_all();
     }
     toolFuction::DebugLog("----Stop module thread, time-out %u----", timeoutMs);
-    if (!isRunning())
-        return true;
-    return wait(timeoutMs == kWaitForever ? ULONG_MAX : timeoutMs);
+    std::unique_lock<std::mutex> guard(m_threadLock);
+    if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id())
+        return false;   // a module cannot wait for its own loop
+    const auto ended = [this] { return !m_running; };
+    if (timeoutMs == kWaitForever)
+        m_threadEnded.wait(guard, ended);
+    else if (!m_threadEnded.wait_for(guard, std::chrono::milliseconds(timeoutMs), ended))
+        return false;
+    std::thread thread = std::move(m_thread);
+    guard.unlock();
+    if (thread.joinable())
+        thread.join();
+    return true;
 }
 
 int CProcessBase::PostMsg(const Inner_Envelope_t& envelope)
 {
-    QMutexLocker guard(&m_inboxLock);
+    std::lock_guard<std::mutex> guard(m_inboxLock);
     m_inbox.push_back(envelope);
-    m_inboxFilled.wakeOne();
+    m_inboxFilled.notify_one();
     return 0;
 }
 
@@ -84,7 +122,7 @@ void CProcessBase::MakeResponse(const Inner_Envelope_t& request, Inner_Envelope_
 
 int CProcessBase::AddPendingRequest(const Inner_Envelope_t& envelope)
 {
-    QMutexLocker guard(&m_pendingLock);
+    std::lock_guard<std::mutex> guard(m_pendingLock);
     m_pending[envelope.msg.seq] = envelope;
     return 0;
 }
@@ -97,7 +135,7 @@ int CProcessBase::TakePendingRequest(uint32_t seq, Inner_Envelope_t& out)
 uint32_t CProcessBase::SaveContext(const Inner_Envelope_t& envelope)
 {
     const uint32_t id = ++m_contextCounter;
-    QMutexLocker guard(&m_contextLock);
+    std::lock_guard<std::mutex> guard(m_contextLock);
     m_contexts[id] = envelope;
     return id;
 }
@@ -111,7 +149,7 @@ int CProcessBase::ProcessMsg()
 {
     Inner_Envelope_t envelope;
     {
-        QMutexLocker guard(&m_inboxLock);
+        std::lock_guard<std::mutex> guard(m_inboxLock);
         if (m_inbox.empty())
             return 1;
         envelope = m_inbox.front();
@@ -161,9 +199,9 @@ void CProcessBase::run()
 // The idle pause: wakes as soon as an envelope arrives or a stop is asked for.
 void CProcessBase::WaitForWork()
 {
-    QMutexLocker guard(&m_inboxLock);
+    std::unique_lock<std::mutex> guard(m_inboxLock);
     if (m_inbox.empty() && !m_stop)
-        m_inboxFilled.wait(&m_inboxLock, kIdleWaitMs);
+        m_inboxFilled.wait_for(guard, std::chrono::milliseconds(kIdleWaitMs));
 }
 
 int CProcessBase::HandleMsg(const Inner_Envelope_t&)

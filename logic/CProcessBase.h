@@ -2,19 +2,22 @@
 // The base of every logic module: one thread with its own inbox of envelopes, the requests it has
 // sent and not yet seen answered, and the envelopes it has put aside to finish later. Modules only
 // post copies of envelopes into each other's inboxes, so every handler runs on its module's thread.
+// The thread is a std::thread (its start and join are visible to the thread checker); the
+// priorities are QThread's, and on Linux's default scheduling they change nothing.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 
-#include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
 
 #include "logic/Inner_Envelope_t.h"
 
-class CProcessBase : public QThread {
+class CProcessBase {
 public:
     static constexpr unsigned kIdleWaitMs = 10;
     static constexpr uint32_t kWaitForever = 0xFFFFFFFF;
@@ -22,8 +25,10 @@ public:
     // `owner` receives the automatic responses and the sends without a target.
     // In direct mode every envelope goes to HandleMsg; otherwise it is dispatched by kind.
     CProcessBase(CProcessBase* owner, bool directMode);
-    // Does not stop the thread: the owner stops a module before destroying it.
-    ~CProcessBase() override;
+    // The owner stops a module before destroying it; a loop still running is stopped and joined here.
+    virtual ~CProcessBase();
+    CProcessBase(const CProcessBase&) = delete;
+    CProcessBase& operator=(const CProcessBase&) = delete;
 
     virtual void Start(QThread::Priority priority);
     // Sets the stop flag and waits up to `timeoutMs` (kWaitForever: no limit); true when the loop ended.
@@ -45,8 +50,12 @@ public:
     // Handles the first envelope of the inbox: 0 when one was handled, non-zero when the inbox was empty.
     int ProcessMsg();
 
+    bool isRunning() const;
+    bool isFinished() const;
+
 protected:
-    void run() override;
+    // The message loop.
+    virtual void run();
 
     virtual int HandleMsg(const Inner_Envelope_t& envelope);
     virtual int OnRequest(const Inner_Envelope_t& envelope);
@@ -61,20 +70,27 @@ protected:
 
 private:
     void WaitForWork();
+    void ThreadMain();
 
     std::atomic<bool> m_stop{false};
     CProcessBase* m_owner;
     bool m_directMode;
 
     std::deque<Inner_Envelope_t> m_inbox;
-    QMutex m_inboxLock;
-    QWaitCondition m_inboxFilled;
+    std::mutex m_inboxLock;
+    std::condition_variable m_inboxFilled;
 
     std::map<uint32_t, Inner_Envelope_t> m_pending;
-    QMutex m_pendingLock;
+    std::mutex m_pendingLock;
     std::atomic<uint32_t> m_sequence{0};
 
     std::map<uint32_t, Inner_Envelope_t> m_contexts;
-    QMutex m_contextLock;
+    std::mutex m_contextLock;
     std::atomic<uint32_t> m_contextCounter{0};
+
+    mutable std::mutex m_threadLock;
+    std::condition_variable m_threadEnded;
+    std::thread m_thread;
+    bool m_running = false;
+    bool m_finished = false;
 };
