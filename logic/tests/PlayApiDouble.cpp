@@ -33,6 +33,12 @@ template <typename Fn> std::string Address(Fn* function)
     return std::to_string(reinterpret_cast<uintptr_t>(function));
 }
 
+// File paths are logged as their text.
+std::string Text(const char* text)
+{
+    return text ? text : "null";
+}
+
 std::string Rect(const PLAYAPI_RECT* rect)
 {
     if (!rect)
@@ -235,7 +241,7 @@ bool PlayApi_SetDisplayCallBack(uint32_t port, PLAYAPI_DisplayCallBack callback,
 
 bool PlayApi_CatchPic(uint32_t port, const char* path, uint32_t pictureType)
 {
-    Record("PlayApi_CatchPic", std::to_string(port), Address(path), std::to_string(pictureType));
+    Record("PlayApi_CatchPic", std::to_string(port), Text(path), std::to_string(pictureType));
     return Result("PlayApi_CatchPic", 1) != 0;
 }
 
@@ -299,7 +305,7 @@ bool PlayApi_QueryInfo(uint32_t port, int32_t kind, PLAYAPI_FRAME_TIME* record, 
 
 bool PlayApi_StartDataRecord(uint32_t port, const char* path, int32_t recordType)
 {
-    Record("PlayApi_StartDataRecord", std::to_string(port), Address(path), std::to_string(recordType));
+    Record("PlayApi_StartDataRecord", std::to_string(port), Text(path), std::to_string(recordType));
     return Result("PlayApi_StartDataRecord", 1) != 0;
 }
 
@@ -311,7 +317,7 @@ bool PlayApi_StopDataRecord(uint32_t port)
 
 bool PlayApi_OpenFile(uint32_t port, const char* path)
 {
-    Record("PlayApi_OpenFile", std::to_string(port), Address(path));
+    Record("PlayApi_OpenFile", std::to_string(port), Text(path));
     return Result("PlayApi_OpenFile", 1) != 0;
 }
 
@@ -367,7 +373,7 @@ bool PlayApi_SetNeedDecodePasswordCallbackFun(uint32_t port, void* callback, voi
 bool PlayApi_OpenFileEx(uint32_t port, const char* path, PLAYAPI_FileRefCallBack fileRefCallback,
                         PLAYAPI_DisplayCallBack displayCallback, uint64_t user)
 {
-    Record("PlayApi_OpenFileEx", std::to_string(port), Address(path), Address(fileRefCallback),
+    Record("PlayApi_OpenFileEx", std::to_string(port), Text(path), Address(fileRefCallback),
            Address(displayCallback), std::to_string(user));
     return Result("PlayApi_OpenFileEx", 1) != 0;
 }
