@@ -1,6 +1,5 @@
 #include "logic/CLogicMdl.h"
 
-#include "app/CGlobalContext.h"
 #include "logic/CConfigureMdl.h"
 #include "logic/CDevTalkMdl.h"
 #include "logic/CLoginDeviceMdl.h"
@@ -11,16 +10,6 @@
 namespace {
 // QThread::InheritPriority, the value 7 of its priority list.
 constexpr QThread::Priority kModulePriority = QThread::InheritPriority;
-
-CLogicMdl* CreateRouter()
-{
-    return new CLogicMdl();
-}
-
-void DeleteRouter(CLogicMdl* router)
-{
-    delete router;
-}
 
 CProcessBase* CreateClientWorker(ModuleId_type moduleId, CProcessBase* owner)
 {
@@ -74,11 +63,6 @@ CLogicMdl::~CLogicMdl()
     m_playback = nullptr;
     delete m_login;
     m_login = nullptr;
-}
-
-void CLogicMdl::RegisterWithContext()
-{
-    CGlobalContext::SetLogicMdlFactory(&CreateRouter, &DeleteRouter);
 }
 
 void CLogicMdl::PostFromUI(const Inner_Msg_t& msg)

@@ -20,9 +20,6 @@ public:
     // Stops itself, then the workers in creation order, and deletes them with the login module last.
     ~CLogicMdl() override;
 
-    // Hands the global context how the router is made and deleted.
-    static void RegisterWithContext();
-
     // A page message: wrapped with sender 6 and the receiver of its id range, posted to the router.
     void PostFromUI(const Inner_Msg_t& msg);
     void SetCallback(PageCallback callback, void* user);
