@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 
 #include "RecordingModule.h"
 #include "WaitFor.h"
 #include "logic/LogicMsgIds.h"
+#include "logic/LogicMsgText.h"
 
 namespace {
 
@@ -195,4 +197,24 @@ TEST(ModuleThread, PostsFromManyThreadsAreEachHandledOnceInTheirOrder)
         ASSERT_EQ(seen.msg.param2, next[seen.msg.param1]) << "thread " << seen.msg.param1;
         ++next[seen.msg.param1];
     }
+}
+
+TEST(LogicMessageText, TextsFitTheirAreaWithTheTerminatingZero)
+{
+    Inner_Msg_t msg{};
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {QByteArray(255, 'a'), QByteArray(255, 'a')},
+        {QByteArray(300, 'b'), QByteArray(255, 'b')},
+        {QByteArray(254, 'c') + "\xC3\xA9", QByteArray(254, 'c')},   // "é" would need bytes 254 and 255
+        {QByteArray(253, 'd') + "\xC3\xA9", QByteArray(253, 'd') + "\xC3\xA9"},
+        {"", ""},
+    };
+    for (const auto& [text, stored] : cases) {
+        std::memset(msg.text1, 'x', sizeof msg.text1);
+        SetMsgText(msg.text1, text);
+        EXPECT_EQ(QByteArray(msg.text1), stored) << text.size();
+        EXPECT_EQ(msg.text1[255], '\0');
+    }
+    SetMsgText(msg.text2, QString::fromUtf8("Kamera \xC3\xBC"));
+    EXPECT_STREQ(msg.text2, "Kamera \xC3\xBC");
 }
