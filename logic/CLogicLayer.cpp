@@ -32,7 +32,8 @@ bool CLogicLayer::DeviceDisplayName(uint32_t deviceId, QString& name)
     if (!device)
         return false;
     const QString deviceName = QString::fromUtf8(device->DevName);
-    name = deviceName.isEmpty() ? QString::fromUtf8(device->Adress) : CInitLanguage::GetInstance()->GetString(deviceName);
+    name = deviceName.isEmpty() ? QString::fromUtf8(device->Adress)
+                                : CInitLanguage::GetInstance()->GetString(deviceName);
     device->Release();
     return true;
 }

@@ -43,9 +43,9 @@ TEST_F(DecodeChannelTest, StreamsOpenOnThePlayLibraryOfTheVendor)
 
     CDecodeSoftChannel playback(80, play.sdk.get());
     EXPECT_TRUE(playback.OpenStream(0, 4, false));
-    EXPECT_EQ(play.Calls(4), std::vector<std::string>{"PlayApi_OpenStreamEx 80 7680000 1 " +
-                                                      Addr(reinterpret_cast<void*>(&CDecodeSoftChannel::DisplayCallback)) +
-                                                      " 1 " + Addr(&playback)});
+    const std::string display = Addr(reinterpret_cast<void*>(&CDecodeSoftChannel::DisplayCallback));
+    EXPECT_EQ(play.Calls(4),
+              std::vector<std::string>{"PlayApi_OpenStreamEx 80 7680000 1 " + display + " 1 " + Addr(&playback)});
 
     CDecodeSoftChannel orphan(7, play.sdk.get());
     testing::internal::CaptureStderr();

@@ -38,8 +38,9 @@ protected:
         for (const char* library : {"play/libPlay0.so", "play/libPlay1.so"})
             Install(PLAY_DOUBLE_LIB, library);
         tree.Write("bin/SDK/SDKInfo.xml",
-                   "<NetSDK><Total Number=\"4\">\n" + NetEntry(3, 0, "v3/libNet3.so") + NetEntry(0, 0, "v0/libNet0.so") +
-                       NetEntry(12, 1, "v12/libNet12.so") + NetEntry(5, 1, "v5/libGone.so") +
+                   "<NetSDK><Total Number=\"4\">\n" + NetEntry(3, 0, "v3/libNet3.so") +
+                       NetEntry(0, 0, "v0/libNet0.so") + NetEntry(12, 1, "v12/libNet12.so") +
+                       NetEntry(5, 1, "v5/libGone.so") +
                        "</Total></NetSDK>\n<PlaySDK><Total Number=\"2\">\n"
                        "<PlaySDKName path=\"play/libPlay1.so\" fac=\"1\" Dirpath=\"play\"/>\n"
                        "<PlaySDKName path=\"play/libPlay0.so\" fac=\"0\" Dirpath=\"play\"/>\n"

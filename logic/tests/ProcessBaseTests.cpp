@@ -64,7 +64,8 @@ TEST_F(ModuleThreadTest, RequestsAreAnsweredOnceByTheHandlersResult)
         int result;
         bool answered;
     };
-    const Case cases[] = {{155, false, 0, true}, {160, true, 0, false}, {161, true, 7, true}, {162, true, -10009, true}};
+    const Case cases[] = {
+        {155, false, 0, true}, {160, true, 0, false}, {161, true, 7, true}, {162, true, -10009, true}};
     for (const Case& c : cases) {
         if (c.set)
             worker.SetResult(c.id, c.result);
