@@ -1,6 +1,11 @@
 #include "app/CPlayWndInfo.h"
 
+#include <atomic>
 #include <cstring>
+
+namespace {
+std::atomic<CPlayWndInfo::DeviceNameLookup> g_deviceNameLookup{nullptr};
+}  // namespace
 
 CPlayWndInfo::CPlayWndInfo(int index) : CPlayWndInfo(index, 0) {}
 
@@ -110,4 +115,15 @@ void CPlayWndInfo::SetTimeLine(const uint32_t* source)
     if (!timeLine)
         timeLine = new uint32_t[kTimeLineEntries];
     std::memcpy(timeLine, source, sizeof(uint32_t) * kTimeLineEntries);
+}
+
+void CPlayWndInfo::SetDeviceNameLookup(DeviceNameLookup lookup)
+{
+    g_deviceNameLookup = lookup;
+}
+
+bool CPlayWndInfo::GetDevName(QString& name) const
+{
+    const DeviceNameLookup lookup = g_deviceNameLookup;
+    return lookup && lookup(devId, name);
 }

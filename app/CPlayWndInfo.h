@@ -31,6 +31,13 @@ public:
     void SetTimeLine(const uint32_t* source);
     int WndKey() const { return page * 1000 + wndIndex; }
 
+    // How GetDevName finds a device's shown name (false for an unknown device). The data store lies
+    // above this library, so the logic layer hands the lookup over at start-up.
+    using DeviceNameLookup = bool (*)(uint32_t deviceId, QString& name);
+    static void SetDeviceNameLookup(DeviceNameLookup lookup);
+    // The shown name of the record's device; false, and `name` untouched, when there is none.
+    bool GetDevName(QString& name) const;
+
     QWidget* wndWidget;
     int32_t wndIndex;
     uint64_t nativeWnd;

@@ -1,0 +1,3 @@
+#include "logic/CConfigureMdl.h"
+
+CConfigureMdl::CConfigureMdl(CProcessBase* owner) : CWorkerMdl(owner) {}

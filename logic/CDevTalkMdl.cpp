@@ -1,0 +1,3 @@
+#include "logic/CDevTalkMdl.h"
+
+CDevTalkMdl::CDevTalkMdl(CProcessBase* owner) : CWorkerMdl(owner) {}

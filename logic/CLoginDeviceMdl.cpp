@@ -1,0 +1,3 @@
+#include "logic/CLoginDeviceMdl.h"
+
+CLoginDeviceMdl::CLoginDeviceMdl(CProcessBase* owner) : CWorkerMdl(owner) {}

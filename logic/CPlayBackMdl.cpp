@@ -1,0 +1,3 @@
+#include "logic/CPlayBackMdl.h"
+
+CPlayBackMdl::CPlayBackMdl(CProcessBase* owner) : CWorkerMdl(owner) {}

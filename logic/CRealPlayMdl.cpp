@@ -1,0 +1,3 @@
+#include "logic/CRealPlayMdl.h"
+
+CRealPlayMdl::CRealPlayMdl(CProcessBase* owner) : CWorkerMdl(owner) {}
