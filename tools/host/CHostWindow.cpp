@@ -1,0 +1,185 @@
+#include "CHostWindow.h"
+
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcessEnvironment>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTime>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+// The client ignores placement and devices until its main window exists (after the operator logs in), so
+// the hand-over is repeated until it reports a login state; two minutes cover a slow first run.
+constexpr int kHandOverMs = 2000;
+constexpr int kHandOverTries = 60;
+constexpr int kCloseWaitMs = 3000;
+}  // namespace
+
+CHostWindow::CHostWindow(const HostOptions& options, QWidget* parent) : QMainWindow(parent), m_options(options), m_client(this)
+{
+    setWindowTitle(QStringLiteral("Rurivi host"));
+    resize(1280, 800);
+
+    m_page = new QWidget(this);
+    m_page->setAttribute(Qt::WA_NativeWindow);
+    m_page->setAutoFillBackground(true);
+    m_page->setPalette(QPalette(QColor(0x19, 0x1c, 0x20)));
+    m_pageText = new QLabel(QStringLiteral("Starting the client…"), m_page);
+    m_pageText->setAlignment(Qt::AlignCenter);
+    m_pageText->setStyleSheet(QStringLiteral("color: #d0d4da; font-size: 14px;"));
+    auto* layout = new QVBoxLayout(m_page);
+    layout->addWidget(m_pageText);
+    m_page->installEventFilter(this);
+    setCentralWidget(m_page);
+
+    m_log = new QListWidget(this);
+    m_log->setWordWrap(true);
+    m_log->setMinimumWidth(320);
+    auto* dock = new QDockWidget(QStringLiteral("Client reports"), this);
+    dock->setWidget(m_log);
+    dock->setFeatures(QDockWidget::DockWidgetMovable);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    BuildToolBar();
+
+    connect(&m_channel, &CHostChannel::sig_Connected, this, &CHostWindow::slot_Connected);
+    connect(&m_channel, &CHostChannel::sig_Disconnected, this, [this] { Log(QStringLiteral("channel closed")); });
+    connect(&m_channel, &CHostChannel::sig_HeartbeatAnswered, this,
+            [this] { statusBar()->showMessage(QStringLiteral("Client alive at %1").arg(QTime::currentTime().toString())); });
+    connect(&m_channel, &CHostChannel::sig_LoginState, this, &CHostWindow::slot_LoginState);
+    connect(&m_channel, &CHostChannel::sig_Unknown, this,
+            [this](const QByteArray& text) { Log(QStringLiteral("unknown report: ") + QString::fromUtf8(text.left(200))); });
+    m_handOver.setInterval(kHandOverMs);
+    connect(&m_handOver, &QTimer::timeout, this, &CHostWindow::slot_HandOver);
+    connect(&m_client, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this, &CHostWindow::slot_ClientFinished);
+    connect(&m_client, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            Log(QStringLiteral("cannot start %1: %2").arg(m_options.client, m_client.errorString()));
+    });
+}
+
+CHostWindow::~CHostWindow()
+{
+    StopClient();
+}
+
+void CHostWindow::BuildToolBar()
+{
+    QToolBar* bar = addToolBar(QStringLiteral("Host"));
+    bar->setMovable(false);
+    bar->addAction(QStringLiteral("Start client"), this, &CHostWindow::StartClient);
+    bar->addAction(QStringLiteral("Attach"), this, &CHostWindow::PlaceClient);
+    bar->addAction(QStringLiteral("Show"), &m_channel, &CHostChannel::SendShow);
+    bar->addAction(QStringLiteral("Hide"), &m_channel, &CHostChannel::SendHide);
+    bar->addSeparator();
+    m_tab = new QSpinBox(bar);
+    m_tab->setRange(0, 99);
+    m_tab->setPrefix(QStringLiteral("Tab "));
+    bar->addWidget(m_tab);
+    bar->addAction(QStringLiteral("Switch tab"), this, [this] { m_channel.SendSwitchTab(m_tab->value()); });
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("Hand over devices"), this,
+                   [this] { m_channel.SendAddDevices(m_options.devices); });
+    bar->addAction(QStringLiteral("Clear devices"), &m_channel, &CHostChannel::SendClearDevices);
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("Close client"), &m_channel, &CHostChannel::SendClose);
+}
+
+void CHostWindow::StartClient()
+{
+    if (m_client.state() != QProcess::NotRunning)
+        return;
+    QStringList arguments{m_options.name};
+    if (!m_options.language.isEmpty())
+        arguments << m_options.language;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Started with two arguments the client attaches at once: it is told which window to attach into.
+    environment.insert(QStringLiteral("RURIVI_BROWSER_WINDOW"), QString::number(m_page->winId()));
+    m_client.setProcessEnvironment(environment);
+    m_client.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_clientReported = false;
+    m_handOverTries = 0;
+    m_pageText->setText(QStringLiteral("Starting the client…"));
+    Log(QStringLiteral("starting %1 %2").arg(QFileInfo(m_options.client).fileName(), arguments.join(' ')));
+    m_client.start(m_options.client, arguments);
+    m_channel.Open(m_options.name);
+}
+
+void CHostWindow::slot_Connected()
+{
+    Log(QStringLiteral("connected to %1webcontrol").arg(m_options.name));
+    m_pageText->setText(QStringLiteral("The client is running: log in to see it here."));
+    slot_HandOver();
+    m_handOver.start();
+}
+
+void CHostWindow::slot_HandOver()
+{
+    if (m_clientReported || ++m_handOverTries > kHandOverTries) {
+        m_handOver.stop();
+        return;
+    }
+    PlaceClient();
+    if (!m_options.devices.isEmpty())
+        m_channel.SendAddDevices(m_options.devices);
+}
+
+void CHostWindow::PlaceClient()
+{
+    m_channel.SendCreate(m_page->winId());
+    m_channel.SendResize(QRect(QPoint(0, 0), m_page->size()));
+    m_channel.SendShow();
+}
+
+void CHostWindow::slot_LoginState(int state)
+{
+    m_clientReported = true;
+    Log(QStringLiteral("device login state %1").arg(state));
+}
+
+void CHostWindow::slot_ClientFinished(int code, QProcess::ExitStatus status)
+{
+    m_channel.Close();
+    m_handOver.stop();
+    const QString how = status == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                      : QStringLiteral("ended with code %1").arg(code);
+    Log(QStringLiteral("the client ") + how);
+    m_pageText->setText(QStringLiteral("The client ") + how + QStringLiteral(". \"Start client\" starts it again."));
+}
+
+bool CHostWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_page && event->type() == QEvent::Resize)
+        m_channel.SendResize(QRect(QPoint(0, 0), m_page->size()));
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CHostWindow::closeEvent(QCloseEvent* event)
+{
+    StopClient();
+    event->accept();
+}
+
+void CHostWindow::StopClient()
+{
+    if (m_client.state() == QProcess::NotRunning)
+        return;
+    m_channel.SendClose();
+    m_channel.Close();
+    if (!m_client.waitForFinished(kCloseWaitMs)) {
+        m_client.terminate();
+        if (!m_client.waitForFinished(kCloseWaitMs))
+            m_client.kill();
+        m_client.waitForFinished(kCloseWaitMs);
+    }
+}
+
+void CHostWindow::Log(const QString& text)
+{
+    m_log->addItem(QTime::currentTime().toString(QStringLiteral("hh:mm:ss ")) + text);
+    m_log->scrollToBottom();
+}
