@@ -5,8 +5,9 @@
 
 namespace {
 
-const char kLit[] = "background-color:rgba(237,70,2);";
-const char kUnlit[] = "background-color:rgba(20,25,30);";
+// rgb(): a style sheet drops an rgba() colour given without its alpha, and the bar would stay unpainted.
+const char kLit[] = "background-color:rgb(237,70,2);";
+const char kUnlit[] = "background-color:rgb(20,25,30);";
 
 enum ClassBit { kDigit = 1, kLower = 2, kUpper = 4, kOther = 8 };
 

@@ -33,7 +33,7 @@ TEST(PasswordRules, GradesTwoAndThreeLightTheSameBarsOnlyFourLightsAll)
         for (int bar = 0; bar < CPasswordRules::kBars; ++bar) {
             EXPECT_EQ(CPasswordRules::BarLit(bar, c.grade), c.lit[bar]) << c.grade << " bar " << bar;
             EXPECT_EQ(CPasswordRules::BarStyle(bar, c.grade),
-                      c.lit[bar] ? "background-color:rgba(237,70,2);" : "background-color:rgba(20,25,30);");
+                      c.lit[bar] ? "background-color:rgb(237,70,2);" : "background-color:rgb(20,25,30);");
         }
 }
 
