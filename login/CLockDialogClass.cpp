@@ -11,6 +11,8 @@ void CLockDialogClass::setupUi(QDialog* form)
 {
     form->setObjectName(QStringLiteral("CLockDialogClass"));
     form->resize(340, 180);
+    // The children sit at fixed places: the form keeps room for them inside the title dialog.
+    form->setMinimumSize(310, 135);
     auto* horizontalLayout_2 = new QHBoxLayout(form);
     horizontalLayout_2->setSpacing(0);
     horizontalLayout_2->setContentsMargins(0, 0, 0, 0);

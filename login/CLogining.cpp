@@ -26,6 +26,8 @@ CLogining::CLogining(QWidget* parent) : QDialog(parent)
     if (!m_background.isNull())
         resize(m_background.size());
     m_movie = new QMovie(CGlobalContext::GetInstance()->ResourcePath + QStringLiteral("/TabImages/loading.gif"), {}, this);
+    // The picture keeps to the busy indicator's square, clear of the painted text below it.
+    labGif->setFixedSize(100, 100);
     labGif->setScaledContents(true);
     labGif->setMovie(m_movie);
     m_movie->start();

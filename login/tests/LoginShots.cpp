@@ -15,8 +15,10 @@
 #include "app/CInitLanguage.h"
 #include "store/COrgDataStore.h"
 #include "store/StoreEnvironment.h"
+#include "widgets/CSkinStyleSheet.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -134,10 +136,13 @@ int main(int argc, char** argv)
     QTemporaryDir tree;
     QDir(tree.path()).mkpath("Organization");
     UseTree(tree.path() + "/Organization", QString(argv[1]).toInt());
+    // As the start-up does: the skin's sheet for the whole program.
+    app.setStyleSheet(CSkinStyleSheet::Load(QStringLiteral("/mystylesheet.qss")));
     std::unique_ptr<QDialog> dialog = Make(QString::fromLocal8Bit(argv[2]));
     if (!dialog)
         return 2;
     dialog->move(40, 40);
+    QCursor::setPos(0, 0);   // no hover state in the pictures
     dialog->show();
     return app.exec();
 }
