@@ -1,7 +1,7 @@
 // The first-run wizard's pages: rules in order on the red labels, the strength bars, the
 // answers, and a finish whose writes the login then accepts.
 #include "CInitialization.h"
-#include "CLoginSession.h"
+#include "CLogin.h"
 #include "DialogTree.h"
 
 #include <QCheckBox>
@@ -106,8 +106,13 @@ TEST_F(FirstRunWizardTest, FinishingWritesWhatTheLoginThenAccepts)
     EXPECT_EQ(Setting("Login/First"), "false");
     EXPECT_EQ(Setting("Login/Question1"), "Login.What is your favorite children's book?");
     EXPECT_TRUE(Program().LoginNeeded);
-    CLoginSession login(Program(), Store());
-    EXPECT_EQ(login.LogIn({"admin", "abcd1234", false, false}), CLoginSession::Outcome::Accepted);
+    CLogin login;
+    login.show();
+    login.findChild<QLineEdit*>("lineUserName")->setText("admin");
+    login.findChild<QLineEdit*>("linePassword")->setText("abcd1234");
+    login.findChild<QPushButton*>("butLogin")->click();
+    EXPECT_EQ(login.result(), 1);
+    EXPECT_EQ(Program().CurrentUser, "admin");
 }
 
 TEST_F(FirstRunWizardTest, AFailedWriteIsShownAndTheWizardStays)
