@@ -5,6 +5,7 @@
 #include "CSkinPixmap.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
+#include "widgets/CSkinStyleSheet.h"
 
 #include <QDialog>
 #include <QVBoxLayout>
@@ -33,6 +34,8 @@ CForgotpwd::CForgotpwd(QWidget* parent) : CTitleDialog(parent, true)
     for (int i = 0; i < 3; ++i)
         ui.labStoredQuestion[i]->setText(reset.Question(i));
     connect(ui.passwordRows.linePassword, &QLineEdit::textChanged, this, &CForgotpwd::GradeChanged);
+    // The button's own sheet outranks the program's, which draws every "btnNext" as the pager's arrow.
+    ui.btnNext->setStyleSheet(CSkinStyleSheet::Load(QStringLiteral("/logindialogsheet.qss")));
     connect(ui.btnNext, &QPushButton::clicked, this, &CForgotpwd::butNext_click);
     connect(ui.butCancel, &QPushButton::clicked, this, &CForgotpwd::butCancel_click);
     connect(ui.btnOk, &QPushButton::clicked, this, &CForgotpwd::butOK_click);

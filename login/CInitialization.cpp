@@ -6,6 +6,7 @@
 #include "CSkinPixmap.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
+#include "widgets/CSkinStyleSheet.h"
 #include "store/COrgDataStore.h"
 
 #include <QDialog>
@@ -51,6 +52,8 @@ CInitialization::CInitialization(QWidget* parent) : CTitleDialog(parent, true)
     ui.labLanguage->hide();
     ui.cmbLanguage->hide();
     connect(ui.passwordRows.linePassword, &QLineEdit::textChanged, this, &CInitialization::GradeChanged);
+    // The button's own sheet outranks the program's, which draws every "btnNext" as the pager's arrow.
+    ui.btnNext->setStyleSheet(CSkinStyleSheet::Load(QStringLiteral("/logindialogsheet.qss")));
     connect(ui.btnNext, &QPushButton::clicked, this, &CInitialization::butNext_click);
     connect(ui.butCancel, &QPushButton::clicked, this, &CInitialization::butCancel_click);
     connect(ui.btnOk, &QPushButton::clicked, this, &CInitialization::butFinsh_click);
