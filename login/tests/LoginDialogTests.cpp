@@ -1,0 +1,160 @@
+// The login dialog as the start-up runs it: automatic login, a stale remembered password,
+// the coupled boxes and the ways out.
+#include "CAccountCipher.h"
+#include "CLogin.h"
+#include "CLoginPLV.h"
+#include "DialogTree.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+class LoginDialogTest : public DialogTree {
+protected:
+    void SetUp() override
+    {
+        DialogTree::SetUp();
+        USER_INFO admin;
+        admin.name = "admin";
+        ASSERT_TRUE(CAccountCipher::Encipher("admin", "secret12", admin.pwd));
+        ASSERT_TRUE(CAccountCipher::WriteMask("admin", 65535, admin.right));
+        XMLUserInfo::AddUser(admin);
+    }
+    void Remember(const QString& password, bool autoLogin)
+    {
+        QString enciphered;
+        ASSERT_TRUE(CAccountCipher::Encipher("admin", password, enciphered));
+        SetSettings({{"Login/User", "admin"}, {"Login/PW", enciphered}, {"Login/RemeberPW", "true"},
+                     {"Login/AutoLogin", autoLogin ? "true" : "flase"}});
+    }
+    template <typename T>
+    static T* Child(QWidget& dialog, const char* name)
+    {
+        return dialog.findChild<T*>(QString::fromLatin1(name));
+    }
+};
+
+TEST_F(LoginDialogTest, AutoLoginIsAcceptedWithoutShowingTheDialog)
+{
+    Remember("secret12", true);
+    CLogin login;
+    bool shown = false;
+    QStringList boxes;
+    ModalWatcher watcher(&boxes, [&] {
+        if (login.isVisible()) {
+            shown = true;
+            login.close();
+        }
+    }, &login);
+    EXPECT_EQ(login.exec(), 1);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(Program().CurrentUser, "admin");
+    EXPECT_EQ(Program().MenuRights, 65535);
+    EXPECT_TRUE(Program().AutoLogin);
+}
+
+TEST_F(LoginDialogTest, AStaleRememberedPasswordShowsTheMessageThenTheDialog)
+{
+    Remember("old-password1", true);
+    CLogin login;
+    QStringList events;
+    ModalWatcher watcher(&events, [&] {
+        if (!login.isVisible())
+            return;
+        events << "dialog:" + Child<QLineEdit>(login, "lineUserName")->text() + "/" +
+                      Child<QLineEdit>(login, "linePassword")->text();
+        Child<QLineEdit>(login, "linePassword")->setText("secret12");
+        Child<QPushButton>(login, "butLogin")->click();
+    }, &login);
+    EXPECT_EQ(login.exec(), 1);
+    ASSERT_EQ(events.size(), 2) << events.join('\n').toStdString();
+    EXPECT_TRUE(events[0].contains("Login.Login failed-invalid user name or password!"));
+    EXPECT_EQ(events[1], "dialog:admin/old-password1");
+    QString remembered;
+    ASSERT_TRUE(CAccountCipher::Decipher("admin", Setting("Login/PW"), remembered));
+    EXPECT_EQ(remembered, "secret12");
+}
+
+TEST_F(LoginDialogTest, FieldsFollowConfigIni)
+{
+    const struct {
+        const char* remember;
+        bool passwordShown;
+    } cases[] = {{"true", true}, {"flase", false}};
+    for (const auto& c : cases) {
+        Remember("secret12", false);
+        SetSettings({{"Login/RemeberPW", c.remember}});
+        CLogin login;
+        EXPECT_EQ(Child<QLineEdit>(login, "lineUserName")->text(), "admin");
+        EXPECT_EQ(Child<QLineEdit>(login, "linePassword")->text(), c.passwordShown ? "secret12" : "") << c.remember;
+        EXPECT_EQ(Child<QCheckBox>(login, "checkRemember")->isChecked(), c.passwordShown);
+        EXPECT_FALSE(Child<QCheckBox>(login, "checkAutoLogin")->isChecked());
+        EXPECT_TRUE(Child<QPushButton>(login, "butForget")->isHidden());
+    }
+}
+
+TEST_F(LoginDialogTest, TickingAutoLoginTicksRememberAndUntickingRememberUnticksAutoLogin)
+{
+    for (int variant = 0; variant < 2; ++variant) {
+        std::unique_ptr<QDialog> dialog;
+        if (variant == 0)
+            dialog = std::make_unique<CLogin>();
+        else
+            dialog = std::make_unique<CLoginPLV>();
+        dialog->show();
+        auto* remember = Child<QCheckBox>(*dialog, "checkRemember");
+        auto* autoLogin = Child<QCheckBox>(*dialog, "checkAutoLogin");
+        autoLogin->click();
+        EXPECT_TRUE(remember->isChecked());
+        autoLogin->click();
+        EXPECT_TRUE(remember->isChecked()) << "unticking auto-login leaves remember alone";
+        autoLogin->click();
+        remember->click();
+        EXPECT_FALSE(autoLogin->isChecked());
+        remember->click();
+        EXPECT_FALSE(autoLogin->isChecked()) << "ticking remember leaves auto-login alone";
+    }
+}
+
+TEST_F(LoginDialogTest, RefusalsShowOneMessageAndADamagedUserFileIsNamed)
+{
+    CLogin login;
+    login.show();
+    QStringList boxes;
+    ModalWatcher watcher(&boxes, {}, &login);
+    Child<QLineEdit>(login, "lineUserName")->setText("Admin");
+    Child<QLineEdit>(login, "linePassword")->setText("secret12");
+    Child<QPushButton>(login, "butLogin")->click();
+    Child<QLineEdit>(login, "lineUserName")->setText("admin");
+    Child<QLineEdit>(login, "linePassword")->setText("wrong123");
+    Child<QPushButton>(login, "butLogin")->click();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0], boxes[1]) << "the message does not tell which part was wrong";
+    EXPECT_TRUE(login.isVisible());
+
+    tree.Write("Organization/userinfo.xml", "<UserInfo><Users>");
+    Child<QLineEdit>(login, "linePassword")->setText("secret12");
+    Child<QPushButton>(login, "butLogin")->click();
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_TRUE(boxes[2].contains(Org("userinfo.xml"))) << boxes[2].toStdString();
+    EXPECT_EQ(login.result(), 0);
+}
+
+TEST_F(LoginDialogTest, CloseAndEscapeEndWithoutLogin)
+{
+    for (int way = 0; way < 3; ++way) {
+        CLogin login;
+        QTimer::singleShot(50, &login, [&] {
+            if (way == 0)
+                Child<QPushButton>(login, "butclose")->click();
+            else if (way == 1)
+                QTest::keyClick(Child<QLineEdit>(login, "lineUserName"), Qt::Key_Escape);
+            else
+                login.close();
+        });
+        EXPECT_EQ(login.exec(), 0) << way;
+        EXPECT_TRUE(Program().CurrentUser.isEmpty());
+    }
+}
