@@ -117,6 +117,24 @@ TEST(PictureToolButton, WithoutPicturePathNothingIsPainted)
     EXPECT_FALSE(button.IsHovered());
 }
 
+TEST(PictureToolButton, WidePictureKeepsItsAspectAtTheFixedCorner)
+{
+    TestSkin skin(1);
+    QImage wide(140, 70, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    wide.save(skin.Folder() + "/wide.png");
+    CPictureToolButton button;
+    button.resize(121, 121);
+    button.setImage(skin.Folder() + "/wide.png");
+    QImage canvas(121, 121, QImage::Format_ARGB32);
+    canvas.fill(Qt::transparent);
+    button.render(&canvas, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(QColor(canvas.pixel(27, 15)), QColor(Qt::red));
+    EXPECT_EQ(QColor(canvas.pixel(96, 49)), QColor(Qt::red));
+    EXPECT_EQ(qAlpha(canvas.pixel(96, 51)), 0) << "70 x 35, not stretched";
+    EXPECT_EQ(qAlpha(canvas.pixel(26, 15)), 0);
+}
+
 TEST(DoubleClick, ButtonAndLabelReportIt)
 {
     CDoubleButton button;
