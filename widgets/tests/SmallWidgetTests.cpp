@@ -1,4 +1,6 @@
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCursor>
 #include <QCheckBox>
 #include <QPainter>
 #include <QSignalSpy>
@@ -210,6 +212,28 @@ TEST(MultiCombo, PressOnThePictureTicksWithoutOpening)
     EXPECT_TRUE(combo.IsTicked(1));
     combo.ToggleItem(1);
     EXPECT_FALSE(combo.IsTicked(1));
+}
+
+TEST(MultiCombo, ClickOnAnItemsPictureInTheOpenListTicksAndKeepsItOpen)
+{
+    TestSkin skin;
+    CMultiComboBox combo;
+    combo.AddCheckItem(QStringLiteral("Motion"), false);
+    combo.AddCheckItem(QStringLiteral("Loss"), false);
+    combo.resize(160, 24);
+    combo.show();
+    QTest::qWaitForWindowExposed(&combo);
+    combo.showPopup();
+    combo.view()->setCurrentIndex(combo.model()->index(1, 0));
+    QCursor::setPos(combo.mapToGlobal(QPoint(2, 30)));
+    combo.hidePopup();
+    EXPECT_TRUE(combo.IsTicked(1));
+    EXPECT_TRUE(combo.view()->isVisible());
+    QCursor::setPos(combo.mapToGlobal(QPoint(100, 30)));
+    combo.hidePopup();
+    EXPECT_FALSE(combo.view()->isVisible());
+    EXPECT_TRUE(combo.IsTicked(1));
+    EXPECT_FALSE(combo.IsTicked(0));
 }
 
 TEST(CheckList, TicksRewriteTheComboTextAndCollectValues)
