@@ -1,0 +1,26 @@
+#include "CPictureIcon.h"
+
+#include "StyleSettings.h"
+
+#include <QPixmap>
+#include <QSettings>
+
+CPictureIcon::CPictureIcon(QWidget* parent) : QToolButton(parent)
+{
+    m_iconsFolder = StyleSettings::GetInstance()->GetIconPath(QString());
+}
+
+CPictureIcon::~CPictureIcon() = default;
+
+void CPictureIcon::SetPicture(const QString& key, bool asStyleSheet, const QString& fileName)
+{
+    QSettings file(m_iconsFolder + "/" + fileName, QSettings::IniFormat);
+    const QString path = m_iconsFolder + "/" + file.value("Tessela/" + key).toString();
+    if (asStyleSheet) {
+        setStyleSheet("QToolButton{background-image:url(" + path + ")}");
+        return;
+    }
+    const QPixmap picture(path);
+    setIconSize(picture.size());
+    setIcon(QIcon(picture));
+}
