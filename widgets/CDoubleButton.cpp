@@ -1,0 +1,11 @@
+#include "widgets/CDoubleButton.h"
+
+CDoubleButton::CDoubleButton(QWidget* parent) : QPushButton(parent)
+{
+}
+
+void CDoubleButton::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+    emit doubleclick();
+}
