@@ -141,8 +141,16 @@ void CTimerSlider::paintEvent(QPaintEvent* event)
         const bool isLong = i % level.longEvery == 0;
         const int top = (isLong ? 14 : 17) + (level.deepTicks ? 2 : 0);
         painter.drawLine(x, top, x, kTickBottom);
-        if (i % level.labelEvery == 0)
-            painter.drawText(QRect(x - 18, 0, 35, 20), Qt::AlignCenter, TickLabel(i * interval));
+        if (i % level.labelEvery != 0)
+            continue;
+        // The end labels lean inward so that they are not cut by the ruler's edges.
+        const QString label = TickLabel(i * interval);
+        if (i == 0)
+            painter.drawText(QRect(0, 0, 35, 20), Qt::AlignLeft | Qt::AlignVCenter, label);
+        else if (i == level.intervals)
+            painter.drawText(QRect(x - 35, 0, 35, 20), Qt::AlignRight | Qt::AlignVCenter, label);
+        else
+            painter.drawText(QRect(x - 18, 0, 35, 20), Qt::AlignCenter, label);
     }
     m_rulerEnd = level.intervals * step;
     if (m_strip && m_layoutDirty)

@@ -219,8 +219,8 @@ TEST(SkinFolders, FollowTheStyleSetting)
         SplitLayoutManager* manager = SplitLayoutManager::GetInstance();
         EXPECT_EQ(manager->style, c.expectedStyle);
         if (*c.skin) {
-            EXPECT_EQ(manager->skinFolder, QDir(tree.Path(c.skin)).canonicalPath());
-            EXPECT_EQ(manager->qssFolder, QDir(tree.Path(QString(c.skin) + "/Qss")).canonicalPath());
+            EXPECT_EQ(manager->skinFolder, QDir(tree.Path(c.skin)).absolutePath());
+            EXPECT_EQ(manager->qssFolder, QDir(tree.Path(QString(c.skin) + "/Qss")).absolutePath());
         } else {
             EXPECT_EQ(manager->skinFolder, QDir(tree.Path("")).absolutePath());
         }

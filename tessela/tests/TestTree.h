@@ -1,6 +1,6 @@
 #pragma once
-// A runtime tree of a test's own: bin/, Organization/ with Config.ini, and a skin folder with the
-// staged style sheets and pictures, so that the grid finds its surroundings as in the product.
+// A runtime tree of a test's own: bin/, Organization/ with Config.ini, and the staged skin folders
+// linked in, so that the grid finds its surroundings as in the product.
 
 #include "SplitLayoutManager.h"
 #include "testsupport/TempQtFolder.h"
@@ -25,7 +25,7 @@ public:
         }
         const QString stage = QString::fromLocal8Bit(std::getenv("RURIVI_STAGE"));
         for (const char* skin : {"ResourcesBlank", "ResourcesWhite"})
-            CopyFolder(stage + "/" + skin, m_folder.Path(skin));
+            QFile::link(stage + "/" + skin, m_folder.Path(skin));
         SplitLayoutManager::ResetInstance(m_folder.Path("bin"));
     }
     ~TestTree() { SplitLayoutManager::ReleaseInstance(); }
@@ -36,15 +36,5 @@ public:
     QByteArray Read(const QString& relative) const { return m_folder.Read(relative); }
 
 private:
-    static void CopyFolder(const QString& from, const QString& to)
-    {
-        QDir source(from);
-        QDir().mkpath(to);
-        for (const QString& name : source.entryList(QDir::Files))
-            QFile::copy(from + "/" + name, to + "/" + name);
-        for (const QString& name : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            CopyFolder(from + "/" + name, to + "/" + name);
-    }
-
     TempQtFolder m_folder;
 };
