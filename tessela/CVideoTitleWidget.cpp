@@ -4,6 +4,8 @@
 #include "TesselaLanguage.h"
 
 #include <QHBoxLayout>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
@@ -29,6 +31,9 @@ CVideoTitleWidget::CVideoTitleWidget(QWidget* parent) : QWidget(parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_titleLabel = new QLabel(inner);
     m_titleLabel->setStyleSheet("QLabel{color:#eeeeee;border:none;background:transparent;}");
+    // The title gives way to the buttons in small cells and is shortened with an ellipsis there.
+    m_titleLabel->setMinimumWidth(1);
+    m_titleLabel->installEventFilter(this);
     m_layout->addWidget(m_titleLabel);
     m_layout->addStretch(1);
     m_layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Expanding));
@@ -99,12 +104,27 @@ void CVideoTitleWidget::slot_onStopClick()
 
 void CVideoTitleWidget::SetTitleText(const QString& text)
 {
-    m_titleLabel->setText(text);
+    m_titleText = text;
+    ShowTitle();
 }
 
 QString CVideoTitleWidget::TitleText() const
 {
-    return m_titleLabel->text();
+    return m_titleText;
+}
+
+void CVideoTitleWidget::ShowTitle()
+{
+    const QFontMetrics metrics(m_titleLabel->font());
+    m_titleLabel->setText(metrics.elidedText(m_titleText, Qt::ElideRight, qMax(0, m_titleLabel->width())));
+    m_titleLabel->setToolTip(m_titleLabel->text() == m_titleText ? QString() : m_titleText);
+}
+
+bool CVideoTitleWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_titleLabel && event->type() == QEvent::Resize)
+        ShowTitle();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CVideoTitleWidget::SetChecked(Btn_type_EX code, bool on)

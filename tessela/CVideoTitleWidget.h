@@ -29,8 +29,12 @@ public slots:
 
 protected:
     void leaveEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ShowTitle();
+
+    QString m_titleText;
     QHBoxLayout* m_layout = nullptr;
     QLabel* m_titleLabel = nullptr;
     QPushButton* m_btnRemoteControl = nullptr;
