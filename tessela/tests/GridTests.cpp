@@ -1,6 +1,7 @@
 // The grid: layouts and pages, active cell, maximise, full screen, remote control, drag and swap,
 // per-cell texts and states.
 #include "CMonitorToolBar.h"
+#include "CTimePlayBackWidget.h"
 #include "CVideoTitleWidget.h"
 #include "CVideoWidget.h"
 #include "QSubWidget.h"
@@ -10,7 +11,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QLayout>
 #include <QPushButton>
+#include <QSlider>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -397,4 +400,80 @@ TEST_F(GridTest, SurfacesKeepTheirLabelAndSwapAspectModes)
     grid->slot_changePageNo(4);
     grid->slot_dbWndClick(2, 0);
     EXPECT_EQ(grid->GetHWND(2), label);
+}
+
+TEST_F(GridTest, TheTitleBarComesOnlyOverCellsThatMayShowIt)
+{
+    struct Case {
+        _WND_TYPE type;
+        bool painting;
+        bool shows;
+    };
+    const Case cases[] = {{WND_TYPE_LIVE, true, false}, {WND_TYPE_LIVE, false, true}, {WND_TYPE_ALARM, true, true},
+                          {WND_TYPE_TOUR, false, false}, {WND_TYPE_PLAYBACK, false, true}};
+    for (const Case& c : cases) {
+        auto grid = Grid(c.type, 9);
+        grid->EnableRefresh(4, c.painting);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(grid->GetVideoWidget(4), &enter);
+        EXPECT_EQ(grid->TitleWnd() == 4, c.shows) << c.type << " " << c.painting;
+        if (c.shows) {
+            const QRect cell = grid->GetVideoWidget(4)->geometry();
+            EXPECT_EQ(grid->TitleBar()->geometry(), QRect(cell.x() + 1, cell.y() + 1, cell.width() - 2, 20));
+        }
+    }
+}
+
+TEST_F(GridTest, TheInstantPlaybackStripOpensOnceAndRelaysItsButtons)
+{
+    auto grid = Grid(WND_TYPE_LIVE, 9);
+    grid->showTitle(2);
+    grid->OpenPlayBackSlider(2);
+    CTimePlayBackWidget* strip = grid->GetVideoWidget(2)->PlayBackStrip();
+    ASSERT_NE(strip, nullptr);
+    grid->OpenPlayBackSlider(2);
+    EXPECT_EQ(grid->GetVideoWidget(2)->PlayBackStrip(), strip);
+    EXPECT_TRUE(grid->TitleBar()->Button(BTN_INSTANT_PLAYBACK)->isChecked());
+    QSignalSpy stops(grid.get(), SIGNAL(sig_btnStopClick(int,bool)));
+    QSignalSpy closes(grid.get(), SIGNAL(sig_btnCloseClick(int)));
+    QSignalSpy seeks(grid.get(), SIGNAL(sig_ReplaySeek(int,int)));
+    strip->StopButton()->click();
+    strip->CloseButton()->click();
+    emit strip->Slider()->sliderReleased();
+    EXPECT_EQ(stops.count(), 1);
+    EXPECT_EQ(stops[0], (QList<QVariant>{2, true}));
+    EXPECT_EQ(closes.count(), 1);
+    EXPECT_EQ(seeks.count(), 1);
+    grid->ClosePlayBackSlider(2);
+    EXPECT_EQ(grid->GetVideoWidget(2)->PlayBackStrip(), nullptr);
+    EXPECT_FALSE(grid->TitleBar()->Button(BTN_INSTANT_PLAYBACK)->isChecked());
+    grid->ClosePlayBackSlider(2);
+    grid->SetPlayBackSliderPos(2, 10, 0);
+    EXPECT_EQ(grid->GetVideoWidget(2)->PlayBackStrip(), nullptr);
+}
+
+TEST_F(GridTest, AddedWidgetsStandAtTheLeftOfTheLiveToolBar)
+{
+    auto grid = Grid(WND_TYPE_LIVE, 9);
+    QToolButton* mine = new QToolButton;
+    grid->addWidget(mine);
+    QApplication::processEvents();
+    grid->MonitorToolBar()->layout()->activate();
+    EXPECT_EQ(mine->parentWidget(), grid->MonitorToolBar());
+    EXPECT_LT(mine->x(), grid->MonitorToolBar()->Ui().btnSignalFrame->x());
+    EXPECT_GT(mine->x(), grid->MonitorToolBar()->Ui().btnSaveView->x());
+    auto playback = Grid(WND_TYPE_PLAYBACK, 9);
+    QToolButton other;
+    playback->addWidget(&other);
+    EXPECT_EQ(other.parentWidget(), nullptr);
+}
+
+TEST_F(GridTest, APlaybackGridMaximisesOnePixelInside)
+{
+    auto grid = Grid(WND_TYPE_PLAYBACK, 9, 4);
+    grid->SetActiveWnd(1);   // the press of the double click
+    grid->slot_dbWndClick(1, 0);
+    grid->resize(1000, 801);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetVideoWidget(1)->geometry(), QRect(1, 1, 1000, 801 - 90));
 }

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTreeWidgetItem>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -231,4 +232,28 @@ TEST(TreeItemDrops, OnlyChannelsOfThisProgramsTreesQualify)
         const QTreeWidgetItem* result = CTreeItemDropRule::Qualifying(c.tag, c.item, c.source, c.tour);
         EXPECT_EQ(result != nullptr, c.qualifies) << c.name;
     }
+}
+
+TEST_F(SurfaceTest, WheelZoomStartsOnceAndStopsOnTheTimer)
+{
+    surface->SetFunctionParam(1);
+    QSignalSpy ptz(surface.get(), SIGNAL(sig_sendPtzCommand(int,int)));
+    auto wheel = [this](int delta) {
+        QWheelEvent event(QPointF(10, 10), Label()->mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Label(), &event);
+    };
+    wheel(120);
+    wheel(120);
+    wheel(-120);
+    wheel(120);
+    const QList<QList<QVariant>> started = {{9, 0}, {9, 1}, {10, 0}, {10, 1}, {9, 0}};
+    ASSERT_EQ(ptz.count(), started.size());
+    for (int i = 0; i < started.size(); ++i)
+        EXPECT_EQ(ptz[i], started[i]) << i;
+    EXPECT_TRUE(ptz.wait(2500));
+    EXPECT_EQ(ptz.last(), (QList<QVariant>{9, 1}));
+    surface->SetFunctionParam(0);
+    wheel(120);
+    EXPECT_EQ(ptz.count(), started.size() + 1);
 }

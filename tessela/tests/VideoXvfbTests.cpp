@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -156,7 +157,17 @@ TEST_F(CellWindowTest, TheLiveStreamOfAChannelShowsItsColourAlsoAfterAResize)
         return width > 700;
     }, 5)) << width;
     EXPECT_EQ(LabelWindow(0), window);
-    EXPECT_TRUE(WaitFor(showsDoor, 10)) << seen.red << "," << seen.green << "," << seen.blue;
+    // The grown window is drawn whole by the next frames (25 a second): no stale part stays.
+    const auto resized = std::chrono::steady_clock::now();
+    auto wholeDoor = [&] {
+        seen = probe.ColourAt(window, 0.75, 0.5);
+        const XWindowProbe::Colour corner = probe.ColourAt(window, 0.98, 0.98);
+        return Near(seen, kDoor) && Near(corner, kDoor);
+    };
+    EXPECT_TRUE(WaitFor(wholeDoor, 10)) << seen.red << "," << seen.green << "," << seen.blue;
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - resized);
+    std::printf("whole picture %lld ms after the resize\n", static_cast<long long>(took.count()));
+    EXPECT_LT(took.count(), 1000);
 
     kx.Kvxn_StopRealPlay(stream, 0, 0);
     kx.Kvxn_Logout(login);
