@@ -18,8 +18,11 @@ QTreeWidgetItem* CTreeItemDropRule::Qualifying(const QString& tag, void* item, c
     if (tourCell && tag == "2") {
         kind = dragged->data(0, CDeviceTreeWidget::kKindRole).toInt();
     } else if (tag == "0") {
-        const CDeviceTreeWidget* organisation = qobject_cast<const CDeviceTreeWidget*>(tree);
-        if (!organisation || organisation->m_strDragTag != "0")
+        // By class name, as the client's own copy of the tree class counts too.
+        if (!tree->inherits("CDeviceTreeWidget"))
+            return nullptr;
+        const CDeviceTreeWidget* organisation = static_cast<const CDeviceTreeWidget*>(tree);
+        if (organisation->m_strDragTag != "0")
             return nullptr;
         if (dragged->data(0, CDeviceTreeWidget::kRecordRole).toLongLong() == 0)
             return nullptr;

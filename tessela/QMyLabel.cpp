@@ -94,9 +94,12 @@ void QMyLabel::paintEvent(QPaintEvent* event)
 
 QTreeWidgetItem* QMyLabel::QualifyingItem(const QDropEvent* event) const
 {
-    const MyMimeData* mime = qobject_cast<const MyMimeData*>(event->mimeData());
-    if (!mime)
+    // By class name: the client and this library each compile the drag payload, so a cast by
+    // meta-object would tell the two copies apart.
+    const QMimeData* data = event->mimeData();
+    if (!data || !data->inherits("MyMimeData"))
         return nullptr;
+    const MyMimeData* mime = static_cast<const MyMimeData*>(data);
     return CTreeItemDropRule::Qualifying(mime->text(), mime->GetDragItem(), event->source(), m_tourFlag == 1);
 }
 

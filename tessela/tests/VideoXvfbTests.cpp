@@ -9,8 +9,14 @@
 #include "platform/Platform.h"
 #include "playapi/KX_PlayApiSdk.h"
 #include "support/CDevSimProcess.h"
+#include "widgets/CDeviceTreeWidget.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTreeWidgetItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,6 +26,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+
+Q_DECLARE_METATYPE(QTreeWidgetItem*)
 
 namespace {
 
@@ -174,4 +182,48 @@ TEST_F(CellWindowTest, TheLiveStreamOfAChannelShowsItsColourAlsoAfterAResize)
     PLAYAPI(PlayApi_StopPlay)(kPort);
     PLAYAPI(PlayApi_CloseStream)(kPort);
     kx.Kvxn_UnInitSDK();
+}
+
+TEST_F(CellWindowTest, AChannelDraggedFromTheOrganisationTreeLandsOnTheCell)
+{
+    qRegisterMetaType<QTreeWidgetItem*>();
+    CDeviceTreeWidget tree;
+    tree.resize(200, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QTreeWidgetItem* channel = new QTreeWidgetItem(&tree, QStringList{"Door"});
+    QPixmap icon(16, 16);
+    icon.fill(Qt::red);
+    channel->setIcon(0, QIcon(icon));
+    static const int32_t record[2] = {CDeviceTreeWidget::kLevelChannel, 0};
+    channel->setData(0, CDeviceTreeWidget::kRecordRole, qlonglong(reinterpret_cast<intptr_t>(record)));
+    tree.setCurrentItem(channel);
+
+    QSignalSpy drops(grid.get(), SIGNAL(sig_DragEvent(QTreeWidgetItem*,int)));
+    QWidget* label = static_cast<QWidget*>(grid->GetHWND(2));
+    bool accepted = false;
+    QTimer::singleShot(100, [&] {
+        QDrag* drag = tree.findChild<QDrag*>();
+        if (drag) {
+            const QPoint at = label->rect().center();
+            QDragEnterEvent enter(at, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+            enter.ignore();
+            QApplication::sendEvent(label, &enter);
+            accepted = enter.isAccepted();
+            QDropEvent drop(at, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(label, &drop);
+        }
+        QDrag::cancel();
+    });
+    const QPoint at = tree.visualItemRect(channel).center();
+    QTest::mousePress(tree.viewport(), Qt::LeftButton, {}, at);
+    QMouseEvent move(QEvent::MouseMove, at + QPoint(30, 0), tree.viewport()->mapToGlobal(at + QPoint(30, 0)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree.viewport(), &move);
+    QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, at);
+    QTest::qWait(200);
+    EXPECT_TRUE(accepted);
+    ASSERT_EQ(drops.count(), 1);
+    EXPECT_EQ(drops[0][0].value<QTreeWidgetItem*>(), channel);
+    EXPECT_EQ(drops[0][1].toInt(), 2);
 }
