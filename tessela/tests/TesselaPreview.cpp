@@ -38,6 +38,10 @@ int main(int argc, char** argv)
         grid.EnableRefresh(n, false);
     }
     grid.SetMessage(1, "Video lost");
+    if (kind == WND_TYPE_LIVE && windows > 2) {
+        grid.OpenPlayBackSlider(2);
+        grid.SetPlayBackSliderPos(2, 400, 1766750000);
+    }
     grid.SetActiveWnd(0);
     if (kind == WND_TYPE_PLAYBACK) {
         std::vector<unsigned int> day(86400, 0x80808080u);
