@@ -1,5 +1,7 @@
 #include "CLinSliderWidget.h"
 
+#include "SplitLayoutManager.h"
+
 #include <QPainter>
 #include <QSlider>
 
@@ -49,7 +51,8 @@ void CLinSliderWidget::paintEvent(QPaintEvent*)
         return;
     }
     QPainter painter(this);
-    painter.setPen(Qt::black);
+    // The time line's scale colours, so that the labels read on both skins.
+    painter.setPen(SplitLayoutManager::GetInstance()->style == 1 ? QColor(157, 156, 155) : QColor(33, 33, 33));
     const int px = (w - 2 * kMargin) / m_divisions;
     const int step = (m_maximum - m_minimum) / m_divisions;
     int last = kMargin;
@@ -58,7 +61,7 @@ void CLinSliderWidget::paintEvent(QPaintEvent*)
         const bool end = i == 0 || i == m_divisions;
         painter.drawLine(x, y - (end ? 10 : 5), x, y);
         if (end)
-            painter.drawText(QRect(x - 18, y - 20, 35, 20), Qt::AlignCenter, QString("%1").arg(i * step));
+            painter.drawText(QRect(x - 18, qMax(0, y - 20), 35, 20), Qt::AlignCenter, QString("%1").arg(i * step));
         last = x;
     }
     painter.drawLine(kMargin, y, last, y);

@@ -1,6 +1,6 @@
 // Shows one grid as the client would, for screenshots: tessela_preview APPFOLDER KIND WINDOWS [WHAT]
 // APPFOLDER is the program folder whose ../Organization/Config.ini names the skin; KIND is the grid kind;
-// WHAT is "chooser" or "editor" to open those panels too.
+// WHAT is "chooser" or "editor" to open those panels too, "file" for the file view of a playback grid.
 #include "CMonitorToolBar.h"
 #include "CSegmentationDialog.h"
 #include "CSplitCustomDialog.h"
@@ -52,6 +52,10 @@ int main(int argc, char** argv)
         grid.SetTimerPeriod(day.data());
         grid.SetToolBtnEnable(true, true);
         grid.SetSpeedInfo(0, 2048);
+        if (what == "file") {
+            grid.ChangePlaybackViewType(PLAYBACK_VIEW_FILE);
+            grid.SetProgressValue(0, 350);
+        }
     }
     page.show();
     QTimer::singleShot(400, [&] {

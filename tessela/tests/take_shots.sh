@@ -11,7 +11,7 @@ for skin in dark:1:ResourcesBlank white:2:ResourcesWhite; do
   printf '[style]\nstyle=%s\n' "$style" > "$shots/$name/Organization/Config.ini"
   ln -sfn "$build/stage/$folder" "$shots/$name/$folder"
   ln -sfn "$build/stage/Language" "$shots/$name/Language"
-  for view in "live-1:0 1" "live-4:0 4" "live-9:0 9" "live-16:0 16" "live-64:0 64" "playback:2 4" \
+  for view in "live-1:0 1" "live-4:0 4" "live-9:0 9" "live-16:0 16" "live-64:0 64" "playback:2 4" "playback-file:2 4 file" \
               "chooser:0 16 chooser" "editor:0 9 editor"; do
     # One at a time: each run takes a display of its own.
     # shellcheck disable=SC2086
