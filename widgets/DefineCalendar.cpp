@@ -112,10 +112,14 @@ void DefineCalendar::BuildBars()
 
 void DefineCalendar::UpdateYear()
 {
-    const QSignalBlocker quiet(m_yearCombo);
-    m_yearCombo->clear();
-    for (int year = minimumDate().year(); year <= maximumDate().year(); ++year)
-        m_yearCombo->addItem(CInitLanguage::GetInstance()->GetString("%1").arg(year));
+    {
+        // While refilling, the combo's passing indexes must not turn the shown page.
+        const QSignalBlocker quiet(m_yearCombo);
+        m_yearCombo->clear();
+        for (int year = minimumDate().year(); year <= maximumDate().year(); ++year)
+            m_yearCombo->addItem(CInitLanguage::GetInstance()->GetString("%1").arg(year));
+    }
+    CurPageChange(yearShown(), monthShown());
 }
 
 void DefineCalendar::UpdatePage()

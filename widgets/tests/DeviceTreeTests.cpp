@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "widgets/CDeviceTreeWidget.h"
+#include "widgets/CUsertreewidget.h"
 #include "widgets/MyMimeData.h"
 
 Q_DECLARE_METATYPE(QTreeWidgetItem*)
@@ -150,12 +151,15 @@ protected:
     }
 
     // Returns whether a drag ran at all.
-    bool DragFrom(CDeviceTreeWidget& from, QTreeWidgetItem* item, const std::function<void(const QMimeData*)>& during)
+    bool DragFrom(QTreeWidget& from, QTreeWidgetItem* item, const std::function<void(const QMimeData*)>& during)
     {
         bool ran = false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const int before = from.findChildren<QDrag*>().size();
         QTimer::singleShot(100, [&] {
-            auto* drag = from.findChild<QDrag*>();
-            if (drag) {
+            // Earlier drags wait for deletion; the running one is the last made.
+            const QList<QDrag*> drags = from.findChildren<QDrag*>();
+            if (QDrag* drag = drags.isEmpty() ? nullptr : drags.last(); drag && drags.size() > before) {
                 ran = true;
                 during(drag->mimeData());
             }
@@ -172,7 +176,7 @@ protected:
     }
 
     // Whether `tree` accepts the running drag's payload over `item`.
-    static bool Accepts(CDeviceTreeWidget& tree, QTreeWidgetItem* item, const QMimeData* data)
+    static bool Accepts(QTreeWidget& tree, QTreeWidgetItem* item, const QMimeData* data)
     {
         QDragEnterEvent enter(tree.visualItemRect(item).center(), Qt::MoveAction, data, Qt::LeftButton,
                               Qt::NoModifier);
@@ -181,7 +185,7 @@ protected:
         return enter.isAccepted();
     }
 
-    static void Drop(CDeviceTreeWidget& tree, QTreeWidgetItem* item, const QMimeData* data)
+    static void Drop(QTreeWidget& tree, QTreeWidgetItem* item, const QMimeData* data)
     {
         QDropEvent drop(tree.visualItemRect(item).center(), Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(tree.viewport(), &drop);
@@ -242,6 +246,80 @@ TEST_F(DragFixture, OutsideDragsAreRefused)
     MyMimeData data;
     data.setText(QStringLiteral("0"));
     EXPECT_FALSE(Accepts(left, l.G1, &data));
+}
+
+// Roles R1 (admin, ann) and R2 (bob) in one user tree beside a device tree.
+class UserDragFixture : public DragFixture {
+protected:
+    void SetUp() override
+    {
+        DragFixture::SetUp();
+        window.layout()->addWidget(&users);
+        r1 = Add(nullptr, "R1");
+        admin = Add(r1, "admin");
+        ann = Add(r1, "ann");
+        r2 = Add(nullptr, "R2");
+        bob = Add(r2, "bob");
+        users.expandAll();
+        QApplication::processEvents();
+    }
+    QTreeWidgetItem* Add(QTreeWidgetItem* parent, const char* text)
+    {
+        auto* item = parent ? new QTreeWidgetItem(parent, {text}) : new QTreeWidgetItem(&users, {text});
+        QPixmap icon(16, 16);
+        icon.fill(Qt::blue);
+        item->setIcon(0, QIcon(icon));
+        return item;
+    }
+
+    CUsertreewidget users;
+    QTreeWidgetItem *r1, *admin, *ann, *r2, *bob;
+};
+
+TEST_F(UserDragFixture, RolesAndAdminAreNotDragged)
+{
+    EXPECT_FALSE(DragFrom(users, r1, [](const QMimeData*) {}));
+    EXPECT_FALSE(DragFrom(users, admin, [](const QMimeData*) {}));
+}
+
+TEST_F(UserDragFixture, UserDropOnAUserOfAnotherRoleAsksForThatRole)
+{
+    QSignalSpy drops(&users, SIGNAL(sig_drop(QTreeWidgetItem*, QTreeWidgetItem*)));
+    const bool ran = DragFrom(users, ann, [&](const QMimeData* data) {
+        EXPECT_EQ(data->text(), QStringLiteral("1"));
+        EXPECT_TRUE(Accepts(users, bob, data));
+        EXPECT_TRUE(Accepts(users, r2, data));
+        Drop(users, bob, data);
+    });
+    EXPECT_TRUE(ran);
+    ASSERT_EQ(drops.count(), 1);
+    EXPECT_EQ(drops[0][0].value<QTreeWidgetItem*>(), ann);
+    EXPECT_EQ(drops[0][1].value<QTreeWidgetItem*>(), r2);
+}
+
+TEST_F(UserDragFixture, DroppedUserGoesToTheRoleOfItsTarget)
+{
+    EXPECT_EQ(CUsertreewidget::DropRole(bob), r2) << "a user of another role";
+    EXPECT_EQ(CUsertreewidget::DropRole(r2), r2) << "another role";
+    EXPECT_EQ(CUsertreewidget::DropRole(r1), r1) << "its own role is asked for again";
+    EXPECT_EQ(CUsertreewidget::DropRole(nullptr), nullptr);
+    EXPECT_TRUE(CUsertreewidget::IsDraggable(ann));
+    EXPECT_FALSE(CUsertreewidget::IsDraggable(admin));
+    EXPECT_FALSE(CUsertreewidget::IsDraggable(r1));
+}
+
+TEST_F(UserDragFixture, DeviceTreeDragsAreNeverTaken)
+{
+    DeviceTreeFixture l(left);
+    for (const char* tag : {"0", "2", "1"}) {
+        left.m_strDragTag = QString::fromLatin1(tag);
+        QSignalSpy drops(&users, SIGNAL(sig_drop(QTreeWidgetItem*, QTreeWidgetItem*)));
+        EXPECT_TRUE(DragFrom(left, l.D1, [&](const QMimeData* data) {
+            EXPECT_FALSE(Accepts(users, bob, data)) << tag;
+            Drop(users, bob, data);
+        }));
+        EXPECT_EQ(drops.count(), 0) << tag;
+    }
 }
 
 }  // namespace

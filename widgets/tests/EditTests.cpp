@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTableView>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -174,6 +175,36 @@ TEST_F(CalendarFixture, ClickOnADayKeepsThePopupAndTheTime)
     edit.getDateTime(QDateTime(QDate(2020, 6, 10), QTime(8, 30, 0)));
     calendar->setSelectedDate(QDate(2020, 6, 12));
     EXPECT_EQ(edit.dateTime(), QDateTime(QDate(2020, 6, 12), QTime(8, 30, 0)));
+}
+
+TEST(Calendar, SelectedAndNeighbouringDaysAreFilledInTheSkinsColours)
+{
+    const struct {
+        int style;
+        QColor selected;
+        QColor neighbour;
+    } cases[] = {{1, QColor(198, 1, 35), QColor(25, 28, 32)}, {2, QColor(0, 120, 215), QColor(174, 182, 197)}};
+    for (const auto& c : cases) {
+        TestSkin skin(c.style);
+        DefineCalendar calendar;
+        calendar.setLocale(QLocale(QLocale::English, QLocale::AnyCountry));   // Sunday first, as the edit sets
+        calendar.setSelectedDate(QDate(2026, 12, 16));   // Wednesday of the third row
+        calendar.resize(320, 260);
+        calendar.show();
+        QTest::qWaitForWindowExposed(&calendar);
+        auto* grid = calendar.findChild<QTableView*>();
+        ASSERT_NE(grid, nullptr);
+        const QImage image = grid->viewport()->grab().toImage();
+        // Rows: header, then weeks from Sun 29 Nov; columns Sunday first.
+        const QModelIndex selected = grid->model()->index(3, 3);
+        const QModelIndex neighbour = grid->model()->index(1, 0);
+        auto colourAt = [&](const QModelIndex& index) {
+            const QRect cell = grid->visualRect(index);
+            return QColor(image.pixel(cell.left() + 2, cell.top() + 2));
+        };
+        EXPECT_EQ(colourAt(selected), c.selected) << c.style;
+        EXPECT_EQ(colourAt(neighbour), c.neighbour) << c.style;
+    }
 }
 
 TEST(FileEdit, ButtonLiesAtTheRightEndInTheParent)

@@ -1,4 +1,6 @@
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCursor>
 #include <QCheckBox>
 #include <QPainter>
 #include <QSignalSpy>
@@ -117,6 +119,24 @@ TEST(PictureToolButton, WithoutPicturePathNothingIsPainted)
     EXPECT_FALSE(button.IsHovered());
 }
 
+TEST(PictureToolButton, WidePictureKeepsItsAspectAtTheFixedCorner)
+{
+    TestSkin skin(1);
+    QImage wide(140, 70, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    wide.save(skin.Folder() + "/wide.png");
+    CPictureToolButton button;
+    button.resize(121, 121);
+    button.setImage(skin.Folder() + "/wide.png");
+    QImage canvas(121, 121, QImage::Format_ARGB32);
+    canvas.fill(Qt::transparent);
+    button.render(&canvas, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(QColor(canvas.pixel(27, 15)), QColor(Qt::red));
+    EXPECT_EQ(QColor(canvas.pixel(96, 49)), QColor(Qt::red));
+    EXPECT_EQ(qAlpha(canvas.pixel(96, 51)), 0) << "70 x 35, not stretched";
+    EXPECT_EQ(qAlpha(canvas.pixel(26, 15)), 0);
+}
+
 TEST(DoubleClick, ButtonAndLabelReportIt)
 {
     CDoubleButton button;
@@ -192,6 +212,28 @@ TEST(MultiCombo, PressOnThePictureTicksWithoutOpening)
     EXPECT_TRUE(combo.IsTicked(1));
     combo.ToggleItem(1);
     EXPECT_FALSE(combo.IsTicked(1));
+}
+
+TEST(MultiCombo, ClickOnAnItemsPictureInTheOpenListTicksAndKeepsItOpen)
+{
+    TestSkin skin;
+    CMultiComboBox combo;
+    combo.AddCheckItem(QStringLiteral("Motion"), false);
+    combo.AddCheckItem(QStringLiteral("Loss"), false);
+    combo.resize(160, 24);
+    combo.show();
+    QTest::qWaitForWindowExposed(&combo);
+    combo.showPopup();
+    combo.view()->setCurrentIndex(combo.model()->index(1, 0));
+    QCursor::setPos(combo.mapToGlobal(QPoint(2, 30)));
+    combo.hidePopup();
+    EXPECT_TRUE(combo.IsTicked(1));
+    EXPECT_TRUE(combo.view()->isVisible());
+    QCursor::setPos(combo.mapToGlobal(QPoint(100, 30)));
+    combo.hidePopup();
+    EXPECT_FALSE(combo.view()->isVisible());
+    EXPECT_TRUE(combo.IsTicked(1));
+    EXPECT_FALSE(combo.IsTicked(0));
 }
 
 TEST(CheckList, TicksRewriteTheComboTextAndCollectValues)
