@@ -85,6 +85,9 @@ void CSegmentationDialog::BuildForm(QWidget* form)
         raster->addWidget(w);
     }
     rows->addLayout(raster);
+    // The captions read on the dialog's plate in either skin.
+    const bool dark = SplitLayoutManager::GetInstance()->style == 1;
+    central->setStyleSheet(QString("QLabel#labRow, QLabel#labCol{color:%1;}").arg(dark ? "#d0d4da" : "#24292f"));
 
     QWidget* middle = new QWidget(central);
     middle->setObjectName("widget");
