@@ -3,7 +3,6 @@
 #include "StyleSettings.h"
 
 #include <QPixmap>
-#include <QSettings>
 
 CPictureIcon::CPictureIcon(QWidget* parent) : QToolButton(parent)
 {
@@ -14,8 +13,7 @@ CPictureIcon::~CPictureIcon() = default;
 
 void CPictureIcon::SetPicture(const QString& key, bool asStyleSheet, const QString& fileName)
 {
-    QSettings file(m_iconsFolder + "/" + fileName, QSettings::IniFormat);
-    const QString path = m_iconsFolder + "/" + file.value("Tessela/" + key).toString();
+    const QString path = m_iconsFolder + "/" + StyleSettings::ReadValue(m_iconsFolder, fileName, "Tessela/" + key).toString();
     if (asStyleSheet) {
         setStyleSheet("QToolButton{background-image:url(" + path + ")}");
         return;

@@ -20,6 +20,15 @@ QString FolderBesideProgram(const QString& relative)
 
 }  // namespace
 
+QVariant StyleSettings::ReadValue(const QString& folder, const QString& fileName, const QString& key)
+{
+    // A folder that does not exist has no files; nothing is looked for at the filesystem root.
+    if (folder.isEmpty())
+        return QVariant();
+    QSettings file(folder + "/" + fileName, QSettings::IniFormat);
+    return file.value(key);
+}
+
 StyleSettings* StyleSettings::GetInstance()
 {
     if (!Instance())
@@ -45,45 +54,47 @@ QString StyleSettings::GetIconPath(const QString& name) const
 {
     if (name.isEmpty())
         return m_iconsFolder;
-    QSettings file(m_iconsFolder + "/IconSetting.Conf", QSettings::IniFormat);
-    return m_iconsFolder + "/" + file.value("PTZ/" + name).toString();
+    return m_iconsFolder + "/" + ReadValue(m_iconsFolder, "IconSetting.Conf", "PTZ/" + name).toString();
 }
 
 void StyleSettings::LoadMonitorBarStyle()
 {
-    QSettings file(m_resourcesFolder + "/OEMStyle.conf", QSettings::IniFormat);
-    file.beginGroup("Tessela_MonitoBar");
-    BarPlace = file.value("BarPlace").toInt();
-    BarHeight = file.value("BarHeight").toInt();
-    ContentSpace = file.value("ContentSpace").toInt();
-    stopbtnMinWidth = file.value("stopbtnMinWidth").toInt();
-    stopbtnMaxWidth = file.value("stopbtnMaxWidth").toInt();
-    stopbtnHeight = file.value("stopbtnHeight").toInt();
-    OneScreenbtnWidth = file.value("OneScreenbtnWidth").toInt();
-    OneScreenbtnHeight = file.value("OneScreenbtnHeight").toInt();
-    m_barStyle = file.value("style").toString();
+    auto value = [this](const char* key) {
+        return ReadValue(m_resourcesFolder, "OEMStyle.conf", QString("Tessela_MonitoBar/") + key);
+    };
+    BarPlace = value("BarPlace").toInt();
+    BarHeight = value("BarHeight").toInt();
+    ContentSpace = value("ContentSpace").toInt();
+    stopbtnMinWidth = value("stopbtnMinWidth").toInt();
+    stopbtnMaxWidth = value("stopbtnMaxWidth").toInt();
+    stopbtnHeight = value("stopbtnHeight").toInt();
+    OneScreenbtnWidth = value("OneScreenbtnWidth").toInt();
+    OneScreenbtnHeight = value("OneScreenbtnHeight").toInt();
+    m_barStyle = value("style").toString();
 }
 
 void StyleSettings::LoadWidgetStyle()
 {
-    QSettings file(m_resourcesFolder + "/OEMStyle.conf", QSettings::IniFormat);
-    file.beginGroup("Tessela_Widget");
-    if (file.contains("flushColor"))
-        ParseColour(file.value("flushColor").toString(), m_flushColor);
-    m_titleStyle = file.value("titleStyle").toString();
-    m_widgetStyle = file.value("style").toString();
+    auto value = [this](const char* key) {
+        return ReadValue(m_resourcesFolder, "OEMStyle.conf", QString("Tessela_Widget/") + key);
+    };
+    const QVariant flush = value("flushColor");
+    if (flush.isValid())
+        ParseColour(flush.toString(), m_flushColor);
+    m_titleStyle = value("titleStyle").toString();
+    m_widgetStyle = value("style").toString();
 }
 
 QString StyleSettings::ReadConfString(const QString& key, const QString& fileName) const
 {
-    QSettings file(m_resourcesFolder + "/" + fileName, QSettings::IniFormat);
-    return file.value(key).toString();
+    return ReadValue(m_resourcesFolder, fileName, key).toString();
 }
 
 QString StyleSettings::ToolButtonSheet(const QString& key, bool noMenuIndicator, const QString& fileName) const
 {
-    QSettings file(m_buttonsFolder + "/" + fileName, QSettings::IniFormat);
-    auto path = [&](const char* state) { return m_buttonsFolder + "/" + file.value(key + "/" + state).toString(); };
+    auto path = [&](const char* state) {
+        return m_buttonsFolder + "/" + ReadValue(m_buttonsFolder, fileName, key + "/" + state).toString();
+    };
     QString sheet = QString("QToolButton{background-image:url(%1);}QToolButton:hover{background-image:url(%2);}"
                             "QToolButton:checked{background-image:url(%3);}"
                             "QToolButton:disabled{background-image:url(%4);}")

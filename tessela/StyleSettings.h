@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QVariant>
 
 class StyleSettings {
 public:
@@ -17,6 +18,8 @@ public:
     QString ReadConfString(const QString& key, const QString& fileName) const;
     QString ToolButtonSheet(const QString& key, bool noMenuIndicator, const QString& fileName) const;
     static void ParseColour(const QString& text, QColor& colour);
+    // The value of key in the INI file fileName of folder; none when the folder is unknown.
+    static QVariant ReadValue(const QString& folder, const QString& fileName, const QString& key);
 
     QString m_iconsFolder;
     QString m_resourcesFolder;

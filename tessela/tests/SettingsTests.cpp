@@ -61,8 +61,15 @@ TEST(StyleSettingsValues, ColoursAndFolders)
     EXPECT_TRUE(sheet.startsWith("QToolButton{background-image:url("));
     EXPECT_FALSE(sheet.contains("menu-indicator"));
     EXPECT_TRUE(settings->ToolButtonSheet("Key", true, "none.Conf").endsWith("QToolButton::menu-indicator {image: None;}"));
+    // Without the resource folders beside the program nothing is read, not even at the filesystem root.
+    if (settings->m_resourcesFolder.isEmpty() && settings->m_iconsFolder.isEmpty()) {
+        settings->LoadMonitorBarStyle();
+        EXPECT_EQ(settings->BarHeight, 0);
+        EXPECT_EQ(settings->GetIconPath("up"), "/");
+        EXPECT_EQ(StyleSettings::ReadValue(QString(), "IconSetting.Conf", "PTZ/up"), QVariant());
+    }
     StyleSettings::ReleaseInstance();
-    EXPECT_NE(StyleSettings::GetInstance(), nullptr);
+    EXPECT_EQ(StyleSettings::GetInstance()->BarHeight, 28);
 }
 
 TEST(LayoutChooser, AChoiceNamesKindAndIndexAndCloses)
