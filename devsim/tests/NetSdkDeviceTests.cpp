@@ -38,6 +38,8 @@ const char* kWorld = R"(<DevSim>
     <Channel index="0" name="Yard" colour="#3050C0"/>
   </Device>
   <Device name="victim" address="127.0.0.33" user="admin" password="v" type="2" analog="1" main="160x120" sub="160x120"/>
+  <Device name="gone" address="127.0.0.35" password="g" type="2" analog="1" p2pId="P2P-GONE" online="0"
+          main="160x120" sub="160x120"/>
   <Account kind="dana" user="dana" password="dana-pw">
     <Device id="P2P-1" name="Front" type="2"/>
     <Device id="P2P-2" name="Back" type="1"/>
@@ -635,6 +637,16 @@ TEST_F(NetSdkDeviceTest, LoginThroughTheP2PPortServer) {
     EXPECT_STREQ(info.deviceText224, "KXC32");
     sdk_->logout(handle);
     close(session);
+}
+
+TEST_F(NetSdkDeviceTest, P2PPortServerTellsAnOfflineDeviceFromAnUnknownId) {
+    int session = -1;
+    auto answers = CDevSimProcess::Converse(simulator_->P2PPort(),
+                                            {"HELLO p2p p2p-pw", "MAP P2P-GONE 1", "MAP P2P-NOBODY 1"}, &session);
+    close(session);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[1], "ERR 63112");
+    EXPECT_EQ(answers[2], "ERR 63101");
 }
 
 TEST_F(NetSdkDeviceTest, PlaybackAndDownloadOfARecordFile) {
