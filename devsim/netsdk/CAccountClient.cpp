@@ -34,7 +34,7 @@ int CAccountClient::Exchange(uint16_t type, const std::vector<uint8_t>& body, st
     wire::CTcpSocket socket;
     if (socket.Connect(address, port, 2000) != wire::CTcpSocket::kConnected) return NET_SDK_ERR_HOST_NOT_FOUND;
     auto request = wire::CWireMessage::Build(type, 1, body);
-    if (!socket.SendAll(request.data(), request.size())) return NET_SDK_ERR_TIMEOUT;
+    if (socket.SendAll(request.data(), request.size(), kTimeoutMs) != wire::CTcpSocket::kSent) return NET_SDK_ERR_TIMEOUT;
     wire::CWireReader reader("NetSdkModule cloud");
     std::vector<uint8_t> buffer(65536);
     for (;;) {

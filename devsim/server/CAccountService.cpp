@@ -28,7 +28,7 @@ public:
             wire::CWireMessage request;
             if (!reader.Next(&request)) continue;
             std::vector<uint8_t> answer = service_.Answer(request);
-            if (!answer.empty()) socket_.SendAll(answer.data(), answer.size());
+            if (!answer.empty()) socket_.SendAll(answer.data(), answer.size(), kWaitRounds * kWaitRoundMs);
             return;
         }
     }

@@ -51,6 +51,7 @@ public:
     void Shutdown() override { socket_.Shutdown(); }
 
 private:
+    static constexpr int kSendTimeoutMs = 10000;
     // Executes and answers every whole line in `pending` and removes it; false when the answer
     // cannot be sent.
     bool AnswerCompleteLines(std::string* pending) {
@@ -61,7 +62,9 @@ private:
             if (!line.empty() && line.back() == '\r') line.pop_back();
             std::string answer;
             for (const auto& part : server_.Execute(line)) answer += part + "\n";
-            if (!socket_.SendAll(reinterpret_cast<const uint8_t*>(answer.data()), answer.size())) return false;
+            if (socket_.SendAll(reinterpret_cast<const uint8_t*>(answer.data()), answer.size(), kSendTimeoutMs) !=
+                wire::CTcpSocket::kSent)
+                return false;
         }
         return true;
     }

@@ -5,6 +5,8 @@
 #include "wire/CByteWriter.h"
 #include "wire/CWireMessage.h"
 
+#include <system_error>
+
 CDownloadSender::CDownloadSender(std::shared_ptr<const Clip> clip, uint32_t id,
                                  std::weak_ptr<CDeviceConnection> connection, int64_t start, int64_t end,
                                  uint32_t totalBytes)
@@ -13,7 +15,15 @@ CDownloadSender::CDownloadSender(std::shared_ptr<const Clip> clip, uint32_t id,
 
 CDownloadSender::~CDownloadSender() { Cancel(); }
 
-void CDownloadSender::Start() { thread_ = std::thread([this] { Run(); }); }
+void CDownloadSender::Start() {
+    try {
+        thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        // No thread to send with: the client gets the end at once instead of the data.
+        if (auto connection = connection_.lock())
+            connection->Push(wire::CWireMessage::Build(wire::kSessionEnd, id_, nullptr, 0), false);
+    }
+}
 
 void CDownloadSender::Cancel() {
     cancel_ = true;
