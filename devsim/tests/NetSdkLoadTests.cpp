@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -57,9 +58,13 @@ long StatusKb(pid_t pid, const std::string& field) {
 // A raw connection to a device: one socket, the wire format by hand.
 class RawClient {
 public:
-    // `wait` false: the connection is only started (a full backlog cannot hold the test).
+    // `wait` false: a connection the device's backlog has no room for is given up after a moment.
     RawClient(const std::string& address, int port, bool wait = true) {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (wait ? 0 : SOCK_NONBLOCK), 0);
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (!wait) {
+            timeval bound{0, 200000};
+            setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof(bound));
+        }
         sockaddr_in target{};
         target.sin_family = AF_INET;
         target.sin_port = htons(static_cast<uint16_t>(port));
@@ -103,6 +108,15 @@ private:
     bool connected_ = false;
     wire::CWireReader reader_{"test"};
 };
+
+int OpenDescriptors(pid_t pid) {
+    DIR* directory = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
+    if (!directory) return -1;
+    int count = 0;
+    while (readdir(directory)) ++count;
+    closedir(directory);
+    return count - 2;
+}
 
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
@@ -271,7 +285,11 @@ TEST_F(NetSdkLoadTest, LogoutFromADeafDeviceIsPrompt) {
     // Fill what the sockets hold without waiting for the writes (each gives up at once).
     std::vector<uint8_t> record(1u << 20, 0x5A);
     for (int i = 0; i < 6; ++i)
-        sdk_->configWrite(handle, 51, -1, record.data(), static_cast<int>(record.size()), 1);
+        ASSERT_GE(TimedCall(5000, [&, handle] {
+                      sdk_->configWrite(handle, 51, -1, record.data(), static_cast<int>(record.size()), 1);
+                  }),
+                  0)
+            << "write " << i << " never returned";
     int64_t took = TimedCall(5000, [handle] { sdk_->logout(handle); });
     ASSERT_GE(took, 0) << "logout never returned";
     EXPECT_LE(took, 1500);
@@ -363,7 +381,7 @@ TEST_F(NetSdkLoadTest, BackToBackLoginsUnderTheOpenFileLimit) {
     std::string error;
     ASSERT_TRUE(simulator.Start(kSmallWorld, &error)) << error;
     int failed = 0, firstFailed = 0;
-    for (int i = 1; i <= 1500; ++i) {
+    for (int i = 1; i <= 1500 && failed < 5; ++i) {
         int code = 0;
         int64_t handle = Login(simulator, "cam", "p", 3000, &code);
         if (!handle) {
@@ -385,8 +403,10 @@ TEST_F(NetSdkLoadTest, DeviceAcceptsAgainOnceDescriptorsAreFree) {
         // More connections than the simulator has descriptors.
         std::vector<std::unique_ptr<RawClient>> clients;
         for (int i = 0; i < 1100; ++i) clients.push_back(std::make_unique<RawClient>(cam.address, cam.port, false));
-        // (The control socket has no descriptor either now, so there is nothing to ask.)
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        // (The control socket has no descriptor either now: its descriptors tell.)
+        EXPECT_TRUE(WaitUntil([&] { return OpenDescriptors(simulator.Pid()) >= 1020; }, 10000))
+            << OpenDescriptors(simulator.Pid()) << " descriptors open";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     int64_t handle = 0;
     WaitUntil([&] { return (handle = Login(simulator, "cam", "p", 2000)) != 0; }, 10000);
