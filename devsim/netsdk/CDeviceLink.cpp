@@ -39,6 +39,9 @@ int64_t CDeviceLink::NowMs() const {
 
 int CDeviceLink::Open(const std::string& address, uint16_t port, const std::string& user, const std::string& password,
                       uint32_t timeoutMs, NET_SDK_DEVICEINFO* info) {
+    // The login fields carry the whole text; one that does not fit cannot be the device's.
+    if (user.size() > wire::kTextField) return NET_SDK_ERR_NO_SUCH_USER;
+    if (password.size() > wire::kTextField) return NET_SDK_ERR_WRONG_PASSWORD;
     const auto started = std::chrono::steady_clock::now();
     auto connected = socket_.Connect(address, port, timeoutMs);
     if (connected != wire::CTcpSocket::kConnected) return NET_SDK_ERR_HOST_NOT_FOUND;
@@ -48,7 +51,7 @@ int CDeviceLink::Open(const std::string& address, uint16_t port, const std::stri
     auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     int left = static_cast<int>(timeoutMs) - static_cast<int>(spent.count());
     wire::CByteWriter body;
-    body.Text(user, wire::kTextField).Text(password, wire::kTextField);
+    body.Field(user, wire::kTextField).Field(password, wire::kTextField);
     std::vector<uint8_t> payload;
     int status = Request(wire::kLogin, body.Data(), left > 500 ? left : 500, &payload);
     if (status != 0 && status != NET_SDK_LOGIN_OK_NOTICE) return status == NET_SDK_ERR_NOT_LOGGED_IN ? NET_SDK_ERR_TIMEOUT : status;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <sstream>
 
+#include "CAccountService.h"
 #include "CDeviceFile.h"
 #include "CSimDevice.h"
 #include "CSimulator.h"
@@ -117,6 +118,11 @@ std::vector<std::string> CControlServer::Execute(const std::string& line) {
         if (!device) return Error("no such device");
         return {"OK connections=" + std::to_string(device->ConnectionCount()) +
                 " dropped=" + std::to_string(device->DroppedFrames())};
+    }
+    if (command == "code" && words.size() == 2) {
+        // The verification code the account service sent the account (its text message).
+        std::string code = simulator_.Accounts() ? simulator_.Accounts()->IssuedCode(words[1]) : "";
+        return code.empty() ? Error("no code for that account") : std::vector<std::string>{"OK " + code};
     }
     if (command == "quit") {
         simulator_.RequestQuit();
