@@ -360,10 +360,15 @@ TEST_F(NetSdkDeviceTest, MalformedFramesAreDroppedAndTheStreamGoesOn) {
     int64_t stream = sdk_->streamOpen(handle, &request, 5000);
     ASSERT_NE(stream, 0);
     ASSERT_EQ(sdk_->setDataCallback(stream, &StreamCollector::OnData, &collector), 1);
+    testing::internal::CaptureStderr();
     ASSERT_EQ(simulator_->Control("fault nvr malformed 5")[0], "OK");
     ASSERT_TRUE(collector.frames.WaitFor(30));
     sdk_->removeDataCallback(stream, &StreamCollector::OnData, &collector);
     sdk_->streamClose(stream);
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
+    size_t dropped = 0;
+    for (size_t at = 0; (at = diagnostics.find("malformed frame dropped", at)) != std::string::npos; ++at) ++dropped;
+    EXPECT_EQ(dropped, 5u) << "the damaged frames did not arrive, or were not dropped";
     for (const auto& frame : collector.frames.items)
         EXPECT_TRUE(wire::CKxFrameParser::Parse(frame.data(), frame.size(), nullptr));
     sdk_->logout(handle);
@@ -387,7 +392,7 @@ TEST_F(NetSdkDeviceTest, DroppedConnectionReachesTheMessageCallback) {
     EXPECT_EQ(sdk_->logout(handle), 1);
 }
 
-TEST_F(NetSdkDeviceTest, SilentDeviceTimesOut) {
+TEST_F(NetSdkDeviceTest, LateAnswerTimesOutAndIsDropped) {
     NET_SDK_DEVICEINFO info{};
     int error = 0;
     int64_t handle = Login("victim", "v", &info, &error);
@@ -553,6 +558,34 @@ struct PlaybackCollector {
         return false;
     }
 };
+
+TEST_F(NetSdkDeviceTest, SilentDeviceAnswersNothingAndHoldsItsPlayback) {
+    NET_SDK_DEVICEINFO info{};
+    int error = 0;
+    int64_t handle = Login("victim", "v", &info, &error);
+    ASSERT_NE(handle, 0);
+    const int64_t start = ((static_cast<int64_t>(std::time(nullptr)) - 86400) / 1800) * 1800 + 60;
+    SDK_TIME_COND condition{};
+    condition.start = LocalTime(start);
+    condition.end = LocalTime(start + 60);
+    PlaybackCollector playback;
+    int64_t session = sdk_->playbackByTime(handle, &condition, &PlaybackCollector::OnData, &playback,
+                                           &PlaybackCollector::OnProgress, &playback);
+    ASSERT_NE(session, 0);
+    ASSERT_TRUE(playback.frames.WaitFor(5));
+    ASSERT_EQ(simulator_->Control("fault victim silent on")[0], "OK");
+    uint8_t buffer[408];
+    int returned = 0;
+    EXPECT_EQ(sdk_->configRead(handle, 17, 0, buffer, 408, &returned, 500), NET_SDK_ERR_TIMEOUT);
+    const size_t held = playback.frames.Count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_LE(playback.frames.Count(), held + 2) << "the playback went on through the silence";
+    simulator_->Control("fault victim silent off");
+    EXPECT_TRUE(playback.frames.WaitFor(held + 10));
+    EXPECT_EQ(sdk_->configRead(handle, 17, 0, buffer, 408, &returned, 3000), 408);
+    sdk_->playbackStop(session);
+    sdk_->logout(handle);
+}
 
 TEST_F(NetSdkDeviceTest, PlaybackAndDownloadOfATimeSpan) {
     int64_t handle = LoginNvr();
