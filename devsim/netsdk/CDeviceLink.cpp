@@ -72,16 +72,32 @@ bool CDeviceLink::Send(uint16_t type, uint32_t sequence, const std::vector<uint8
     if (lost_ || closing_) return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::vector<uint8_t> message = CWireMessage::Build(type, sequence, body);
-    std::unique_lock<std::timed_mutex> lock(sendMutex_, std::defer_lock);
-    if (!lock.try_lock_until(deadline)) return false;
+    if (!TakeSendTurn(deadline)) return false;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    switch (socket_.SendAll(message.data(), message.size(), std::max<int>(0, static_cast<int>(left.count())))) {
+    auto result = socket_.SendAll(message.data(), message.size(), std::max<int>(0, static_cast<int>(left.count())));
+    EndSendTurn();
+    switch (result) {
     case wire::CTcpSocket::kSent: return true;
     case wire::CTcpSocket::kStalled: return false;
     case wire::CTcpSocket::kCut: GiveUp("device stopped reading in the middle of a message"); return false;
     case wire::CTcpSocket::kFailed: GiveUp("send failed"); return false;
     }
     return false;
+}
+
+bool CDeviceLink::TakeSendTurn(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock<std::mutex> lock(sendMutex_);
+    if (!sendFree_.wait_until(lock, deadline, [this] { return !sending_; })) return false;
+    sending_ = true;
+    return true;
+}
+
+void CDeviceLink::EndSendTurn() {
+    {
+        std::lock_guard<std::mutex> lock(sendMutex_);
+        sending_ = false;
+    }
+    sendFree_.notify_one();
 }
 
 void CDeviceLink::GiveUp(const std::string& why) {

@@ -3,6 +3,7 @@
 // (frames, events, progress, talk audio), handed to the login's callback worker.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -91,6 +92,9 @@ private:
     bool CheckSilence(int64_t now);
     // Ends the connection because it cannot be used any more; the reader then reports it lost.
     void GiveUp(const std::string& why);
+    // Takes the turn to send, waiting until `deadline` at most; false when it did not come.
+    bool TakeSendTurn(std::chrono::steady_clock::time_point deadline);
+    void EndSendTurn();
     void Dispatch(wire::CWireMessage& message);
     void CompleteAnswer(wire::CWireMessage& message);
     void PushToSink(wire::CWireMessage& message);
@@ -107,7 +111,10 @@ private:
     std::shared_ptr<CCallbackWorker> worker_;
     wire::CTcpSocket socket_;
     wire::CWireReader reader_{"NetSdkModule"};
-    std::timed_mutex sendMutex_;
+    // One sender at a time, waited for no longer than the sender's time-out.
+    std::mutex sendMutex_;
+    std::condition_variable sendFree_;
+    bool sending_ = false;
 
     std::mutex pendingMutex_;
     std::condition_variable answered_;
