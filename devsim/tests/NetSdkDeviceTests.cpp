@@ -49,6 +49,7 @@ const char* kWorld = R"(<DevSim>
           main="160x120" sub="160x120"/>
   <Device name="pw31" address="127.0.0.37" password="0123456789abcdef0123456789ABCDE" type="2" analog="1"
           main="160x120" sub="160x120"/>
+  <Account kind="dana" user="dana64" password="0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"/>
   <Account kind="dana" user="dana" password="dana-pw">
     <Device id="P2P-1" name="Front" type="2"/>
     <Device id="P2P-2" name="Back" type="1"/>
@@ -795,6 +796,19 @@ TEST_F(NetSdkDeviceTest, PasswordsAreComparedWhole) {
         int64_t handle = Login(c.device, c.password, &info, &error);
         EXPECT_EQ(handle != 0 ? 0 : error, c.expected) << c.device << " " << c.password;
         if (handle) sdk_->logout(handle);
+    }
+}
+
+TEST_F(NetSdkDeviceTest, AccountPasswordsAreComparedWhole) {
+    const std::string full64 = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+    struct Case {
+        std::string password;
+        int loggedIn;
+    } cases[] = {{full64, 1}, {full64.substr(0, 63) + "X", 0}, {full64 + "X", 0}, {full64.substr(0, 63), 0}};
+    for (const Case& c : cases) {
+        int code = -1;
+        EXPECT_EQ(sdk_->danaLogin("dana64", c.password.c_str(), &code), c.loggedIn) << c.password;
+        EXPECT_EQ(code, c.loggedIn ? 0 : 2) << c.password;
     }
 }
 
