@@ -10,10 +10,10 @@
 #include <cstdint>
 
 #include "ColourAdjust.h"
+#include "PictureScaler.h"
 #include "PlaySdkModule.h"
 
 struct AVFrame;
-struct SwsContext;
 
 namespace playsdk {
 
@@ -33,29 +33,13 @@ public:
     // `crop` in picture pixels, all zero for the whole picture; `outline` in window pixels, or null.
     bool draw(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour, const PLAY_RECT* outline);
 
-    // Drawing in horizontal bands, each scaled while it is still in the cache from being copied.
-    // True when this picture can be drawn so (whole 4:2:0 pictures); then band() takes every band from
-    // the top down and finishBands() draws.
-    bool beginBands(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour);
-    void band(const AVFrame& picture, int top, int rows);
-    bool finishBands(const AVFrame* picture, const ColourAdjust& colour, const PLAY_RECT* outline);
-
 private:
     bool prepareFor(const AVFrame* picture);
-    // 4:2:0 planes at the image's size into the image's pixels.
-    bool convertScaled(const AVFrame* picture, const ColourAdjust& colour, const uint8_t* const planes[4],
-                       const int strides[4]);
-    // The conversion from 4:2:0 at the image's size into the image's pixels.
-    bool prepareConverter(const AVFrame* picture, const ColourAdjust& colour);
     bool put(const PLAY_RECT* outline);
     bool refreshGeometry();
     bool prepareImage();
     void releaseImage();
     bool scaleInto(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour);
-    // YUV to YUV at the image's size; the planes then point at the result.
-    bool resizeInYuv(int width, int height, int format, const uint8_t* planes[4], int strides[4]);
-    // Brightness, contrast and saturation into the colour conversion, when they changed.
-    void applyColour(const AVFrame* picture, const ColourAdjust& colour);
     bool pixelFormatOfImage(int* format) const;
 
     uint64_t window_;
@@ -74,13 +58,7 @@ private:
     int imageWidth_ = 0;
     int imageHeight_ = 0;
 
-    bool prepareScaled();
-
-    SwsContext* resizer_ = nullptr;  // YUV to YUV at the window's size
-    AVFrame* scaled_ = nullptr;
-    SwsContext* scaler_ = nullptr;   // YUV to the window's pixels
-    ColourAdjust scalerColour_;
-    bool bandsDirect_ = false;  // bands go straight into the image: the picture has the window's size
+    PictureScaler scaler_;
 };
 
 }  // namespace playsdk
