@@ -11,6 +11,12 @@ extern "C" {
 
 namespace playsdk {
 
+namespace {
+// How much of a file without an index is read through to learn its length; beyond it the length is
+// estimated from the file's size.
+constexpr int64_t kMeasuredHeadBytes = 32 * 1024 * 1024;
+}  // namespace
+
 std::unique_ptr<AvFileSource> AvFileSource::open(const std::string& path) {
     std::unique_ptr<AvFileSource> source(new AvFileSource());
     if (!source->prepare(path)) return nullptr;
@@ -63,7 +69,15 @@ bool AvFileSource::prepare(const std::string& path) {
         durationMs_ = uint64_t(format_->duration / 1000);
     else
         measureDuration();
-    return true;
+    return hasPicture();
+}
+
+bool AvFileSource::hasPicture() {
+    // A header without pictures (an empty stream, a file cut inside its header) has nothing to play.
+    MediaFrame first;
+    bool found = false;
+    while (!found && next(&first)) found = first.isVideo();
+    return found && width_ > 0 && height_ > 0 && rewind();
 }
 
 void AvFileSource::readWallTime() {
@@ -91,7 +105,9 @@ void AvFileSource::measureDuration() {
     // Fragmented files and elementary streams may not say how long they are: read them through once.
     int64_t last = 0;
     uint64_t pictures = 0;
-    while (av_read_frame(format_, packet_) >= 0) {
+    int64_t readBytes = 0;
+    while (readBytes < kMeasuredHeadBytes && av_read_frame(format_, packet_) >= 0) {
+        readBytes = avio_tell(format_->pb);
         if (packet_->stream_index == videoIndex_) {
             ++pictures;
             const int64_t t = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
@@ -100,6 +116,9 @@ void AvFileSource::measureDuration() {
         av_packet_unref(packet_);
     }
     durationMs_ = std::max<uint64_t>(uint64_t(last), pictures > 1 ? (pictures - 1) * frameMs_ : 0);
+    const int64_t fileBytes = avio_size(format_->pb);
+    if (readBytes >= kMeasuredHeadBytes && fileBytes > readBytes)
+        durationMs_ = uint64_t(double(durationMs_) * double(fileBytes) / double(readBytes));
     rewind();
 }
 

@@ -29,6 +29,8 @@ private:
     bool prepareFilter();
     void readWallTime();
     void measureDuration();
+    // True when a picture can be read; the file is then read again from its start.
+    bool hasPicture();
     uint64_t offsetOf(int64_t pts, int streamIndex) const;
     bool takeFiltered(MediaFrame* frame);
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -347,6 +349,48 @@ TEST(PlaySdkFiles, UnreadableFilesDoNotOpen) {
     EXPECT_EQ(0, Ordinal_1(51, (dir + "/absent.mp4").c_str()));
     EXPECT_EQ(0, Ordinal_1(51, nullptr));
     EXPECT_EQ(0, Ordinal_1(PLAY_MAX_PORT, junk.c_str()));
+}
+
+// Opens `path` on a port from a thread of its own; false when the open failed or took longer than `boundMs`.
+bool OpensWithin(uint32_t port, const std::string& path, int boundMs, bool* opened) {
+    auto result = std::make_shared<std::atomic<int>>(-1);
+    std::thread([result, port, path] { *result = Ordinal_1(port, path.c_str()); }).detach();
+    const bool returned = WaitFor([&] { return *result >= 0; }, boundMs);
+    *opened = returned && *result == 1;
+    return returned;
+}
+
+TEST(PlaySdkFiles, WhatIsNoWholeRegularFileIsRefusedWithinABound) {
+    const std::string dir = MakeTempDir();
+    const std::string pipePath = dir + "/pipe.h264", endless = dir + "/endless.h264", empty = dir + "/empty.h264",
+                      cut = dir + "/cut.mp4", whole = dir + "/whole.mp4";
+    ASSERT_EQ(0, mkfifo(pipePath.c_str(), 0600));
+    ASSERT_EQ(0, symlink("/dev/zero", endless.c_str()));
+    std::fclose(std::fopen(empty.c_str(), "wb"));
+    // An MP4 recording cut inside its header.
+    ASSERT_EQ(1, Ordinal_17(56, nullptr, 0, 7680000));
+    ASSERT_EQ(1, Ordinal_83(56, whole.c_str(), PLAY_RECORD_MP4));
+    Feed(56, EncodeStream(StreamSpec{}));
+    ASSERT_EQ(1, Ordinal_84(56));
+    Ordinal_19(56);
+    const std::vector<uint8_t> bytes = ReadFile(whole);
+    ASSERT_GT(bytes.size(), 600u);
+    FILE* f = std::fopen(cut.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, 600, f);
+    std::fclose(f);
+
+    uint32_t port = 57;
+    for (const std::string& path : {pipePath, endless, empty, cut}) {
+        SCOPED_TRACE(path);
+        bool opened = true;
+        EXPECT_TRUE(OpensWithin(port, path, 3000, &opened));
+        EXPECT_FALSE(opened);
+        ++port;
+    }
+    bool opened = false;
+    EXPECT_TRUE(OpensWithin(port, whole, 3000, &opened));
+    EXPECT_TRUE(opened);
+    Ordinal_2(port);
 }
 
 TEST(PlaySdkFiles, Mp4AndAviRecordingsPlayThroughAFilePortWithTheirWallTimes) {
