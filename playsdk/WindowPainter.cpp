@@ -86,11 +86,12 @@ void WindowPainter::releaseImage() {
 }
 
 bool WindowPainter::prepareImage() {
+    // Rows of whole groups of 8 pixels, as the converter writes them; only the window's width is put.
     if (image_ && imageWidth_ == width_ && imageHeight_ == height_) return true;
     releaseImage();
     Display* display = x11_->display();
     if (x11_->shmUsable()) {
-        image_ = XShmCreateImage(display, visual_, unsigned(depth_), ZPixmap, nullptr, &segment_, unsigned(width_),
+        image_ = XShmCreateImage(display, visual_, unsigned(depth_), ZPixmap, nullptr, &segment_, unsigned(PictureScaler::paddedWidth(width_)),
                                  unsigned(height_));
         if (image_) {
             segment_.shmid = shmget(IPC_PRIVATE, size_t(image_->bytes_per_line) * size_t(height_) + PictureScaler::kSlackBytes,
@@ -111,7 +112,7 @@ bool WindowPainter::prepareImage() {
         }
     }
     if (!image_) {
-        image_ = XCreateImage(display, visual_, unsigned(depth_), ZPixmap, 0, nullptr, unsigned(width_),
+        image_ = XCreateImage(display, visual_, unsigned(depth_), ZPixmap, 0, nullptr, unsigned(PictureScaler::paddedWidth(width_)),
                               unsigned(height_), 32, 0);
         if (!image_) return false;
         image_->data = static_cast<char*>(malloc(size_t(image_->bytes_per_line) * size_t(height_) + PictureScaler::kSlackBytes));

@@ -38,12 +38,17 @@ struct GreyPicture {
 constexpr size_t kGuard = 4096;
 struct Pixels {
     Pixels(int w, int h)
-        : width(w), height(h), size(size_t(w) * size_t(h) * 4),
+        : width(w), height(h), size(size_t(PictureScaler::paddedWidth(w)) * size_t(h) * 4),
           data(size + PictureScaler::kSlackBytes + kGuard, uint8_t(0xAB)) {}
     bool guardIntact() const {
         return std::all_of(data.end() - long(kGuard), data.end(), [](uint8_t b) { return b == 0xAB; });
     }
-    PictureScaler::Target target() { return {data.data(), width * 4, width, height, AV_PIX_FMT_BGR0}; }
+    PictureScaler::Target target() {
+        return {data.data(), PictureScaler::paddedWidth(width) * 4, width, height, AV_PIX_FMT_BGR0};
+    }
+    const uint8_t* pixel(int x, int y) const {
+        return &data[size_t(y) * size_t(PictureScaler::paddedWidth(width)) * 4 + size_t(x) * 4];
+    }
     int width, height;
     size_t size;
     std::vector<uint8_t> data;
@@ -56,18 +61,18 @@ TEST(PictureScaler, KeepsOneConversionPerSizeAndColour) {
     PictureScaler scaler;
     Pixels cell(320, 180);
     for (int i = 0; i < 99; ++i) ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), ColourAdjust{}, cell.target()));
-    EXPECT_EQ(1, scaler.builds());
+    EXPECT_EQ(2, scaler.builds());  // the resize and the conversion, once each
 
     Pixels bigger(640, 360);
     ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), ColourAdjust{}, bigger.target()));
     ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), ColourAdjust{}, bigger.target()));
-    EXPECT_EQ(2, scaler.builds());
+    EXPECT_EQ(4, scaler.builds());
 
     ColourAdjust brighter;
     brighter.brightness = 90;
     ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), brighter, bigger.target()));
     ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), brighter, bigger.target()));
-    EXPECT_EQ(3, scaler.builds());
+    EXPECT_EQ(5, scaler.builds());  // colour is the conversion's alone
 }
 
 TEST(PictureScaler, ScalesEverySourceToEverySize) {
@@ -85,10 +90,9 @@ TEST(PictureScaler, ScalesEverySourceToEverySize) {
             PictureScaler scaler;
             Pixels out(size.width, size.height);
             ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), ColourAdjust{}, out.target()));
-            // Grey all over, the last pixel too.
-            const size_t last = out.size - 4;
-            EXPECT_NEAR(128, out.data[last + 1], 24);
-            EXPECT_NEAR(128, out.data[1], 24);
+            // Grey all over: the first pixel and the last of the first and the last row.
+            for (const uint8_t* p : {out.pixel(0, 0), out.pixel(size.width - 1, 0), out.pixel(size.width - 1, size.height - 1)})
+                EXPECT_NEAR(128, p[1], 24);
             EXPECT_TRUE(out.guardIntact());
         }
     }

@@ -209,6 +209,7 @@ TEST(PlaySdkDraw, EveryWindowSizeDrawsFromLargeSources) {
             ASSERT_EQ(1, Ordinal_3(port, window.id()));
             ASSERT_EQ(1, Ordinal_18(port, data.data(), uint32_t(data.size())));
             EXPECT_TRUE(window.waitForColour(size.width / 2, size.height / 2, kGreen));
+            EXPECT_TRUE(window.waitForColour(size.width - 1, size.height - 1, kGreen));  // the right edge too
             EXPECT_TRUE(WaitFor([&] { return counter.pictures >= 3; }));
             Ordinal_4(port);
             Ordinal_19(port);
