@@ -39,6 +39,7 @@ void SetTimestamp(std::vector<uint8_t>* frame, uint64_t ms) {
 
 // One window per stream, tiled over the screen.
 std::vector<Window> OpenGridWindows(Display* display, int streams) {
+    if (streams <= 0) return {};
     const int screen = DefaultScreen(display);
     const int cols = int(std::ceil(std::sqrt(double(streams))));
     const int rows = (streams + cols - 1) / cols;
