@@ -237,7 +237,7 @@ void PlaySession::record(const MediaFrame& frame) {
 
 bool PlaySession::catchPicture(const std::string& path, uint32_t type) {
     bool written = false;
-    const bool had = last_.with([&](const AVFrame& picture, const std::vector<uint8_t>&) {
+    const bool had = last_.with([&](const AVFrame& picture) {
         written = type == PLAY_PIC_JPEG ? PictureWriter::writeJpeg(&picture, path) : PictureWriter::writeBmp(&picture, path);
     });
     return had && written;
@@ -489,7 +489,7 @@ void PlaySession::drawLast() {
 void PlaySession::report(const PortView& view) {
     if (view.display) {
         const AVFrame* picture = last_.ownerView();
-        const std::vector<uint8_t>& data = last_.ownerData();
+        const std::vector<uint8_t>& data = last_.ownerI420();
         view.display(int32_t(number_), data.data(), int32_t(data.size()), picture->width, picture->height,
                      int32_t(uint32_t(last_.timestampMs())), PLAY_FRAME_I420, view.displayUser);
     }

@@ -1,17 +1,19 @@
 #pragma once
 // Draws pictures into one X window: scaled to the window's size (and to a chosen part of the picture),
 // through XShmPutImage, or XPutImage when shared memory cannot be used.
+// Each painter has its own connection: pictures go out without a round trip, at most two in flight
+// (the server's completion event frees an image), and size changes arrive as events.
 // A handle that is no window draws nothing.
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
 
-#include <chrono>
 #include <cstdint>
+#include <memory>
 
 #include "ColourAdjust.h"
 #include "PictureScaler.h"
 #include "PlaySdkModule.h"
+#include "WindowImage.h"
 
 struct AVFrame;
 
@@ -34,30 +36,28 @@ public:
     bool draw(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour, const PLAY_RECT* outline);
 
 private:
-    bool prepareFor(const AVFrame* picture);
-    bool put(const PLAY_RECT* outline);
-    bool refreshGeometry();
-    bool prepareImage();
-    void releaseImage();
-    bool scaleInto(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour);
-    bool pixelFormatOfImage(int* format) const;
+    static constexpr int kImages = 2;  // pictures in flight to the server at most
+
+    // Takes the events that have arrived, without waiting.
+    void takeEvents();
+    void handle(const XEvent& event);
+    // Waits (bounded) until the server has read `image`.
+    void waitUntilFree(WindowImage& image);
+    bool scaleInto(WindowImage& image, const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour);
+    bool pixelFormatOf(const XImage* image, int* format) const;
+    void drawOutline(const PLAY_RECT* outline);
 
     uint64_t window_;
-    X11Connection* x11_ = nullptr;
+    std::unique_ptr<X11Connection> x11_;
     bool usable_ = false;
     GC gc_ = nullptr;
     Visual* visual_ = nullptr;
     int depth_ = 0;
     int width_ = 0;
     int height_ = 0;
-    std::chrono::steady_clock::time_point geometryCheckedAt_{};
 
-    XImage* image_ = nullptr;
-    bool imageShm_ = false;
-    XShmSegmentInfo segment_{};
-    int imageWidth_ = 0;
-    int imageHeight_ = 0;
-
+    std::unique_ptr<WindowImage> images_[kImages];
+    int next_ = 0;
     PictureScaler scaler_;
 };
 

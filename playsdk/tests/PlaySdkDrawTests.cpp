@@ -55,6 +55,17 @@ private:
 
 const Rgb kRed{220, 30, 30}, kBlue{30, 40, 220}, kGreen{30, 200, 60};
 
+// Xvfb starts afresh whenever its last client leaves, refusing connections meanwhile; the library's
+// connections come and go with the windows it draws into, so the tests hold one for the whole run.
+class KeepServer : public ::testing::Environment {
+    void SetUp() override { display_ = XOpenDisplay(nullptr); }
+    void TearDown() override {
+        if (display_) XCloseDisplay(display_);
+    }
+    Display* display_ = nullptr;
+};
+const auto* const g_keepServer = ::testing::AddGlobalTestEnvironment(new KeepServer);
+
 }  // namespace
 
 TEST(PlaySdkDraw, StreamDrawsItsColourIntoTheWindow) {
