@@ -102,11 +102,16 @@ bool PictureScaler::scale(const AVFrame* picture, const Area& area, const Colour
     // A picture of the target's size converts straight from its own planes only in whole groups of 8
     // columns; otherwise it goes through the buffer whose padding is ours.
     if (planar420 && (!sameSize || target.width % 8 != 0)) {
+        // Scaled down to half the height or less, only every k-th row is read (chroma rows follow):
+        // the resize then filters far fewer rows, most of the cost of small grid cells.
+        const int step = std::max(1, area.height / target.height);
+        for (int i = 0; i < 3; ++i) strides[i] *= step;
+        key.srcHeight = area.height / step;
         Key resize = key;
         resize.dstFormat = picture->format;
         SwsContext* resizer = prepare(resize_, resize);
         if (!resizer || !prepareResized(target.width, target.height, picture->format)) return false;
-        sws_scale(resizer, planes, strides, 0, area.height, resized_->data, resized_->linesize);
+        sws_scale(resizer, planes, strides, 0, key.srcHeight, resized_->data, resized_->linesize);
         for (int i = 0; i < 4; ++i) {
             planes[i] = resized_->data[i];
             strides[i] = resized_->linesize[i];

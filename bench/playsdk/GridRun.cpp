@@ -120,11 +120,16 @@ void ClosePortsAndCount(std::vector<std::unique_ptr<PortStats>>& stats, GridResu
 
 }  // namespace
 
+Display* BenchDisplay() {
+    static Display* display = XOpenDisplay(nullptr);
+    return display;
+}
+
 GridResult RunGrid(int streams, int bare, const std::vector<std::vector<uint8_t>>& clip, int fps, double seconds) {
     GridResult result;
     result.streams = streams;
     result.bare = bare;
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = BenchDisplay();
     if (!display) {
         std::fprintf(stderr, "no X display (run under xvfb-run)\n");
         return result;
@@ -155,6 +160,6 @@ GridResult RunGrid(int streams, int bare, const std::vector<std::vector<uint8_t>
 
     ClosePortsAndCount(stats, &result);
     for (Window w : windows) XDestroyWindow(display, w);
-    XCloseDisplay(display);
+    XSync(display, False);
     return result;
 }

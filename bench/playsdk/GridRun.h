@@ -20,5 +20,9 @@ struct GridResult {
     double bareCpuSeconds = 0;
 };
 
+// The bench's own connection to the X server, open for the whole program: a server left without
+// clients between runs would start afresh and refuse connections meanwhile. Null without a display.
+struct _XDisplay* BenchDisplay();
+
 // `clip`: KXFR frames of one stream at `fps`; it loops for `seconds`.
 GridResult RunGrid(int streams, int bare, const std::vector<std::vector<uint8_t>>& clip, int fps, double seconds);

@@ -4,7 +4,7 @@
 //   ports:    the largest N of ports that shows every picture (nothing dropped).
 //   bare:     the largest N of paced bare decoders that keeps up.
 // Run pinned, e.g.: taskset -c 0-7 xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/playsdk/playsdk_bench
-//                   [seconds=8] [repeats=3] [ratio|ports|bare|all]
+//                   [seconds=8] [repeats=3] [ratio|ports|bare|all] [N, for the ratio alone]
 // Every figure is printed as min / median over the repeats.
 
 #include <malloc.h>
@@ -76,11 +76,11 @@ double LibraryMsPerPicture(const GridResult& r, bool withX) {
 }
 double BareMsPerPicture(const GridResult& r) { return r.bareDecoded ? r.bareCpuSeconds * 1000 / double(r.bareDecoded) : 0; }
 
-void Ratio(const std::vector<std::vector<uint8_t>>& clip, double seconds, int repeats) {
+void Ratio(const std::vector<std::vector<uint8_t>>& clip, double seconds, int repeats, const std::vector<int>& counts) {
     std::printf("\nratio: N ports and N paced bare decoders in one run (min / median of %d runs)\n", repeats);
     std::printf("%6s %15s %15s %17s %17s %13s %13s %11s %9s\n", "N", "bare ms/pic", "lib ms/pic", "ratio", "ratio +X",
                 "dropped", "bare late", "latency ms", "MB/port");
-    for (int n : {1, 4, 16}) {
+    for (int n : counts) {
         const auto runs = Repeat(repeats, [&] { return RunGrid(n, n, clip, kFps, seconds); });
         const MinMedian bare = Of(Field(runs, BareMsPerPicture));
         const MinMedian lib = Of(Field(runs, [](const GridResult& r) { return LibraryMsPerPicture(r, false); }));
@@ -132,7 +132,9 @@ int main(int argc, char** argv) {
     const auto clip = MakeCameraClip();
     std::printf("clip: %zu frames of %dx%d at %d fps, H.264 High, %.2f Mbit/s, key frame every 2 s; %g s runs\n",
                 clip.size(), kWidth, kHeight, kFps, Bitrate(clip), seconds);
-    if (what == "all" || what == "ratio") Ratio(clip, seconds, repeats);
+    std::vector<int> counts = {1, 4, 16};
+    if (argc > 4) counts = {std::atoi(argv[4])};
+    if (what == "all" || what == "ratio") Ratio(clip, seconds, repeats, counts);
     if (what == "all" || what == "ports") Capacity("ports: live ports drawing into grid cells", true, clip, seconds, repeats);
     if (what == "all" || what == "bare") Capacity("bare: paced bare decoders", false, clip, seconds, repeats);
     std::printf("\ntargets: ratio +X <= 1.15 at 16; >= 40 ports with 0 dropped on 8 cores (goal 56)\n");
