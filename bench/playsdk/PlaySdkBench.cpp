@@ -4,7 +4,7 @@
 //   ports:    the largest N of ports that shows every picture (nothing dropped).
 //   bare:     the largest N of paced bare decoders that keeps up.
 // Run pinned, e.g.: taskset -c 0-7 xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/playsdk/playsdk_bench
-//                   [seconds=8] [repeats=3] [ratio|ports|bare|all] [N, for the ratio alone]
+//                   [seconds=8] [repeats=3] [ratio|ports|bare|all] [N: that N alone]
 // Every figure is printed as min / median over the repeats.
 
 #include <malloc.h>
@@ -100,10 +100,10 @@ void Ratio(const std::vector<std::vector<uint8_t>>& clip, double seconds, int re
 
 // Runs growing N until a whole set of repeats fails; the largest N whose every repeat lost nothing.
 int Capacity(const char* title, bool ports, const std::vector<std::vector<uint8_t>>& clip, double seconds,
-             int repeats) {
+             int repeats, int only) {
     std::printf("\n%s (min / median of %d runs)\n%6s %17s %17s\n", title, repeats, "N", "lost", "pictures");
     int largest = 0;
-    for (int n = 16; n <= 96; n += 8) {
+    for (int n = only ? only : 16; n <= (only ? only : 96); n += 8) {
         const auto runs =
             Repeat(repeats, [&] { return ports ? RunGrid(n, 0, clip, kFps, seconds) : RunGrid(0, n, clip, kFps, seconds); });
         const MinMedian pictures = Of(Field(runs, [&](const GridResult& r) { return double(ports ? r.shown : r.bareDecoded); }));
@@ -135,8 +135,10 @@ int main(int argc, char** argv) {
     std::vector<int> counts = {1, 4, 16};
     if (argc > 4) counts = {std::atoi(argv[4])};
     if (what == "all" || what == "ratio") Ratio(clip, seconds, repeats, counts);
-    if (what == "all" || what == "ports") Capacity("ports: live ports drawing into grid cells", true, clip, seconds, repeats);
-    if (what == "all" || what == "bare") Capacity("bare: paced bare decoders", false, clip, seconds, repeats);
+    const int only = argc > 4 ? std::atoi(argv[4]) : 0;
+    if (what == "all" || what == "ports")
+        Capacity("ports: live ports drawing into grid cells", true, clip, seconds, repeats, only);
+    if (what == "all" || what == "bare") Capacity("bare: paced bare decoders", false, clip, seconds, repeats, only);
     std::printf("\ntargets: ratio +X <= 1.15 at 16; >= 40 ports with 0 dropped on 8 cores (goal 56)\n");
     return 0;
 }
