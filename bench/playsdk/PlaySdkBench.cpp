@@ -35,7 +35,7 @@ std::vector<std::vector<uint8_t>> MakeCameraClip() {
     spec.gop = 50;
     spec.preset = "veryfast";
     spec.profile = "high";
-    spec.bitRate = 3500000;
+    spec.bitRate = 4800000;  // the encoder stays well under its target on a still scene: about 3.5 Mbit/s come out
     spec.threads = 8;
     spec.paint = [](int i, int x, int y) {
         if (((x + i * 12) % kWidth) < 120 && y > 400 && y < 700) return playsdk_test::Rgb{240, 240, 230};
