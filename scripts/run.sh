@@ -79,4 +79,21 @@ if [ ! -x "$stage/bin/Rurivi" ]; then
   wait "$devsim_pid"
   exit $?
 fi
-"$stage/bin/Rurivi" rurivi "${RURIVI_LANGUAGE:-en}"
+# The host plays the browser window: it starts the client and hands over the devices, with the ports the
+# simulator took. Closing the host window ends the client; leaving this script ends the simulator.
+python3 - "$work/devices.xml" "$work/out" "$work/host-devices.xml" <<'EOF'
+import sys
+import xml.etree.ElementTree as tree
+
+ports = {}
+for line in open(sys.argv[2], encoding="utf-8"):
+    words = line.split()
+    if len(words) == 4 and words[0] == "device":
+        ports[words[1]] = words[3]
+document = tree.parse(sys.argv[1])
+for element in document.getroot().iter("Device"):
+    if element.get("name") in ports:
+        element.set("port", ports[element.get("name")])
+document.write(sys.argv[3], encoding="utf-8", xml_declaration=True)
+EOF
+"$stage/bin/rurivi-host" --devices "$work/host-devices.xml" ${RURIVI_LANGUAGE:+--language "$RURIVI_LANGUAGE"}
