@@ -3,6 +3,7 @@
 #include "kxsdk/CConfigDispatch.h"
 #include "kxsdk/CDeviceLogin.h"
 #include "kxsdk/CP2PTspApi.h"
+#include "kxsdk/CRecordSearch.h"
 #include "kxsdk/KxLog.h"
 #include "kxsdk/CP2PLogFile.h"
 #include "kxsdk/PtzControl.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -216,6 +218,55 @@ int64_t CSDKKXConnect::StopTalk(int64_t talkHandle, uint32_t a)
 bool CSDKKXConnect::SendTalkData(int64_t talkHandle, const void* data, uint32_t length)
 {
     return m_api.sendTalk(talkHandle, static_cast<const char*>(data), length) > 0;
+}
+
+namespace {
+
+// What the search thread owns while it runs.
+struct SearchJob {
+    CSDKKXConnect* connect;
+    RECORD_QUERY_COND query;
+};
+
+}  // namespace
+
+int32_t CSDKKXConnect::QueryRecordFile(const void* query, KXSDK_SearchCallback callback, uint64_t user)
+{
+    if (m_searchThread.isRunning())
+        return -1;
+    if (!query)
+        return callback ? -1 : 0;
+    RECORD_QUERY_COND copy{};
+    std::memcpy(&copy, query, sizeof copy);
+    if (!callback)
+        return CRecordSearch(m_api, copy).CountOnce();
+    // The thread may have ended but not yet been joined.
+    m_searchThread.wait();
+    m_searchCallback = callback;
+    m_searchUser = user;
+    m_searchThread.SetFunc(&CSDKKXConnect::SearchThreadMain, new SearchJob{this, copy});
+    m_searchThread.start();
+    return 0;
+}
+
+void* CSDKKXConnect::SearchThreadMain(void* argument)
+{
+    std::unique_ptr<SearchJob> job(static_cast<SearchJob*>(argument));
+    CSDKKXConnect& self = *job->connect;
+    const KXSDK_SearchCallback callback = self.m_searchCallback.load();
+    if (!callback)
+        return nullptr;
+    std::vector<RECORD_FILE_INFO> results;
+    int32_t total = -1;
+    try {
+        results.reserve(size_t(std::max(job->query.maxRows, 0)));
+        total = CRecordSearch(self.m_api, job->query).CollectAll(&results);
+    } catch (const std::bad_alloc&) {
+        total = -1;
+        results.clear();
+    }
+    callback(results.empty() ? nullptr : results.data(), total, self.m_searchUser.load());
+    return nullptr;
 }
 
 int CSDKKXConnect::GetHSP2PIPPort(const char* deviceId, uint32_t* port, P2PInfoRecord* entry)

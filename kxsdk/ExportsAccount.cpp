@@ -4,6 +4,9 @@
 #include "kxsdk/ExportGuard.h"
 #include "kxsdk/KXSDK.h"
 
+using kxsdk::CSDKKXConnect;
+using kxsdk::OnConnection;
+
 extern "C" {
 
 bool KVXN_InitP2PServerAddress(const char*, uint32_t, const char*, const char*, uint32_t)
@@ -71,10 +74,14 @@ int64_t KVXN_DeviceShare(void*, void*, void*, uint32_t)
     return -1;
 }
 
-int64_t KVXN_DownLoadByTime(int64_t, uint32_t, uint32_t, uint32_t, uint32_t, const char*, uint8_t, void*, uint64_t,
-                            uint32_t)
+int64_t KVXN_DownLoadByTime(int64_t loginHandle, uint32_t channel, uint32_t startTime, uint32_t endTime,
+                            uint32_t recordType, const char* localPath, uint8_t flag, void* callback, uint64_t user,
+                            uint32_t last)
 {
-    return 0;
+    return OnConnection<int64_t>(0, [&](CSDKKXConnect& c) {
+        return c.Playback().DownloadTime(loginHandle, channel, startTime, endTime, recordType, localPath, flag,
+                                         callback, user, last);
+    });
 }
 
 int64_t KVXN_ForgetPwd(const char*)
