@@ -51,6 +51,14 @@ public:
     int32_t QueryRecordFile(const void* query, KXSDK_SearchCallback callback, uint64_t user);
     CRemotePlayback Playback() const { return CRemotePlayback(m_api); }
 
+    // LAN services: search (at most 100 answers), network settings without a login.
+    bool SearchDevice(void* devices, uint32_t* count, uint32_t timeoutMs);
+    int32_t SetConfigOverNet(const void* record, uint32_t length);
+    bool SyncDeviceTime(int64_t loginHandle);
+    int64_t AudioEnableSend(int64_t streamHandle, uint8_t enable);
+    bool StartDeviceRecord(int64_t loginHandle, uint32_t channel, uint32_t recordType);
+    bool StopDeviceRecord(int64_t loginHandle, uint32_t channel);
+
     // P2P port lookup of the port server; 0 with the port on success, a positive code on failure.
     int GetHSP2PIPPort(const char* deviceId, uint32_t* port, P2PInfoRecord* entry);
     // Starts the P2P log loop unless it runs.

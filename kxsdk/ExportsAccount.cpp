@@ -49,9 +49,9 @@ int64_t KVXN_AddDevice(void*, void*)
     return -1;
 }
 
-int64_t KVXN_AudioEnableSend(int64_t, uint8_t)
+int64_t KVXN_AudioEnableSend(int64_t streamHandle, uint8_t enable)
 {
-    return 0;
+    return OnConnection<int64_t>(0, [&](CSDKKXConnect& c) { return c.AudioEnableSend(streamHandle, enable); });
 }
 
 bool KVXN_CheckUpgradeFromServer(int64_t, void*, uint32_t)
@@ -135,14 +135,15 @@ int64_t KVXN_Registered(const char*)
     return -1;
 }
 
-int32_t KVXN_SetConfigOverNet(uint32_t, uint32_t, void*, uint32_t, uint32_t)
+int32_t KVXN_SetConfigOverNet(uint32_t, uint32_t, void* record, uint32_t length, uint32_t)
 {
-    return -1;
+    // The command is always the network settings, whatever kind the caller names.
+    return OnConnection<int32_t>(-1, [&](CSDKKXConnect& c) { return c.SetConfigOverNet(record, length); });
 }
 
-bool KVXN_StartDVRRecord(int64_t, uint32_t, uint32_t)
+bool KVXN_StartDVRRecord(int64_t loginHandle, uint32_t channel, uint32_t recordType)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) { return c.StartDeviceRecord(loginHandle, channel, recordType); });
 }
 
 bool KVXN_StartUpgradeFromServer(int64_t, void*, void*, uint64_t)
@@ -150,9 +151,9 @@ bool KVXN_StartUpgradeFromServer(int64_t, void*, void*, uint64_t)
     return false;
 }
 
-bool KVXN_StopDVRRecord(int64_t, uint32_t)
+bool KVXN_StopDVRRecord(int64_t loginHandle, uint32_t channel)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) { return c.StopDeviceRecord(loginHandle, channel); });
 }
 
 int64_t KVXN_UserRegCheck(const char*, const char*, const char*)

@@ -1,5 +1,4 @@
 // Exported device functions: each one hands its arguments to one method of the connection object.
-// Operations this library does not carry out yet answer with their failure value.
 
 #include "kxsdk/ExportGuard.h"
 #include "kxsdk/KXSDK.h"
@@ -164,9 +163,9 @@ bool Kvxn_SeekPlayBack(int64_t playbackHandle, uint32_t position, uint32_t time,
     return OnConnection(false, [&](CSDKKXConnect& c) { return c.Playback().Seek(playbackHandle, position, time); });
 }
 
-bool Kvxn_SearchDevice(void*, uint32_t*, uint32_t)
+bool Kvxn_SearchDevice(void* devices, uint32_t* count, uint32_t timeoutMs)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) { return c.SearchDevice(devices, count, timeoutMs); });
 }
 
 void Kvxn_SetMessageCallback(uint32_t kind, void* callback, uint64_t user)
@@ -177,9 +176,9 @@ void Kvxn_SetMessageCallback(uint32_t kind, void* callback, uint64_t user)
     });
 }
 
-bool Kvxn_SynDeviceTime(int64_t)
+bool Kvxn_SynDeviceTime(int64_t loginHandle)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) { return c.SyncDeviceTime(loginHandle); });
 }
 
 bool Kvxn_IoControl(int64_t, uint32_t, void*, uint32_t)
