@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,6 +59,20 @@ private:
     std::mutex m_lock;
     std::vector<Inner_Msg_t> m_messages;
 };
+
+// Seconds since 1970 of a local date and time.
+inline uint32_t LocalTime(int year, int month, int day, int hour, int minute, int second)
+{
+    struct tm parts {};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    parts.tm_sec = second;
+    parts.tm_isdst = -1;
+    return uint32_t(mktime(&parts));
+}
 
 class PlaybackFixture {
 public:

@@ -14,19 +14,6 @@ using ProgressFn = void (*)(uint32_t, uint32_t);
 using LastConfigFn = void (*)(uint8_t*);
 using FailFn = void (*)(bool, bool);
 
-uint32_t LocalTime(int year, int month, int day, int hour, int minute, int second)
-{
-    struct tm parts {};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
-    parts.tm_sec = second;
-    parts.tm_isdst = -1;
-    return uint32_t(mktime(&parts));
-}
-
 size_t Count(const std::vector<std::pair<int32_t, uint32_t>>& events, std::pair<int32_t, uint32_t> event)
 {
     return size_t(std::count(events.begin(), events.end(), event));
