@@ -409,7 +409,8 @@ void CPlaybackSession::DataCallback(int64_t, uint32_t dataType, const uint8_t* d
     CDecodeChannel* channel = session->m_decodeChannel;
     if (session->m_download || !channel || !channel->StreamOpen)
         return;
-    channel->InputData(0, data, int(length), int(dataType));
+    if (!channel->InputData(0, data, int(length), int(dataType)))
+        ++session->m_refused;
 }
 
 void CPlaybackSession::ProgressCallback(int64_t, uint32_t total, uint32_t current, void* user)

@@ -63,6 +63,9 @@ public:
     bool ShowPicture() const { return m_showPicture; }
     void SetShowPicture(bool show) { m_showPicture = show; }
     const std::string& SavePath() const { return m_savePath; }
+    // Data blocks received, and those the decode channel refused.
+    uint32_t DataCount() const { return m_dataCounter.load(); }
+    uint32_t RefusedCount() const { return m_refused.load(); }
 
     // One turn of the worker loop at `now`: true when it reported and may run again at once.
     bool WorkerTurn(uint32_t now);
@@ -118,6 +121,7 @@ private:
     bool m_showPicture = false;
     bool m_stalled = false;
     std::atomic<uint32_t> m_dataCounter{0};
+    std::atomic<uint32_t> m_refused{0};
     uint32_t m_counterAtLastCheck = 0;
     std::atomic<CDecodeChannel*> m_decodeChannel{nullptr};
     CPlaybackServices m_services;
