@@ -68,7 +68,7 @@ protected:
             device.AddRef();
             return &device;
         };
-        services.now = [] { return uint32_t(time(nullptr)); };
+        services.now = [this] { return uint32_t(time(nullptr)) + clockAhead.load(); };
         services.recordFormat = [] { return 0; };
         page.Start(QThread::InheritPriority);
         module = std::make_unique<CPlayBackMdl>(&page, services);
@@ -122,6 +122,7 @@ protected:
     PageSide page;
     std::unique_ptr<CPlayBackMdl> module;
     uint32_t seq = 0;
+    std::atomic<uint32_t> clockAhead{0};
 };
 
 const playsdk_test::Rgb kRed{0xE0, 0x10, 0x10};
@@ -196,4 +197,37 @@ TEST_F(PlaybackXvfbTest, ADaysRecordsPlayByFileAndByTimeIntoTheWindowAndDownload
     struct stat info {};
     ASSERT_EQ(stat(target.c_str(), &info), 0);
     EXPECT_GT(info.st_size, 1000);
+}
+
+TEST_F(PlaybackXvfbTest, ADownloadCutOffByTheDeviceIsReportedAsStalled)
+{
+    Time_Play_Info_t span{};
+    span.playId = 20;
+    span.devId = 3;
+    span.channel = 0;
+    const uint32_t now = uint32_t(time(nullptr));
+    span.dayStart = now - 20 * 3600;   // many recordings: the drop comes long before the end
+    span.end = now - 3600;
+    store.SetTimePlayInfo(20, &span);
+    const std::string target = tree.Path("cut.h264").toStdString();
+    ASSERT_EQ(Ask(MSG_OPEN_PLAYBACK, 20, 3, 0, 0, target), 0);
+    ASSERT_TRUE(WaitFor([&] { return !ProgressOf(20).empty(); }, 20000));
+    devsim.Control("fault cam drop");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto before = ProgressOf(20);
+    if (!before.empty() && before.back() == 10000)
+        GTEST_SKIP() << "the download finished before the drop";
+    clockAhead = 31;
+    auto stalls = [&] {
+        size_t n = 0;
+        for (const Inner_Msg_t& msg : page.Received(MsgKind_Notify))
+            n += msg.msgId == NOTIFY_PLAYBACK_EVENT && msg.devId == 20 && msg.param1 == 7 ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(WaitFor([&] { return stalls() == 1; }, 10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(stalls(), 1u) << "one report for the stall";
+    const auto after = ProgressOf(20);
+    EXPECT_TRUE(after.empty() || after.back() != 10000) << "never reported as complete";
+    EXPECT_EQ(Ask(MSG_STOP_PLAYBACK, 20, 3), 0);
 }
