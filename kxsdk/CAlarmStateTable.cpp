@@ -25,4 +25,13 @@ void CAlarmStateTable::Erase(int64_t loginHandle)
     m_records.erase(loginHandle);
 }
 
+CAlarmStateTable::Record CAlarmStateTable::Update(int64_t loginHandle, size_t offset, uint8_t value)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    Record& record = m_records.try_emplace(loginHandle, Record{}).first->second;
+    if (offset < record.size())
+        record[offset] = value;
+    return record;
+}
+
 }  // namespace kxsdk

@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 
+#include <string>
+
 namespace kxsdk {
 
 namespace {
@@ -16,14 +18,25 @@ R Missing(A...)
     return R();
 }
 
-template <typename R, typename... A>
-void Bind(void* library, int ordinal, R (**slot)(A...))
+std::string KeyText(int ordinal)
 {
-    *slot = library ? reinterpret_cast<R (*)(A...)>(platform::GetProcAddress(library, ordinal)) : nullptr;
+    return "ordinal " + std::to_string(ordinal);
+}
+
+std::string KeyText(const char* name)
+{
+    return name;
+}
+
+// Binds an export by ordinal or by name; the failure stand-in when the library lacks it.
+template <typename Key, typename R, typename... A>
+void Bind(void* library, Key key, R (**slot)(A...))
+{
+    *slot = library ? reinterpret_cast<R (*)(A...)>(platform::GetProcAddress(library, key)) : nullptr;
     if (*slot)
         return;
     if (library)
-        KxLog("----NetSdkModule: ordinal %d missing----", ordinal);
+        KxLog("----NetSdkModule: %s missing----", KeyText(key).c_str());
     *slot = &Missing<R, A...>;
 }
 
@@ -61,6 +74,36 @@ CNetSdkApi LoadApi()
     Bind(library, 59, &api.channelStatus);
     Bind(library, 62, &api.preLinkState);
     Bind(library, 63, &api.startPreLink);
+    Bind(library, 12, &api.setNetOverLan);
+    Bind(library, 21, &api.searchRecords);
+    Bind(library, 23, &api.playbackByFile);
+    Bind(library, 25, &api.playbackByTime);
+    Bind(library, 26, &api.stopPlayback);
+    Bind(library, 27, &api.playbackControl);
+    Bind(library, 28, &api.downloadByFile);
+    Bind(library, 30, &api.stopDownload);
+    Bind(library, "NET_SDK_GetFileByTime_V4", &api.downloadByTime);
+    Bind(library, 32, &api.upgrade);
+    Bind(library, 37, &api.lanSearch);
+    Bind(library, 42, &api.startDeviceRecord);
+    Bind(library, 43, &api.stopDeviceRecord);
+    Bind(library, 61, &api.setDevStateCallback);
+    Bind(library, 65, &api.upgradeFromServer);
+    Bind(library, 66, &api.checkUpgrade);
+    Bind(library, 67, &api.audioEnable);
+    Bind(library, "NET_SDK_ClickMouse", &api.clickMouse);
+    Bind(library, "NET_SDK_DanaLoginUser", &api.danaLogin);
+    Bind(library, "NET_SDK_DanaGetDeviceList", &api.danaDeviceList);
+    Bind(library, "NET_SDK_AliLoginUser", &api.aliLogin);
+    Bind(library, "NET_SDK_AliGetDeviceList", &api.aliDeviceList);
+    Bind(library, "NET_SDK_Registered", &api.registered);
+    Bind(library, "NET_SDK_UserRegCheck", &api.userRegCheck);
+    Bind(library, "NET_SDK_ForgetPwd", &api.forgetPwd);
+    Bind(library, "NET_SDK_ForgetPwdCheck", &api.forgetPwdCheck);
+    Bind(library, "NET_SDK_AddDevice", &api.addDevice);
+    Bind(library, "NET_SDK_DecDevice", &api.decDevice);
+    Bind(library, "NET_SDK_DeviceEdit", &api.deviceEdit);
+    Bind(library, "NET_SDK_DeviceShare", &api.deviceShare);
     api.loaded = library != nullptr;
     return api;
 }

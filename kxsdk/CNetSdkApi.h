@@ -35,6 +35,36 @@ struct CNetSdkApi {
     decltype(&Ordinal_59) channelStatus = nullptr;
     decltype(&Ordinal_62) preLinkState = nullptr;
     decltype(&Ordinal_63) startPreLink = nullptr;
+    decltype(&Ordinal_12) setNetOverLan = nullptr;
+    decltype(&Ordinal_21) searchRecords = nullptr;
+    decltype(&Ordinal_23) playbackByFile = nullptr;
+    decltype(&Ordinal_25) playbackByTime = nullptr;
+    decltype(&Ordinal_26) stopPlayback = nullptr;
+    decltype(&Ordinal_27) playbackControl = nullptr;
+    decltype(&Ordinal_28) downloadByFile = nullptr;
+    decltype(&Ordinal_30) stopDownload = nullptr;
+    decltype(&NET_SDK_GetFileByTime_V4) downloadByTime = nullptr;
+    decltype(&Ordinal_32) upgrade = nullptr;
+    decltype(&Ordinal_37) lanSearch = nullptr;
+    decltype(&Ordinal_42) startDeviceRecord = nullptr;
+    decltype(&Ordinal_43) stopDeviceRecord = nullptr;
+    decltype(&Ordinal_61) setDevStateCallback = nullptr;
+    decltype(&Ordinal_65) upgradeFromServer = nullptr;
+    decltype(&Ordinal_66) checkUpgrade = nullptr;
+    decltype(&Ordinal_67) audioEnable = nullptr;
+    decltype(&NET_SDK_ClickMouse) clickMouse = nullptr;
+    decltype(&NET_SDK_DanaLoginUser) danaLogin = nullptr;
+    decltype(&NET_SDK_DanaGetDeviceList) danaDeviceList = nullptr;
+    decltype(&NET_SDK_AliLoginUser) aliLogin = nullptr;
+    decltype(&NET_SDK_AliGetDeviceList) aliDeviceList = nullptr;
+    decltype(&NET_SDK_Registered) registered = nullptr;
+    decltype(&NET_SDK_UserRegCheck) userRegCheck = nullptr;
+    decltype(&NET_SDK_ForgetPwd) forgetPwd = nullptr;
+    decltype(&NET_SDK_ForgetPwdCheck) forgetPwdCheck = nullptr;
+    decltype(&NET_SDK_AddDevice) addDevice = nullptr;
+    decltype(&NET_SDK_DecDevice) decDevice = nullptr;
+    decltype(&NET_SDK_DeviceEdit) deviceEdit = nullptr;
+    decltype(&NET_SDK_DeviceShare) deviceShare = nullptr;
 
     // True when libNetSdkModule.so was found beside this library.
     bool loaded = false;

@@ -3,6 +3,10 @@
 #include "kxsdk/CConfigDispatch.h"
 #include "kxsdk/CDeviceLogin.h"
 #include "kxsdk/CP2PTspApi.h"
+#include "kxsdk/CRecordSearch.h"
+#include "kxsdk/DeviceEvents.h"
+#include "kxsdk/LanSearch.h"
+#include "kxsdk/SdkTimeRoutines.h"
 #include "kxsdk/KxLog.h"
 #include "kxsdk/CP2PLogFile.h"
 #include "kxsdk/PtzControl.h"
@@ -10,7 +14,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -24,6 +30,10 @@ CSDKKXConnect* g_instance = nullptr;
 constexpr uint32_t kMessageKindEvent = 0;
 constexpr uint32_t kMessageKindMessage = 3;
 constexpr uint32_t kP2PStreamWaitMs = 10000;
+constexpr int kLanSearchPort = 34569;
+constexpr int kLanWriteTimeoutMs = 10000;
+constexpr int kNetworkCommand = 20;
+constexpr int kDeviceTimeCommand = 45;
 
 uint32_t StreamKindOf(uint32_t stream)
 {
@@ -113,10 +123,74 @@ int CSDKKXConnect::EventTrampoline(int64_t loginHandle, const NET_SDK_EVENT* eve
 
 void CSDKKXConnect::OnDevEvent(int64_t loginHandle, const NET_SDK_EVENT* event)
 {
-    // The conversion of device events into the client's alarm states is not built yet; the events
-    // are taken and dropped.
-    (void)loginHandle;
-    (void)event;
+    const KXSDK_EventCallback callback = m_eventCallback.load();
+    if (!callback)
+        return;
+    if (const char* line = PasserByLine(event->code)) {
+        KxLog("%s", line);
+        return;
+    }
+    AlarmStateChange change{};
+    if (!AlarmStateOfEvent(event->code, event->state, &change) || event->channel >= kAlarmStateChannels)
+        return;
+    const CAlarmStateTable::Record states =
+        m_alarmStates.Update(loginHandle, change.arrayIndex * kAlarmStateChannels + event->channel, change.value);
+    callback(loginHandle, change.alarmType, states.data() + change.arrayIndex * kAlarmStateChannels,
+             uint32_t(kAlarmStateChannels), m_eventUser.load());
+}
+
+bool CSDKKXConnect::SearchDevice(void* devices, uint32_t* count, uint32_t timeoutMs)
+{
+    KxLog("-----KXSearchDevice------------begin\n");
+    auto* entries = static_cast<SEARCH_DEVICE_INFO*>(devices);
+    std::vector<SDK_SEARCH_ANSWER> answers(NET_SDK_SEARCH_MAX_ANSWERS);
+    char interfaceText[33] = {};
+    if (entries)
+        std::memcpy(interfaceText, &entries[0].NetConfig, 32);
+    int bytes = 0;
+    bool found = false;
+    if (entries && count &&
+        m_api.lanSearch(answers.data(), int(answers.size() * sizeof(SDK_SEARCH_ANSWER)), &bytes, int(timeoutMs),
+                        interfaceText, kLanSearchPort) > 0 &&
+        bytes > 0) {
+        // The answer count is bounded by the buffer, whatever length the library reports.
+        const size_t foundCount = std::min(size_t(bytes) / sizeof(SDK_SEARCH_ANSWER), answers.size());
+        *count = uint32_t(foundCount);
+        for (size_t n = 0; n < foundCount; ++n)
+            FillSearchResult(answers[n], m_vendorId.load(), &entries[n]);
+        found = true;
+    }
+    KxLog("-----KXSearchDevice------------end\n");
+    return found;
+}
+
+int32_t CSDKKXConnect::SetConfigOverNet(const void* record, uint32_t length)
+{
+    if (!record)
+        return -1;
+    return m_api.setNetOverLan(kNetworkCommand, -1, record, int(length), kLanWriteTimeoutMs, 0, kLanSearchPort);
+}
+
+bool CSDKKXConnect::SyncDeviceTime(int64_t loginHandle)
+{
+    SDK_FILE_TIME now{};
+    TimeToSdkFileTime(&now, uint32_t(std::time(nullptr)));
+    return m_api.setConfig(loginHandle, kDeviceTimeCommand, -1, &now, int(sizeof now), 2000) > 0;
+}
+
+int64_t CSDKKXConnect::AudioEnableSend(int64_t streamHandle, uint8_t enable)
+{
+    return m_api.audioEnable(streamHandle, enable);
+}
+
+bool CSDKKXConnect::StartDeviceRecord(int64_t loginHandle, uint32_t channel, uint32_t recordType)
+{
+    return uint8_t(m_api.startDeviceRecord(loginHandle, int(channel), int(recordType))) != 0;
+}
+
+bool CSDKKXConnect::StopDeviceRecord(int64_t loginHandle, uint32_t channel)
+{
+    return uint8_t(m_api.stopDeviceRecord(loginHandle, int(channel))) != 0;
 }
 
 int CSDKKXConnect::DataTrampoline(int64_t streamHandle, const NET_SDK_FRAME* frame, void* user)
@@ -216,6 +290,55 @@ int64_t CSDKKXConnect::StopTalk(int64_t talkHandle, uint32_t a)
 bool CSDKKXConnect::SendTalkData(int64_t talkHandle, const void* data, uint32_t length)
 {
     return m_api.sendTalk(talkHandle, static_cast<const char*>(data), length) > 0;
+}
+
+namespace {
+
+// What the search thread owns while it runs.
+struct SearchJob {
+    CSDKKXConnect* connect;
+    RECORD_QUERY_COND query;
+};
+
+}  // namespace
+
+int32_t CSDKKXConnect::QueryRecordFile(const void* query, KXSDK_SearchCallback callback, uint64_t user)
+{
+    if (m_searchThread.isRunning())
+        return -1;
+    if (!query)
+        return callback ? -1 : 0;
+    RECORD_QUERY_COND copy{};
+    std::memcpy(&copy, query, sizeof copy);
+    if (!callback)
+        return CRecordSearch(m_api, copy).CountOnce();
+    // The thread may have ended but not yet been joined.
+    m_searchThread.wait();
+    m_searchCallback = callback;
+    m_searchUser = user;
+    m_searchThread.SetFunc(&CSDKKXConnect::SearchThreadMain, new SearchJob{this, copy});
+    m_searchThread.start();
+    return 0;
+}
+
+void* CSDKKXConnect::SearchThreadMain(void* argument)
+{
+    std::unique_ptr<SearchJob> job(static_cast<SearchJob*>(argument));
+    CSDKKXConnect& self = *job->connect;
+    const KXSDK_SearchCallback callback = self.m_searchCallback.load();
+    if (!callback)
+        return nullptr;
+    std::vector<RECORD_FILE_INFO> results;
+    int32_t total = -1;
+    try {
+        results.reserve(size_t(std::max(job->query.maxRows, 0)));
+        total = CRecordSearch(self.m_api, job->query).CollectAll(&results);
+    } catch (const std::bad_alloc&) {
+        total = -1;
+        results.clear();
+    }
+    callback(results.empty() ? nullptr : results.data(), total, self.m_searchUser.load());
+    return nullptr;
 }
 
 int CSDKKXConnect::GetHSP2PIPPort(const char* deviceId, uint32_t* port, P2PInfoRecord* entry)

@@ -6,6 +6,7 @@
 #include "kxsdk/CAlarmStateTable.h"
 #include "kxsdk/CNetSdkApi.h"
 #include "kxsdk/CP2PInfoTable.h"
+#include "kxsdk/CRemotePlayback.h"
 #include "kxsdk/CStreamTable.h"
 #include "kxsdk/KXSDK.h"
 
@@ -45,6 +46,19 @@ public:
     int64_t StopTalk(int64_t talkHandle, uint32_t a);
     bool SendTalkData(int64_t talkHandle, const void* data, uint32_t length);
 
+    // Record search: with a callback on the search thread (0 started, -1 while one runs), without
+    // one at once.
+    int32_t QueryRecordFile(const void* query, KXSDK_SearchCallback callback, uint64_t user);
+    CRemotePlayback Playback() const { return CRemotePlayback(m_api); }
+
+    // LAN services: search (at most 100 answers), network settings without a login.
+    bool SearchDevice(void* devices, uint32_t* count, uint32_t timeoutMs);
+    int32_t SetConfigOverNet(const void* record, uint32_t length);
+    bool SyncDeviceTime(int64_t loginHandle);
+    int64_t AudioEnableSend(int64_t streamHandle, uint8_t enable);
+    bool StartDeviceRecord(int64_t loginHandle, uint32_t channel, uint32_t recordType);
+    bool StopDeviceRecord(int64_t loginHandle, uint32_t channel);
+
     // P2P port lookup of the port server; 0 with the port on success, a positive code on failure.
     int GetHSP2PIPPort(const char* deviceId, uint32_t* port, P2PInfoRecord* entry);
     // Starts the P2P log loop unless it runs.
@@ -65,6 +79,7 @@ private:
     static int EventTrampoline(int64_t loginHandle, const NET_SDK_EVENT* event, int length, void* user);
     static int DataTrampoline(int64_t streamHandle, const NET_SDK_FRAME* frame, void* user);
     static void* P2PLogLoop(void* self);
+    static void* SearchThreadMain(void* job);
     void OnDevEvent(int64_t loginHandle, const NET_SDK_EVENT* event);
     void RunP2PLogLoop();
 
@@ -77,6 +92,8 @@ private:
     CMyThread m_searchThread;
     std::atomic<KXSDK_MessageCallback> m_messageCallback{nullptr};
     std::atomic<uint64_t> m_messageUser{0};
+    std::atomic<KXSDK_SearchCallback> m_searchCallback{nullptr};
+    std::atomic<uint64_t> m_searchUser{0};
     std::atomic<uint32_t> m_vendorId{0};
     int32_t m_reserved1 = -1;
     std::atomic<int64_t> m_portServerHandle{0};

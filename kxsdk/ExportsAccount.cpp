@@ -4,6 +4,9 @@
 #include "kxsdk/ExportGuard.h"
 #include "kxsdk/KXSDK.h"
 
+using kxsdk::CSDKKXConnect;
+using kxsdk::OnConnection;
+
 extern "C" {
 
 bool KVXN_InitP2PServerAddress(const char*, uint32_t, const char*, const char*, uint32_t)
@@ -46,9 +49,9 @@ int64_t KVXN_AddDevice(void*, void*)
     return -1;
 }
 
-int64_t KVXN_AudioEnableSend(int64_t, uint8_t)
+int64_t KVXN_AudioEnableSend(int64_t streamHandle, uint8_t enable)
 {
-    return 0;
+    return OnConnection<int64_t>(0, [&](CSDKKXConnect& c) { return c.AudioEnableSend(streamHandle, enable); });
 }
 
 bool KVXN_CheckUpgradeFromServer(int64_t, void*, uint32_t)
@@ -71,10 +74,14 @@ int64_t KVXN_DeviceShare(void*, void*, void*, uint32_t)
     return -1;
 }
 
-int64_t KVXN_DownLoadByTime(int64_t, uint32_t, uint32_t, uint32_t, uint32_t, const char*, uint8_t, void*, uint64_t,
-                            uint32_t)
+int64_t KVXN_DownLoadByTime(int64_t loginHandle, uint32_t channel, uint32_t startTime, uint32_t endTime,
+                            uint32_t recordType, const char* localPath, uint8_t flag, void* callback, uint64_t user,
+                            uint32_t last)
 {
-    return 0;
+    return OnConnection<int64_t>(0, [&](CSDKKXConnect& c) {
+        return c.Playback().DownloadTime(loginHandle, channel, startTime, endTime, recordType, localPath, flag,
+                                         callback, user, last);
+    });
 }
 
 int64_t KVXN_ForgetPwd(const char*)
@@ -128,14 +135,15 @@ int64_t KVXN_Registered(const char*)
     return -1;
 }
 
-int32_t KVXN_SetConfigOverNet(uint32_t, uint32_t, void*, uint32_t, uint32_t)
+int32_t KVXN_SetConfigOverNet(uint32_t, uint32_t, void* record, uint32_t length, uint32_t)
 {
-    return -1;
+    // The command is always the network settings, whatever kind the caller names.
+    return OnConnection<int32_t>(-1, [&](CSDKKXConnect& c) { return c.SetConfigOverNet(record, length); });
 }
 
-bool KVXN_StartDVRRecord(int64_t, uint32_t, uint32_t)
+bool KVXN_StartDVRRecord(int64_t loginHandle, uint32_t channel, uint32_t recordType)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) { return c.StartDeviceRecord(loginHandle, channel, recordType); });
 }
 
 bool KVXN_StartUpgradeFromServer(int64_t, void*, void*, uint64_t)
@@ -143,9 +151,9 @@ bool KVXN_StartUpgradeFromServer(int64_t, void*, void*, uint64_t)
     return false;
 }
 
-bool KVXN_StopDVRRecord(int64_t, uint32_t)
+bool KVXN_StopDVRRecord(int64_t loginHandle, uint32_t channel)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) { return c.StopDeviceRecord(loginHandle, channel); });
 }
 
 int64_t KVXN_UserRegCheck(const char*, const char*, const char*)

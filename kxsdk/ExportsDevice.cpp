@@ -1,8 +1,8 @@
 // Exported device functions: each one hands its arguments to one method of the connection object.
-// Operations this library does not carry out yet answer with their failure value.
 
 #include "kxsdk/ExportGuard.h"
 #include "kxsdk/KXSDK.h"
+#include "store/RecordFileInfo.h"
 
 using kxsdk::CSDKKXConnect;
 using kxsdk::OnConnection;
@@ -100,54 +100,72 @@ bool Kvxn_SendPtzCtrl(int64_t loginHandle, uint32_t channel, uint32_t ptzCommand
     });
 }
 
-int32_t Kvxn_QueryRecrodFile(void*, KXSDK_SearchCallback, uint64_t)
+int32_t Kvxn_QueryRecrodFile(void* query, KXSDK_SearchCallback resultCallback, uint64_t user)
 {
-    return -1;
+    return OnConnection<int32_t>(-1, [&](CSDKKXConnect& c) { return c.QueryRecordFile(query, resultCallback, user); });
 }
 
-int64_t Kvxn_PlaybackByRecordFile(int64_t, uint32_t, void*, void*, void*, uint64_t)
+int64_t Kvxn_PlaybackByRecordFile(int64_t loginHandle, uint32_t, void* recordFile, void* progressCallback,
+                                  void* dataCallback, uint64_t user)
 {
-    return 0;
+    if (!recordFile)
+        return 0;
+    return OnConnection<int64_t>(0, [&](CSDKKXConnect& c) {
+        return c.Playback().PlayFile(loginHandle, *static_cast<const RECORD_FILE_INFO*>(recordFile),
+                                     progressCallback, dataCallback, user);
+    });
 }
 
-int64_t Kvxn_DownLoadByRecordFile(int64_t, uint32_t, void*, const char*, void*, uint64_t)
+int64_t Kvxn_DownLoadByRecordFile(int64_t loginHandle, uint32_t, void* recordFile, const char* localPath,
+                                  void* callback, uint64_t user)
 {
-    return 0;
+    if (!recordFile)
+        return 0;
+    return OnConnection<int64_t>(0, [&](CSDKKXConnect& c) {
+        return c.Playback().DownloadFile(loginHandle, *static_cast<const RECORD_FILE_INFO*>(recordFile), localPath,
+                                         callback, user);
+    });
 }
 
-int64_t Kvxn_PlaybackByTime(int64_t, uint32_t, uint32_t, uint32_t, void*, void*, uint64_t, uint32_t, uint32_t)
+int64_t Kvxn_PlaybackByTime(int64_t loginHandle, uint32_t channel, uint32_t startTime, uint32_t endTime,
+                            void* progressCallback, void* dataCallback, uint64_t user, uint32_t, uint32_t streamWord)
 {
-    return 0;
+    return OnConnection<int64_t>(0, [&](CSDKKXConnect& c) {
+        return c.Playback().PlayTime(loginHandle, channel, startTime, endTime, progressCallback, dataCallback, user,
+                                     streamWord);
+    });
 }
 
-bool Kvxn_PlaybackControl(int64_t, uint32_t, uint32_t, uint64_t)
+bool Kvxn_PlaybackControl(int64_t playbackHandle, uint32_t command, uint32_t value, uint64_t)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) {
+        return c.Playback().ChangeSpeed(playbackHandle, command, value);
+    });
 }
 
-bool Kvxn_PausePlayback(int64_t, uint64_t, uint32_t, uint8_t)
+bool Kvxn_PausePlayback(int64_t playbackHandle, uint64_t, uint32_t, uint8_t pause)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) { return c.Playback().Pause(playbackHandle, pause != 0); });
 }
 
-bool Kvxn_StopPlayback(int64_t, uint64_t, uint32_t)
+bool Kvxn_StopPlayback(int64_t playbackHandle, uint64_t, uint32_t)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) { return c.Playback().StopPlayback(playbackHandle); });
 }
 
-bool Kvxn_StopDownLoad(int64_t, uint64_t, uint32_t)
+bool Kvxn_StopDownLoad(int64_t downloadHandle, uint64_t, uint32_t)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) { return c.Playback().StopDownload(downloadHandle); });
 }
 
-bool Kvxn_SeekPlayBack(int64_t, uint32_t, uint32_t, uint64_t, uint32_t)
+bool Kvxn_SeekPlayBack(int64_t playbackHandle, uint32_t position, uint32_t time, uint64_t, uint32_t)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) { return c.Playback().Seek(playbackHandle, position, time); });
 }
 
-bool Kvxn_SearchDevice(void*, uint32_t*, uint32_t)
+bool Kvxn_SearchDevice(void* devices, uint32_t* count, uint32_t timeoutMs)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) { return c.SearchDevice(devices, count, timeoutMs); });
 }
 
 void Kvxn_SetMessageCallback(uint32_t kind, void* callback, uint64_t user)
@@ -158,9 +176,9 @@ void Kvxn_SetMessageCallback(uint32_t kind, void* callback, uint64_t user)
     });
 }
 
-bool Kvxn_SynDeviceTime(int64_t)
+bool Kvxn_SynDeviceTime(int64_t loginHandle)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) { return c.SyncDeviceTime(loginHandle); });
 }
 
 bool Kvxn_IoControl(int64_t, uint32_t, void*, uint32_t)

@@ -39,6 +39,11 @@ void TimeToSdkFileTime(SDK_FILE_TIME* destination, uint32_t timeValue)
     LocalTimeTo(destination, timeValue);
 }
 
+uint32_t SdkFileTimeToTime(const SDK_FILE_TIME& source)
+{
+    return SdkTimeToTime(SDK_TIME{source.year, source.month, source.day, source.hour, source.minute, source.second});
+}
+
 uint32_t SdkTimeToTime(const SDK_TIME& source)
 {
     std::tm fields{};

@@ -14,6 +14,7 @@ void TimeToSdkTime(SDK_TIME* destination, uint32_t timeValue);
 void TimeToSdkFileTime(SDK_FILE_TIME* destination, uint32_t timeValue);
 // Device date-time fields read as local time.
 uint32_t SdkTimeToTime(const SDK_TIME& source);
+uint32_t SdkFileTimeToTime(const SDK_FILE_TIME& source);
 
 bool IsLeapYear(int32_t year);
 // date[0..2] = year, month, day; converted in place from the Solar Hijri calendar.

@@ -1,53 +1,17 @@
 // The staged library over the real network library, against devices of a rurivi-devsim.
 
-#include "kxsdk/ClientRecords.h"
-#include "kxsdk/tests/KxsdkLibrary.h"
-#include "devsim/netsdk/NetSdkModule.h"
-#include "support/CDevSimProcess.h"
+#include "kxsdk/tests/DevsimFixture.h"
 
 #include <dlfcn.h>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <algorithm>
 #include <cstring>
-#include <functional>
-#include <memory>
-#include <string>
 #include <thread>
 #include <vector>
 
 namespace {
-
-std::string StagedLibrary()
-{
-    const char* stage = std::getenv("RURIVI_STAGE");
-    return std::string(stage ? stage : ".") + "/bin/SDK/libKXSDK.so";
-}
-
-KxsdkLibrary& Kx()
-{
-    static KxsdkLibrary library;
-    static std::string why;
-    static const bool opened = library.Open(StagedLibrary(), &why);
-    EXPECT_TRUE(opened) << why;
-    return library;
-}
-
-// Generous: the machine is loaded and the simulator encodes while it streams.
-bool WaitFor(const std::function<bool()>& condition, int seconds = 60)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
 
 struct Sink {
     std::atomic<int> frames{0};
@@ -76,26 +40,6 @@ uint64_t UserOf(Sink& sink)
     return reinterpret_cast<uint64_t>(&sink);
 }
 
-// The network library that the staged library loads, opened again to put records on a device.
-struct NetSdkDirect {
-    decltype(&Ordinal_5) login = nullptr;
-    decltype(&Ordinal_6) logout = nullptr;
-    decltype(&Ordinal_11) setConfig = nullptr;
-
-    bool Open()
-    {
-        const char* stage = std::getenv("RURIVI_STAGE");
-        void* library = dlopen((std::string(stage ? stage : ".") + "/bin/SDK/libNetSdkModule.so").c_str(),
-                               RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            return false;
-        login = reinterpret_cast<decltype(login)>(dlsym(library, "Ordinal_5"));
-        logout = reinterpret_cast<decltype(logout)>(dlsym(library, "Ordinal_6"));
-        setConfig = reinterpret_cast<decltype(setConfig)>(dlsym(library, "Ordinal_11"));
-        return login && logout && setConfig;
-    }
-};
-
 // The 520-byte picture-size record: 16 texts of 32 bytes, a 32-bit value and the index in use.
 std::vector<uint8_t> PictureSizeRecord(const std::vector<std::string>& sizes, uint32_t inUse)
 {
@@ -109,55 +53,6 @@ std::vector<uint8_t> PictureSizeRecord(const std::vector<std::string>& sizes, ui
 }
 
 }  // namespace
-
-class DevsimTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        const std::string file =
-            "<DevSim>\n"
-            "  <Device name=\"dvr\" address=\"127.0.0.1\""
-            " user=\"admin\" password=\"pass1\" type=\"0\" analog=\"4\" alarmIn=\"2\" alarmOut=\"1\""
-            " build=\"2024-05-01 10:00:00\" main=\"320x180\" sub=\"160x96\" fps=\"10\"/>\n"
-            "  <Device name=\"ipc\" address=\"127.0.0.1\""
-            " user=\"admin\" password=\"pass2\" type=\"2\" analog=\"1\" main=\"320x180\" sub=\"160x96\" fps=\"10\"/>\n"
-            "</DevSim>\n";
-        s_devsim = std::make_unique<CDevSimProcess>();
-        if (!s_devsim->Start(file, &s_why)) {
-            s_devsim.reset();
-            return;
-        }
-        s_dvrPort = uint16_t(s_devsim->Find("dvr").port);
-        s_ipcPort = uint16_t(s_devsim->Find("ipc").port);
-    }
-
-    static void TearDownTestSuite() { s_devsim.reset(); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_devsim) << s_why;
-        ASSERT_NE(Kx().Kvxn_InitSDK, nullptr);
-        ASSERT_TRUE(Kx().Kvxn_InitSDK(1));
-    }
-
-    void TearDown() override { Kx().Kvxn_UnInitSDK(); }
-
-    int64_t Login(uint16_t port, const char* password, int32_t* error, int mode = 0,
-                  kxsdk::LoginInfoRecord* info = nullptr)
-    {
-        kxsdk::LoginInfoRecord local{};
-        return Kx().Kvxn_LoginDevice("127.0.0.1", port, "admin", password, info ? info : &local, error, mode);
-    }
-
-    static std::unique_ptr<CDevSimProcess> s_devsim;
-    static std::string s_why;
-    static uint16_t s_dvrPort, s_ipcPort;
-};
-
-std::unique_ptr<CDevSimProcess> DevsimTest::s_devsim;
-std::string DevsimTest::s_why;
-uint16_t DevsimTest::s_dvrPort = 0;
-uint16_t DevsimTest::s_ipcPort = 0;
 
 TEST_F(DevsimTest, InitAndUninitTwice)
 {

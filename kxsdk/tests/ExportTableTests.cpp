@@ -49,19 +49,15 @@ TEST(ExportTableTest, LibraryExportsExactlyTheInterface)
     EXPECT_EQ(DefinedDynamicSymbols(KXSDK_LIB), kExports);
 }
 
-using NotYetBuiltTest = DoubleTest;
+using NoOperationTest = DoubleTest;
 
-TEST_F(NotYetBuiltTest, OperationsOfLaterWorkFailWithoutDeviceTraffic)
+TEST_F(NoOperationTest, IoControlAndCloudLogoutNeedNoDevice)
 {
     const int64_t login = LoginDirect();
     ASSERT_NE(login, 0);
     const size_t before = Calls().size();
     uint8_t buffer[64] = {};
     EXPECT_FALSE(Kx().Kvxn_IoControl(login, 1, buffer, sizeof buffer));
-    EXPECT_EQ(Kx().Kvxn_QueryRecrodFile(buffer, nullptr, 0), -1);
-    EXPECT_EQ(Kx().Kvxn_PlaybackByTime(login, 0, 100, 200, nullptr, nullptr, 0, 0, 0), 0);
-    EXPECT_FALSE(Kx().KVXN_LoginKXUser("user", "password"));
-    EXPECT_EQ(Kx().KVXN_HS_GerDevState(buffer, 1), -1);
     EXPECT_TRUE(Kx().KVXN_Importend());   // true even without an own-cloud login
     EXPECT_EQ(Calls().size(), before);
 }

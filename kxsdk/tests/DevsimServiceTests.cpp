@@ -1,0 +1,184 @@
+// LAN search, network settings over the LAN, time sync, device events and the switches, through the
+// staged library against the simulator.
+
+#include "kxsdk/tests/DevsimFixture.h"
+#include "kxsdk/SdkTimeRoutines.h"
+#include "store/SearchDeviceInfo.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cmath>
+#include <array>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct EventLog {
+    std::mutex lock;
+    struct Call {
+        int64_t login;
+        uint32_t type;
+        std::array<uint8_t, 32> states;
+        uint32_t length;
+        uint64_t user;
+    };
+    std::vector<Call> calls;
+};
+
+int OnEvent(int64_t login, uint32_t type, const void* states, uint32_t length, uint64_t user)
+{
+    auto* log = reinterpret_cast<EventLog*>(user);
+    EventLog::Call call{login, type, {}, length, user};
+    std::memcpy(call.states.data(), states, 32);
+    std::lock_guard<std::mutex> guard(log->lock);
+    log->calls.push_back(call);
+    return 0;
+}
+
+const SEARCH_DEVICE_INFO* FindByPort(const std::vector<SEARCH_DEVICE_INFO>& entries, uint32_t count, uint16_t port)
+{
+    for (uint32_t n = 0; n < count; ++n)
+        if (entries[n].Port == port)
+            return &entries[n];
+    return nullptr;
+}
+
+}  // namespace
+
+using DevsimServiceTest = DevsimTest;
+
+TEST_F(DevsimServiceTest, EventReportsBecomePerChannelStates)
+{
+    EventLog log;
+    Kx().Kvxn_SetMessageCallback(0, reinterpret_cast<void*>(&OnEvent), reinterpret_cast<uint64_t>(&log));
+    int32_t error = 0;
+    const int64_t login = Login(s_dvrPort, "pass1", &error);
+    ASSERT_NE(login, 0);
+    struct Report {
+        int channel;
+        int code;
+        int state;
+        uint32_t type;
+        std::vector<std::pair<int, uint8_t>> bytes;   // channel -> byte, after the report
+    };
+    const Report reports[] = {
+        {3, 1, 0, 0, {{3, 1}}},
+        {5, 1, 0, 0, {{3, 1}, {5, 1}}},
+        {3, 2, 1, 0, {{3, 0}, {5, 1}}},   // event 2 is the same type as event 1
+        {2, 53, 0, 19, {{2, 2}}},
+        {1, 52, 0, 19, {{1, 1}, {2, 2}}},
+        {0, 4, 0, 1, {{0, 1}}},
+    };
+    size_t expected = 0;
+    for (const Report& r : reports) {
+        const std::string command =
+            "alarm dvr " + std::to_string(r.channel) + " " + std::to_string(r.code) + " " + std::to_string(r.state);
+        ASSERT_EQ(s_devsim->Control(command).at(0).rfind("OK", 0), 0u) << command;
+        ++expected;
+        ASSERT_TRUE(WaitFor([&] {
+            std::lock_guard<std::mutex> guard(log.lock);
+            return log.calls.size() >= expected;
+        })) << command;
+        std::lock_guard<std::mutex> guard(log.lock);
+        const EventLog::Call& call = log.calls.back();
+        EXPECT_EQ(call.login, login);
+        EXPECT_EQ(call.type, r.type) << command;
+        EXPECT_EQ(call.length, 32u);
+        std::array<uint8_t, 32> want{};
+        for (const auto& b : r.bytes)
+            want[size_t(b.first)] = b.second;
+        EXPECT_EQ(call.states, want) << command;
+    }
+    // Passer-by notices and unknown codes call nothing.
+    for (const char* command : {"alarm dvr 0 45 0", "alarm dvr 0 99 0"})
+        s_devsim->Control(command);
+    ASSERT_EQ(s_devsim->Control("alarm dvr 1 4 0").at(0).rfind("OK", 0), 0u);
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard<std::mutex> guard(log.lock);
+        return log.calls.size() > expected;
+    }));
+    {
+        std::lock_guard<std::mutex> guard(log.lock);
+        EXPECT_EQ(log.calls.size(), expected + 1);
+        EXPECT_EQ(log.calls.back().type, 1u);
+    }
+    Kx().Kvxn_SetMessageCallback(0, nullptr, 0);
+    Kx().Kvxn_Logout(login);
+}
+
+TEST_F(DevsimServiceTest, LanSearchAnswersAndNetworkSettingsOverTheLan)
+{
+    Kx().Kvxn_UnInitSDK();
+    ASSERT_TRUE(Kx().Kvxn_InitSDK(7));
+    std::vector<SEARCH_DEVICE_INFO> entries(100);
+    uint32_t count = 0;
+    ASSERT_TRUE(Kx().Kvxn_SearchDevice(entries.data(), &count, 2000));
+    ASSERT_GE(count, 2u);
+    const SEARCH_DEVICE_INFO* dvr = FindByPort(entries, count, s_dvrPort);
+    const SEARCH_DEVICE_INFO* ipc = FindByPort(entries, count, s_ipcPort);
+    ASSERT_NE(dvr, nullptr);
+    ASSERT_NE(ipc, nullptr);
+    EXPECT_STREQ(dvr->Adress, "127.0.0.1");
+    EXPECT_STREQ(dvr->DevName, "127.0.0.1");
+    EXPECT_STREQ(dvr->UserName, "admin");
+    EXPECT_STREQ(dvr->MAC, "SN-dvr");
+    EXPECT_EQ(dvr->DevType, 1);   // DVR
+    EXPECT_EQ(ipc->DevType, 2);   // IPC
+    EXPECT_EQ(dvr->DevFac, 7);
+
+    // New settings for the recorder, found by its identification text; the next search shows them.
+    VG_CONFIG_NET_COMMON settings;
+    std::memcpy(&settings, &dvr->NetConfig, sizeof settings);
+    auto* bytes = reinterpret_cast<uint8_t*>(&settings);
+    bytes[4] ^= 0x5A;
+    EXPECT_GT(Kx().KVXN_SetConfigOverNet(5, uint32_t(-1), &settings, sizeof settings, 10000), 0);
+    std::vector<SEARCH_DEVICE_INFO> again(100);
+    ASSERT_TRUE(Kx().Kvxn_SearchDevice(again.data(), &count, 2000));
+    const SEARCH_DEVICE_INFO* changed = FindByPort(again, count, s_dvrPort);
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&changed->NetConfig)[4], bytes[4]);
+}
+
+TEST_F(DevsimServiceTest, TimeSyncIsReadBack)
+{
+    int32_t error = 0;
+    const int64_t login = Login(s_ipcPort, "pass2", &error);
+    ASSERT_NE(login, 0);
+    NetSdkDirect net;
+    ASSERT_TRUE(net.Open());
+    int netError = 0;
+    const int64_t direct = net.login("127.0.0.1", s_ipcPort, "admin", "pass2", nullptr, 0, &netError, 10000, 0, 0);
+    ASSERT_NE(direct, 0);
+    SDK_FILE_TIME old{2020, 1, 2, 0, 3, 4, 5, 0};
+    ASSERT_GT(net.setConfig(direct, 45, -1, &old, sizeof old, 3000), 0);
+
+    ASSERT_TRUE(Kx().Kvxn_SynDeviceTime(login));
+    SDK_FILE_TIME read{};
+    int returned = 0;
+    ASSERT_GT(net.getConfig(direct, 45, -1, &read, sizeof read, &returned, 3000), 0);
+    EXPECT_LE(std::abs(double(kxsdk::SdkFileTimeToTime(read)) - double(std::time(nullptr))), 10.0);
+    net.logout(direct);
+    Kx().Kvxn_Logout(login);
+    EXPECT_FALSE(Kx().Kvxn_SynDeviceTime(login)) << "a closed login";
+}
+
+TEST_F(DevsimServiceTest, RecordingAndAudioSwitches)
+{
+    int32_t error = 0;
+    const int64_t login = Login(s_dvrPort, "pass1", &error);
+    ASSERT_NE(login, 0);
+    EXPECT_TRUE(Kx().KVXN_StartDVRRecord(login, 1, 1));
+    EXPECT_TRUE(Kx().KVXN_StopDVRRecord(login, 1));
+    EXPECT_FALSE(Kx().KVXN_StartDVRRecord(0x5555, 1, 1));
+    const int64_t stream = Kx().Kvxn_StartRealPlay(login, 0, 1, 0, 0, nullptr, 0, &error);
+    ASSERT_NE(stream, 0);
+    EXPECT_EQ(Kx().KVXN_AudioEnableSend(stream, 1), 1);
+    EXPECT_EQ(Kx().KVXN_AudioEnableSend(stream, 0), 1);
+    Kx().Kvxn_StopRealPlay(stream, 0, 0);
+    EXPECT_EQ(Kx().KVXN_AudioEnableSend(stream, 1), 0);
+    Kx().Kvxn_Logout(login);
+}
