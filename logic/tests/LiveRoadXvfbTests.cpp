@@ -8,12 +8,14 @@
 #include <memory>
 
 #include <QDir>
+#include <QRegExp>
 #include <QFileInfo>
 
 #include "LivePage.h"
 #include "app/CCipherKey.h"
 #include "app/CGlobalContext.h"
 #include "app/CPlayWndInfo.h"
+#include "logic/CDecodeChannel.h"
 #include "logic/CDecodeChannelManager.h"
 #include "logic/CLoginDeviceMdl.h"
 #include "logic/CRealPlayMdl.h"
@@ -91,6 +93,7 @@ protected:
     void TearDown() override
     {
         page.reset();
+        CRecordFileManager::ReleaseInstance();
         decoders.reset();
         sdk.reset();
         context.reset();
@@ -286,6 +289,71 @@ TEST_F(LiveRoad, ADroppedDeviceIsReportedAndItsWindowPlaysAgainWhenItReturns)
         return page->LiveModule()->FindSession(CRealPlayMdl::SessionKey(cam, 0))->DataCount() > counted + 5;
     }));
     EXPECT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+}
+
+TEST_F(LiveRoad, ALocalRecordingAndASnapshotKeepTheirFoldersAndAreIndexed)
+{
+    // A name from outside with a path, a drive mark, ".." and a control character in it.
+    const uint32_t cam = AddDevice("Ga/te:..\x01", "pw");
+    ASSERT_TRUE(Open(cam, 0, 1, kWndA));
+    ASSERT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+    ASSERT_TRUE(Request(MSG_START_LOCAL_RECORD, [&] { EXPECT_EQ(page->Handle().SwitchHandleRecord(kWndA), 0); }));
+    EXPECT_EQ(page->LastAnswer(MSG_START_LOCAL_RECORD)->result, 0);
+    EXPECT_TRUE(Wnd(kWndA)->localRecording);
+    ASSERT_TRUE(page->PumpUntil([] { return false; }, 2500) || true);
+    const size_t from = page->notifications.size();
+    ASSERT_TRUE(Request(MSG_STOP_LOCAL_RECORD, [&] { EXPECT_EQ(page->Handle().SwitchHandleRecord(kWndA), 0); }));
+    ASSERT_TRUE(page->PumpUntil([&] {
+        for (size_t i = from; i < page->notifications.size(); ++i)
+            if (page->notifications[i].msgId == NOTIFY_RECORD_FILE_DONE)
+                return true;
+        return false;
+    }));
+    EXPECT_FALSE(Wnd(kWndA)->localRecording);
+
+    const QStringList records = QDir(tree.Path("Record")).entryList(QDir::Files);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_TRUE(QRegExp("00_Ga_te____\\_1_\\d{8}_\\d{6}\\.h26[45]").exactMatch(records.front())) << records.front().toStdString();
+    RECORD_QUERY_COND cond{};
+    cond.devID = int32_t(cam);
+    cond.startTime = 0;
+    cond.endTime = 0x7FFFFFFF;
+    cond.recordType = 4;
+    cond.maxRows = 10;
+    RECORD_FILE_INFO rows[10] = {};
+    ASSERT_EQ(CRecordFileManager::GetInstance()->QueryRecordFiles(cond, rows, 10), 1);
+    EXPECT_EQ(QString::fromUtf8(rows[0].filePath), tree.Path("Record") + "/" + records.front());
+    EXPECT_GT(rows[0].fileSize, 0);
+    EXPECT_GE(rows[0].endTime, rows[0].startTime);
+
+    // The file plays back through the play library.
+    int port = -1;
+    ASSERT_EQ(decoders->GetFreePort(&port), 0);
+    CDecodeChannel* file = decoders->GetChannel(port);
+    ASSERT_TRUE(file->OpenFile(0, 0, rows[0].filePath));
+    ASSERT_TRUE(file->AddDisplayWnd(0x3000, windowB->id(), 0));
+    ASSERT_TRUE(file->StartPlay(windowB->id()));
+    EXPECT_TRUE(windowB->waitForColour(160, 90, kRed, 40, 30000));
+    file->StopPlay(0, false);
+    file->CloseFile(0);
+
+    // A snapshot lands in the picture folder under the same safe name and is indexed as a picture.
+    const size_t shots = page->notifications.size();
+    ASSERT_TRUE(page->Handle().CapturePicture(kWndA, "", 0));
+    ASSERT_TRUE(page->PumpUntil([&] {
+        for (size_t i = shots; i < page->notifications.size(); ++i)
+            if (page->notifications[i].msgId == NOTIFY_SNAPSHOT)
+                return true;
+        return false;
+    }));
+    const QStringList pictures = QDir(tree.Path("Picture")).entryList(QDir::Files);
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_TRUE(QRegExp("\\[RealCapture\\]\\[Ga_te_____1\\]\\d{8}_\\d{6}\\.jpg").exactMatch(pictures.front()))
+        << pictures.front().toStdString();
+    cond.bPicture = 1;
+    cond.recordType = 24;
+    ASSERT_EQ(CRecordFileManager::GetInstance()->QueryRecordFiles(cond, rows, 10), 1);
+    EXPECT_EQ(rows[0].bPicture, 1);
 }
 
 }  // namespace
