@@ -26,7 +26,7 @@ CProcessBase* MakeWorker(ModuleId_type id, CProcessBase* owner)
     case ModuleId_Login:
         return g_login = new CLoginDeviceMdl(owner, g_services);
     case ModuleId_Configure:
-        return new CConfigureMdl(owner);
+        return new CConfigureMdl(owner, g_services);
     case ModuleId_Talk:
         return new CDevTalkMdl(owner);
     default:

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <cstring>
+
 #include <QDir>
 #include <QRegExp>
 #include <QFileInfo>
@@ -25,6 +27,7 @@
 #include "store/COrgDataStore.h"
 #include "store/CRecordFileManager.h"
 #include "store/LiveStreamEntry.h"
+#include "store/PtzRecords.h"
 #include "store/RecordQueryCond.h"
 #include "store/StoreEnvironment.h"
 #include "store/TextField.h"
@@ -354,6 +357,73 @@ TEST_F(LiveRoad, ALocalRecordingAndASnapshotKeepTheirFoldersAndAreIndexed)
     cond.recordType = 24;
     ASSERT_EQ(CRecordFileManager::GetInstance()->QueryRecordFiles(cond, rows, 10), 1);
     EXPECT_EQ(rows[0].bPicture, 1);
+}
+
+// The value of `name=` in an answer line of the simulator's control socket.
+std::string Field(const std::string& line, const std::string& name)
+{
+    const size_t at = line.find(" " + name + "=");
+    if (at == std::string::npos)
+        return std::string();
+    const size_t begin = at + name.size() + 2;
+    return line.substr(begin, line.find(' ', begin) - begin);
+}
+
+TEST_F(LiveRoad, PtzMovesPresetsAndToursReachTheDevice)
+{
+    const uint32_t cam = AddDevice("Gate", "pw");
+    ASSERT_TRUE(Open(cam, 0, 1, kWndA));
+    context->ActiveLiveWnd[0] = kWndA;
+    auto state = [&] { return devsim.Control("ptz cam 0").back(); };
+    auto ptz = [&](int command, int stop, int speed) {
+        return Request(command >= 4 && command <= 9 ? MSG_PTZ_LENS
+                       : command < 10 || (command >= 32 && command <= 35) ? MSG_PTZ_DIRECTION : MSG_PTZ_OTHER,
+                       [&] { page->Handle().PtzControl(0, command, stop, speed); });
+    };
+    const std::string before = state();
+    // Right at speed 6, then stop; with speed 0 the page's own speed (8) is taken for a zoom.
+    ASSERT_TRUE(ptz(3, 0, 6));
+    EXPECT_EQ(page->LastAnswer(MSG_PTZ_DIRECTION)->result, 0);
+    page->PumpUntil([] { return false; }, 600);
+    ASSERT_TRUE(ptz(3, 1, 6));
+    const std::string moved = state();
+    EXPECT_NE(Field(moved, "pan"), Field(before, "pan")) << moved;
+    EXPECT_EQ(Field(moved, "running"), "0") << moved;
+    ASSERT_TRUE(ptz(4, 0, 0));
+    EXPECT_EQ(page->LastAnswer(MSG_PTZ_LENS)->result, 0);
+    EXPECT_EQ(page->sent.back().param3, 8);
+
+    // A preset set and gone to.
+    ASSERT_TRUE(Request(MSG_PTZ_SET_PRESET, [&] {
+        Inner_Msg_t preset{};
+        preset.msgId = MSG_PTZ_SET_PRESET;
+        preset.devId = cam;
+        preset.value1 = 3;
+        std::strcpy(preset.text1, "Door");
+        page->SendLogicMsg(&preset);
+    }));
+    EXPECT_EQ(page->LastAnswer(MSG_PTZ_SET_PRESET)->result, 0);
+    EXPECT_NE(Field(state(), "presets"), Field(before, "presets")) << state();
+    context->PtzPreset = 3;
+    ASSERT_TRUE(ptz(11, 0, 0));
+    EXPECT_EQ(page->LastAnswer(MSG_PTZ_OTHER)->result, 0);
+    EXPECT_EQ(page->sent.back().param3, 3);
+
+    // An automatic pan started on a device that was never logged in: logged in first, then run.
+    const uint32_t door = AddDevice("Door", "pw", "door");
+    ASSERT_TRUE(Request(MSG_PTZ_OTHER, [&] {
+        Inner_Msg_t tour{};
+        tour.msgId = MSG_PTZ_OTHER;
+        tour.devId = door;
+        tour.param2 = 40;
+        page->SendLogicMsg(&tour);
+    }));
+    EXPECT_EQ(page->LastAnswer(MSG_PTZ_OTHER)->result, 0);
+    EXPECT_EQ(COrgDataStore::GetInstance()->GetDevLoginState(int(door)), 2);
+    PTZ_RUN_STATE run{};
+    ASSERT_EQ(COrgDataStore::GetInstance()->GetPtzRunState(CRealPlayMdl::SessionKey(door, 0), run), 0);
+    EXPECT_EQ(run.Data[0], 4);
+    EXPECT_NE(Field(devsim.Control("ptz door 0").back(), "running"), "0");
 }
 
 }  // namespace
