@@ -17,6 +17,7 @@ namespace {
 CLiveServices g_services;
 CProcessBase* g_live = nullptr;
 CProcessBase* g_login = nullptr;
+CProcessBase* g_talk = nullptr;
 
 CProcessBase* MakeWorker(ModuleId_type id, CProcessBase* owner)
 {
@@ -28,7 +29,7 @@ CProcessBase* MakeWorker(ModuleId_type id, CProcessBase* owner)
     case ModuleId_Configure:
         return new CConfigureMdl(owner, g_services);
     case ModuleId_Talk:
-        return new CDevTalkMdl(owner);
+        return g_talk = new CDevTalkMdl(owner, g_services);
     default:
         return new CPlayBackMdl(owner);
     }
@@ -60,12 +61,17 @@ LivePage::~LivePage()
 {
     CHostLoginReport::SetSender(nullptr);
     delete m_router;
-    g_live = g_login = nullptr;
+    g_live = g_login = g_talk = nullptr;
 }
 
 CLoginDeviceMdl* LivePage::LoginModule() const
 {
     return static_cast<CLoginDeviceMdl*>(g_login);
+}
+
+CDevTalkMdl* LivePage::TalkModule() const
+{
+    return static_cast<CDevTalkMdl*>(g_talk);
 }
 
 CRealPlayMdl* LivePage::LiveModule() const

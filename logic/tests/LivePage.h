@@ -15,6 +15,7 @@
 #include "logic/CMonitorHandle.h"
 #include "logic/CMonitorPageLink.h"
 
+class CDevTalkMdl;
 class CLoginDeviceMdl;
 class CRealPlayMdl;
 
@@ -33,6 +34,7 @@ public:
     CMonitorHandle& Handle() { return m_handle; }
     CLoginDeviceMdl* LoginModule() const;
     CRealPlayMdl* LiveModule() const;
+    CDevTalkMdl* TalkModule() const;
 
     // Runs the pump on this thread until `done` holds; false after `ms`.
     bool PumpUntil(const std::function<bool()>& done, int ms = 20000);

@@ -19,10 +19,12 @@
 #include "app/CPlayWndInfo.h"
 #include "logic/CDecodeChannel.h"
 #include "logic/CDecodeChannelManager.h"
+#include "logic/CDevTalkMdl.h"
 #include "logic/CLoginDeviceMdl.h"
 #include "logic/CRealPlayMdl.h"
 #include "logic/CRealPlaySession.h"
 #include "logic/CSdkManager.h"
+#include "logic/CTalkSession.h"
 #include "logic/LogicMsgIds.h"
 #include "store/COrgDataStore.h"
 #include "store/CRecordFileManager.h"
@@ -424,6 +426,31 @@ TEST_F(LiveRoad, PtzMovesPresetsAndToursReachTheDevice)
     ASSERT_EQ(COrgDataStore::GetInstance()->GetPtzRunState(CRealPlayMdl::SessionKey(door, 0), run), 0);
     EXPECT_EQ(run.Data[0], 4);
     EXPECT_NE(Field(devsim.Control("ptz door 0").back(), "running"), "0");
+}
+
+TEST_F(LiveRoad, ATalkSendsG711FramesAndPlaysTheEcho)
+{
+    const uint32_t cam = AddDevice("Gate", "pw");
+    const uint32_t door = AddDevice("Door", "pw", "door");
+    for (uint32_t device : {cam, door})
+        ASSERT_TRUE(Request(MSG_LOGIN_DEVICE, [&] { page->Handle().LoginDevice(device); }));
+    ASSERT_TRUE(Request(MSG_START_TALK, [&] { page->Handle().StartTalk(cam, 2, 1, 0); }));
+    ASSERT_EQ(page->LastAnswer(MSG_START_TALK)->result, 0);
+    EXPECT_EQ(context->TalkDevice, int32_t(cam));
+    // Captured blocks go out and come back from the device's echo, to the talk play port.
+    EXPECT_TRUE(page->PumpUntil([&] {
+        const CTalkSession* talk = page->TalkModule()->Session();
+        return talk && talk->FramesSent() > 3 && talk->BlocksReceived() > 3;
+    }));
+
+    // One talk at a time: another start is refused, another device cannot stop it.
+    ASSERT_TRUE(Request(MSG_START_TALK, [&] { page->Handle().StartTalk(door, 2, 1, 0); }));
+    EXPECT_EQ(page->LastAnswer(MSG_START_TALK)->result, -2);
+    ASSERT_TRUE(Request(MSG_STOP_TALK, [&] { page->Handle().StopTalk(door, 0); }));
+    EXPECT_EQ(page->LastAnswer(MSG_STOP_TALK)->result, -1);
+    ASSERT_TRUE(Request(MSG_STOP_TALK, [&] { page->Handle().StopTalk(cam, 0); }));
+    EXPECT_EQ(page->LastAnswer(MSG_STOP_TALK)->result, 0);
+    EXPECT_EQ(context->TalkDevice, 0);
 }
 
 }  // namespace
