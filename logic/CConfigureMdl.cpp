@@ -1,8 +1,11 @@
 #include "logic/CConfigureMdl.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
+#include "app/CMyThread.h"
 #include "kxsdk/ClientRecords.h"
 #include "logic/CDeviceRef.h"
 #include "logic/CNetSdkWrapper.h"
@@ -11,6 +14,7 @@
 #include "store/COrgDataStore.h"
 #include "store/DeviceConfigRecords.h"
 #include "store/PtzRecords.h"
+#include "store/SearchDeviceInfo.h"
 #include "store/TextField.h"
 
 namespace {
@@ -24,6 +28,9 @@ constexpr uint32_t kPtzRemoveTourPoint = 38;
 constexpr uint32_t kPtzDeleteTour = 39;
 constexpr uint32_t kCmdChannelNames = 1;
 constexpr uint32_t kConfigTimeoutMs = 1000;
+constexpr uint32_t kSearchTimeoutMs = 5000;
+constexpr uint32_t kCheckUpgradeTimeoutMs = 5000;
+constexpr size_t kUpgradeInfoSize = 1188;
 
 std::string PtzKey(uint32_t devId, int32_t channel)
 {
@@ -67,6 +74,15 @@ struct MouseRecord {
 CConfigureMdl::CConfigureMdl(CProcessBase* owner, const CLiveServices& services)
     : CWorkerMdl(owner), m_services(services)
 {
+    for (auto& thread : m_searchThreads)
+        thread = std::make_unique<CMyThread>();
+}
+
+CConfigureMdl::~CConfigureMdl()
+{
+    Stop(kWaitForever);
+    for (auto& thread : m_searchThreads)
+        thread->wait();
 }
 
 CNetSdkWrapper* CConfigureMdl::NetSdk(const DEVICE_INFO& device) const
@@ -112,6 +128,10 @@ int CConfigureMdl::HandleRequest(const Inner_Envelope_t& request)
     case MSG_GET_CHANNEL_NAMES:
     case MSG_SET_CHANNEL_NAMES:
         return HandleChannelNames(request);
+    case MSG_IO_CONTROL:
+        return HandleIoControl(request);
+    case MSG_UPGRADE:
+        return HandleUpgrade(request);
     default:
         return CWorkerMdl::OnRequest(request);
     }
@@ -123,6 +143,8 @@ int CConfigureMdl::OnNotify(const Inner_Envelope_t& envelope)
         HandleMouse(envelope.msg);
     else if (envelope.msg.msgId == MSG_SYNC_TIME)
         HandleSyncTime(envelope.msg);
+    else if (envelope.msg.msgId == MSG_LAN_SEARCH)
+        HandleLanSearch(envelope.msg);
     return 0;
 }
 
@@ -402,4 +424,140 @@ void CConfigureMdl::HandleSyncTime(const Inner_Msg_t& msg)
         return;
     if (CNetSdkWrapper* net = NetSdk(*device))
         net->SynDeviceTime(device->LoginHandle);
+}
+
+int CConfigureMdl::HandleIoControl(const Inner_Envelope_t& request)
+{
+    const Inner_Msg_t& msg = request.msg;
+    CDeviceRef device(msg.devId);
+    if (!device || !device->LoginHandle || msg.value1 != 1)
+        return -1;
+    CNetSdkWrapper* net = NetSdk(*device);
+    uint8_t record[4] = {uint8_t(msg.param2 & 0xFF), uint8_t(msg.param2 >> 8), uint8_t(msg.param1 != 0 ? 1 : 0), 0};
+    if (!net || !net->IoControl(device->LoginHandle, 1, record, sizeof record))
+        return -1;
+    Answer(request, 0);
+    return 0;
+}
+
+int CConfigureMdl::HandleUpgrade(const Inner_Envelope_t& request)
+{
+    const Inner_Msg_t& msg = request.msg;
+    CDeviceRef device(msg.devId);
+    if (!device)
+        return -1;
+    CNetSdkWrapper* net = NetSdk(*device);
+    if (!net)
+        return -1;
+    void* progress = reinterpret_cast<void*>(msg.addr1);
+    if (msg.text1[0] != 0)
+        return net->Upgrade(device->LoginHandle, msg.text1, 0, progress, msg.userPtr) ? 1 : 0;
+    auto information = std::make_unique<char[]>(kUpgradeInfoSize);
+    std::memset(information.get(), 0, kUpgradeInfoSize);
+    net->CheckUpgradeFromServer(device->LoginHandle, information.get(), kCheckUpgradeTimeoutMs);
+    if (information[0] == 0)
+        return -1;
+    return net->StartUpgradeFromServer(device->LoginHandle, information.get(), progress, msg.userPtr) ? 1 : 0;
+}
+
+void CConfigureMdl::PostSearchState(int32_t result, int32_t count, int32_t vendor)
+{
+    Inner_Msg_t msg{};
+    msg.msgId = NOTIFY_LAN_SEARCH;
+    msg.result = result;
+    msg.param1 = count;
+    msg.param2 = vendor;
+    PostToPage(msg, ModuleId_Configure);
+}
+
+int CConfigureMdl::StartSearch(CNetSdkWrapper* net, int& nextSlot)
+{
+    if (nextSlot >= kSearchSlots || m_searchThreads[size_t(nextSlot)]->isRunning())
+        return -1;
+    const int slot = nextSlot++;
+    m_searchArgs[size_t(slot)] = SearchArg{this, net};
+    m_searchThreads[size_t(slot)]->wait();
+    m_searchThreads[size_t(slot)]->SetFunc(&SearchThread, &m_searchArgs[size_t(slot)]);
+    m_searchThreads[size_t(slot)]->start();
+    return slot;
+}
+
+void CConfigureMdl::WaitSearch(int slot)
+{
+    if (slot >= 0)
+        m_searchThreads[size_t(slot)]->wait();
+}
+
+void CConfigureMdl::HandleLanSearch(const Inner_Msg_t& msg)
+{
+    CSdkManager* sdk = m_services.Sdk();
+    const bool all = msg.param2 == kAllVendors;
+    PostSearchState(0, all ? sdk->NetSdkCount() : 1, -1);
+    const bool vendor3After11 = sdk->HasNetSdk(3) && sdk->HasNetSdk(11);
+    CNetSdkWrapper* aside1 = nullptr;
+    CNetSdkWrapper* aside3 = nullptr;
+    CNetSdkWrapper* aside5 = nullptr;
+    int slot0 = -1, slot11 = -1, slot5 = -1;
+    int nextSlot = 0;
+    int started = 0;
+    for (CNetSdkWrapper* net = sdk->FirstNetSdk(); net; net = sdk->NextNetSdk()) {
+        const int vendor = net->VendorId();
+        if (!all && vendor != msg.param2)
+            continue;
+        if (vendor == 1) {
+            aside1 = net;
+        } else if (vendor == 5) {
+            aside5 = net;
+        } else if (vendor == 3 && vendor3After11) {
+            aside3 = net;
+        } else {
+            const int slot = StartSearch(net, nextSlot);
+            started += slot >= 0;
+            if (vendor == 0)
+                slot0 = slot;
+            else if (vendor == 11)
+                slot11 = slot;
+        }
+    }
+    // Some libraries share what they search with: their searches wait for one another.
+    if (aside3) {
+        WaitSearch(slot11);
+        started += StartSearch(aside3, nextSlot) >= 0;
+    }
+    if (aside5) {
+        WaitSearch(slot0);
+        slot5 = StartSearch(aside5, nextSlot);
+        started += slot5 >= 0;
+    }
+    if (aside1) {
+        WaitSearch(slot5);
+        started += StartSearch(aside1, nextSlot) >= 0;
+    }
+    if (started == 0)
+        PostSearchState(-1, 0, 0);
+}
+
+void* CConfigureMdl::SearchThread(void* arg)
+{
+    auto* search = static_cast<SearchArg*>(arg);
+    search->module->Search(search->net);
+    return nullptr;
+}
+
+void CConfigureMdl::Search(CNetSdkWrapper* net)
+{
+    auto found = std::make_unique<SEARCH_DEVICE_INFO[]>(kSearchRoom);
+    std::memset(static_cast<void*>(found.get()), 0, sizeof(SEARCH_DEVICE_INFO) * kSearchRoom);
+    const std::string interfaceAddress = COrgDataStore::GetInstance()->GetSearchInterfaceAddress();
+    std::memcpy(&found[0].NetConfig, interfaceAddress.c_str(), std::min<size_t>(interfaceAddress.size(), 16));
+    uint32_t count = 0;
+    const bool searched = net->SearchDevice(found.get(), &count, kSearchTimeoutMs);
+    if (searched)
+        for (uint32_t i = 0; i < count && i < uint32_t(kSearchRoom); ++i) {
+            SEARCH_DEVICE_INFO result;
+            std::memset(static_cast<void*>(&result), 0, sizeof result);
+            std::memcpy(static_cast<void*>(&result), &found[i], sizeof result);
+            COrgDataStore::GetInstance()->AddSearchResult(result);
+        }
+    PostSearchState(searched ? 0 : -1, 0, net->VendorId());
 }

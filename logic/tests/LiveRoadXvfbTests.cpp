@@ -428,6 +428,52 @@ TEST_F(LiveRoad, PtzMovesPresetsAndToursReachTheDevice)
     EXPECT_NE(Field(devsim.Control("ptz door 0").back(), "running"), "0");
 }
 
+TEST_F(LiveRoad, ConfigurationReadsAndTheLanSearchAnswer)
+{
+    const uint32_t cam = AddDevice("Gate", "pw");
+    ASSERT_TRUE(Request(MSG_LOGIN_DEVICE, [&] { page->Handle().LoginDevice(cam); }));
+    auto request = [&](uint32_t msgId, int32_t value1) {
+        EXPECT_TRUE(Request(msgId, [&] {
+            Inner_Msg_t msg{};
+            msg.msgId = msgId;
+            msg.devId = cam;
+            msg.value1 = value1;
+            page->SendLogicMsg(&msg);
+        })) << msgId;
+        return page->LastAnswer(msgId)->result;
+    };
+    EXPECT_EQ(request(MSG_GET_CHANNEL_NAMES, 0), 0);
+    EXPECT_EQ(COrgDataStore::GetInstance()->GetChannelName(int(cam), 1).toStdString(), "CH2");
+    EXPECT_EQ(request(MSG_IO_CONTROL, 1), -1);   // the library has no I/O control
+
+    // Search over every library, then for a vendor without one: a start and one result each.
+    const struct {
+        int32_t vendor;
+        int32_t announced;
+        int32_t resultVendor;
+    } searches[] = {{17, 1, 0}, {9, 1, 0}};
+    for (const auto& search : searches) {
+        const size_t from = page->notifications.size();
+        Inner_Msg_t msg{};
+        msg.msgId = MSG_LAN_SEARCH;
+        msg.msgKind = MsgKind_Notify;
+        msg.param2 = search.vendor;
+        page->SendLogicMsg(&msg);
+        std::vector<Inner_Msg_t> seen;
+        ASSERT_TRUE(page->PumpUntil([&] {
+            seen.clear();
+            for (size_t i = from; i < page->notifications.size(); ++i)
+                if (page->notifications[i].msgId == NOTIFY_LAN_SEARCH)
+                    seen.push_back(page->notifications[i]);
+            return seen.size() == 2;
+        })) << search.vendor;
+        EXPECT_EQ(seen[0].param1, search.announced);
+        EXPECT_EQ(seen[0].param2, -1);
+        EXPECT_EQ(seen[1].result, -1);   // the staged library finds nothing on this machine
+        EXPECT_EQ(seen[1].param2, search.resultVendor);
+    }
+}
+
 TEST_F(LiveRoad, ATalkSendsG711FramesAndPlaysTheEcho)
 {
     const uint32_t cam = AddDevice("Gate", "pw");
