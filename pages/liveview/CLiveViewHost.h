@@ -1,0 +1,50 @@
+#pragma once
+// What the live view asks of the main window and of the page-side handles behind it: sending logic
+// messages, the live-view handle's requests, the configuration bridge and the main window's device
+// and group services. The main window sets one for the process; the live view's widgets only call it.
+
+#include <cstdint>
+
+#include "store/OrgInfo.h"
+
+struct DEVICE_INFO;
+struct Inner_Msg_t;
+class CPlayWndInfo;
+
+class CLiveViewHost {
+public:
+    virtual ~CLiveViewHost() = default;
+
+    // Null until the main window has set one; widgets then send nothing.
+    static void Set(CLiveViewHost* host);
+    static CLiveViewHost* Get();
+
+    // Main window.
+    virtual void SendLogicMsg(Inner_Msg_t& msg) = 0;
+    virtual void EmitSetActiveWnd(int windowKey) = 0;
+    virtual void ShowRemoteConfigure(DEVICE_INFO* device) = 0;
+    virtual int AddGroupOrg(ORG_INFO& org) = 0;
+    virtual int EditGroupOrg(ORG_INFO& org) = 0;
+    virtual void DelGroupOrg(ORG_INFO org) = 0;
+    virtual void EmitDropDevice(long devId, long orgId) = 0;
+    virtual void EmitDropGroup(long childId, long fatherId) = 0;
+    // The devices page refreshes its table of local devices.
+    virtual void RefreshLocalDeviceTable() = 0;
+
+    // Live-view handle.
+    virtual void LoginDevice(int devId) = 0;
+    virtual void LogoutDevice(int devId) = 0;
+    virtual void RestartDevice(int devId) = 0;
+    virtual void OpenVideo(int devId, int channel, int stream, int windowKey, int windowKind, int autoStream) = 0;
+    virtual void CloseChannelVideo(int devId, int channel) = 0;
+    virtual void StartTalk(int devId, int audioFormat, int talkKind, int channel) = 0;
+    virtual void StopTalk(int devId, int channel) = 0;
+    virtual void StopAllSound() = 0;
+    virtual void SetVideoColor(int brightness, int contrast, int saturation, int hue) = 0;
+    virtual void GetVideoColor(CPlayWndInfo* wnd) = 0;
+
+    // Configuration bridge.
+    virtual void GetDevConfig(int devId) = 0;
+    virtual void GetChannelName(int devId) = 0;
+    virtual void IoControl(int devId, int output, int ioType, bool on) = 0;
+};

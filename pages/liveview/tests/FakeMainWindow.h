@@ -1,0 +1,27 @@
+#pragma once
+// The main window's signals that the live view's widgets follow.
+
+#include <QObject>
+
+#include "app/Inner_Msg_t.h"
+
+class QTreeWidgetItem;
+
+class FakeMainWindow : public QObject {
+    Q_OBJECT
+signals:
+    void sig_OnLogicMsgNotify(Inner_Msg_t& msg);
+    void sig_SetDevImage(long, int, bool);
+    void sig_SetChannelImage(long, int, int, bool, bool);
+    void sig_CreateDevChannelItem(QTreeWidgetItem*, long, int, int, bool);
+    void sig_AddGroupOrg(long);
+    void sig_EditGroupOrg(long);
+    void sig_DropGroup(long, long);
+    void sig_AddDevice(long);
+    void sig_UpdateDevice(long);
+    void sig_DropDevice(long, long);
+    void sig_DelDevTreeItem(long, bool);
+    void sig_DelOrgItem(long, bool);
+    void sig_RefreshChannelName(long);
+    void sig_setColor(int, int, int, int);
+};
