@@ -73,6 +73,9 @@ COrganizationswnd::COrganizationswnd(int nPageIndex, QWidget* parent) : QWidget(
     BuildForm();
     CGlobalContext::GetInstance()->BuildDeviceRights();
     m_pTree->header()->hide();
+    // Long names scroll sideways instead of being cut in the narrow panel.
+    m_pTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_pTree->header()->setStretchLastSection(false);
     m_pTree->setMouseTracking(true);
     m_pLineSearch->SetTreeWidget(m_pTree);
     // A page made after devices and groups were added shows them too.

@@ -1,0 +1,106 @@
+// Shows the live view's tree and dialogs in one skin, filled from a throw-away store, for screenshots.
+//   liveview_shots STAGE SKIN(1|2)
+#include <QApplication>
+#include <QMenu>
+#include <QSlider>
+#include <QTimer>
+
+#include <cstring>
+
+#include "CGallerySkin.h"
+#include "CImageAdjustDialog.h"
+#include "COrganizationswnd.h"
+#include "CVideoGroupAddDialog.h"
+#include "app/CGlobalContext.h"
+#include "app/CInitLanguage.h"
+#include "store/COrgDataStore.h"
+#include "store/XMLDeviceInfo.h"
+#include "store/tests/StoreTestTree.h"
+#include "widgets/CDeviceTreeWidget.h"
+
+namespace {
+
+int AddOrg(const char* name, int parent)
+{
+    ORG_INFO org;
+    org.OrgID = parent;
+    std::strncpy(org.OrgName, name, sizeof(org.OrgName) - 1);
+    return COrgDataStore::GetInstance()->AddOrg(org);
+}
+
+int AddDevice(const char* name, const char* address, int org, int channels, int devType, int devFac, bool loggedIn)
+{
+    DEVICE_INFO device;
+    std::strncpy(device.DevName, name, sizeof(device.DevName) - 1);
+    std::strncpy(device.Adress, address, sizeof(device.Adress) - 1);
+    device.OrgID = org;
+    device.TotalChannel = channels;
+    device.DevType = devType;
+    device.DevFac = devFac;
+    device.AlarmOutChannel = 2;
+    device.ExtraChannel = devType == 0 ? 1 : 0;
+    device.LoginHandle = loggedIn ? 9 : 0;
+    COrgDataStore* store = COrgDataStore::GetInstance();
+    const int id = store->AddDevice(&device, false);
+    store->SetDevLoginState(id, loggedIn ? 2 : 0);
+    return id;
+}
+
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString stage = args.value(1);
+    const int style = args.value(2).toInt() == 2 ? 2 : 1;
+    CGallerySkin::UseLanguage(stage);
+    CGallerySkin::Use(stage, CGallerySkin::kSkins[style - 1]);
+    StoreTestTree files;
+    XMLDeviceInfo::CreateDefaultFile();
+    COrgDataStore* store = COrgDataStore::GetInstance();
+    store->LoadAll();
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    context->CurrentUser = QStringLiteral("admin");
+    context->ChannelRights.insert(QStringLiteral("admin"), QStringLiteral("admin"));
+    const int hall = AddOrg("Main building", 0);
+    const int yard = AddOrg("Parking", hall);
+    const int nvr = AddDevice("Lobby recorder", "127.0.0.21", hall, 4, 0, 3, true);
+    AddDevice("Gate camera", "127.0.0.22", yard, 1, 2, 0, true);
+    AddDevice("", "127.0.0.23", yard, 8, 0, 0, false);
+    LIVE_STREAM_ENTRY shown;
+    shown.OpenFlag = 1;
+    store->SetStreamEntry(QStringLiteral("%1:1").arg(nvr).toStdString(), shown);
+
+    COrganizationswnd tree(0);
+    tree.setWindowTitle(QStringLiteral("Organisation tree"));
+    tree.resize(210, 520);
+    tree.move(10, 10);
+    tree.show();
+    QTreeWidgetItem* recorder = tree.Tree()->findItems(QStringLiteral("Lobby recorder"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    tree.Tree()->setCurrentItem(recorder);
+
+    CImageAdjustDialog image(0);
+    image.move(260, 10);
+    image.Hue()->setValue(90);
+    image.show();
+
+    CVideoGroupAddDialog group;
+    group.resize(320, 120);
+    group.move(260, 260);
+    group.show();
+
+    CVideoGroupAddDialog rename;
+    rename.SetRenameMode();
+    rename.resize(320, 120);
+    rename.move(620, 260);
+    rename.show();
+
+    // The menu of the logged-in recorder, as a right click shows it.
+    QMenu menu;
+    const COrgTreeMenu::Result entries = tree.MenuFor(recorder);
+    for (const COrgTreeMenu::Entry& entry : entries.entries)
+        menu.addAction(CInitLanguage::GetInstance()->GetString(entry.key));
+    QTimer::singleShot(300, [&] { menu.popup(QPoint(620, 10)); });
+    return app.exec();
+}
