@@ -42,6 +42,8 @@ public:
     virtual void StopAllSound() = 0;
     virtual void SetVideoColor(int brightness, int contrast, int saturation, int hue) = 0;
     virtual void GetVideoColor(CPlayWndInfo* wnd) = 0;
+    // One PTZ request for the active window of live screen `page`; speed 0 takes the screen's stored speed.
+    virtual void PtzControl(int page, int command, int stop, int speed) = 0;
 
     // Configuration bridge.
     virtual void GetDevConfig(int devId) = 0;

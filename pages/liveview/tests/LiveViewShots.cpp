@@ -9,6 +9,10 @@
 
 #include "CGallerySkin.h"
 #include "CImageAdjustDialog.h"
+#include "CPTZwnd.h"
+#include "app/CPlayWndInfo.h"
+#include <QComboBox>
+#include <QPushButton>
 #include "COrganizationswnd.h"
 #include "CVideoGroupAddDialog.h"
 #include "app/CGlobalContext.h"
@@ -84,6 +88,27 @@ int main(int argc, char** argv)
     image.move(260, 10);
     image.Hue()->setValue(90);
     image.show();
+
+    context->ActiveLiveWnd[0] = 0;
+    CPlayWndInfo* live = context->GetWndInfo(0, 0);
+    live->state = 1;
+    live->devId = uint32_t(nvr);
+    live->channel = 1;
+    CPTZwnd ptz(0);
+    ptz.move(10, 560);
+    ptz.UpdateWndState(0);
+    ptz.show();
+    CPTZwnd ptzMore(0);
+    ptzMore.move(240, 560);
+    ptzMore.UpdateWndState(0);
+    ptzMore.resize(212, 360);
+    ptzMore.Button("btnicon")->click();
+    ptzMore.FunctionList()->setCurrentIndex(3);
+    ptzMore.show();
+    CPTZwnd ptzIdle(1);
+    ptzIdle.move(470, 560);
+    ptzIdle.UpdateWndState(0);
+    ptzIdle.show();
 
     CVideoGroupAddDialog group;
     group.resize(320, 120);

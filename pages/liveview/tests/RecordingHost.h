@@ -55,6 +55,10 @@ public:
     void StopAllSound() override { Log(QStringLiteral("stopsound")); }
     void SetVideoColor(int b, int c, int s, int h) override { Log(QStringLiteral("color %1 %2 %3 %4").arg(b).arg(c).arg(s).arg(h)); }
     void GetVideoColor(CPlayWndInfo*) override { Log(QStringLiteral("getcolor")); }
+    void PtzControl(int page, int command, int stop, int speed) override
+    {
+        Log(QStringLiteral("ptz page %1 cmd %2 stop %3 speed %4").arg(page).arg(command).arg(stop).arg(speed));
+    }
     void GetDevConfig(int devId) override { Log(QStringLiteral("devconfig %1").arg(devId)); }
     void GetChannelName(int devId) override { Log(QStringLiteral("channelnames %1").arg(devId)); }
     void IoControl(int devId, int output, int type, bool on) override
