@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "CPTZwnd.h"
+#include "LiveStoreFixture.h"
 #include "FakeMainWindow.h"
 #include "RecordingHost.h"
 #include "app/CGlobalContext.h"
@@ -24,17 +25,12 @@
 
 namespace {
 
-class PtzPanelFixture : public ::testing::Test {
+class PtzPanelFixture : public LiveStoreFixture {
 protected:
     void SetUp() override
     {
-        XMLDeviceInfo::CreateDefaultFile();
-        store = COrgDataStore::GetInstance();
-        store->LoadAll();
-        CMainWindowLink::Set(&main);
+        LiveStoreFixture::SetUp();
         CGlobalContext* context = CGlobalContext::GetInstance();
-        context->ChannelRights.clear();
-        context->ChannelRights.insert(QStringLiteral("admin"), QStringLiteral("admin"));
         context->ActiveLiveWnd[1] = 2;
         record = context->GetWndInfo(1, 2);
         record->state = 1;
@@ -45,8 +41,7 @@ protected:
     void TearDown() override
     {
         record->state = 0;
-        CMainWindowLink::Set(nullptr);
-        COrgDataStore::ReleaseInstance();
+        LiveStoreFixture::TearDown();
     }
     void SetRunState(int function)
     {
@@ -65,10 +60,6 @@ protected:
         return msg;
     }
 
-    StoreTestTree files;
-    COrgDataStore* store = nullptr;
-    FakeMainWindow main;
-    RecordingHost host;
     CPlayWndInfo* record = nullptr;
 };
 

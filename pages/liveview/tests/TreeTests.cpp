@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "COrganizationswnd.h"
+#include "LiveStoreFixture.h"
 #include "FakeMainWindow.h"
 #include "RecordingHost.h"
 #include "app/CGlobalContext.h"
@@ -18,19 +19,12 @@
 
 namespace {
 
-class OrgTreeFixture : public ::testing::Test {
+class OrgTreeFixture : public LiveStoreFixture {
 protected:
     void SetUp() override
     {
-        XMLDeviceInfo::CreateDefaultFile();
-        store = COrgDataStore::GetInstance();
-        store->LoadAll();
-        CMainWindowLink::Set(&main);
+        LiveStoreFixture::SetUp();
         CGlobalContext* context = CGlobalContext::GetInstance();
-        context->CurrentUser = QStringLiteral("admin");
-        context->ChannelRights.clear();
-        context->DeviceRights.clear();
-        context->ChannelRights.insert(QStringLiteral("admin"), QStringLiteral("admin"));
         context->MenuRights = 0xffff;
         context->LiveWndCount = 16;
         context->LiveShowMode = 0;
@@ -45,12 +39,6 @@ protected:
         }
         hall = AddOrg("Hall", 0);
     }
-    void TearDown() override
-    {
-        CMainWindowLink::Set(nullptr);
-        COrgDataStore::ReleaseInstance();
-    }
-
     int AddOrg(const char* name, int parent)
     {
         ORG_INFO org;
@@ -111,10 +99,6 @@ protected:
     }
     void Select(COrganizationswnd& tree, const QString& text) { tree.Tree()->setCurrentItem(Find(tree, text)); }
 
-    StoreTestTree files;
-    COrgDataStore* store = nullptr;
-    FakeMainWindow main;
-    RecordingHost host;
     int hall = 0;
     int address = 0;
 };
