@@ -10,6 +10,7 @@
 struct DEVICE_INFO;
 struct Inner_Msg_t;
 class CPlayWndInfo;
+class XMLPlan;
 
 class CLiveViewHost {
 public:
@@ -22,6 +23,7 @@ public:
     // Main window.
     virtual void SendLogicMsg(Inner_Msg_t& msg) = 0;
     virtual void EmitSetActiveWnd(int windowKey) = 0;
+    virtual void ShowEmap() = 0;
     virtual void ShowRemoteConfigure(DEVICE_INFO* device) = 0;
     virtual int AddGroupOrg(ORG_INFO& org) = 0;
     virtual int EditGroupOrg(ORG_INFO& org) = 0;
@@ -40,6 +42,16 @@ public:
     virtual void StartTalk(int devId, int audioFormat, int talkKind, int channel) = 0;
     virtual void StopTalk(int devId, int channel) = 0;
     virtual void StopAllSound() = 0;
+    virtual void OpenSound(CPlayWndInfo* wnd) = 0;
+    virtual void GetVolume(CPlayWndInfo* wnd) = 0;
+    // The window's stream follows the layout: main stream when one window fills the grid.
+    virtual void SwitchStreamType(int windowKey) = 0;
+    // Notification 161 for a window whose record keeps what it showed (device, channel, stream, kind).
+    virtual void ReopenWindow(CPlayWndInfo* wnd, int windowKey) = 0;
+    virtual void StartHandleRecord(CPlayWndInfo* wnd) = 0;
+    // The tour runner of page 0.
+    virtual void StartTour(XMLPlan* plan) = 0;
+    virtual void StopTour() = 0;
     virtual void SetVideoColor(int brightness, int contrast, int saturation, int hue) = 0;
     virtual void GetVideoColor(CPlayWndInfo* wnd) = 0;
     // One PTZ request for the active window of live screen `page`; speed 0 takes the screen's stored speed.

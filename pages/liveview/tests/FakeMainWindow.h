@@ -2,6 +2,7 @@
 // The main window's signals that the live view's widgets follow.
 
 #include <QObject>
+#include <QString>
 
 #include "app/Inner_Msg_t.h"
 
@@ -24,4 +25,15 @@ signals:
     void sig_DelOrgItem(long, bool);
     void sig_RefreshChannelName(long);
     void sig_setColor(int, int, int, int);
+    void sig_ptzOnLogicMsgAck(Inner_Msg_t, Inner_Msg_t&);
+    void sig_SetWndMessage(int, int, QString);
+    void sig_SetWndTitle(int, int, QString);
+    void sig_setActiceWnd(int);
+    void sig_SetFunctionParam(int, int);
+    void sig_resetWnd(int);
+    void sig_EnableRefresWnd(int, bool);
+    void sig_startReconnectTimer();
+    void sig_ChangeShowWnd(int);
+    void sig_changePageNo(int, int);
+    void sig_updateCmbTourPlan();
 };

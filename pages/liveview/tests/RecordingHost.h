@@ -52,6 +52,14 @@ public:
         Log(QStringLiteral("starttalk %1 format %2 kind %3 ch %4").arg(devId).arg(format).arg(kind).arg(channel));
     }
     void StopTalk(int devId, int channel) override { Log(QStringLiteral("stoptalk %1:%2").arg(devId).arg(channel)); }
+    void ShowEmap() override { Log(QStringLiteral("emap")); }
+    void OpenSound(CPlayWndInfo*) override { Log(QStringLiteral("opensound")); }
+    void GetVolume(CPlayWndInfo*) override { Log(QStringLiteral("getvolume")); }
+    void SwitchStreamType(int key) override { Log(QStringLiteral("switchstream %1").arg(key)); }
+    void ReopenWindow(CPlayWndInfo*, int key) override { Log(QStringLiteral("reopen %1").arg(key)); }
+    void StartHandleRecord(CPlayWndInfo*) override { Log(QStringLiteral("record")); }
+    void StartTour(XMLPlan*) override { Log(QStringLiteral("starttour")); }
+    void StopTour() override { Log(QStringLiteral("stoptour")); }
     void StopAllSound() override { Log(QStringLiteral("stopsound")); }
     void SetVideoColor(int b, int c, int s, int h) override { Log(QStringLiteral("color %1 %2 %3 %4").arg(b).arg(c).arg(s).arg(h)); }
     void GetVideoColor(CPlayWndInfo*) override { Log(QStringLiteral("getcolor")); }
