@@ -10,6 +10,8 @@
 #include "CGallerySkin.h"
 #include "CImageAdjustDialog.h"
 #include "CPTZwnd.h"
+#include "CLiveViewWidget.h"
+#include "Tessela.h"
 #include "app/CPlayWndInfo.h"
 #include <QComboBox>
 #include <QPushButton>
@@ -76,6 +78,18 @@ int main(int argc, char** argv)
     shown.OpenFlag = 1;
     store->SetStreamEntry(QStringLiteral("%1:1").arg(nvr).toStdString(), shown);
 
+    if (args.value(3) == QLatin1String("page")) {
+        // A whole page with the PTZ section open and the given number of windows.
+        auto* page = new CLiveViewWidget(0);
+        page->resize(1280, 760);
+        page->move(0, 0);
+        page->setPageNum(args.value(4).toInt());
+        page->findChild<QPushButton*>(QStringLiteral("btnPTZ"))->click();
+        for (int wnd = 0; wnd < args.value(4).toInt(); ++wnd)
+            page->Grid()->SetTitle(wnd, QStringLiteral("Lobby recorder - Channel%1").arg(wnd + 1));
+        page->show();
+        return app.exec();
+    }
     COrganizationswnd tree(0);
     tree.setWindowTitle(QStringLiteral("Organisation tree"));
     tree.resize(210, 520);
