@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "CLiveViewHost.h"
 #include "LiveDeviceRef.h"
@@ -21,12 +22,16 @@
 #include "app/CInitLanguage.h"
 #include "app/CPlayWndInfo.h"
 #include "store/COrgDataStore.h"
+#include "store/TextField.h"
 #include "widgets/CInformation.h"
 #include "widgets/CMainWindowLink.h"
 #include "widgets/CPTZButtons.h"
 #include "widgets/CPushButton.h"
 
 namespace {
+
+// A preset name as the device keeps it: 32 bytes with the ending zero.
+constexpr size_t kPresetNameBytes = 32;
 
 QString Tr(const char* key)
 {
@@ -106,6 +111,8 @@ void CPTZwnd::ApplyPictures()
         {"btnApertureDec", "PtzIrisClose"}, {"btnicon", "PtzMore"},            {"btnTourstart", "PtzStart"},
         {"btnPanstart", "PtzStart"},      {"btnScanleft", "PtzLeftLimit"},     {"btnScanright", "PtzRightLimit"},
         {"btnScanstart", "PtzStart"},     {"btnPattenset", "PtzRecord"},       {"btnPattenstart", "PtzStart"},
+        {"btnPrewsetLocate", "PtzGoto"},  {"btnPrewsetSet", "PtzEdit"},        {"btnPrewsetBack", "PtzBack"},
+        {"btnPrewsetSave", "PtzSave"},    {"btnPrewsetDelete", "PtzDelete"},   {"btnTourCruise", "PtzTourEdit"},
         {"btnOpenAux", "PtzAux"},         {"btnWiperstart", "PtzStart"},       {"btnAutoFous", "PtzAutoFocus"},
     };
     const QString folder = CGlobalContext::GetInstance()->ResourcePath + "/LiveView/";
@@ -243,18 +250,8 @@ void CPTZwnd::BuildFunctionPages()
         row->setContentsMargins(12, 6, 12, 6);
         return std::make_pair(widget, row);
     };
-    auto [presets, presetRow] = page("pagePrewset");
-    m_comPrewset = new QComboBox(presets);
-    m_comPrewset->setObjectName(QStringLiteral("comPrewset"));
-    m_comPrewset->setIconSize(QSize(1, 24));
-    presetRow->addWidget(m_comPrewset);
-    auto [tours, tourRow] = page("pageTour");
-    m_comTour = new QComboBox(tours);
-    m_comTour->setObjectName(QStringLiteral("comTour"));
-    m_comTour->setIconSize(QSize(1, 24));
-    m_btnTourstart = SmallButton(tours, "btnTourstart", LANGKEY("LiveView.Start Tour"), true);
-    tourRow->addWidget(m_comTour);
-    tourRow->addWidget(m_btnTourstart);
+    BuildPresetPage(new QWidget(m_funWidget));
+    BuildTourPage(new QWidget(m_funWidget));
     auto [pan, panRow] = page("pagePan");
     m_btnPanstart = SmallButton(pan, "btnPanstart", LANGKEY("LiveView.Pan start"), true);
     panRow->addWidget(m_btnPanstart);
@@ -295,6 +292,69 @@ void CPTZwnd::BuildFunctionPages()
     focusRow->addWidget(m_btnAutoFous);
 }
 
+void CPTZwnd::BuildPresetPage(QWidget* page)
+{
+    page->setObjectName(QStringLiteral("pagePrewset"));
+    m_funWidget->addWidget(page);
+    auto* column = new QVBoxLayout(page);
+    column->setSpacing(6);
+    column->setContentsMargins(11, 11, 11, 11);
+    auto* top = new QHBoxLayout();
+    m_comPrewset = new QComboBox(page);
+    m_comPrewset->setObjectName(QStringLiteral("comPrewset"));
+    m_comPrewset2 = new QComboBox(page);
+    m_comPrewset2->setObjectName(QStringLiteral("comPrewset2"));
+    for (QComboBox* combo : {m_comPrewset, m_comPrewset2}) {
+        combo->setMinimumHeight(23);
+        combo->setIconSize(QSize(1, 24));
+        for (int n = 1; n <= 255; ++n)
+            combo->addItem(RowIcon(), QString::number(n));
+        top->addWidget(combo);
+    }
+    m_linePrewset = new QLineEdit(page);
+    m_linePrewset->setObjectName(QStringLiteral("linePrewset"));
+    m_linePrewset->setMinimumHeight(23);
+    m_linePrewset->setPlaceholderText(Tr(LANGKEY("LiveView.Enter preset name")));
+    top->addWidget(m_linePrewset);
+    column->addLayout(top);
+    auto* buttons = new QHBoxLayout();
+    m_btnPrewsetLocate = SmallButton(page, "btnPrewsetLocate", LANGKEY("LiveView.Locate"), false);
+    m_btnPrewsetSet = SmallButton(page, "btnPrewsetSet", LANGKEY("LiveView.Set preset"), false);
+    m_btnPrewsetBack = SmallButton(page, "btnPrewsetBack", LANGKEY("LiveView.Back"), false);
+    m_btnPrewsetSave = SmallButton(page, "btnPrewsetSave", LANGKEY("LiveView.Save"), false);
+    m_btnPrewsetDelete = SmallButton(page, "btnPrewsetDelete", LANGKEY("LiveView.Delete"), false);
+    buttons->addStretch();
+    for (QPushButton* button : {m_btnPrewsetLocate, m_btnPrewsetSet, m_btnPrewsetBack, m_btnPrewsetSave, m_btnPrewsetDelete})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    column->addLayout(buttons);
+    ShowPresetEditMode(false);
+}
+
+void CPTZwnd::BuildTourPage(QWidget* page)
+{
+    page->setObjectName(QStringLiteral("pageTour"));
+    m_funWidget->addWidget(page);
+    auto* column = new QVBoxLayout(page);
+    column->setSpacing(6);
+    column->setContentsMargins(11, 11, 11, 11);
+    m_comTour = new QComboBox(page);
+    m_comTour->setObjectName(QStringLiteral("comTour"));
+    m_comTour->setMinimumHeight(23);
+    m_comTour->setIconSize(QSize(1, 24));
+    for (int n = 1; n <= 8; ++n)
+        m_comTour->addItem(RowIcon(), QString::number(n));
+    column->addWidget(m_comTour);
+    auto* buttons = new QHBoxLayout();
+    m_btnTourstart = SmallButton(page, "btnTourstart", LANGKEY("LiveView.start"), true);
+    m_btnTourCruise = SmallButton(page, "btnTourCruise", LANGKEY("LiveView.Cruise config"), false);
+    buttons->addStretch();
+    buttons->addWidget(m_btnTourstart);
+    buttons->addWidget(m_btnTourCruise);
+    buttons->addStretch();
+    column->addLayout(buttons);
+}
+
 void CPTZwnd::ConnectControls()
 {
     for (CPushButton* button : PadButtons(m_btnptz))
@@ -307,6 +367,16 @@ void CPTZwnd::ConnectControls()
     if (QObject* main = CMainWindowLink::Get())
         connect(main, SIGNAL(sig_ptzOnLogicMsgAck(Inner_Msg_t, Inner_Msg_t&)), this,
                 SLOT(slot_ptzOnLogicMsgAck(Inner_Msg_t, Inner_Msg_t&)));
+    connect(m_btnPrewsetLocate, &QPushButton::clicked, this, &CPTZwnd::btnPrewsetLocate_click);
+    connect(m_btnPrewsetSet, &QPushButton::clicked, this, &CPTZwnd::btnPrewsetSet_click);
+    connect(m_btnPrewsetBack, &QPushButton::clicked, this, &CPTZwnd::btnPrewsetBack_click);
+    connect(m_btnPrewsetDelete, &QPushButton::clicked, this, &CPTZwnd::btnPrewsetDelete_click);
+    connect(m_btnPrewsetSave, &QPushButton::clicked, this, &CPTZwnd::btnPrewsetSave_click);
+    connect(m_comPrewset, qOverload<int>(&QComboBox::currentIndexChanged), this, &CPTZwnd::comPrewsetChanged);
+    connect(m_comPrewset2, qOverload<int>(&QComboBox::currentIndexChanged), this, &CPTZwnd::comPrewset2Changed);
+    connect(m_comTour, qOverload<int>(&QComboBox::currentIndexChanged), this, &CPTZwnd::comTourChanged);
+    connect(m_btnTourstart, &QPushButton::clicked, this, &CPTZwnd::btnTourstart_click);
+    connect(m_btnTourCruise, &QPushButton::clicked, this, &CPTZwnd::btnTourCruise_click);
     connect(m_btnPanstart, &QPushButton::clicked, this, &CPTZwnd::btnPanstart_click);
     connect(m_btnScanleft, &QPushButton::clicked, this, &CPTZwnd::btnScanleft_click);
     connect(m_btnScanright, &QPushButton::clicked, this, &CPTZwnd::btnScanright_click);
@@ -565,6 +635,12 @@ void CPTZwnd::UnlockWhenIdle()
 
 void CPTZwnd::HandlePtzAck(const Inner_Msg_t& request, const Inner_Msg_t&)
 {
+    if (request.msgId >= 252 && request.msgId <= 254) {
+        CGlobalContext* context = CGlobalContext::GetInstance();
+        const CPlayWndInfo* shown = context->FindWndInfo(int(request.devId), request.param1);
+        if (shown && shown->page == m_page && shown->wndIndex == context->ActiveLiveWnd[m_page & 3])
+            RefreshPresetList(shown->wndIndex);
+    }
     if (request.msgId == 261) {
         const int command = request.param2;
         static const int runCommands[] = {14, 40, 41, 44, 45, 48, 49};
@@ -583,4 +659,156 @@ void CPTZwnd::HandlePtzAck(const Inner_Msg_t& request, const Inner_Msg_t&)
 void CPTZwnd::slot_ptzOnLogicMsgAck(Inner_Msg_t request, Inner_Msg_t& response)
 {
     HandlePtzAck(request, response);
+}
+
+// ---- Presets and tours ----
+
+QString CPTZwnd::GetItemName(const QString& text)
+{
+    const int blank = text.indexOf(QLatin1Char(' '));
+    return blank < 0 ? QString() : text.mid(blank + 1);
+}
+
+void CPTZwnd::ShowPresetEditMode(bool edit)
+{
+    m_comPrewset->setVisible(!edit);
+    m_btnPrewsetLocate->setVisible(!edit);
+    m_btnPrewsetSet->setVisible(!edit);
+    for (QWidget* widget : {static_cast<QWidget*>(m_comPrewset2), static_cast<QWidget*>(m_linePrewset),
+                            static_cast<QWidget*>(m_btnPrewsetBack), static_cast<QWidget*>(m_btnPrewsetSave),
+                            static_cast<QWidget*>(m_btnPrewsetDelete)})
+        widget->setVisible(edit);
+}
+
+void CPTZwnd::comPrewsetChanged(int index)
+{
+    CGlobalContext::GetInstance()->PtzPreset = index + 1;
+}
+
+void CPTZwnd::btnPrewsetLocate_click()
+{
+    slot_btnClicked(11, 0);
+}
+
+void CPTZwnd::btnPrewsetSet_click()
+{
+    m_linePrewset->setText(GetItemName(m_comPrewset->currentText()));
+    m_comPrewset2->setCurrentIndex(m_comPrewset->currentIndex());
+    ShowPresetEditMode(true);
+}
+
+void CPTZwnd::comPrewset2Changed(int index)
+{
+    m_comPrewset->setCurrentIndex(index);
+    m_linePrewset->setText(GetItemName(m_comPrewset->currentText()));
+}
+
+void CPTZwnd::btnPrewsetBack_click()
+{
+    ShowPresetEditMode(false);
+}
+
+void CPTZwnd::SendPresetRequest(uint32_t msgId, int presetNo)
+{
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    const int active = context->ActiveLiveWnd[m_page & 3];
+    const CPlayWndInfo* record = context->GetWndInfo(m_page, active);
+    CLiveViewHost* host = CLiveViewHost::Get();
+    if (!record || record->state != 1 || !host || !ActiveChannelHasRight(kPtzRight))
+        return;
+    QString name = m_linePrewset->text();
+    if (name.isEmpty())
+        name = QString::number(presetNo);
+    Inner_Msg_t msg;
+    std::memset(&msg, 0, sizeof(msg));
+    msg.msgId = msgId;
+    msg.msgKind = MsgKind_Request;
+    msg.devId = record->devId;
+    msg.param1 = record->channel;
+    msg.param2 = m_stepSlider->value();
+    msg.param3 = 10;
+    msg.value1 = presetNo;
+    msg.contextId = uint32_t(active);
+    // The device keeps 31 bytes of a preset name; the cut never splits a character.
+    store::CopyTextField(msg.text1, kPresetNameBytes, name.toUtf8().constData());
+    host->SendLogicMsg(msg);
+}
+
+void CPTZwnd::btnPrewsetSave_click()
+{
+    m_comPrewset->setCurrentIndex(m_comPrewset2->currentIndex());
+    m_comPrewset->setItemText(m_comPrewset->currentIndex(),
+                              m_comPrewset2->currentText() + QLatin1Char(' ') + m_linePrewset->text());
+    SendPresetRequest(253, m_comPrewset->currentIndex() + 1);
+    ShowPresetEditMode(false);
+}
+
+void CPTZwnd::btnPrewsetDelete_click()
+{
+    m_comPrewset->setCurrentIndex(m_comPrewset2->currentIndex());
+    m_comPrewset->setItemText(m_comPrewset->currentIndex(), m_comPrewset2->currentText());
+    SendPresetRequest(254, m_comPrewset->currentIndex() + 1);
+    ShowPresetEditMode(false);
+}
+
+void CPTZwnd::RefreshPresetList(int wnd)
+{
+    auto plainNumbers = [this] {
+        for (int i = 0; i < m_comPrewset->count(); ++i)
+            m_comPrewset->setItemText(i, QString::number(i + 1));
+    };
+    const CPlayWndInfo* record = CGlobalContext::GetInstance()->GetWndInfo(m_page, wnd);
+    if (!record || record->state != 1) {
+        plainNumbers();
+        return;
+    }
+    LiveDeviceRef device = FetchLiveDevice(long(record->devId));
+    if (!device) {
+        plainNumbers();
+        return;
+    }
+    if (device->DevFac != 2)
+        return;
+    auto list = std::make_unique<PTZ_PRESET_LIST>();
+    if (!COrgDataStore::GetInstance()->GetPtzPresets(LiveChannelKey(long(record->devId), record->channel).toStdString(), *list))
+        return;
+    const int count = std::max(0, std::min(int(list->Count), 256));
+    if (count == 0)
+        plainNumbers();
+    for (int i = 0; i < count; ++i) {
+        const PTZ_PRESET_ENTRY& entry = list->Entries[i];
+        const int number = entry.PresetNo;
+        if (number < 1 || number > m_comPrewset->count())
+            continue;
+        const QString name = LiveFieldText(reinterpret_cast<const char*>(entry.Rest), kPresetNameBytes);
+        m_comPrewset->setItemText(number - 1, name.isEmpty() ? QString::number(number)
+                                                             : QStringLiteral("%1 %2").arg(number).arg(name));
+    }
+}
+
+void CPTZwnd::comTourChanged(int index)
+{
+    CGlobalContext::GetInstance()->PtzCruise = index + 1;
+}
+
+void CPTZwnd::btnTourstart_click()
+{
+    const bool on = m_btnTourstart->isChecked();
+    m_btnTourstart->setToolTip(Tr(on ? LANGKEY("LiveView.stop") : LANGKEY("LiveView.start")));
+    m_comFunlist->setEnabled(!on);
+    m_comTour->setEnabled(!on);
+    slot_btnClicked(14, on ? 0 : 1);
+}
+
+void CPTZwnd::btnTourCruise_click()
+{
+    // The tour-point editor is not part of this panel yet.
+}
+
+void CPTZwnd::slot_upTourname(int index, QString name)
+{
+    if (index < 0 || index >= m_comTour->count())
+        return;
+    m_comTour->setCurrentIndex(index);
+    m_comTour->setItemText(index, QString::number(index + 1) + QLatin1Char(' ') + name);
 }

@@ -30,6 +30,12 @@ public:
     void EnableControls(bool enable, int vendor);
     void ToggleMouseButton();
     void HandlePtzAck(const Inner_Msg_t& request, const Inner_Msg_t& response);
+    void RefreshPresetList(int wnd);
+    // The characters after the first blank of a list text; empty without a blank.
+    static QString GetItemName(const QString& text);
+    QComboBox* PresetList() const { return m_comPrewset; }
+    QComboBox* TourList() const { return m_comTour; }
+    QLineEdit* PresetName() const { return m_linePrewset; }
     // True when the current user holds `bits` on the channel of the page's active window.
     bool ActiveChannelHasRight(qlonglong bits) const;
 
@@ -59,6 +65,17 @@ public slots:
     void btnOpenAux_click();
     void btnWiperstart_click();
     void btnAutoFous_click();
+    void btnPrewsetLocate_click();
+    void btnPrewsetSet_click();
+    void btnPrewsetBack_click();
+    void btnPrewsetDelete_click();
+    void btnPrewsetSave_click();
+    void comPrewsetChanged(int index);
+    void comPrewset2Changed(int index);
+    void comTourChanged(int index);
+    void btnTourstart_click();
+    void btnTourCruise_click();
+    void slot_upTourname(int index, QString name);
     void slot_btnClicked(int nCommand, int nStop);
     void slot_btnDecInc();
     void slot_SpeedValueChange(int nValue);
@@ -74,6 +91,10 @@ private:
     void UncheckRunButtons();
     void ShowRunFunction(int function, bool onPad);
     void UnlockWhenIdle();
+    void ShowPresetEditMode(bool edit);
+    void SendPresetRequest(uint32_t msgId, int presetNo);
+    void BuildPresetPage(QWidget* page);
+    void BuildTourPage(QWidget* page);
     QList<QPushButton*> RunButtons() const;
 
     int m_page;
@@ -93,6 +114,14 @@ private:
     QComboBox* m_comFunlist = nullptr;
     QStackedWidget* m_funWidget = nullptr;
     QComboBox* m_comPrewset = nullptr;
+    QComboBox* m_comPrewset2 = nullptr;
+    QLineEdit* m_linePrewset = nullptr;
+    QPushButton* m_btnPrewsetLocate = nullptr;
+    QPushButton* m_btnPrewsetSet = nullptr;
+    QPushButton* m_btnPrewsetBack = nullptr;
+    QPushButton* m_btnPrewsetSave = nullptr;
+    QPushButton* m_btnPrewsetDelete = nullptr;
+    QPushButton* m_btnTourCruise = nullptr;
     QComboBox* m_comTour = nullptr;
     QPushButton* m_btnTourstart = nullptr;
     QPushButton* m_btnPanstart = nullptr;

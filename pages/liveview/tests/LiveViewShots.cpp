@@ -119,6 +119,13 @@ int main(int argc, char** argv)
     ptzMore.Button("btnicon")->click();
     ptzMore.FunctionList()->setCurrentIndex(3);
     ptzMore.show();
+    CPTZwnd ptzPresets(0);
+    ptzPresets.resize(212, 360);
+    ptzPresets.move(700, 560);
+    ptzPresets.UpdateWndState(0);
+    ptzPresets.Button("btnicon")->click();
+    ptzPresets.PresetList()->setItemText(0, QStringLiteral("1 Entrance"));
+    ptzPresets.show();
     CPTZwnd ptzIdle(1);
     ptzIdle.move(470, 560);
     ptzIdle.UpdateWndState(0);

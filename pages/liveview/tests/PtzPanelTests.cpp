@@ -166,3 +166,108 @@ TEST_F(PtzPanelFixture, FollowsTheWindowAndTheAcknowledgedRunState)
 }
 
 }   // namespace
+
+namespace {
+
+class PresetFixture : public PtzPanelFixture {
+protected:
+    void SetUp() override
+    {
+        PtzPanelFixture::SetUp();
+        DEVICE_INFO device;
+        std::strcpy(device.Adress, "127.0.0.50");
+        device.DevFac = 2;
+        device.TotalChannel = 4;
+        record->devId = uint32_t(store->AddDevice(&device, false));
+    }
+    std::string Key() const { return QStringLiteral("%1:3").arg(record->devId).toStdString(); }
+    static PTZ_PRESET_ENTRY Entry(int number, const char* name)
+    {
+        PTZ_PRESET_ENTRY entry{};
+        entry.PresetNo = uint8_t(number);
+        std::strncpy(reinterpret_cast<char*>(entry.Rest), name, 31);
+        return entry;
+    }
+};
+
+TEST_F(PresetFixture, EditModeTakesTheNamePartAndSaveSendsTheRequest)
+{
+    CPTZwnd panel(1);
+    panel.StepSlider()->setValue(6);
+    panel.PresetList()->setItemText(11, QStringLiteral("12 Gate A"));
+    panel.PresetList()->setCurrentIndex(11);
+    EXPECT_EQ(CGlobalContext::GetInstance()->PtzPreset, 12);
+    panel.Button("btnPrewsetSet")->click();
+    EXPECT_EQ(panel.PresetName()->text(), QStringLiteral("Gate A"));
+    EXPECT_FALSE(panel.Button("btnPrewsetSave")->isHidden());
+    EXPECT_TRUE(panel.Button("btnPrewsetSet")->isHidden());
+    panel.PresetName()->setText(QStringLiteral("Gate"));
+    panel.Button("btnPrewsetSave")->click();
+    EXPECT_EQ(panel.PresetList()->itemText(11), QStringLiteral("12 Gate"));
+    EXPECT_EQ(host.Take(), (QStringList{QStringLiteral("msg 253 kind 0 dev %1").arg(record->devId)}));
+    EXPECT_EQ(host.last.param1, 3);
+    EXPECT_EQ(host.last.param2, 6);
+    EXPECT_EQ(host.last.param3, 10);
+    EXPECT_EQ(host.last.value1, 12);
+    EXPECT_EQ(host.last.contextId, 2u);
+    EXPECT_STREQ(host.last.text1, "Gate");
+    EXPECT_FALSE(panel.Button("btnPrewsetSet")->isHidden()) << "back to normal mode";
+}
+
+TEST_F(PresetFixture, NamesAreCutAtACharacterToTheDevicesField)
+{
+    CPTZwnd panel(1);
+    panel.Button("btnPrewsetSet")->click();
+    panel.PresetName()->setText(QString(30, QLatin1Char('a')) + QString::fromUtf8("\xc3\xa9\xc3\xa9"));
+    panel.Button("btnPrewsetSave")->click();
+    EXPECT_EQ(std::strlen(host.last.text1), 30u) << "the two-byte character that would not fit is dropped";
+    panel.Button("btnPrewsetSet")->click();
+    panel.PresetName()->clear();
+    panel.Button("btnPrewsetDelete")->click();
+    EXPECT_STREQ(host.last.text1, "1") << "an empty name goes as the number";
+    EXPECT_EQ(host.last.msgId, 254u);
+    EXPECT_EQ(panel.PresetList()->itemText(0), QStringLiteral("1"));
+}
+
+TEST_F(PresetFixture, AcknowledgementsRewriteTheListOfTheActiveCameraOnly)
+{
+    CPTZwnd panel(1);
+    PTZ_PRESET_LIST list{};
+    list.Count = 2;
+    list.Entries[0] = Entry(3, "Door");
+    list.Entries[1] = Entry(9, "");
+    store->SetPtzPresets(Key(), list);
+    Inner_Msg_t ack;
+    std::memset(&ack, 0, sizeof(ack));
+    ack.msgId = 253;
+    ack.devId = record->devId + 1;
+    ack.param1 = 3;
+    panel.HandlePtzAck(ack, ack);
+    EXPECT_EQ(panel.PresetList()->itemText(2), QStringLiteral("3")) << "another camera";
+    ack.devId = record->devId;
+    panel.HandlePtzAck(ack, ack);
+    EXPECT_EQ(panel.PresetList()->itemText(2), QStringLiteral("3 Door"));
+    EXPECT_EQ(panel.PresetList()->itemText(8), QStringLiteral("9"));
+    list.Count = 0;
+    store->SetPtzPresets(Key(), list);
+    panel.RefreshPresetList(2);
+    EXPECT_EQ(panel.PresetList()->itemText(2), QStringLiteral("3"));
+}
+
+TEST_F(PresetFixture, ToursAreChosenNamedStartedAndStopped)
+{
+    CPTZwnd panel(1);
+    panel.slot_upTourname(1, QStringLiteral("Night"));
+    EXPECT_EQ(panel.TourList()->itemText(1), QStringLiteral("2 Night"));
+    EXPECT_EQ(CGlobalContext::GetInstance()->PtzCruise, 2);
+    panel.Button("btnTourstart")->click();
+    EXPECT_FALSE(panel.TourList()->isEnabled());
+    panel.Button("btnTourstart")->click();
+    EXPECT_TRUE(panel.TourList()->isEnabled());
+    panel.Button("btnPrewsetLocate")->click();
+    EXPECT_EQ(host.Take(), (QStringList{"ptz page 1 cmd 14 stop 0 speed 0", "ptz page 1 cmd 14 stop 1 speed 0",
+                                        "ptz page 1 cmd 11 stop 0 speed 0"}));
+    EXPECT_EQ(CPTZwnd::GetItemName(QStringLiteral("5")), QString());
+}
+
+}   // namespace

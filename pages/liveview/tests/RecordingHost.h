@@ -22,7 +22,12 @@ public:
         return taken;
     }
 
-    void SendLogicMsg(Inner_Msg_t& msg) override { Log(QStringLiteral("msg %1 kind %2 dev %3").arg(msg.msgId).arg(msg.msgKind).arg(msg.devId)); }
+    void SendLogicMsg(Inner_Msg_t& msg) override
+    {
+        last = msg;
+        Log(QStringLiteral("msg %1 kind %2 dev %3").arg(msg.msgId).arg(msg.msgKind).arg(msg.devId));
+    }
+    Inner_Msg_t last{};
     void EmitSetActiveWnd(int key) override { Log(QStringLiteral("active %1").arg(key)); }
     void ShowRemoteConfigure(DEVICE_INFO* device) override { Log(QStringLiteral("remote %1").arg(device->ID)); }
     int AddGroupOrg(ORG_INFO& org) override
