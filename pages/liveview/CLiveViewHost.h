@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include <QPoint>
+#include <QString>
+
 #include "store/OrgInfo.h"
 
 struct DEVICE_INFO;
@@ -49,6 +52,17 @@ public:
     // Notification 161 for a window whose record keeps what it showed (device, channel, stream, kind).
     virtual void ReopenWindow(CPlayWndInfo* wnd, int windowKey) = 0;
     virtual void StartHandleRecord(CPlayWndInfo* wnd) = 0;
+    // Window operations of the live-view handle.
+    virtual void CloseVideo(int windowKey, int windowKind, int reopen) = 0;
+    // 0 switched; -1 the record folder is missing; -2 too little disk space.
+    virtual int SwitchHandleRecord(int windowKey) = 0;
+    virtual void CloseSound(CPlayWndInfo* wnd) = 0;
+    virtual void CapturePicture(int windowKey, const QString& path, int format) = 0;
+    virtual void StartReplay(int devId, int channel, int windowKey) = 0;
+    virtual void StopReplay(int devId, int channel) = 0;
+    // Notification 171: the digital zoom of a window on (with its rectangle) or off.
+    virtual void DigitalZoom(CPlayWndInfo* wnd, bool on, QPoint start, QPoint end) = 0;
+    virtual void EmitFreshRtMonitor(int window) = 0;
     // The tour runner of page 0.
     virtual void StartTour(XMLPlan* plan) = 0;
     virtual void StopTour() = 0;

@@ -1,6 +1,12 @@
 #include "CLiveViewWidget.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QCursor>
+#include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
+#include <QMenu>
 #include <QDebug>
 #include <QFile>
 #include <QFrame>
@@ -8,6 +14,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidgetItem>
+
+#include <cstring>
 #include <QVBoxLayout>
 
 #include "CImageAdjustDialog.h"
@@ -22,6 +30,7 @@
 #include "pages/tours/XMLMonitorScheme.h"
 #include "pages/tours/XMLPlan.h"
 #include "store/COrgDataStore.h"
+#include "widgets/CInformation.h"
 #include "widgets/CMainWindowLink.h"
 
 namespace {
@@ -211,6 +220,10 @@ void CLiveViewWidget::ConnectSignals()
     if (main)
         connect(main, SIGNAL(sig_resetWnd(int)), this, SLOT(slot_resetWnd(int)));
     connect(m_pTessela, &CTessela::sig_activeWnd, this, &CLiveViewWidget::slot_onActiveWnd);
+    connect(m_pTessela, &CTessela::sig_OnRightMouseClick, this, &CLiveViewWidget::slot_OnRBtnWnd);
+    connect(m_pTessela, &CTessela::sig_OnWndBtnClick, this, &CLiveViewWidget::slot_OnWndBtnClick);
+    connect(m_pTessela, &CTessela::sig_ChangeWnd, this, &CLiveViewWidget::slot_ExchangeDisplay);
+    connect(m_pTessela, &CTessela::sig_SelectRegion, this, &CLiveViewWidget::slot_RealRange);
     connect(m_pTessela, &CTessela::sig_SendPtzCommand, this, &CLiveViewWidget::slot_OnPTZSend);
     connect(m_pTessela, &CTessela::sig_wndNumberChanged, this, &CLiveViewWidget::onWndNumberChanged);
     connect(m_pTessela, &CTessela::sig_DbClickWnd, this, &CLiveViewWidget::slot_DbClickWnd);
@@ -225,6 +238,7 @@ void CLiveViewWidget::ConnectSignals()
     if (main) {
         connect(main, SIGNAL(sig_changePageNo(int, int)), m_pTessela, SLOT(slot_changePageNo(int, int)));
         connect(main, SIGNAL(sig_updateCmbTourPlan()), this, SLOT(slot_updateCmbTourPlan()));
+        connect(main, SIGNAL(sig_ReplayChange(int, bool)), this, SLOT(slot_ReplayChange(int, bool)));
     }
     connect(m_pOrgTree, &COrganizationswnd::sig_videoFreeStatus, this, &CLiveViewWidget::slot_videoFreeStatus);
     connect(this, &CLiveViewWidget::sig_Play, m_pOrgTree, &COrganizationswnd::slot_PlayAll);
@@ -557,4 +571,407 @@ void CLiveViewWidget::slot_btnTourPlanClick()
     m_pCmbTourPlan->setEnabled(true);
     m_pBtnTourPlan->setToolTip(Tr(LANGKEY("LiveView.start tour")));
     slot_updateCmbTourPlan();
+}
+
+// ---- Window operations ----
+
+CPlayWndInfo* CLiveViewWidget::LiveRecord(int window) const
+{
+    CPlayWndInfo* record = CGlobalContext::GetInstance()->GetWndInfo(m_nPageIndex, window);
+    return record && record->state == 1 ? record : nullptr;
+}
+
+bool CLiveViewWidget::HasChannelRight(const CPlayWndInfo* record, qlonglong bits) const
+{
+    const QMap<QString, QString>& rights = CGlobalContext::GetInstance()->ChannelRights;
+    if (rights.value(QStringLiteral("admin")) == QLatin1String("admin"))
+        return true;
+    const auto found = rights.find(LiveChannelKey(long(record->devId), record->channel));
+    return found != rights.end() && (found.value().toLongLong() & bits) == bits;
+}
+
+void CLiveViewWidget::BuildWindowMenu(int window, QMenu& menu)
+{
+    menu.addAction(Tr(LANGKEY("LiveView.Window")) + ":" + QString::number(window + 1));
+    auto addTo = [](QMenu* target, const QString& text, int data, bool checkable = false, bool checked = false) {
+        QAction* action = target->addAction(text);
+        action->setData(data);
+        action->setCheckable(checkable);
+        action->setChecked(checked);
+    };
+    CPlayWndInfo* record = LiveRecord(window);
+    if (record) {
+        LiveDeviceRef device = FetchLiveDevice(long(record->devId));
+        if (!device) {
+            menu.clear();
+            return;
+        }
+        COrgDataStore* store = COrgDataStore::GetInstance();
+        const std::string key = LiveChannelKey(device->ID, record->channel).toStdString();
+        if (device->DevFac != 12)
+            addTo(&menu, Tr(LANGKEY("LiveView.Ptz simulate")), 2, true, record->mouseMode == 1);
+        if (device->DevFac != 4 && device->DevFac != 9)
+            addTo(&menu, Tr(LANGKEY("LiveView.Region enlarge")), 3, true, record->mouseMode == 2);
+        addTo(&menu, store->GetLocalRecordState(key) ? Tr(LANGKEY("LiveView.Stop Record")) : Tr(LANGKEY("LiveView.Start Record")), 6);
+        if (record->channel >= device->TotalChannel)
+            addTo(&menu, Tr(LANGKEY("LiveView.Open Remote Control")), 7);
+        addTo(&menu, store->GetReplayState(key) ? Tr(LANGKEY("LiveView.Close Instant playback")) : Tr(LANGKEY("LiveView.Instant playback")), 413);
+        menu.addSeparator();
+        if (record->channel < device->TotalChannel) {
+            QMenu* streams = menu.addMenu(Tr(LANGKEY("LiveView.Stream Type")));
+            addTo(streams, Tr(LANGKEY("LiveView.Main Stream")), 307, true, record->streamType < 2);
+            addTo(streams, Tr(LANGKEY("LiveView.Extern Stream")), 308, true, record->streamType > 1);
+        }
+    }
+    QMenu* scale = menu.addMenu(Tr(LANGKEY("LiveView.Window Scale")));
+    const std::pair<QString, int> scales[] = {{Tr(LANGKEY("LiveView.Original")), 12}, {Tr(LANGKEY("LiveView.Full-Win")), 13},
+                                              {"4:3", 15}, {"3:4", 16}, {"5:4", 17}, {"4:5", 18}, {"16:9", 19},
+                                              {"9:16", 20}, {"64:9", 21}, {"9:64", 22}};
+    const int current = int(m_pTessela->getScaseType(window));
+    for (const auto& [text, data] : scales)
+        addTo(scale, text, data, true, data - 12 == current);
+    menu.addSeparator();
+    if (record)
+        addTo(&menu, Tr(LANGKEY("LiveView.Close Video")), 4);
+    addTo(&menu, Tr(LANGKEY("LiveView.Close All Video")), 5);
+    const bool full = window >= 0 && m_pTessela->isFullScreen();
+    addTo(&menu, full ? Tr(LANGKEY("LiveView.Quit Full Screen")) : Tr(LANGKEY("LiveView.Full Screen")), full ? 11 : 10);
+}
+
+void CLiveViewWidget::slot_OnRBtnWnd(int nWndNo)
+{
+    if (m_pTessela->mousMsg(nWndNo))
+        return;
+    QMenu menu(this);
+    BuildWindowMenu(nWndNo, menu);
+    if (menu.isEmpty())
+        return;
+    connect(&menu, &QMenu::triggered, this, &CLiveViewWidget::slot_OnMenuTriggered);
+    menu.exec(QCursor::pos());
+}
+
+void CLiveViewWidget::slot_OnMenuTriggered(QAction* action)
+{
+    if (action && action->data().isValid())
+        RunMenuAction(action->data().toInt());
+}
+
+void CLiveViewWidget::SwitchStream(CPlayWndInfo* record, int stream)
+{
+    if ((stream == 1 && record->streamType < 2) || (stream == 2 && record->streamType > 1))
+        return;
+    CLiveViewHost* host = CLiveViewHost::Get();
+    if (!host)
+        return;
+    Inner_Msg_t msg;
+    std::memset(&msg, 0, sizeof(msg));
+    msg.msgId = 159;
+    msg.msgKind = MsgKind_Request;
+    msg.devId = record->devId;
+    msg.param1 = record->channel;
+    msg.param2 = record->wndIndex;
+    msg.addr1 = uint64_t(reinterpret_cast<quintptr>(record->wndWidget));
+    msg.addr2 = record->nativeWnd;
+    host->SendLogicMsg(msg);
+}
+
+void CLiveViewWidget::RunMenuAction(int data)
+{
+    const int window = CGlobalContext::GetInstance()->ActiveLiveWnd[m_nPageIndex & 3];
+    CPlayWndInfo* record = LiveRecord(window);
+    if (data >= 12 && data <= 22 && data != 14) {
+        m_pTessela->setScaseType(WndScase(data - 12), window);
+        return;
+    }
+    switch (data) {
+    case 5:
+        slot_closeAllWnd();
+        return;
+    case 10:
+    case 11:
+        m_pTessela->ChangeFull(data == 10);
+        return;
+    default:
+        break;
+    }
+    if (!record)
+        return;
+    switch (data) {
+    case 307:
+    case 308:
+        SwitchStream(record, data == 307 ? 1 : 2);
+        break;
+    case 413:
+        SwitchReplay(record);
+        break;
+    case 2:
+        slot_MousePtz();
+        m_pPtzWnd->ToggleMouseButton();
+        break;
+    case 3:
+        m_pTessela->setBtnCheck(window, BTN_DIGITAL_ZOOM);
+        SwitchZoom(window, record);
+        break;
+    case 4:
+        CloseWnd(record);
+        break;
+    case 6:
+        m_pTessela->setBtnCheck(window, BTN_LOCAL_RECORD);
+        SwitchRecord(record);
+        break;
+    case 7:
+        m_pTessela->setMousMsg(window, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void CLiveViewWidget::slot_OnWndBtnClick(int nWnd, Btn_type_EX btntype)
+{
+    CPlayWndInfo* record = LiveRecord(nWnd);
+    if (!record)
+        return;
+    switch (btntype) {
+    case BTN_LOCAL_RECORD:
+        SwitchRecord(record);
+        break;
+    case BTN_SNAPSHOT:
+        Snapshot(record);
+        break;
+    case BTN_AUDIO:
+        SwitchSound(record);
+        break;
+    case BTN_INSTANT_PLAYBACK:
+        SwitchReplay(record);
+        break;
+    case BTN_DIGITAL_ZOOM:
+        SwitchZoom(nWnd, record);
+        break;
+    case BTN_CLOSE_VIDEO:
+        CloseWnd(record);
+        break;
+    default:
+        break;
+    }
+}
+
+void CLiveViewWidget::CloseWnd(CPlayWndInfo* record)
+{
+    const int window = record->wndIndex;
+    bool close = true;
+    if (record->localRecording) {
+        CInformation box;
+        box.SetText(Tr(LANGKEY("LiveView.This operation will stop local record,continue or not?")));
+        box.ShowCancelButton();
+        close = box.exec() == 1;
+    }
+    if (close)
+        if (CLiveViewHost* host = CLiveViewHost::Get())
+            host->CloseVideo(m_nPageIndex * 1000 + window, 1, 0);
+    m_pTessela->SetFunctionParam(window, -1);
+    record->mouseMode = -1;
+}
+
+void CLiveViewWidget::slot_closeAllWnd()
+{
+    CLiveViewHost* host = CLiveViewHost::Get();
+    for (int window = 0; window < kWindows; ++window) {
+        if (host)
+            host->CloseVideo(m_nPageIndex * 1000 + window, 1, 0);
+        m_pTessela->SetFunctionParam(window, -1);
+        if (CPlayWndInfo* record = CGlobalContext::GetInstance()->GetWndInfo(m_nPageIndex, window))
+            record->mouseMode = -1;
+    }
+}
+
+void CLiveViewWidget::SwitchRecord(CPlayWndInfo* record)
+{
+    CLiveViewHost* host = CLiveViewHost::Get();
+    // Recording locally needs the backup right on the channel; stopping is always allowed.
+    if (!host || (!record->localRecording && !HasChannelRight(record, kBackupRight))) {
+        m_pTessela->SetBtnCheck(record->wndIndex, BTN_LOCAL_RECORD, record->localRecording);
+        return;
+    }
+    const int result = host->SwitchHandleRecord(m_nPageIndex * 1000 + record->wndIndex);
+    if (result == 0)
+        return;
+    CInformation box;
+    box.SetText(result == -1 ? Tr(LANGKEY("LiveView.The directory is not exist!"))
+                : result == -2 ? Tr(LANGKEY("LiveView.There is no enough disk space!")) : QString());
+    box.exec();
+}
+
+void CLiveViewWidget::SwitchSound(CPlayWndInfo* record)
+{
+    CLiveViewHost* host = CLiveViewHost::Get();
+    if (!host)
+        return;
+    const int window = record->wndIndex;
+    if (record->soundOn) {
+        host->CloseSound(record);
+        host->StopAllSound();
+        record->soundOn = false;
+        record->audioStarted = false;
+        m_pTessela->SetWndBtnState(window, BTN_AUDIO, 0);
+        host->EmitFreshRtMonitor(window);
+        return;
+    }
+    if (CGlobalContext::GetInstance()->TalkDevice != 0) {
+        m_pTessela->SetWndBtnState(window, BTN_AUDIO, 0);
+        host->EmitFreshRtMonitor(window);
+        return;
+    }
+    host->StopAllSound();
+    record->soundOn = true;
+    host->OpenSound(record);
+    record->audioStarted = true;
+    host->GetVolume(record);
+    for (int other = 0; other < kWindows; ++other) {
+        if (other == window) {
+            m_pTessela->SetWndBtnState(other, BTN_AUDIO, 1);
+            host->EmitFreshRtMonitor(other);
+        } else if (CPlayWndInfo* shown = LiveRecord(other)) {
+            shown->soundOn = false;
+            m_pTessela->SetWndBtnState(other, BTN_AUDIO, 0);
+        }
+    }
+}
+
+QString CLiveViewWidget::MakePicturePath(int window, int& format)
+{
+    CPlayWndInfo* record = LiveRecord(window);
+    if (!record)
+        return QString();
+    LiveDeviceRef device = FetchLiveDevice(long(record->devId));
+    if (!device)
+        return QString();
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    const QString folder = context->PicturePath;
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return QString();
+    format = context->Picture;
+    QString name = LiveFieldText(device->DevName, sizeof(device->DevName));
+    if (name.isEmpty())
+        name = LiveFieldText(device->Adress, sizeof(device->Adress));
+    // The device part comes from the device: it never leaves the folder or names a hidden file.
+    name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]")), QStringLiteral("_"));
+    while (name.startsWith(QLatin1Char('.')))
+        name[0] = QLatin1Char('_');
+    const QString file = QStringLiteral("%1_%2_%3-%4%5")
+                             .arg(name, Tr(LANGKEY("LiveView.Channel")))
+                             .arg(record->channel + 1)
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss")))
+                             .arg(format == 0 ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
+    return QDir::cleanPath(folder) + "/" + file;
+}
+
+void CLiveViewWidget::Snapshot(CPlayWndInfo* record)
+{
+    int format = 0;
+    const QString path = MakePicturePath(record->wndIndex, format);
+    if (path.isEmpty())
+        return;
+    if (CLiveViewHost* host = CLiveViewHost::Get())
+        host->CapturePicture(m_nPageIndex * 1000 + record->wndIndex, path, format);
+}
+
+void CLiveViewWidget::SwitchReplay(CPlayWndInfo* record)
+{
+    CLiveViewHost* host = CLiveViewHost::Get();
+    if (!host)
+        return;
+    const std::string key = LiveChannelKey(long(record->devId), record->channel).toStdString();
+    if (COrgDataStore::GetInstance()->GetReplayState(key)) {
+        host->StopReplay(int(record->devId), record->channel);
+        return;
+    }
+    // Instant playback needs the playback right on the channel.
+    if (HasChannelRight(record, kPlaybackRight))
+        host->StartReplay(int(record->devId), record->channel, m_nPageIndex * 1000 + record->wndIndex);
+}
+
+void CLiveViewWidget::slot_ReplayChange(int key, bool on)
+{
+    const int window = OwnWindow(key);
+    if (window < 0)
+        return;
+    if (on)
+        m_pTessela->OpenPlayBackSlider(window);
+    else
+        m_pTessela->ClosePlayBackSlider(window);
+}
+
+void CLiveViewWidget::SwitchZoom(int window, CPlayWndInfo* record)
+{
+    if (record->mouseMode == 2) {
+        if (CLiveViewHost* host = CLiveViewHost::Get())
+            host->DigitalZoom(record, false, QPoint(), QPoint());
+        m_pTessela->SetFunctionParam(window, 0);
+        record->mouseMode = 0;
+        return;
+    }
+    m_pTessela->SetFunctionParam(window, 2);
+    record->mouseMode = 2;
+}
+
+void CLiveViewWidget::slot_RealRange(int nWndIndex, QPoint start, QPoint end)
+{
+    CPlayWndInfo* record = LiveRecord(nWndIndex);
+    if (!record)
+        return;
+    const bool on = start.x() < std::max(end.x(), 0);
+    if (CLiveViewHost* host = CLiveViewHost::Get())
+        host->DigitalZoom(record, on, start, end);
+}
+
+bool CLiveViewWidget::MaySwap(const CPlayWndInfo* record) const
+{
+    if (record->wndKind >= 2)
+        return false;
+    const std::string key = LiveChannelKey(long(record->devId), record->channel).toStdString();
+    if (record->state == 1 && COrgDataStore::GetInstance()->GetReplayState(key))
+        return false;
+    LiveDeviceRef device = FetchLiveDevice(long(record->devId));
+    if (!device)
+        return true;
+    LIVE_STREAM_ENTRY entry;
+    return device->DevFac != 4 && device->DevFac != 9 && COrgDataStore::GetInstance()->GetStreamEntry(key, entry) &&
+           entry.OpenFlag == 1;
+}
+
+void CLiveViewWidget::slot_ExchangeDisplay(int nSrcWndIndex, int nDstWndIndex)
+{
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    CPlayWndInfo* source = context->GetWndInfo(m_nPageIndex, nSrcWndIndex);
+    CPlayWndInfo* target = context->GetWndInfo(m_nPageIndex, nDstWndIndex);
+    CLiveViewHost* host = CLiveViewHost::Get();
+    if (!source || !target || !host || (source->state != 1 && target->state != 1) || !MaySwap(source) ||
+        !MaySwap(target))
+        return;
+    Inner_Msg_t msg;
+    std::memset(&msg, 0, sizeof(msg));
+    msg.msgId = 156;
+    msg.msgKind = MsgKind_Request;
+    msg.param1 = int32_t(source->devId);
+    msg.param2 = int32_t(target->devId);
+    msg.param3 = source->channel;
+    msg.param4 = target->channel;
+    msg.addr1 = uint64_t(reinterpret_cast<quintptr>(source->wndWidget));
+    msg.addr2 = uint64_t(reinterpret_cast<quintptr>(target->wndWidget));
+    msg.addr3 = source->nativeWnd;
+    msg.addr4 = target->nativeWnd;
+    msg.devId = uint32_t(m_nPageIndex * 1000 + nSrcWndIndex);
+    msg.value1 = m_nPageIndex * 1000 + nDstWndIndex;
+    host->SendLogicMsg(msg);
+    const bool sourceRecording = m_pTessela->btncheck(nSrcWndIndex, BTN_LOCAL_RECORD);
+    m_pTessela->SetBtnCheck(nSrcWndIndex, BTN_LOCAL_RECORD, m_pTessela->btncheck(nDstWndIndex, BTN_LOCAL_RECORD));
+    m_pTessela->SetBtnCheck(nDstWndIndex, BTN_LOCAL_RECORD, sourceRecording);
+    for (const auto& [window, record] : {std::make_pair(nSrcWndIndex, source), std::make_pair(nDstWndIndex, target)}) {
+        m_pTessela->SetBtnCheck(window, BTN_DIGITAL_ZOOM, false);
+        host->DigitalZoom(record, false, QPoint(), QPoint());
+        m_pTessela->SetFunctionParam(window, 0);
+        record->mouseMode = 0;
+    }
+    m_pTessela->ExchangeDisplay(nSrcWndIndex, nDstWndIndex);
 }

@@ -15,7 +15,10 @@ class CImageAdjustDialog;
 class COrganizationswnd;
 class CPTZwnd;
 class CTessela;
+class CPlayWndInfo;
+class QAction;
 class QComboBox;
+class QMenu;
 class QFrame;
 class QPushButton;
 class QTreeWidgetItem;
@@ -41,6 +44,19 @@ public:
     static int LayoutFor(int num);
     // The PTZ code of a mouse PTZ command of the grid; -1 for none.
     static int PtzCodeOfGridCommand(int command);
+
+    // Per-channel right bits of the window operations.
+    static constexpr qlonglong kPlaybackRight = 2;
+    static constexpr qlonglong kBackupRight = 4;
+
+    void BuildWindowMenu(int window, QMenu& menu);
+    void RunMenuAction(int data);
+    void CloseWnd(CPlayWndInfo* record);
+    void SwitchRecord(CPlayWndInfo* record);
+    void SwitchSound(CPlayWndInfo* record);
+    void Snapshot(CPlayWndInfo* record);
+    // The snapshot file for a window; empty when it cannot be made.
+    QString MakePicturePath(int window, int& format);
 
 signals:
     void sig_RefreshInterface(int);
@@ -73,6 +89,13 @@ public slots:
     void slot_MousePtz();
     void slot_updateCmbTourPlan();
     void slot_btnTourPlanClick();
+    void slot_OnRBtnWnd(int nWndNo);
+    void slot_OnMenuTriggered(QAction* action);
+    void slot_OnWndBtnClick(int nWnd, Btn_type_EX btntype);
+    void slot_ExchangeDisplay(int nSrcWndIndex, int nDstWndIndex);
+    void slot_closeAllWnd();
+    void slot_RealRange(int nWndIndex, QPoint start, QPoint end);
+    void slot_ReplayChange(int key, bool on);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -87,6 +110,12 @@ private:
     int OwnWindow(int key) const;
     void StoreShowMode();
     void ReconnectWindow(int window, bool& flaggedSeen);
+    CPlayWndInfo* LiveRecord(int window) const;
+    bool HasChannelRight(const CPlayWndInfo* record, qlonglong bits) const;
+    void SwitchReplay(CPlayWndInfo* record);
+    void SwitchZoom(int window, CPlayWndInfo* record);
+    void SwitchStream(CPlayWndInfo* record, int stream);
+    bool MaySwap(const CPlayWndInfo* record) const;
 
     int m_nPageIndex;
     bool m_bPtzOpen = false;

@@ -1,4 +1,8 @@
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -10,6 +14,7 @@
 #include "LiveStoreFixture.h"
 #include "Tessela.h"
 #include "app/CPlayWndInfo.h"
+#include "testsupport/TempQtFolder.h"
 #include "pages/tours/XMLMonitorScheme.h"
 #include "pages/tours/XMLPlan.h"
 
@@ -176,6 +181,137 @@ TEST_F(LivePageFixture, TourComboKeepsPlanIdsAndStartsTheChosenPlan)
     page.TourButton()->click();
     EXPECT_FALSE(page.TourButton()->isChecked());
     EXPECT_TRUE(host.Take().isEmpty());
+}
+
+}   // namespace
+
+namespace {
+
+class WindowOpsFixture : public LivePageFixture {
+protected:
+    int AddVendorDevice(const char* name, int vendor, int channels)
+    {
+        DEVICE_INFO device;
+        std::strncpy(device.DevName, name, sizeof(device.DevName) - 1);
+        std::snprintf(device.Adress, sizeof(device.Adress), "127.0.0.%d", 60 + ++added);
+        device.DevFac = vendor;
+        device.TotalChannel = channels;
+        return store->AddDevice(&device, false);
+    }
+    CPlayWndInfo* Live(int wnd, int devId, int channel)
+    {
+        CPlayWndInfo* record = CGlobalContext::GetInstance()->GetWndInfo(0, wnd);
+        record->state = 1;
+        record->devId = uint32_t(devId);
+        record->channel = channel;
+        record->wndKind = 1;
+        record->streamType = 2;
+        return record;
+    }
+    static QStringList Texts(QMenu& menu)
+    {
+        QStringList texts;
+        for (QAction* action : menu.actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    }
+    int added = 0;
+};
+
+TEST_F(WindowOpsFixture, TheWindowMenuFitsTheWindowAndItsDevice)
+{
+    CLiveViewWidget page(0);
+    QMenu empty;
+    page.BuildWindowMenu(2, empty);
+    EXPECT_EQ(Texts(empty), (QStringList{"Window:3", "Window Scale", "-", "Close All Video", "Full Screen"}));
+    Live(1, AddVendorDevice("Twelve", 12, 2), 2);
+    QMenu remote;
+    page.BuildWindowMenu(1, remote);
+    EXPECT_EQ(Texts(remote), (QStringList{"Window:2", "Digital Zoom", "Start Record", "Open Remote Control",
+                                          "Instant playback", "-", "Window Scale", "-", "Close Video",
+                                          "Close All Video", "Full Screen"}));
+    Live(3, 999, 0);
+    QMenu gone;
+    page.BuildWindowMenu(3, gone);
+    EXPECT_TRUE(gone.isEmpty()) << "a device no longer in the store shows no menu";
+}
+
+TEST_F(WindowOpsFixture, SoundGoesToOneWindowOfThePage)
+{
+    const int dev = AddVendorDevice("Gate", 0, 4);
+    CLiveViewWidget page(0);
+    CPlayWndInfo* five = Live(5, dev, 1);
+    CPlayWndInfo* three = Live(3, dev, 0);
+    five->soundOn = true;
+    page.SwitchSound(three);
+    EXPECT_TRUE(three->soundOn);
+    EXPECT_FALSE(five->soundOn);
+    EXPECT_EQ(host.Take(), (QStringList{"stopsound", "opensound", "getvolume", "fresh 3"}));
+    CGlobalContext::GetInstance()->TalkDevice = dev;
+    page.SwitchSound(five);
+    EXPECT_FALSE(five->soundOn) << "no sound during a talk";
+    CGlobalContext::GetInstance()->TalkDevice = 0;
+}
+
+TEST_F(WindowOpsFixture, SnapshotNamesStayInsideTheSnapshotFolder)
+{
+    TempQtFolder pictures(QStringLiteral("pic"));
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    context->PicturePath = pictures.Base() + "/shots";
+    context->Picture = 0;
+    CLiveViewWidget page(0);
+    Live(0, AddVendorDevice("Gate", 0, 4), 1);
+    Live(1, AddVendorDevice("../../etc/x", 0, 4), 0);
+    int format = -1;
+    const QString gate = page.MakePicturePath(0, format);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("/shots/Gate_Channel_2-\\d{8}_\\d{6}\\.jpg$")).match(gate).hasMatch()) << gate.toStdString();
+    EXPECT_EQ(format, 0);
+    EXPECT_TRUE(QDir(context->PicturePath).exists());
+    const QString odd = page.MakePicturePath(1, format);
+    EXPECT_EQ(QFileInfo(odd).absolutePath(), QDir(context->PicturePath).absolutePath()) << odd.toStdString();
+    EXPECT_TRUE(QFileInfo(odd).fileName().startsWith(QStringLiteral("_._.._etc_x_Channel_1-"))) << odd.toStdString();
+    page.Snapshot(CGlobalContext::GetInstance()->GetWndInfo(0, 0));
+    EXPECT_EQ(host.Take(), (QStringList{"capture 0 format 0"}));
+    EXPECT_EQ(host.picturePath, gate.left(gate.size() - 10) + host.picturePath.right(10));
+    context->PicturePath.clear();
+}
+
+TEST_F(WindowOpsFixture, RightsGateRecordingAndInstantPlayback)
+{
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    const int dev = AddVendorDevice("Gate", 0, 4);
+    CLiveViewWidget page(0);
+    CPlayWndInfo* record = Live(0, dev, 1);
+    context->ChannelRights.clear();
+    context->ChannelRights.insert(QStringLiteral("%1:1").arg(dev), QStringLiteral("1"));
+    page.SwitchRecord(record);
+    page.slot_OnWndBtnClick(0, BTN_INSTANT_PLAYBACK);
+    EXPECT_TRUE(host.Take().isEmpty());
+    context->ChannelRights.insert(QStringLiteral("%1:1").arg(dev), QString::number(1 | 2 | 4));
+    page.SwitchRecord(record);
+    page.slot_OnWndBtnClick(0, BTN_INSTANT_PLAYBACK);
+    EXPECT_EQ(host.Take(), (QStringList{"switchrecord 0", QStringLiteral("startreplay %1:1 key 0").arg(dev)}));
+}
+
+TEST_F(WindowOpsFixture, SwapsNeedOpenStreamsAndAllowedVendors)
+{
+    const int gate = AddVendorDevice("Gate", 0, 4);
+    const int four = AddVendorDevice("Four", 4, 4);
+    CLiveViewWidget page(0);
+    Live(0, gate, 0);
+    Live(1, four, 0);
+    LIVE_STREAM_ENTRY open;
+    open.OpenFlag = 1;
+    store->SetStreamEntry(QStringLiteral("%1:0").arg(gate).toStdString(), open);
+    store->SetStreamEntry(QStringLiteral("%1:0").arg(four).toStdString(), open);
+    page.slot_ExchangeDisplay(0, 1);
+    EXPECT_TRUE(host.Take().isEmpty()) << "vendor 4 cannot be swapped";
+    page.slot_ExchangeDisplay(0, 2);
+    EXPECT_EQ(host.Take(), (QStringList{"msg 156 kind 0 dev 0", "zoom off", "zoom off"}));
+    EXPECT_EQ(host.last.param1, gate);
+    EXPECT_EQ(host.last.value1, 2);
+    page.slot_closeAllWnd();
+    EXPECT_EQ(host.Take().size(), 75);
 }
 
 }   // namespace

@@ -65,6 +65,24 @@ public:
     void StartHandleRecord(CPlayWndInfo*) override { Log(QStringLiteral("record")); }
     void StartTour(XMLPlan*) override { Log(QStringLiteral("starttour")); }
     void StopTour() override { Log(QStringLiteral("stoptour")); }
+    void CloseVideo(int key, int kind, int reopen) override { Log(QStringLiteral("closevideo %1 kind %2 reopen %3").arg(key).arg(kind).arg(reopen)); }
+    int SwitchHandleRecord(int key) override
+    {
+        Log(QStringLiteral("switchrecord %1").arg(key));
+        return recordResult;
+    }
+    int recordResult = 0;
+    void CloseSound(CPlayWndInfo*) override { Log(QStringLiteral("closesound")); }
+    void CapturePicture(int key, const QString& path, int format) override
+    {
+        Log(QStringLiteral("capture %1 format %2").arg(key).arg(format));
+        picturePath = path;
+    }
+    QString picturePath;
+    void StartReplay(int devId, int channel, int key) override { Log(QStringLiteral("startreplay %1:%2 key %3").arg(devId).arg(channel).arg(key)); }
+    void StopReplay(int devId, int channel) override { Log(QStringLiteral("stopreplay %1:%2").arg(devId).arg(channel)); }
+    void DigitalZoom(CPlayWndInfo*, bool on, QPoint, QPoint) override { Log(QStringLiteral("zoom %1").arg(on ? "on" : "off")); }
+    void EmitFreshRtMonitor(int window) override { Log(QStringLiteral("fresh %1").arg(window)); }
     void StopAllSound() override { Log(QStringLiteral("stopsound")); }
     void SetVideoColor(int b, int c, int s, int h) override { Log(QStringLiteral("color %1 %2 %3 %4").arg(b).arg(c).arg(s).arg(h)); }
     void GetVideoColor(CPlayWndInfo*) override { Log(QStringLiteral("getcolor")); }
