@@ -62,6 +62,7 @@ int main(int argc, char** argv)
     const int style = args.value(2).toInt() == 2 ? 2 : 1;
     CGallerySkin::UseLanguage(stage);
     CGallerySkin::Use(stage, CGallerySkin::kSkins[style - 1]);
+    CTessela::SetLanguageFile(stage + "/Language/en.ini");
     StoreTestTree files;
     XMLDeviceInfo::CreateDefaultFile();
     COrgDataStore* store = COrgDataStore::GetInstance();
