@@ -1,3 +1,405 @@
 #include "logic/CConfigureMdl.h"
 
-CConfigureMdl::CConfigureMdl(CProcessBase* owner) : CWorkerMdl(owner) {}
+#include <cstring>
+#include <memory>
+
+#include "kxsdk/ClientRecords.h"
+#include "logic/CDeviceRef.h"
+#include "logic/CNetSdkWrapper.h"
+#include "logic/CSdkManager.h"
+#include "logic/LogicMsgIds.h"
+#include "store/COrgDataStore.h"
+#include "store/DeviceConfigRecords.h"
+#include "store/PtzRecords.h"
+#include "store/TextField.h"
+
+namespace {
+
+constexpr uint32_t kPtzReadPresets = 10;
+constexpr uint32_t kPtzSetPreset = 12;
+constexpr uint32_t kPtzDeletePreset = 13;
+constexpr uint32_t kPtzReadTours = 36;
+constexpr uint32_t kPtzAddTourPoint = 37;
+constexpr uint32_t kPtzRemoveTourPoint = 38;
+constexpr uint32_t kPtzDeleteTour = 39;
+constexpr uint32_t kCmdChannelNames = 1;
+constexpr uint32_t kConfigTimeoutMs = 1000;
+
+std::string PtzKey(uint32_t devId, int32_t channel)
+{
+    return QStringLiteral("%1:%2").arg(devId).arg(channel).toStdString();
+}
+
+// The run state a successful "other" PTZ command leaves; -1 leaves it as it was.
+int32_t RunStateAfter(int32_t command, bool stop)
+{
+    switch (command) {
+    case 14: return stop ? 0 : 3;
+    case 40: return 4;
+    case 41: case 45: case 49: return 0;
+    case 44: return 1;
+    case 48: return 2;
+    default: return -1;
+    }
+}
+
+uint32_t MouseEventCode(int32_t button, int32_t phase)
+{
+    if (button == 0)
+        return phase == 0 ? 1 : phase == 1 ? 2 : 0;
+    if (button == 1)
+        return phase == 0 ? 4 : phase == 1 ? 5 : 0;
+    return button == 2 ? 3 : 0;
+}
+
+#pragma pack(push, 1)
+struct MouseRecord {
+    uint32_t code;
+    uint16_t zero1;
+    uint16_t x;
+    uint16_t y;
+    uint16_t zero2;
+};
+#pragma pack(pop)
+
+}  // namespace
+
+CConfigureMdl::CConfigureMdl(CProcessBase* owner, const CLiveServices& services)
+    : CWorkerMdl(owner), m_services(services)
+{
+}
+
+CNetSdkWrapper* CConfigureMdl::NetSdk(const DEVICE_INFO& device) const
+{
+    return m_services.Sdk()->GetNetSdk(device.DevFac);
+}
+
+void CConfigureMdl::Answer(const Inner_Envelope_t& request, int32_t result)
+{
+    Inner_Envelope_t response{};
+    MakeResponse(request, response, result);
+    SendMsg(response, nullptr);
+}
+
+int CConfigureMdl::OnRequest(const Inner_Envelope_t& envelope)
+{
+    return HandleRequest(envelope);
+}
+
+int CConfigureMdl::HandleRequest(const Inner_Envelope_t& request)
+{
+    switch (request.msg.msgId) {
+    case MSG_PTZ_GET_PRESETS:
+    case MSG_PTZ_GET_TOURS:
+        return HandlePresetsOrTours(request);
+    case MSG_PTZ_SET_PRESET:
+        return HandleSetPreset(request);
+    case MSG_PTZ_DELETE_PRESET:
+        return HandleDeletePreset(request);
+    case MSG_PTZ_ADD_TOUR_POINT:
+    case MSG_PTZ_REMOVE_TOUR_POINT:
+        return HandleTourPoint(request);
+    case MSG_PTZ_DELETE_TOUR:
+        return HandleDeleteTour(request);
+    case MSG_PTZ_DIRECTION:
+    case MSG_PTZ_LENS:
+        return HandleMove(request);
+    case MSG_PTZ_OTHER:
+        return HandleOtherPtz(request);
+    case MSG_GET_DEV_CONFIG:
+    case MSG_SET_DEV_CONFIG:
+        return HandleConfig(request);
+    case MSG_GET_CHANNEL_NAMES:
+    case MSG_SET_CHANNEL_NAMES:
+        return HandleChannelNames(request);
+    default:
+        return CWorkerMdl::OnRequest(request);
+    }
+}
+
+int CConfigureMdl::OnNotify(const Inner_Envelope_t& envelope)
+{
+    if (envelope.msg.msgId == MSG_MOUSE_EVENT)
+        HandleMouse(envelope.msg);
+    else if (envelope.msg.msgId == MSG_SYNC_TIME)
+        HandleSyncTime(envelope.msg);
+    return 0;
+}
+
+// One PTZ call with the device's login and library; 0 after the answer, -1 on any failure.
+int CConfigureMdl::Ptz(const Inner_Envelope_t& request, uint32_t command, kxsdk::PtzParam& param, void* buffer,
+                       bool read)
+{
+    const Inner_Msg_t& msg = request.msg;
+    CDeviceRef device(msg.devId);
+    if (!device || device->LoginHandle <= 0)
+        return -1;
+    CNetSdkWrapper* net = NetSdk(*device);
+    if (!net || !net->SendPtzCtrl(device->LoginHandle, uint32_t(msg.param1), command, &param,
+                                  reinterpret_cast<uint64_t>(buffer), read ? 1 : 0, 0))
+        return -1;
+    return 0;
+}
+
+int CConfigureMdl::HandlePresetsOrTours(const Inner_Envelope_t& request)
+{
+    const bool presets = request.msg.msgId == MSG_PTZ_GET_PRESETS;
+    kxsdk::PtzParam param{};
+    param.next = 1;
+    const std::string key = PtzKey(request.msg.devId, request.msg.param1);
+    if (presets) {
+        auto list = std::make_unique<PTZ_PRESET_LIST>();
+        std::memset(list.get(), 0, sizeof *list);
+        if (Ptz(request, kPtzReadPresets, param, list.get(), true) != 0)
+            return -1;
+        COrgDataStore::GetInstance()->SetPtzPresets(key, *list);
+    } else {
+        auto list = std::make_unique<PTZ_TOUR_LIST>();
+        std::memset(list.get(), 0, sizeof *list);
+        if (Ptz(request, kPtzReadTours, param, list.get(), true) != 0)
+            return -1;
+        COrgDataStore::GetInstance()->SetPtzTours(key, *list);
+    }
+    Answer(request, 0);
+    return 0;
+}
+
+int CConfigureMdl::HandleSetPreset(const Inner_Envelope_t& request)
+{
+    const Inner_Msg_t& msg = request.msg;
+    kxsdk::PtzParam param{};
+    param.second = msg.value1;
+    PTZ_PRESET_ENTRY entry{};
+    entry.Head[0] = uint8_t(msg.param1);
+    entry.PresetNo = uint8_t(msg.value1);
+    entry.Rest[0] = uint8_t(msg.param2);
+    entry.Rest[1] = uint8_t(msg.param3);
+    std::strncpy(reinterpret_cast<char*>(&entry.Rest[2]), msg.text1, 31);
+    if (Ptz(request, kPtzSetPreset, param, &entry, true) != 0)
+        return -1;
+    COrgDataStore::GetInstance()->SetPtzPreset(PtzKey(msg.devId, msg.param1), entry);
+    Answer(request, 0);
+    return 0;
+}
+
+int CConfigureMdl::HandleDeletePreset(const Inner_Envelope_t& request)
+{
+    const Inner_Msg_t& msg = request.msg;
+    kxsdk::PtzParam param{};
+    param.second = msg.value1;
+    if (Ptz(request, kPtzDeletePreset, param, nullptr, true) != 0)
+        return -1;
+    PTZ_PRESET_ENTRY entry{};
+    entry.Head[0] = uint8_t(msg.param1);
+    entry.PresetNo = uint8_t(msg.value1);
+    const std::string key = PtzKey(msg.devId, msg.param1);
+    COrgDataStore::GetInstance()->DeletePtzPreset(key, entry);
+    COrgDataStore::GetInstance()->RemovePresetFromTours(key, entry);
+    Answer(request, 0);
+    return 0;
+}
+
+int CConfigureMdl::HandleTourPoint(const Inner_Envelope_t& request)
+{
+    const Inner_Msg_t& msg = request.msg;
+    const bool add = msg.msgId == MSG_PTZ_ADD_TOUR_POINT;
+    const std::string key = PtzKey(msg.devId, msg.param1);
+    PTZ_TOUR_POINT_REQ point{};
+    point.Unused = uint16_t(msg.param1);
+    point.TourNo = uint16_t(msg.param2);
+    kxsdk::PtzParam param{};
+    if (add) {
+        point.Point.Head[1] = uint8_t(msg.value3);
+        point.Point.PresetNo = uint8_t(msg.param3);
+        point.Point.Rest[0] = uint8_t(msg.value2);
+        point.Point.Rest[1] = uint8_t(msg.value1);
+        param.first = msg.param2;
+        param.second = msg.param3;
+        param.third = msg.value1;
+        param.fourth = msg.value2;
+        param.fifth = msg.value3;
+    } else {
+        if (!COrgDataStore::GetInstance()->GetPtzPreset(key, msg.param3, point.Point))
+            point.Point.PresetNo = uint8_t(msg.param3);
+        param.first = msg.param2;
+        param.second = msg.param3;
+        param.fifth = msg.value3;
+    }
+    if (Ptz(request, add ? kPtzAddTourPoint : kPtzRemoveTourPoint, param, nullptr, true) != 0)
+        return -1;
+    if (add)
+        COrgDataStore::GetInstance()->AddTourPoint(key, point);
+    else
+        COrgDataStore::GetInstance()->RemoveTourPoint(key, point);
+    Answer(request, 0);
+    return 0;
+}
+
+int CConfigureMdl::HandleDeleteTour(const Inner_Envelope_t& request)
+{
+    kxsdk::PtzParam param{};
+    param.first = request.msg.param2;
+    if (Ptz(request, kPtzDeleteTour, param, nullptr, true) != 0)
+        return -1;
+    COrgDataStore::GetInstance()->DeletePtzTour(PtzKey(request.msg.devId, request.msg.param1), request.msg.param2);
+    Answer(request, 0);
+    return 0;
+}
+
+int CConfigureMdl::HandleMove(const Inner_Envelope_t& request)
+{
+    const Inner_Msg_t& msg = request.msg;
+    kxsdk::PtzParam param{};
+    if (msg.msgId == MSG_PTZ_DIRECTION)
+        param.first = msg.param3;
+    param.second = msg.param3;
+    param.switchFlag = msg.value2 != 0 ? 1 : 0;
+    CDeviceRef device(msg.devId);
+    if (!device || !device->LoginHandle)
+        return -1;
+    CNetSdkWrapper* net = NetSdk(*device);
+    if (!net || !net->SendPtzCtrl(device->LoginHandle, uint32_t(msg.param1), uint32_t(msg.param2), &param, 0, 0, 0))
+        return -1;
+    Answer(request, 0);
+    return 0;
+}
+
+int CConfigureMdl::HandleOtherPtz(const Inner_Envelope_t& request)
+{
+    const Inner_Msg_t& msg = request.msg;
+    CDeviceRef device(msg.devId);
+    if (!device)
+        return -1;
+    COrgDataStore* store = COrgDataStore::GetInstance();
+    if (store->GetDevLoginState(int(msg.devId)) == 0)
+        return LoginFirst(request);
+    CNetSdkWrapper* net = NetSdk(*device);
+    if (!net)
+        return -1;
+    kxsdk::PtzParam param{};
+    const int32_t command = msg.param2;
+    if (command == 11) {
+        param.second = msg.param3;
+    } else if (command == 14) {
+        param.first = msg.param3;
+        param.switchFlag = msg.value2 != 0 ? 1 : 0;
+    } else if ((command >= 42 && command <= 49) || command == 53 || command == 54) {
+        param.first = msg.param3;
+    }
+    if (!net->SendPtzCtrl(device->LoginHandle, uint32_t(msg.param1), uint32_t(command), &param, 0, 0, 0))
+        return -1;
+    const int32_t code = RunStateAfter(command, msg.value2 != 0);
+    if (code >= 0) {
+        PTZ_RUN_STATE state{};
+        std::memcpy(state.Data, &code, sizeof code);
+        std::memcpy(state.Data + 4, &msg.devId, sizeof msg.devId);
+        store->SetPtzRunState(PtzKey(msg.devId, msg.param1), state);
+    }
+    Answer(request, 0);
+    return 0;
+}
+
+int CConfigureMdl::LoginFirst(const Inner_Envelope_t& request)
+{
+    Inner_Envelope_t login{};
+    login.msg = request.msg;
+    login.msg.msgId = MSG_LOGIN_DEVICE;
+    login.msg.msgKind = MsgKind_Request;
+    login.senderId = ModuleId_Configure;
+    login.receiverId = ModuleId_Login;
+    login.msg.contextId = SaveContext(request);
+    SendMsg(login, nullptr);
+    return 0;
+}
+
+int CConfigureMdl::OnResponse(const Inner_Envelope_t& response, const Inner_Envelope_t& request)
+{
+    Inner_Envelope_t saved{};
+    if (TakeContext(request.msg.contextId, saved) != 0 || request.msg.msgId != MSG_LOGIN_DEVICE)
+        return -1;
+    if (response.msg.result != 0 && response.msg.result != 1) {
+        Answer(saved, -1);
+        return 0;
+    }
+    // A device that is still not logged in would send the login again: answer instead.
+    if (COrgDataStore::GetInstance()->GetDevLoginState(int(saved.msg.devId)) == 0) {
+        Answer(saved, -1);
+        return 0;
+    }
+    const int result = HandleRequest(saved);
+    if (result != 0)
+        Answer(saved, result);
+    return 0;
+}
+
+int CConfigureMdl::HandleConfig(const Inner_Envelope_t& request)
+{
+    const Inner_Msg_t& msg = request.msg;
+    CDeviceRef device(msg.devId);
+    if (!device || !device->LoginHandle)
+        return -1;
+    CNetSdkWrapper* net = NetSdk(*device);
+    if (!net)
+        return -1;
+    const bool done =
+        msg.msgId == MSG_GET_DEV_CONFIG
+            ? net->GetDevConfig(device->LoginHandle, uint32_t(msg.value1), uint32_t(msg.param2),
+                                reinterpret_cast<void*>(msg.addr2), reinterpret_cast<void*>(msg.addr1),
+                                kConfigTimeoutMs, uint32_t(msg.param1), 0)
+            : net->SetDevConfig(device->LoginHandle, uint32_t(msg.value1), msg.param2,
+                                reinterpret_cast<void*>(msg.addr1), msg.param1, 0);
+    if (!done)
+        return -1;
+    Answer(request, 0);
+    return 0;
+}
+
+int CConfigureMdl::HandleChannelNames(const Inner_Envelope_t& request)
+{
+    const Inner_Msg_t& msg = request.msg;
+    COrgDataStore* store = COrgDataStore::GetInstance();
+    auto names = std::make_unique<VG_CHANNELNAME_CFG>();
+    std::memset(names.get(), 0, sizeof *names);
+    const bool read = msg.msgId == MSG_GET_CHANNEL_NAMES;
+    if (!read && store->GetChannelNames(int(msg.devId), *names) != 0)
+        return -1;
+    CDeviceRef device(msg.devId);
+    if (!device || !device->LoginHandle)
+        return -1;
+    CNetSdkWrapper* net = NetSdk(*device);
+    if (!net)
+        return -1;
+    const bool done = read ? net->GetDevConfig(device->LoginHandle, kCmdChannelNames, uint32_t(-1), nullptr,
+                                               names.get(), kConfigTimeoutMs, 0, 0)
+                           : net->SetDevConfig(device->LoginHandle, kCmdChannelNames, -1, names.get(), 0, 0);
+    if (!done)
+        return -1;
+    if (read)
+        store->SetChannelNames(int(msg.devId), *names);
+    Answer(request, 0);
+    return 0;
+}
+
+void CConfigureMdl::HandleMouse(const Inner_Msg_t& msg)
+{
+    CDeviceRef device(msg.devId);
+    if (!device || !device->LoginHandle)
+        return;
+    CNetSdkWrapper* net = NetSdk(*device);
+    if (!net)
+        return;
+    MouseRecord record{};
+    record.code = MouseEventCode(msg.param3, msg.param4);
+    record.x = uint16_t(msg.param1);
+    record.y = uint16_t(msg.param2);
+    net->MouseClick(device->LoginHandle, &record);
+}
+
+void CConfigureMdl::HandleSyncTime(const Inner_Msg_t& msg)
+{
+    CDeviceRef device(msg.devId);
+    if (!device || !device->LoginHandle)
+        return;
+    if (CNetSdkWrapper* net = NetSdk(*device))
+        net->SynDeviceTime(device->LoginHandle);
+}

@@ -10,12 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "BareDecode.h"
 #include "GridRun.h"
 #include "TestMedia.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
 
 namespace {
 
@@ -35,44 +33,6 @@ std::vector<std::vector<uint8_t>> MakeClip() {
         return playsdk_test::Rgb{(x * 3 + y) & 255, (y * 2 + i * 5) & 255, ((x ^ y) + i) & 255};
     };
     return playsdk_test::EncodeStream(spec);
-}
-
-// Decodes the clip `rounds` times with one decoder thread, nothing drawn; returns the pictures decoded.
-int BareDecode(const std::vector<std::vector<uint8_t>>& clip, int rounds) {
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-    AVCodecContext* decoder = avcodec_alloc_context3(codec);
-    decoder->thread_count = 1;
-    decoder->flags |= AV_CODEC_FLAG_LOW_DELAY;
-    avcodec_open2(decoder, codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* picture = av_frame_alloc();
-    int frames = 0;
-    for (int r = 0; r < rounds; ++r)
-        for (const auto& f : clip) {
-            av_new_packet(packet, int(f.size() - 32));
-            std::copy(f.begin() + 32, f.end(), packet->data);
-            avcodec_send_packet(decoder, packet);
-            av_packet_unref(packet);
-            while (avcodec_receive_frame(decoder, picture) == 0) {
-                ++frames;
-                av_frame_unref(picture);
-            }
-        }
-    av_frame_free(&picture);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    return frames;
-}
-
-// CPU ms per frame of bare decoding with `streams` decoders side by side, as the ports run.
-double BareDecodeCpuPerFrameMs(const std::vector<std::vector<uint8_t>>& clip, int streams, int rounds) {
-    std::atomic<int> frames{0};
-    const double before = ProcessCpuSeconds();
-    std::vector<std::thread> threads;
-    for (int i = 0; i < streams; ++i) threads.emplace_back([&] { frames += BareDecode(clip, rounds); });
-    for (auto& t : threads) t.join();
-    const double cpu = ProcessCpuSeconds() - before;
-    return frames ? cpu * 1000.0 / frames : 0;
 }
 
 }  // namespace
