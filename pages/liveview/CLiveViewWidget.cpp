@@ -459,10 +459,10 @@ void CLiveViewWidget::ReconnectWindow(int window, bool& flaggedSeen)
     if (entry.OpenFlag != 0)
         return;
     // An open that never got its answer is asked again after a while.
-    if (entry.SixthValue != 1 && ++m_waitingPasses[window] < kUnansweredPasses)
+    if (entry.LiveFlag != 1 && ++m_waitingPasses[window] < kUnansweredPasses)
         return;
     m_waitingPasses[window] = 0;
-    entry.SixthValue = 0;   // an open of the channel now waits for its answer
+    entry.LiveFlag = 0;   // an open of the channel now waits for its answer
     store->SetStreamEntry(key, entry);
     CLiveViewHost* host = CLiveViewHost::Get();
     if (!host)
