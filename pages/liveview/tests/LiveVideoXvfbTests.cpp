@@ -9,12 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "CGallerySkin.h"
 #include "CLiveViewHandleHost.h"
 #include "CLiveViewWidget.h"
 #include "COrganizationswnd.h"
+#include "CPTZwnd.h"
+#include "widgets/CPTZButtons.h"
+#include "widgets/CPushButton.h"
 #include "LivePage.h"
 #include <QTest>
 
@@ -69,6 +73,24 @@ private:
 bool IsRed(const QColor& c)
 {
     return c.red() > 170 && c.green() < 80 && c.blue() < 80;
+}
+
+// Pumps the logic messages and the page's events until `done` holds; false after `ms`.
+bool RunUntil(LivePage& logic, const std::function<bool()>& done, int ms)
+{
+    for (int waited = 0; waited < ms; waited += 50) {
+        logic.PumpUntil(done, 50);
+        QApplication::processEvents();
+        if (done())
+            return true;
+    }
+    return false;
+}
+
+bool CellIsRed(QWidget* cell)
+{
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(cell->winId()).toImage();
+    return !shot.isNull() && IsRed(shot.pixelColor(shot.width() / 2, shot.height() / 2));
 }
 
 class LiveVideo : public ::testing::TestWithParam<int> {};
@@ -129,14 +151,25 @@ TEST_P(LiveVideo, ADoubleClickedChannelPlaysInTheActiveCell)
         CPlayWndInfo* wnd = context->GetWndInfo(0, 0);
         ASSERT_TRUE(logic.PumpUntil([&] { return wnd->state == 1 && logic.HasWndState(0, 0); }));
         auto* cell = static_cast<QWidget*>(page.Grid()->GetHWND(0));
-        bool red = false;
-        for (int i = 0; i < 100 && !red; ++i) {
-            logic.PumpUntil([] { return false; }, 100);
-            QApplication::processEvents();
-            const QImage shot = QGuiApplication::primaryScreen()->grabWindow(cell->winId()).toImage();
-            red = !shot.isNull() && IsRed(shot.pixelColor(shot.width() / 2, shot.height() / 2));
-        }
-        EXPECT_TRUE(red) << "the channel's red picture shows in the cell";
+        EXPECT_TRUE(RunUntil(logic, [&] { return CellIsRed(cell); }, 10000)) << "the channel's red picture shows";
+
+        // The pad steers the camera of the active window: the simulator's PTZ state moves.
+        context->ActiveLiveWnd[0] = 0;
+        auto ptzState = [&] { return devsim.Control("ptz cam 0").back(); };
+        const std::string before = ptzState();
+        const size_t answers = logic.answers.size();
+        emit page.PtzPanel()->Pad()->m_pBtnRight->sig_btnClick(3, 0);
+        EXPECT_TRUE(RunUntil(logic, [&] { return logic.HasAnswer(259, answers); }, 10000));
+        EXPECT_NE(ptzState(), before) << before;
+        emit page.PtzPanel()->Pad()->m_pBtnRight->sig_btnClick(3, 1);
+        RunUntil(logic, [&] { return logic.answers.size() > answers + 1; }, 5000);
+
+        // A dropped device comes back and the page's reconnect passes play its window again.
+        devsim.Control("fault cam drop");
+        ASSERT_TRUE(RunUntil(logic, [&] { return wnd->reconnectWait; }, 10000));
+        page.slot_startReconnectTimer();
+        EXPECT_TRUE(RunUntil(logic, [&] { return !wnd->reconnectWait && wnd->state == 1; }, 20000));
+        EXPECT_TRUE(RunUntil(logic, [&] { return CellIsRed(cell); }, 10000)) << "plays again after the drop";
         // Kept in the build folder to be looked at.
         QGuiApplication::primaryScreen()->grabWindow(page.winId())
             .save(QStringLiteral(RURIVI_LIVEVIEW_SHOTS "/liveview_video_%1.png").arg(skin.folder));
