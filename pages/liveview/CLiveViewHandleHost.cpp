@@ -1,0 +1,109 @@
+#include "CLiveViewHandleHost.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/CPlayWndInfo.h"
+#include "logic/CDecodeChannel.h"
+#include "logic/CMonitorHandle.h"
+#include "logic/LogicMsgIds.h"
+
+CMonitorHandle* CLiveViewHandleHost::Handle() const
+{
+    return m_handle ? m_handle : CMonitorHandle::GetInstance();
+}
+
+void CLiveViewHandleHost::LoginDevice(int devId) { Handle()->LoginDevice(uint32_t(devId)); }
+void CLiveViewHandleHost::LogoutDevice(int devId) { Handle()->LogoutDevice(uint32_t(devId)); }
+void CLiveViewHandleHost::RestartDevice(int devId) { Handle()->RestartDevice(uint32_t(devId)); }
+
+void CLiveViewHandleHost::OpenVideo(int devId, int channel, int stream, int windowKey, int windowKind, int autoStream)
+{
+    Handle()->OpenVideo(uint32_t(devId), uint32_t(channel), uint32_t(stream), windowKey, uint32_t(windowKind),
+                        uint32_t(autoStream));
+}
+
+void CLiveViewHandleHost::CloseChannelVideo(int devId, int channel)
+{
+    Handle()->CloseChannelVideo(uint32_t(devId), uint32_t(channel));
+}
+
+void CLiveViewHandleHost::StartTalk(int devId, int audioFormat, int talkKind, int channel)
+{
+    Handle()->StartTalk(uint32_t(devId), audioFormat, talkKind, channel);
+}
+
+void CLiveViewHandleHost::StopTalk(int devId, int channel) { Handle()->StopTalk(uint32_t(devId), channel); }
+void CLiveViewHandleHost::StopAllSound() { CDecodeChannel::StopAllSound(); }
+void CLiveViewHandleHost::OpenSound(CPlayWndInfo* wnd) { Handle()->OpenSound(wnd); }
+void CLiveViewHandleHost::GetVolume(CPlayWndInfo* wnd) { Handle()->GetVolume(wnd); }
+void CLiveViewHandleHost::SwitchStreamType(int windowKey) { Handle()->SwitchStreamType(windowKey); }
+void CLiveViewHandleHost::StartHandleRecord(CPlayWndInfo* wnd) { Handle()->StartHandleRecord(wnd); }
+
+void CLiveViewHandleHost::ReopenWindow(CPlayWndInfo* wnd, int windowKey)
+{
+    // The same words as the handle's own open, filled from what the window showed.
+    Inner_Msg_t open;
+    std::memset(&open, 0, sizeof(open));
+    open.msgId = MSG_OPEN_VIDEO;
+    open.msgKind = MsgKind_Notify;
+    open.devId = wnd->devId;
+    open.value2 = windowKey;
+    open.value3 = wnd->autoSwitch;
+    open.addr1 = reinterpret_cast<uint64_t>(wnd->wndWidget);
+    open.addr2 = wnd->nativeWnd;
+    open.param1 = wnd->channel;
+    open.param2 = wnd->streamType;
+    open.param3 = wnd->wndKind;
+    SendLogicMsg(open);
+}
+
+void CLiveViewHandleHost::CloseVideo(int windowKey, int windowKind, int)
+{
+    Handle()->CloseVideo(windowKey, uint32_t(windowKind));
+}
+
+int CLiveViewHandleHost::SwitchHandleRecord(int windowKey) { return Handle()->SwitchHandleRecord(windowKey); }
+void CLiveViewHandleHost::CloseSound(CPlayWndInfo* wnd) { Handle()->CloseSound(wnd); }
+
+void CLiveViewHandleHost::CapturePicture(int windowKey, const QString& path, int format)
+{
+    Handle()->CapturePicture(windowKey, path.toUtf8().constData(), format);
+}
+
+void CLiveViewHandleHost::StartReplay(int devId, int channel, int windowKey)
+{
+    Handle()->StartReplay(uint32_t(devId), uint32_t(channel), windowKey);
+}
+
+void CLiveViewHandleHost::StopReplay(int devId, int channel) { Handle()->StopReplay(uint32_t(devId), uint32_t(channel)); }
+
+void CLiveViewHandleHost::DigitalZoom(CPlayWndInfo* wnd, bool on, QPoint start, QPoint end)
+{
+    Inner_Msg_t zoom;
+    std::memset(&zoom, 0, sizeof(zoom));
+    zoom.msgId = MSG_DIGITAL_ZOOM;
+    zoom.msgKind = MsgKind_Notify;
+    zoom.devId = wnd->devId;
+    zoom.value2 = wnd->page * 1000 + wnd->wndIndex;
+    zoom.addr1 = reinterpret_cast<uint64_t>(wnd->wndWidget);
+    zoom.addr2 = wnd->nativeWnd;
+    zoom.param1 = wnd->channel;
+    zoom.param2 = wnd->streamType;
+    zoom.param3 = on ? 1 : 0;
+    std::snprintf(zoom.text1, sizeof(zoom.text1), "%d,%d", start.x(), start.y());
+    std::snprintf(zoom.text2, sizeof(zoom.text2), "%d,%d", end.x(), end.y());
+    SendLogicMsg(zoom);
+}
+
+void CLiveViewHandleHost::SetVideoColor(int brightness, int contrast, int saturation, int hue)
+{
+    Handle()->SetVideoColor(brightness, contrast, saturation, hue);
+}
+
+void CLiveViewHandleHost::GetVideoColor(CPlayWndInfo* wnd) { Handle()->GetVideoColor(wnd); }
+
+void CLiveViewHandleHost::PtzControl(int page, int command, int stop, int speed)
+{
+    Handle()->PtzControl(page, command, stop, speed);
+}

@@ -1,0 +1,317 @@
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "CLiveViewWidget.h"
+#include "CPTZwnd.h"
+#include "LiveStoreFixture.h"
+#include "Tessela.h"
+#include "app/CPlayWndInfo.h"
+#include "testsupport/TempQtFolder.h"
+#include "pages/tours/XMLMonitorScheme.h"
+#include "pages/tours/XMLPlan.h"
+
+namespace {
+
+class LivePageFixture : public LiveStoreFixture {
+protected:
+    void SetUp() override
+    {
+        LiveStoreFixture::SetUp();
+        CGlobalContext* context = CGlobalContext::GetInstance();
+        context->TalkDevice = 0;
+        for (int page = 0; page < 4; ++page) {
+            context->ActiveLiveWnd[page] = 0;
+            for (int wnd = 0; wnd < 75; ++wnd) {
+                CPlayWndInfo* record = context->GetWndInfo(page, wnd);
+                record->state = 0, record->reconnectWait = false, record->localRecording = false;
+                record->devId = 0, record->channel = 0, record->mouseMode = -1, record->playState = 0;
+            }
+        }
+    }
+    int AddLoggedInDevice(int channels)
+    {
+        DEVICE_INFO device;
+        std::strcpy(device.Adress, "127.0.0.40");
+        device.TotalChannel = channels;
+        device.LoginHandle = 5;
+        const int id = store->AddDevice(&device, false);
+        store->SetDevLoginState(id, 2);
+        return id;
+    }
+    CPlayWndInfo* Flag(int page, int wnd, int devId, int channel)
+    {
+        CPlayWndInfo* record = CGlobalContext::GetInstance()->GetWndInfo(page, wnd);
+        record->reconnectWait = true;
+        record->devId = uint32_t(devId);
+        record->channel = channel;
+        record->wndKind = 1;
+        return record;
+    }
+};
+
+TEST(LivePageLayout, RequestsAreRaisedToAnOfferedLayout)
+{
+    const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {3, 4}, {5, 6}, {7, 8}, {9, 9}, {10, 16},
+                                         {25, 36}, {36, 36}, {37, 64}, {100, 64}};
+    for (const auto& [asked, given] : cases)
+        EXPECT_EQ(CLiveViewWidget::LayoutFor(asked), given) << asked;
+}
+
+TEST(LivePagePtz, GridCommandsMapToPtzCodesAndNoDirectionMovesNothing)
+{
+    const int expected[] = {-1, 0, 1, 2, 3, 32, 34, 33, 35, 4, 5};
+    for (int command = 0; command <= 10; ++command)
+        EXPECT_EQ(CLiveViewWidget::PtzCodeOfGridCommand(command), expected[command]) << command;
+    EXPECT_EQ(CLiveViewWidget::PtzCodeOfGridCommand(11), -1);
+    EXPECT_EQ(CLiveViewWidget::PtzCodeOfGridCommand(-2), -1);
+}
+
+TEST_F(LivePageFixture, RegistersItsWindowsAndStartsWithFourPerPage)
+{
+    CLiveViewWidget page(2);
+    EXPECT_EQ(CGlobalContext::GetInstance()->LiveWndCount, 4);
+    EXPECT_EQ(page.Grid()->WndPerPage(), 4);
+    CPlayWndInfo* record = CGlobalContext::GetInstance()->GetWndInfo(2, 74);
+    ASSERT_NE(page.Grid()->GetHWND(74), nullptr);
+    EXPECT_EQ(record->nativeWnd, uint64_t(static_cast<QWidget*>(page.Grid()->GetHWND(74))->winId()));
+    EXPECT_TRUE(page.TourButton()->isHidden()) << "tours run on page 0 only";
+}
+
+TEST_F(LivePageFixture, WindowSignalsActOnlyOnKeysOfTheirOwnPage)
+{
+    CLiveViewWidget page0(0);
+    CLiveViewWidget page2(2);
+    emit main.sig_setActiceWnd(2003);
+    EXPECT_EQ(page2.Grid()->GetCurrentWnd(), 3);
+    EXPECT_EQ(page0.Grid()->GetCurrentWnd(), 0);
+    emit main.sig_setActiceWnd(1);
+    EXPECT_EQ(page0.Grid()->GetCurrentWnd(), 1);
+    EXPECT_EQ(page2.Grid()->GetCurrentWnd(), 3);
+    emit main.sig_ChangeShowWnd(9);
+    EXPECT_EQ(page0.Grid()->WndPerPage(), 9);
+    EXPECT_EQ(page2.Grid()->WndPerPage(), 4);
+}
+
+TEST_F(LivePageFixture, ReconnectPassesReopenFlaggedWindowsOfLoggedInDevices)
+{
+    const int dev = AddLoggedInDevice(8);
+    CLiveViewWidget page1(1);
+    CLiveViewWidget page0(0);
+    Flag(1, 2, dev, 0);
+    Flag(1, 7, dev, 1)->localRecording = true;
+    Flag(0, 4, dev, 2);
+    page1.slot_TimerOut();
+    EXPECT_EQ(host.Take(), (QStringList{"reopen 1002", "reopen 1007", "record"}));
+    page0.slot_TimerOut();
+    EXPECT_EQ(host.Take(), (QStringList{"reopen 4"}));
+    // Answers still outstanding: nothing until the bound is reached, then once more.
+    for (int pass = 1; pass < 10; ++pass)
+        page0.slot_TimerOut();
+    EXPECT_TRUE(host.Take().isEmpty());
+    page0.slot_TimerOut();
+    EXPECT_EQ(host.Take(), (QStringList{"reopen 4"}));
+    CGlobalContext::GetInstance()->GetWndInfo(0, 4)->reconnectWait = false;
+    page0.slot_startReconnectTimer();
+    page0.slot_TimerOut();
+    EXPECT_FALSE(page0.ReconnectTimer().isActive()) << "no flagged window left";
+}
+
+TEST_F(LivePageFixture, AChannelOpenAgainIsNotReopened)
+{
+    const int dev = AddLoggedInDevice(2);
+    CLiveViewWidget page(0);
+    Flag(0, 1, dev, 0);
+    LIVE_STREAM_ENTRY open;
+    open.OpenFlag = 1;
+    store->SetStreamEntry(QStringLiteral("%1:0").arg(dev).toStdString(), open);
+    store->SetDevLoginState(dev, 0);
+    page.slot_TimerOut();
+    store->SetDevLoginState(dev, 2);
+    page.slot_TimerOut();
+    EXPECT_TRUE(host.Take().isEmpty());
+}
+
+TEST_F(LivePageFixture, MousePtzFollowsTheActiveWindow)
+{
+    CLiveViewWidget page(0);
+    CPlayWndInfo* record = CGlobalContext::GetInstance()->GetWndInfo(0, 0);
+    record->state = 1;
+    page.slot_OnPTZSend(0, 0, 0);
+    page.slot_OnPTZSend(0, 7, 1);
+    EXPECT_EQ(host.Take(), (QStringList{"ptz page 0 cmd 33 stop 1 speed 0"}));
+    page.slot_MousePtz();
+    EXPECT_EQ(record->mouseMode, -1) << "no video: the panel's button goes back";
+    record->playState = 1;
+    record->mouseMode = 2;
+    page.slot_MousePtz();
+    EXPECT_EQ(record->mouseMode, 1);
+    page.slot_MousePtz();
+    EXPECT_EQ(record->mouseMode, 0);
+}
+
+TEST_F(LivePageFixture, TourComboKeepsPlanIdsAndStartsTheChosenPlan)
+{
+    XMLMonitorScheme* scheme = store->GetMonitorScheme();
+    ASSERT_NE(scheme, nullptr);
+    scheme->ClearPlans();
+    XMLPlan* night = scheme->AddPlan("Night");
+    scheme->AddPlan("Day");
+    CLiveViewWidget page(0);
+    ASSERT_EQ(page.TourCombo()->count(), 2);
+    EXPECT_EQ(page.TourCombo()->itemText(0), QStringLiteral("Night"));
+    EXPECT_EQ(page.TourCombo()->itemData(0).toInt(), night->GetId());
+    page.TourButton()->click();
+    EXPECT_EQ(host.Take(), (QStringList{"starttour"}));
+    EXPECT_EQ(CGlobalContext::GetInstance()->TourRunning, 1);
+    EXPECT_FALSE(page.TourCombo()->isEnabled());
+    scheme->DeletePlan(night->GetId());
+    page.TourButton()->click();
+    EXPECT_EQ(host.Take(), (QStringList{"stoptour"}));
+    EXPECT_EQ(page.TourCombo()->count(), 1) << "a deleted plan leaves the combo";
+    scheme->ClearPlans();
+    page.slot_updateCmbTourPlan();
+    page.TourButton()->click();
+    EXPECT_FALSE(page.TourButton()->isChecked());
+    EXPECT_TRUE(host.Take().isEmpty());
+}
+
+}   // namespace
+
+namespace {
+
+class WindowOpsFixture : public LivePageFixture {
+protected:
+    int AddVendorDevice(const char* name, int vendor, int channels)
+    {
+        DEVICE_INFO device;
+        std::strncpy(device.DevName, name, sizeof(device.DevName) - 1);
+        std::snprintf(device.Adress, sizeof(device.Adress), "127.0.0.%d", 60 + ++added);
+        device.DevFac = vendor;
+        device.TotalChannel = channels;
+        return store->AddDevice(&device, false);
+    }
+    CPlayWndInfo* Live(int wnd, int devId, int channel)
+    {
+        CPlayWndInfo* record = CGlobalContext::GetInstance()->GetWndInfo(0, wnd);
+        record->state = 1;
+        record->devId = uint32_t(devId);
+        record->channel = channel;
+        record->wndKind = 1;
+        record->streamType = 2;
+        return record;
+    }
+    static QStringList Texts(QMenu& menu)
+    {
+        QStringList texts;
+        for (QAction* action : menu.actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    }
+    int added = 0;
+};
+
+TEST_F(WindowOpsFixture, TheWindowMenuFitsTheWindowAndItsDevice)
+{
+    CLiveViewWidget page(0);
+    QMenu empty;
+    page.BuildWindowMenu(2, empty);
+    EXPECT_EQ(Texts(empty), (QStringList{"Window:3", "Window Scale", "-", "Close All Video", "Full Screen"}));
+    Live(1, AddVendorDevice("Twelve", 12, 2), 2);
+    QMenu remote;
+    page.BuildWindowMenu(1, remote);
+    EXPECT_EQ(Texts(remote), (QStringList{"Window:2", "Digital Zoom", "Start Record", "Open Remote Control",
+                                          "Instant playback", "-", "Window Scale", "-", "Close Video",
+                                          "Close All Video", "Full Screen"}));
+    Live(3, 999, 0);
+    QMenu gone;
+    page.BuildWindowMenu(3, gone);
+    EXPECT_TRUE(gone.isEmpty()) << "a device no longer in the store shows no menu";
+}
+
+TEST_F(WindowOpsFixture, SoundGoesToOneWindowOfThePage)
+{
+    const int dev = AddVendorDevice("Gate", 0, 4);
+    CLiveViewWidget page(0);
+    CPlayWndInfo* five = Live(5, dev, 1);
+    CPlayWndInfo* three = Live(3, dev, 0);
+    five->soundOn = true;
+    page.SwitchSound(three);
+    EXPECT_TRUE(three->soundOn);
+    EXPECT_FALSE(five->soundOn);
+    EXPECT_EQ(host.Take(), (QStringList{"stopsound", "opensound", "getvolume", "fresh 3"}));
+    CGlobalContext::GetInstance()->TalkDevice = dev;
+    page.SwitchSound(five);
+    EXPECT_FALSE(five->soundOn) << "no sound during a talk";
+    CGlobalContext::GetInstance()->TalkDevice = 0;
+}
+
+TEST_F(WindowOpsFixture, SnapshotNamesStayInsideTheSnapshotFolder)
+{
+    TempQtFolder pictures(QStringLiteral("pic"));
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    context->PicturePath = pictures.Base() + "/shots";
+    context->Picture = 0;
+    CLiveViewWidget page(0);
+    Live(0, AddVendorDevice("Gate", 0, 4), 1);
+    Live(1, AddVendorDevice("../../etc/x", 0, 4), 0);
+    int format = -1;
+    const QString gate = page.MakePicturePath(0, format);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("/shots/Gate_Channel_2-\\d{8}_\\d{6}\\.jpg$")).match(gate).hasMatch()) << gate.toStdString();
+    EXPECT_EQ(format, 0);
+    EXPECT_TRUE(QDir(context->PicturePath).exists());
+    const QString odd = page.MakePicturePath(1, format);
+    EXPECT_EQ(QFileInfo(odd).absolutePath(), QDir(context->PicturePath).absolutePath()) << odd.toStdString();
+    EXPECT_TRUE(QFileInfo(odd).fileName().startsWith(QStringLiteral("_._.._etc_x_Channel_1-"))) << odd.toStdString();
+    page.Snapshot(CGlobalContext::GetInstance()->GetWndInfo(0, 0));
+    EXPECT_EQ(host.Take(), (QStringList{"capture 0 format 0"}));
+    EXPECT_EQ(host.picturePath, gate.left(gate.size() - 10) + host.picturePath.right(10));
+    context->PicturePath.clear();
+}
+
+TEST_F(WindowOpsFixture, RightsGateRecordingAndInstantPlayback)
+{
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    const int dev = AddVendorDevice("Gate", 0, 4);
+    CLiveViewWidget page(0);
+    CPlayWndInfo* record = Live(0, dev, 1);
+    context->ChannelRights.clear();
+    context->ChannelRights.insert(QStringLiteral("%1:1").arg(dev), QStringLiteral("1"));
+    page.SwitchRecord(record);
+    page.slot_OnWndBtnClick(0, BTN_INSTANT_PLAYBACK);
+    EXPECT_TRUE(host.Take().isEmpty());
+    context->ChannelRights.insert(QStringLiteral("%1:1").arg(dev), QString::number(1 | 2 | 4));
+    page.SwitchRecord(record);
+    page.slot_OnWndBtnClick(0, BTN_INSTANT_PLAYBACK);
+    EXPECT_EQ(host.Take(), (QStringList{"switchrecord 0", QStringLiteral("startreplay %1:1 key 0").arg(dev)}));
+}
+
+TEST_F(WindowOpsFixture, SwapsNeedOpenStreamsAndAllowedVendors)
+{
+    const int gate = AddVendorDevice("Gate", 0, 4);
+    const int four = AddVendorDevice("Four", 4, 4);
+    CLiveViewWidget page(0);
+    Live(0, gate, 0);
+    Live(1, four, 0);
+    LIVE_STREAM_ENTRY open;
+    open.OpenFlag = 1;
+    store->SetStreamEntry(QStringLiteral("%1:0").arg(gate).toStdString(), open);
+    store->SetStreamEntry(QStringLiteral("%1:0").arg(four).toStdString(), open);
+    page.slot_ExchangeDisplay(0, 1);
+    EXPECT_TRUE(host.Take().isEmpty()) << "vendor 4 cannot be swapped";
+    page.slot_ExchangeDisplay(0, 2);
+    EXPECT_EQ(host.Take(), (QStringList{"msg 156 kind 0 dev 0", "zoom off", "zoom off"}));
+    EXPECT_EQ(host.last.param1, gate);
+    EXPECT_EQ(host.last.value1, 2);
+    page.slot_closeAllWnd();
+    EXPECT_EQ(host.Take().size(), 75);
+}
+
+}   // namespace
