@@ -1,0 +1,44 @@
+#pragma once
+// A tear-off window: a frameless top-level tab widget that holds tabs dragged out of the main window
+// or of another tear-off window, opens launcher tabs of its own and hides when its last tab left.
+
+#include <QTabWidget>
+
+#include "mainwindow/tab_type.h"
+
+class FatherTabBar;
+
+class ChildTabWidget : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit ChildTabWidget(QWidget* parent = nullptr);
+
+    void AddNewTab();
+    void MoveTab(int from, int to);
+    void SetTabData(int index, const QVariant& data);
+    QVariant TabData(int index) const;
+    void UpdateTabLayout();
+    FatherTabBar* Bar() const { return m_bar; }
+
+signals:
+    void sig_tabDrag(int index, QPoint globalPos);
+    void sig_tabown(QString name);
+    void sig_previewown(QString name);
+
+public slots:
+    void slot_TabOpen(tab_type kind);
+
+private slots:
+    void slot_closeTab(int index);
+    void slot_barDrag(int index, QPoint globalPos);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void HideWhenEmpty();
+    void Recount();
+    FatherTabBar* m_bar;
+    QPoint m_dragStart;
+};
