@@ -3,6 +3,7 @@
 // the registry (the GUI thread), and reused from then on. Live view pages exist up to four times.
 
 #include <QObject>
+#include <QPointer>
 
 #include "mainwindow/CPageNames.h"
 
@@ -42,7 +43,8 @@ private:
     static constexpr int kSlots = 16;
     QWidget* Build(int kind, int screen) const;
 
-    QWidget* m_live[CPageNames::kLiveViewPages] = {};
-    QWidget* m_pages[kSlots] = {};
+    // Pages sit in the tabs of windows that delete them with themselves: a deleted page reads null.
+    QPointer<QWidget> m_live[CPageNames::kLiveViewPages];
+    QPointer<QWidget> m_pages[kSlots];
     int m_pendingScreen = 0;
 };
