@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolButton>
 
 #include "app/CGlobalContext.h"
 #include "mainwindow/CPageNames.h"
@@ -23,6 +24,20 @@ void FatherTabBar::SetTabCount(int visible)
 void FatherTabBar::tabInserted(int index)
 {
     QTabBar::tabInserted(index);
+    if (tabsClosable()) {
+        // The skin's own close glyph, readable on the dark and the white tabs.
+        auto* close = new QToolButton(this);
+        close->setAutoRaise(true);
+        close->setFixedSize(16, 16);
+        close->setIcon(QIcon(CGlobalContext::GetInstance()->ResourcePath + "/TabImages/tab_close.png"));
+        close->setStyleSheet("QToolButton { border: none; background: transparent; }");
+        connect(close, &QToolButton::clicked, this, [this, close] {
+            for (int tab = 0; tab < count(); ++tab)
+                if (tabButton(tab, QTabBar::RightSide) == close)
+                    emit tabCloseRequested(tab);
+        });
+        setTabButton(index, QTabBar::RightSide, close);
+    }
     ApplyVisibility();
 }
 
@@ -40,10 +55,12 @@ QSize FatherTabBar::tabSizeHint(int) const
 void FatherTabBar::paintEvent(QPaintEvent*)
 {
     const QString folder = CGlobalContext::GetInstance()->ResourcePath + "/TabImages/";
-    static const QImage normal(folder + "tab.png"), selected(folder + "tab_select.png"),
-        close(folder + "tab_close.png");
+    const QImage normal(folder + "tab.png"), selected(folder + "tab_select.png");
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    painter.setFont(font);
     for (int index = 0; index < count(); ++index) {
         if (!isTabVisible(index))
             continue;
@@ -51,27 +68,17 @@ void FatherTabBar::paintEvent(QPaintEvent*)
         const bool current = index == currentIndex();
         painter.drawImage(rect, current ? selected : normal);
         painter.setPen(palette().color(current ? QPalette::HighlightedText : QPalette::WindowText));
-        const QRect textRect = rect.adjusted(8, 0, -22, 0);
+        // The tab's close button sits in the right 20 pixels.
+        const QRect textRect = rect.adjusted(6, 0, -20, 0);
         const QString text = tabText(index).isEmpty() ? tabData(index).toString() : tabText(index);
         painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                          painter.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
-        if (tabsClosable())
-            painter.drawImage(QRect(rect.right() - 18, rect.center().y() - 6, 12, 12), close);
     }
 }
 
 void FatherTabBar::mousePressEvent(QMouseEvent* event)
 {
     m_pressed = event->button() == Qt::LeftButton ? tabAt(event->pos()) : -1;
-    if (m_pressed >= 0 && tabsClosable()) {
-        const QRect rect = tabRect(m_pressed);
-        if (QRect(rect.right() - 20, rect.top(), 20, rect.height()).contains(event->pos())) {
-            const int index = m_pressed;
-            m_pressed = -1;
-            emit tabCloseRequested(index);
-            return;
-        }
-    }
     QTabBar::mousePressEvent(event);
 }
 
