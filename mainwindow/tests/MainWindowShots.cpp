@@ -1,5 +1,6 @@
 // Screen shots of the main window under Xvfb (see /work/shared/tools/xshot); not a test.
 //   mainwindow_shots STYLE launcher|tabs|tearoff
+//   mainwindow_shots prepare ORGANISATION-FOLDER   (an administrator "admin", password "abcd1234")
 #include <cstdio>
 
 #include <QApplication>
@@ -7,17 +8,54 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "CFirstRunSetup.h"
+#include "XMLRoleInfo.h"
+#include "XMLUserInfo.h"
+#include "app/CCipherKey.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "mainwindow/CPageNames.h"
 #include "mainwindow/ChildTabWidget.h"
 #include "mainwindow/FatherTabWidget.h"
+#include "store/COrgDataStore.h"
 #include "store/StoreEnvironment.h"
+#include <QSettings>
 #include "widgets/CSkinStyleSheet.h"
+
+// A first run done, as the wizard does it, with the login dialog due at the next start.
+static int Prepare(const QString& org)
+{
+    QDir().mkpath(org);
+    CGlobalContext* c = CGlobalContext::GetInstance();
+    c->OrgPath = org;
+    c->UserInfoPath = org + "/userinfo.xml";
+    c->RoleInfoPath = org + "/roleinfo.xml";
+    c->ViewInfoPath = org + "/viewinfo.xml";
+    CCipherKey::Instance().SetKeyFile((org + "/Cipher.ini").toStdString());
+    StoreEnvironment::SetOrgFolder(org);
+    XMLUserInfo::SetPath(c->UserInfoPath);
+    XMLRoleInfo::SetPath(c->RoleInfoPath);
+    FirstRunChoices choices;
+    choices.password = "abcd1234";
+    choices.questions[0] = CInitLanguage::GetInstance()->GetString("Login.What is your favorite children's book?");
+    choices.questions[1] = CInitLanguage::GetInstance()->GetString("Login.When is your father's birthday?");
+    choices.questions[2] = CInitLanguage::GetInstance()->GetString("Login.Where is your hometown?");
+    for (QString& answer : choices.answers)
+        answer = "answer";
+    CFirstRunSetup(*c, *COrgDataStore::GetInstance()).Run(choices);
+    COrgDataStore::ReleaseInstance();
+    QSettings ini(org + "/Config.ini", QSettings::IniFormat);
+    ini.setIniCodec("UTF-8");
+    ini.setValue("Login/AutoLogin", "false");
+    ini.setValue("Login/User", "admin");
+    return 0;
+}
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    if (argc == 3 && QString(argv[1]) == "prepare")
+        return Prepare(QString::fromLocal8Bit(argv[2]));
     if (argc < 3) {
         std::fprintf(stderr, "usage: mainwindow_shots STYLE launcher|tabs|tearoff\n");
         return 2;
