@@ -18,6 +18,8 @@ struct CPageHandlers {
     // Pass-through configuration: sequence number, command, reply buffer, result.
     std::function<void(uint32_t seq, int command, uint64_t buffer, int result)> remoteCfgGet;
     std::function<void(uint32_t seq, int command, uint64_t buffer, int result)> remoteCfgSet;
+    // Closes a device's windows and logs it out (the live-view handle); empty: only the log-out.
+    std::function<void(int devId, int64_t loginHandle, int vendor)> loginOutDevice;
     // Stops and deletes the handles at shutdown, in the order the main window calls them.
     std::function<void()> shutdown;
 

@@ -1153,3 +1153,101 @@ ChildTabWidget* FatherTabWidget::TearOffAt(const QPoint& topLeft) const
             return window;
     return m_tearOffs[0];
 }
+
+// ---- devices and groups ----
+
+void FatherTabWidget::NotifyLoginList(uint32_t id, int devId)
+{
+    Inner_Msg_t msg{};
+    msg.msgId = id;
+    msg.msgKind = MsgKind_Notify;
+    msg.devId = static_cast<uint32_t>(devId);
+    SendLogicMsg(msg);
+}
+
+void FatherTabWidget::LoginOutDevice(int devId, int64_t loginHandle, int vendor)
+{
+    if (CPageHandlers::Get().loginOutDevice)
+        CPageHandlers::Get().loginOutDevice(devId, loginHandle, vendor);
+    else
+        NotifyLoginList(206, devId);
+}
+
+int FatherTabWidget::AddDevice(DEVICE_INFO* device)
+{
+    const int id = COrgDataStore::GetInstance()->AddDevice(device);
+    if (id <= 0)
+        return -1;
+    emit sig_AddDevice(id);
+    NotifyLoginList(203, id);
+    return 0;
+}
+
+void FatherTabWidget::DelDevice(const DEVICE_INFO* device)
+{
+    COrgDataStore* store = COrgDataStore::GetInstance();
+    const int id = device->ID;
+    if (device->LoginHandle != 0 || store->GetDevLoginState(id) == 3)
+        LoginOutDevice(id, device->LoginHandle, device->DevFac);
+    emit sig_DelDevTreeItem(id, true);
+    emit sig_DelDevice(id, device->OrgID);
+    NotifyLoginList(204, id);
+    CMyThread::Sleep(5);
+    store->DeleteDevice(id);
+}
+
+int FatherTabWidget::UpdateDevice(DEVICE_INFO* device)
+{
+    COrgDataStore* store = COrgDataStore::GetInstance();
+    DEVICE_INFO* stored = store->GetDeviceInfo(device->ID);
+    if (!stored)
+        return -1;
+    const DEVICE_INFO before = *stored;
+    const int change = COrgDataStore::CompareDeviceInfo(*device, before);
+    const int result = store->ModifyDevice(device->ID, device);
+    if (result == 0) {
+        emit sig_UpdateDevice(device->ID);
+        // A refused change keeps the old settings, so the login stands.
+        if (change == 1)
+            NotifyLoginList(205, device->ID);
+    }
+    stored->Release();
+    return result;
+}
+
+int FatherTabWidget::AddGroupOrg(ORG_INFO* org)
+{
+    COrgDataStore* store = COrgDataStore::GetInstance();
+    if (store->GetOrgIdByName(org->OrgName) != 0)
+        return -1;
+    const int id = store->AddOrg(*org);
+    if (id <= 0)
+        return -1;
+    emit sig_AddGroupOrg(id);
+    return 0;
+}
+
+int FatherTabWidget::EditGroupOrg(ORG_INFO org)
+{
+    const int result = COrgDataStore::GetInstance()->ModifyOrg(org);
+    if (result == 0)
+        emit sig_EditGroupOrg(org.ID);
+    return result;
+}
+
+int FatherTabWidget::DelGroupOrg(ORG_INFO org)
+{
+    qDebug("-------FatherTabWidget::DelGroupOrg lOrgID:%d szName:%s-----\n", org.ID, org.OrgName);
+    COrgDataStore* store = COrgDataStore::GetInstance();
+    std::list<ORG_DEVICE_ITEM> devices;
+    // Logged out while the store still holds them, so the logic layer still finds their records.
+    if (store->GetOrgDeviceTree(org.ID, devices) == 0)
+        for (const ORG_DEVICE_ITEM& device : devices)
+            if (device.LoginHandle > 0 || device.LoginState == 3)
+                LoginOutDevice(device.DevID, device.LoginHandle, device.DevFac);
+    store->RemoveOrgInfo(org.ID, true);
+    if (org.TreeItem)
+        emit sig_DelOrgItem(org.ID, true);
+    emit sig_DelGroupOrg(org.ID);
+    return 0;
+}

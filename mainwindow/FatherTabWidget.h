@@ -17,6 +17,8 @@
 #include "mainwindow/MyTabWidget.h"
 #include "mainwindow/tab_type.h"
 #include "store/DeviceConfigRecords.h"
+#include "store/DeviceInfo.h"
+#include "store/OrgInfo.h"
 
 class CAction;
 class CMyLabel;
@@ -78,6 +80,15 @@ public:
     void EmitSetToolBtnEnable(bool a, bool b) { emit sig_SetToolBtnEnable(a, b); }
     void EmitUpdateCmbTourPlan() { emit sig_updateCmbTourPlan(); }
     void EmitUpdateView() { emit sig_updateView(); }
+
+    // Devices and groups for the pages and the host: store, login list and signals together.
+    int AddDevice(DEVICE_INFO* device);
+    void DelDevice(const DEVICE_INFO* device);
+    int UpdateDevice(DEVICE_INFO* device);
+    int AddGroupOrg(ORG_INFO* org);
+    int EditGroupOrg(ORG_INFO org);
+    int DelGroupOrg(ORG_INFO org);
+    void UpdateAlarmNum() { update(); }
 
     // Tabs.
     void AddNewTab();
@@ -214,6 +225,8 @@ private:
     ChildTabWidget* TearOffAt(const QPoint& topLeft) const;
     bool StripContains(const QWidget* window, const QPoint& pos) const;
     void RestartWithSameArguments();
+    void NotifyLoginList(uint32_t id, int devId);
+    void LoginOutDevice(int devId, int64_t loginHandle, int vendor);
 
     QString m_timeText;
     CMyLabel* m_clock = nullptr;
