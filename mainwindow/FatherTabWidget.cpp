@@ -16,7 +16,9 @@
 #include <QSettings>
 #include <QTextCodec>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
+#include <QCursor>
 
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
@@ -42,6 +44,7 @@
 #include "login/CLockDialog.h"
 #include "store/COrgDataStore.h"
 #include "store/CRecordFileManager.h"
+#include "widgets/CHintDialog.h"
 #include "widgets/CInformation.h"
 #include "widgets/CMainWindowLink.h"
 #include "widgets/CMyLabel.h"
@@ -129,6 +132,8 @@ FatherTabWidget::FatherTabWidget(QWidget* parent) : MyTabWidget(parent)
     connect(this, SIGNAL(sig_previewown(QString)), this, SLOT(slo_previewown(QString)));
     connect(qApp, SIGNAL(aboutToQuit()), this, SLOT(SavePreview()));
     connect(this, SIGNAL(sig_showTipMessage(QString, int)), this, SLOT(slot_showTipMessage(QString, int)));
+    connect(this, SIGNAL(sig_CFGEnableRefresWnd(int, bool)), this, SLOT(slot_CFGEnableRefresWnd(int, bool)));
+    connect(this, SIGNAL(sig_EmapEnableRefresWnd(int, bool)), this, SLOT(slot_EmapEnableRefresWnd(int, bool)));
 
     CRecordFileManager::GetInstance();
     Inner_Msg_t login{};
@@ -542,12 +547,41 @@ void FatherTabWidget::EmitShowTipMessage(const QString& text, bool show, int kin
 
 void FatherTabWidget::slot_showTipMessage(QString text, int kind)
 {
-    auto* box = new CInformation;
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->SetText(text);
-    if (kind == 1)
-        box->setProperty("openFile", text);
-    box->show();
+    // The notice closes and deletes itself after its timers.
+    auto* hint = new CHintDialog;
+    hint->SetHint(CInitLanguage::GetInstance()->GetString(text), kind);
+    hint->ShowHint();
+}
+
+void FatherTabWidget::ScheduleTip(Element element)
+{
+    static const char* const tips[] = {nullptr, SLOT(ShowText_addtab()), SLOT(ShowText_tab_list()),
+                                       SLOT(ShowText_close()), SLOT(ShowText_max()), SLOT(ShowText_reinstate()),
+                                       SLOT(ShowText_min()), SLOT(ShowText_cpu()), SLOT(ShowText_setting()),
+                                       SLOT(ShowText_user()), SLOT(ShowText_eventnum()), SLOT(ShowText_eventvoice())};
+    if (element != None)
+        QTimer::singleShot(1000, this, tips[element]);
+}
+
+void FatherTabWidget::ShowTip(Element element, const char* key)
+{
+    const QPoint cursor = QCursor::pos();
+    if (ElementRect(element).contains(mapFromGlobal(cursor)))
+        QToolTip::showText(cursor, CInitLanguage::GetInstance()->GetString(key), this);
+}
+
+void FatherTabWidget::slot_CFGEnableRefresWnd(int, bool enable)
+{
+    CPlayWndInfo* wnd = CGlobalContext::GetInstance()->GetCfgWndInfo();
+    if (wnd && wnd->wndWidget)
+        wnd->wndWidget->setUpdatesEnabled(enable);
+}
+
+void FatherTabWidget::slot_EmapEnableRefresWnd(int wnd, bool bEnable)
+{
+    CPlayWndInfo* info = wnd == 0 || wnd == 1 ? CGlobalContext::GetInstance()->GetEMapWndInfo(wnd) : nullptr;
+    if (info && info->wndWidget)
+        info->wndWidget->setUpdatesEnabled(bEnable);
 }
 
 void FatherTabWidget::TimerUpdate()
@@ -930,6 +964,7 @@ void FatherTabWidget::mouseMoveEvent(QMouseEvent* event)
     const Element element = ElementAt(event->pos());
     if (element != m_hovered) {
         m_hovered = element;
+        ScheduleTip(element);
         update();
     }
     MyTabWidget::mouseMoveEvent(event);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/CMyThread.h"
+#include "app/CInitLanguage.h"
 #include "app/Inner_Msg_t.h"
 #include "mainwindow/MyTabWidget.h"
 #include "mainwindow/tab_type.h"
@@ -179,6 +180,19 @@ public slots:
     void SavePreview();
     void slot_showTipMessage(QString text, int kind);
     void TimerUpdate();
+    void ShowText_addtab() { ShowTip(AddTab, LANGKEY("Main.new tab")); }
+    void ShowText_tab_list() { ShowTip(TabList, LANGKEY("Main.tab list")); }
+    void ShowText_close() { ShowTip(Close, LANGKEY("Main.close")); }
+    void ShowText_max() { ShowTip(Max, LANGKEY("Main.max")); }
+    void ShowText_reinstate() { ShowTip(Restore, LANGKEY("Main.reinstate")); }
+    void ShowText_min() { ShowTip(Min, LANGKEY("Main.min")); }
+    void ShowText_cpu() { ShowTip(Cpu, LANGKEY("Main.cpu")); }
+    void ShowText_setting() { ShowTip(Setting, LANGKEY("Main.setting")); }
+    void ShowText_user() { ShowTip(User, LANGKEY("Main.user")); }
+    void ShowText_eventnum() { ShowTip(AlarmCount, LANGKEY("Main.Alarm Num")); }
+    void ShowText_eventvoice() { ShowTip(AlarmVoice, LANGKEY("Main.Alarm Sound")); }
+    void slot_CFGEnableRefresWnd(int wnd, bool enable);
+    void slot_EmapEnableRefresWnd(int wnd, bool bEnable);
     void sloself_tabDrag(int index, QPoint pos);
     void slo_tabDrag(int index, QPoint pos);
     void slo_tabcount0();
@@ -204,6 +218,9 @@ private:
             alarm_voice_on, alarm_voice_off, alarm_warning;
     };
     void LoadImages();
+    // The tool tip of a title-bar control, when the pointer still rests on it.
+    void ShowTip(Element element, const char* key);
+    void ScheduleTip(Element element);
     void InitLogicModule();
     void Shutdown();
     static void* LogicMsgThreadProc(void* self);
