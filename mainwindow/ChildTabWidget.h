@@ -4,6 +4,8 @@
 
 #include <QTabWidget>
 
+#include "mainwindow/CTitleImages.h"
+
 #include "mainwindow/tab_type.h"
 
 class FatherTabBar;
@@ -32,13 +34,31 @@ private slots:
     void slot_closeTab(int index);
     void slot_barDrag(int index, QPoint globalPos);
 
+    void SetTabSelected();
+
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    enum Control { None, AddTab, TabList, Close, Max, Restore, Min };
+    QRect ControlRect(Control control) const;
+    Control ControlAt(const QPoint& pos) const;
+    void OpenTabList();
+    void CloseAllTabs();
     void HideWhenEmpty();
     void Recount();
     FatherTabBar* m_bar;
+    CTitleImages m_images;
+    QList<class CAction*> m_tabActions;
+    QRect m_normalGeometry;
     QPoint m_dragStart;
+    Control m_hover = None;
+    bool m_moving = false;
+    bool m_maximised = false;
+    int m_visible = 0;
 };

@@ -158,18 +158,7 @@ FatherTabWidget::~FatherTabWidget()
 
 void FatherTabWidget::LoadImages()
 {
-    const QString folder = CGlobalContext::GetInstance()->ResourcePath + "/TabImages/";
-    Images& i = m_images;
-    const std::pair<QImage*, const char*> files[] = {
-        {&i.addtab, "addtab"}, {&i.addtab_pass, "addtab_pass"}, {&i.tab_list, "tab_list"},
-        {&i.tab_list_pass, "tab_list_pass"}, {&i.title, "title"}, {&i.blank, "blank"}, {&i.close, "close"},
-        {&i.close_pass, "close_pass"}, {&i.min, "min"}, {&i.min_pass, "min_pass"}, {&i.max, "max"},
-        {&i.max_pass, "max_pass"}, {&i.reinstate, "reinstate"}, {&i.reinstate_pass, "reinstate_pass"},
-        {&i.user, "user"}, {&i.user_pass, "user_pass"}, {&i.setting, "setting"},
-        {&i.setting_pass, "setting_pass"}, {&i.cpu, "cpu"}, {&i.alarm_voice_on, "alarm_voice_on"},
-        {&i.alarm_voice_off, "alarm_voice_off"}, {&i.alarm_warning, "alarm_warning"}};
-    for (const auto& file : files)
-        file.first->load(folder + file.second + ".png");
+    m_images.Load(CGlobalContext::GetInstance()->ResourcePath);
 }
 
 void FatherTabWidget::InitLogicModule()
@@ -877,7 +866,6 @@ QRect FatherTabWidget::ElementRect(Element element) const
     CGlobalContext* context = CGlobalContext::GetInstance();
     const int W = width();
     const int T = context->Top;
-    const int m = context->Style == 2 ? 10 : 0;
     const int B = m_bar->width();
     const int groupY = T + 5;
     const int settingX = W - 130 - i.setting.width();
@@ -887,12 +875,10 @@ QRect FatherTabWidget::ElementRect(Element element) const
     const int tabListX = B + i.title.width();
     const int addX = allVisible ? B + i.title.width() : tabListX + i.tab_list.width();
     switch (element) {
-    case Close: return QRect(W - i.close.width() - m, T, i.close.width(), i.close.height());
-    case Max: return QRect(W - i.close.width() - i.max.width() - m, T, i.max.width(), i.max.height());
-    case Restore:
-        return QRect(W - i.close.width() - i.reinstate.width() - m, T, i.reinstate.width(), i.reinstate.height());
-    case Min:
-        return QRect(W - i.close.width() - i.max.width() - i.min.width() - m, T, i.min.width(), i.min.height());
+    case Close: return i.WindowButtonRect(CTitleImages::Close, W);
+    case Max: return i.WindowButtonRect(CTitleImages::Max, W);
+    case Restore: return i.WindowButtonRect(CTitleImages::Restore, W);
+    case Min: return i.WindowButtonRect(CTitleImages::Min, W);
     case Cpu: return QRect(W - 130, groupY, i.cpu.width(), i.cpu.height());
     case Setting: return QRect(settingX, groupY, i.setting.width(), i.setting.height());
     case User: return QRect(userX, groupY, i.user.width(), i.user.height());

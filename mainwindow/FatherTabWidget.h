@@ -15,6 +15,7 @@
 #include "app/CMyThread.h"
 #include "app/CInitLanguage.h"
 #include "app/Inner_Msg_t.h"
+#include "mainwindow/CTitleImages.h"
 #include "mainwindow/MyTabWidget.h"
 #include "mainwindow/tab_type.h"
 #include "store/DeviceConfigRecords.h"
@@ -212,11 +213,7 @@ protected:
 
 private:
     enum Element { None, AddTab, TabList, Close, Max, Restore, Min, Cpu, Setting, User, AlarmCount, AlarmVoice };
-    struct Images {
-        QImage addtab, addtab_pass, tab_list, tab_list_pass, title, blank, close, close_pass, min, min_pass,
-            max, max_pass, reinstate, reinstate_pass, user, user_pass, setting, setting_pass, cpu,
-            alarm_voice_on, alarm_voice_off, alarm_warning;
-    };
+    using Images = CTitleImages;
     void LoadImages();
     // The tool tip of a title-bar control, when the pointer still rests on it.
     void ShowTip(Element element, const char* key);

@@ -235,3 +235,24 @@ TEST_F(LastRunFilesTest, PreviewListsTheLiveWindowsOfTheFirstPage)
               "    </monitor>\n"
               "</preview>\n");
 }
+
+TEST_F(TabTest, ATearOffLauncherStaysBehindThePageItOpens)
+{
+    window->AddNewTab();
+    window->show();
+    window->slot_TabOpen(TAB_LOG, 1);
+    window->slot_TabOpen(TAB_PLAYBACK, 1);
+    window->sloself_tabDrag(CPageNames::FindTab(window.get(), Page(TAB_LOG)), QPoint(300, 300));
+    ChildTabWidget* tearOff = window->TearOff(0);
+    tearOff->AddNewTab();
+    tearOff->setCurrentIndex(CPageNames::FindTab(tearOff, Page(TAB_NEWTAB)));
+    tearOff->slot_TabOpen(TAB_RECORDPLAN);
+    tearOff->setCurrentIndex(CPageNames::FindTab(tearOff, Page(TAB_NEWTAB)));
+    tearOff->slot_TabOpen(TAB_TOURTASK);
+    EXPECT_EQ(Names(tearOff), (QStringList{Page(TAB_LOG), Page(TAB_RECORDPLAN), Page(TAB_TOURTASK), Page(TAB_NEWTAB)}));
+    // Open in the main window already: brought forward there, nothing inserted here.
+    tearOff->slot_TabOpen(TAB_PLAYBACK);
+    EXPECT_EQ(tearOff->count(), 4);
+    EXPECT_EQ(CPageNames::TabName(window.get(), window->currentIndex()), Page(TAB_PLAYBACK));
+    EXPECT_EQ(Program().OpenTabCount, window->count() + tearOff->count());
+}
