@@ -142,6 +142,7 @@ FatherTabWidget::FatherTabWidget(QWidget* parent) : MyTabWidget(parent)
     const QByteArray text = (QString("[%1]").arg(context->CurrentUser) + GetString("Main.Login System")).toUtf8();
     strncpy(login.text1, text.constData(), sizeof(login.text1) - 1);
     InsertOperateLog(login);
+    m_timeSyncTimer = startTimer(60000, Qt::CoarseTimer);
 }
 
 FatherTabWidget::~FatherTabWidget()
@@ -1271,4 +1272,41 @@ int FatherTabWidget::DelGroupOrg(ORG_INFO org)
         emit sig_DelOrgItem(org.ID, true);
     emit sig_DelGroupOrg(org.ID);
     return 0;
+}
+
+// ---- daily clock synchronisation of the devices ----
+
+bool FatherTabWidget::TimeSyncDue(const QDateTime& now)
+{
+    const CGlobalContext* context = CGlobalContext::GetInstance();
+    if (!context->isCheck)
+        return false;
+    if (context->CheckDate != 0 && context->CheckDate != now.date().dayOfWeek())
+        return false;
+    return now.time().toString("hh:mm") == context->CheckTime;
+}
+
+int FatherTabWidget::SyncDeviceClocks()
+{
+    COrgDataStore* store = COrgDataStore::GetInstance();
+    int sent = 0;
+    for (DEVICE_INFO* device = store->GetFirstDevice(); device; device = store->GetNextDevice()) {
+        if (device->LoginHandle != 0) {
+            Inner_Msg_t sync{};
+            sync.msgId = 278;
+            sync.msgKind = MsgKind_Notify;
+            sync.devId = static_cast<uint32_t>(device->ID);
+            SendLogicMsg(sync);
+            ++sent;
+        }
+        device->Release();
+    }
+    return sent;
+}
+
+void FatherTabWidget::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_timeSyncTimer && TimeSyncDue(QDateTime::currentDateTime()))
+        SyncDeviceClocks();
+    MyTabWidget::timerEvent(event);
 }

@@ -4,6 +4,7 @@
 // tabs, the 17 tear-off windows, exit, lock, user switch, help and about.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -91,6 +92,11 @@ public:
     int EditGroupOrg(ORG_INFO org);
     int DelGroupOrg(ORG_INFO org);
     void UpdateAlarmNum() { update(); }
+
+    // The daily device-clock synchronisation: due at `now` by System/isCheck, CheckDate, CheckTime.
+    static bool TimeSyncDue(const QDateTime& now);
+    // Notification 278 for every device with a login handle; the number sent.
+    int SyncDeviceClocks();
 
     // Tabs.
     void AddNewTab();
@@ -210,6 +216,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     enum Element { None, AddTab, TabList, Close, Max, Restore, Min, Cpu, Setting, User, AlarmCount, AlarmVoice };
@@ -261,4 +268,5 @@ private:
     std::atomic<bool> m_shutDown{false};
     bool m_exitFlag = false;
     Images m_images;
+    int m_timeSyncTimer = 0;
 };

@@ -117,3 +117,37 @@ TEST_F(DeviceServiceTest, AGroupsDevicesAreLoggedOutWhileTheStoreStillHoldsThem)
     EXPECT_EQ(deleted.size(), 1);
     EXPECT_TRUE(items.isEmpty()) << "no tree item, no item signal";
 }
+
+TEST_F(DeviceServiceTest, DeviceClocksAreSynchronisedOnTheSetDayAndMinute)
+{
+    Program().CheckTime = "03:30";
+    const QDateTime wednesday(QDate(2026, 12, 23), QTime(3, 30, 12));
+    const struct {
+        bool check;
+        int day;
+        QDateTime now;
+        bool due;
+    } cases[] = {
+        {true, 3, wednesday, true},
+        {true, 0, wednesday, true},
+        {true, 0, wednesday.addDays(1), true},
+        {true, 3, wednesday.addDays(1), false},
+        {true, 3, wednesday.addSecs(60), false},
+        {false, 0, wednesday, false},
+    };
+    for (const auto& c : cases) {
+        Program().isCheck = c.check;
+        Program().CheckDate = c.day;
+        EXPECT_EQ(FatherTabWidget::TimeSyncDue(c.now), c.due) << c.day << " " << c.now.toString().toStdString();
+    }
+    Program().isCheck = false;
+
+    const int group = AddGroup("Roof");
+    DEVICE_INFO online = Device("10.0.1.1", group), offline = Device("10.0.1.2", group);
+    ASSERT_EQ(window->AddDevice(&online), 0);
+    ASSERT_EQ(window->AddDevice(&offline), 0);
+    DEVICE_INFO* record = store->GetDeviceInfo(store->GetDevIdByAddress("10.0.1.1"));
+    record->LoginHandle = 5;
+    record->Release();
+    EXPECT_EQ(window->SyncDeviceClocks(), 1) << "only devices with a login handle";
+}
