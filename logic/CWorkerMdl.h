@@ -11,4 +11,6 @@ public:
 
 protected:
     int OnRequest(const Inner_Envelope_t& envelope) override;
+    // A notification for the pages (receiver 6) from module `sender`, through the owner.
+    void PostToPage(Inner_Msg_t& msg, ModuleId_type sender);
 };

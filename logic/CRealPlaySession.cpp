@@ -1,0 +1,360 @@
+#include "logic/CRealPlaySession.h"
+
+#include <ctime>
+
+#include <QDateTime>
+#include <QDir>
+
+#include "app/CGlobalContext.h"
+#include "app/toolFuction.h"
+#include "logic/CDecodeChannel.h"
+#include "logic/CDecodeChannelManager.h"
+#include "logic/CDeviceRef.h"
+#include "logic/CNetSdkWrapper.h"
+#include "logic/CSafeFileName.h"
+#include "logic/CSdkManager.h"
+#include "store/COrgDataStore.h"
+
+namespace {
+
+uint32_t Now()
+{
+    return uint32_t(std::time(nullptr));
+}
+
+// The device record for the time of one operation.
+
+}  // namespace
+
+CRealPlaySession::CRealPlaySession(uint32_t deviceId, uint32_t channel, const CLiveServices& services)
+    : m_services(services), m_deviceId(deviceId), m_channel(channel)
+{
+}
+
+CRealPlaySession::~CRealPlaySession()
+{
+    if (m_streamHandle)
+        CloseVideo(0, 0, 0);
+}
+
+CNetSdkWrapper* CRealPlaySession::NetSdk() const
+{
+    return m_services.Sdk()->GetNetSdk(m_vendorId);
+}
+
+CDecodeChannel* CRealPlaySession::Decoder() const
+{
+    return m_services.Decoders()->GetChannel(m_decodeIndex);
+}
+
+CDecodeChannel* CRealPlaySession::OpenDecoder() const
+{
+    CDecodeChannel* decoder = Decoder();
+    return decoder && decoder->StreamOpen ? decoder : nullptr;
+}
+
+int64_t CRealPlaySession::StartLiveStream(int32_t* error)
+{
+    CNetSdkWrapper* net = NetSdk();
+    if (!net)
+        return 0;
+    return net->StartRealPlay(m_loginHandle, m_channel, m_streamType, m_connectMode, 0, &OnLiveData,
+                              reinterpret_cast<uint64_t>(this), error);
+}
+
+int32_t CRealPlaySession::OpenVideo(uint64_t wndId, uint64_t nativeWnd, uint32_t, int32_t openKind)
+{
+    int32_t result = kOpenFailed;
+    int slot = -1;
+    if (m_services.Decoders()->GetFreePort(&slot) != 0 || slot < 0)
+        return result;
+    m_decodeIndex = slot;
+    CDeviceRef device(m_deviceId);
+    if (!device)
+        return result;
+    m_vendorId = device->DevFac;
+    m_loginHandle = device->LoginHandle;
+    m_connectMode = uint32_t(device->NetMode);
+    CDecodeChannel* decoder = Decoder();
+    if (!NetSdk() || !decoder || !decoder->OpenStream(0, m_vendorId, true))
+        return result;
+    decoder->AddDisplayWnd(wndId, nativeWnd, openKind);
+    if (!decoder->StartPlay(nativeWnd))
+        return result;
+    int32_t error = -1;
+    const int64_t handle = StartLiveStream(&error);
+    if (handle) {
+        m_justOpened = true;
+        m_streamHandle = handle;
+        m_services.Decoders()->SetPortFree(slot, false);
+        result = 0;
+        if (COrgDataStore::GetP2PTypeIndex(device->bIp) != 0)
+            device->P2PConnectMode = NetSdk()->HS_GetConnectMode(device->Adress, uint32_t(device->Port),
+                                                                  reinterpret_cast<uint64_t>(device->PassWord));
+    } else {
+        result = error;
+        decoder->StopPlay(0, false);
+        decoder->CloseStream(0);
+        decoder->ClearDisplayWnds();
+    }
+    toolFuction::DebugLog("-----CRealPlaySession::OpenVideo nRet=%d-----\n", result);
+    return result;
+}
+
+void CRealPlaySession::CloseDecoder(CDecodeChannel* decoder, int32_t)
+{
+    decoder->StopPlay(0, false);
+    decoder->CloseStream(0);
+}
+
+int32_t CRealPlaySession::CloseVideo(uint64_t wndId, uint64_t nativeWnd, int32_t openKind)
+{
+    CDecodeChannel* decoder = Decoder();
+    if (wndId != 0) {
+        if (!decoder)
+            return 0;
+        const int remaining = decoder->RemoveDisplayWnd(wndId, nativeWnd);
+        if (remaining > 0)
+            return remaining;
+    }
+    if (CNetSdkWrapper* net = NetSdk(); net && m_streamHandle)
+        net->StopRealPlay(m_streamHandle, uint64_t(m_loginHandle), m_channel);
+    if (decoder) {
+        CloseDecoder(decoder, openKind);
+        decoder->ClearDisplayWnds();
+    }
+    if (m_decodeIndex >= 0)
+        m_services.Decoders()->SetPortFree(m_decodeIndex, true);
+    Reset();
+    return 0;
+}
+
+void CRealPlaySession::Reset()
+{
+    m_streamHandle = 0;
+    m_streamType = 0;
+    m_loginHandle = 0;
+    m_vendorId = 0;
+    m_connectMode = 0;
+    m_dataCounter = 0;
+    m_counterAtCheck = 0;
+    m_recording = false;
+    m_stalled = false;
+    m_decodeIndex = -1;
+}
+
+int32_t CRealPlaySession::SwitchStream(int, int)
+{
+    CNetSdkWrapper* net = NetSdk();
+    if (!net)
+        return 0;
+    net->StopRealPlay(m_streamHandle, uint64_t(m_loginHandle), m_channel);
+    CDecodeChannel* decoder = Decoder();
+    if (!decoder)
+        return 0;
+    m_streamType = m_streamType == 1 ? 2 : 1;
+    int32_t error = 0;
+    const int64_t handle = StartLiveStream(&error);
+    if (handle) {
+        m_streamHandle = handle;
+        return 0;
+    }
+    if (m_recording) {
+        decoder->StopDataRecord(0);
+        m_recordStop = Now();
+        m_recording = false;
+    }
+    m_streamHandle = 0;
+    CloseVideo(0, 0, 0);
+    return error;
+}
+
+QString CRealPlaySession::MakeRecordFileName(int vendorId, const QString& deviceName, uint32_t channel,
+                                         const QDateTime& when, const QString& extension)
+{
+    const QDate d = when.date();
+    const QTime t = when.time();
+    return QString::asprintf("%02d_", vendorId) + CSafeFileName::SafePart(deviceName) + QLatin1Char('_') +
+           QString::number(channel + 1) + QLatin1Char('_') +
+           QString::asprintf("%04d%02d%02d_%02d%02d%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                             t.second()) +
+           extension;
+}
+
+bool CRealPlaySession::StartRecord(uint32_t format)
+{
+    if (format != 0xFFFFFFFFu)
+        m_recordFormat = format;
+    const QDateTime now = QDateTime::currentDateTime();
+    m_recordFolder = m_services.Context()->HandleRecordPath;
+    QDir().mkpath(m_recordFolder);
+    CDeviceRef device(m_deviceId);
+    if (!device)
+        return false;
+    QString extension = m_recordFormat == 1 ? QStringLiteral(".avi")
+                      : m_recordFormat == 2 ? QStringLiteral(".mp4") : QStringLiteral(".h264");
+    CDecodeChannel* decoder = Decoder();
+    if (!decoder)
+        return false;
+    int passedFormat = int(m_recordFormat);
+    if (decoder->GetH265() && extension == QLatin1String(".h264")) {
+        extension = QStringLiteral(".h265");
+        passedFormat = 0;
+    }
+    const QString name =
+        MakeRecordFileName(m_vendorId, QString::fromUtf8(device->DevName), m_channel, now, extension);
+    const QString path = CSafeFileName::InsideFolder(m_recordFolder, name);
+    if (path.isEmpty())
+        return false;
+    m_recording = decoder->StartDataRecord(0, path.toUtf8().constData(), passedFormat);
+    if (m_recording) {
+        m_recordFile = name;
+        m_recordStart = uint32_t(now.toSecsSinceEpoch());
+    }
+    return m_recording;
+}
+
+void CRealPlaySession::StopRecord()
+{
+    CDecodeChannel* decoder = Decoder();
+    if (!decoder)
+        return;
+    m_recording = false;
+    m_recordStop = Now();
+    decoder->StopDataRecord(0);
+}
+
+int CRealPlaySession::OnLiveData(int64_t, uint32_t dataType, const void* data, uint32_t length, uint64_t user)
+{
+    auto* session = reinterpret_cast<CRealPlaySession*>(user);
+    return session && session->InputData(data, length, dataType) ? 1 : 0;
+}
+
+bool CRealPlaySession::InputData(const void* data, uint32_t length, uint32_t dataType)
+{
+    CDecodeChannel* decoder = Decoder();
+    if (!decoder)
+        return true;
+    ++m_dataCounter;
+    return decoder->InputData(0, data, int(length), int(dataType));
+}
+
+int32_t CRealPlaySession::CheckStream()
+{
+    const uint32_t counter = m_dataCounter.load();
+    int32_t answer = 0;
+    if (m_stalled) {
+        if (counter != m_counterAtCheck) {
+            m_stalled = false;
+            answer = 2;
+        }
+    } else if (counter == m_counterAtCheck) {
+        if (m_justOpened) {
+            m_justOpened = false;
+            return 0;
+        }
+        m_stalled = true;
+        answer = 1;
+    }
+    m_counterAtCheck = counter;
+    return answer;
+}
+
+bool CRealPlaySession::AddDisplayWnd(uint64_t wndId, uint64_t nativeWnd, int kind)
+{
+    CDecodeChannel* decoder = OpenDecoder();
+    return decoder && decoder->AddDisplayWnd(wndId, nativeWnd, kind);
+}
+
+bool CRealPlaySession::HasDisplayWnd(uint64_t wndId)
+{
+    CDecodeChannel* decoder = Decoder();
+    return decoder && decoder->HasDisplayWnd(wndId);
+}
+
+int CRealPlaySession::GetDisplayWndCount()
+{
+    CDecodeChannel* decoder = Decoder();
+    return decoder ? decoder->GetDisplayWndCount() : 0;
+}
+
+void CRealPlaySession::MoveDisplayWnd(uint64_t oldId, uint64_t oldWnd, uint64_t newId, uint64_t newWnd)
+{
+    CDecodeChannel* decoder = Decoder();
+    if (!decoder)
+        return;
+    if (newId)
+        decoder->AddDisplayWnd(newId, newWnd, 4);
+    if (oldId)
+        decoder->RemoveDisplayWnd(oldId, oldWnd);
+}
+
+bool CRealPlaySession::SetWndWidget(uint64_t wndId, uint64_t widget)
+{
+    CDecodeChannel* decoder = OpenDecoder();
+    if (!decoder)
+        return false;
+    decoder->SetWndWidget(wndId, widget);
+    return true;
+}
+
+bool CRealPlaySession::SetColor(uint32_t brightness, uint32_t contrast, uint32_t saturation, uint32_t hue)
+{
+    CDecodeChannel* decoder = OpenDecoder();
+    return decoder && decoder->SetColor(0, int(brightness), int(contrast), int(saturation), int(hue));
+}
+
+bool CRealPlaySession::GetColor(uint32_t* brightness, uint32_t* contrast, uint32_t* saturation, uint32_t* hue)
+{
+    CDecodeChannel* decoder = OpenDecoder();
+    return decoder && decoder->GetColor(0, reinterpret_cast<int*>(brightness), reinterpret_cast<int*>(contrast),
+                                        reinterpret_cast<int*>(saturation), reinterpret_cast<int*>(hue));
+}
+
+bool CRealPlaySession::CatchPic(const char* utf8Path, int pictureFormat)
+{
+    CDecodeChannel* decoder = Decoder();
+    return decoder && decoder->CatchPic(0, utf8Path, pictureFormat);
+}
+
+bool CRealPlaySession::SetVolume(uint32_t level)
+{
+    CDecodeChannel* decoder = Decoder();
+    return decoder && decoder->SetVolume(0, int(level * 6553));
+}
+
+bool CRealPlaySession::GetVolume(uint32_t* level)
+{
+    CDecodeChannel* decoder = Decoder();
+    if (!decoder || !level)
+        return false;
+    const uint32_t raw = uint32_t(decoder->GetVolume(0)) & 0xFFFF;
+    uint32_t value = raw * 10 / 65535;
+    if (value < 10)
+        value += 1;
+    *level = value;
+    return true;
+}
+
+bool CRealPlaySession::OpenSound(bool quiet)
+{
+    CDecodeChannel* decoder = Decoder();
+    if (!decoder)
+        return false;
+    const bool played = decoder->PlaySound(0);
+    CNetSdkWrapper* net = NetSdk();
+    if (played && !quiet && (m_vendorId == 0 || m_vendorId == 15) && net)
+        return net->AudioEnableSend(m_streamHandle, 1) != 0;
+    return played;
+}
+
+bool CRealPlaySession::CloseSound()
+{
+    // Every vendor's channel stops its sound; only vendors 0 and 15 also carry audio in the stream.
+    CDecodeChannel* decoder = Decoder();
+    const bool stopped = decoder && decoder->StopSoundShare(0);
+    CNetSdkWrapper* net = NetSdk();
+    if ((m_vendorId == 0 || m_vendorId == 15) && net)
+        return net->AudioEnableSend(m_streamHandle, 0) != 0;
+    return stopped;
+}

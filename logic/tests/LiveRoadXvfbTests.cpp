@@ -1,0 +1,359 @@
+// The road of one request, end to end in one process: the live-view handle opens a channel of a
+// device that is not logged in, the login module logs in through the staged device-access library
+// to rurivi-devsim, the open runs again, and the live module plays the stream into a real X window.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include <QDir>
+#include <QRegExp>
+#include <QFileInfo>
+
+#include "LivePage.h"
+#include "app/CCipherKey.h"
+#include "app/CGlobalContext.h"
+#include "app/CPlayWndInfo.h"
+#include "logic/CDecodeChannel.h"
+#include "logic/CDecodeChannelManager.h"
+#include "logic/CLoginDeviceMdl.h"
+#include "logic/CRealPlayMdl.h"
+#include "logic/CRealPlaySession.h"
+#include "logic/CSdkManager.h"
+#include "logic/LogicMsgIds.h"
+#include "store/COrgDataStore.h"
+#include "store/CRecordFileManager.h"
+#include "store/LiveStreamEntry.h"
+#include "store/RecordQueryCond.h"
+#include "store/StoreEnvironment.h"
+#include "store/TextField.h"
+#include "store/XMLDeviceInfo.h"
+#include "support/CDevSimProcess.h"
+#include "testsupport/TempQtFolder.h"
+// Last: Xlib's macros clash with the headers above.
+#include "TestWindow.h"
+
+namespace {
+
+using playsdk_test::Rgb;
+using playsdk_test::TestWindow;
+
+const Rgb kRed{0xE0, 0x10, 0x10};
+const Rgb kBlue{0x10, 0x10, 0xE0};
+constexpr int kWndA = 0;      // page 0, window 0
+constexpr int kWndB = 1;      // page 0, window 1
+
+const char* kDevices =
+    "<DevSim>\n"
+    "  <Device name=\"cam\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"2\""
+    " analog=\"2\" main=\"320x180\" sub=\"160x96\" fps=\"10\">\n"
+    "    <Channel index=\"0\" colour=\"#E01010\"/>\n"
+    "    <Channel index=\"1\" colour=\"#1010E0\"/>\n"
+    "  </Device>\n"
+    "  <Device name=\"door\" address=\"127.0.0.3\" user=\"admin\" password=\"pw\" type=\"2\""
+    " analog=\"1\" main=\"320x180\" sub=\"160x96\" fps=\"10\">\n"
+    "    <Channel index=\"0\" colour=\"#10E010\"/>\n"
+    "  </Device>\n"
+    "</DevSim>\n";
+
+class LiveRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        ASSERT_TRUE(devsim.Start(kDevices, &why)) << why;
+        tree.MakeFolder("bin");
+        tree.MakeFolder("Organization");
+        tree.MakeFolder("Record");
+        tree.MakeFolder("Picture");
+        CCipherKey::Instance().SetKeyFile(tree.Path("Organization/Cipher.ini").toStdString());
+        StoreEnvironment::SetOrgFolder(tree.Path("Organization"));
+        XMLDeviceInfo::CreateDefaultFile();
+        COrgDataStore::ReleaseInstance();
+        COrgDataStore::GetInstance()->LoadAll();
+        context = std::make_unique<CGlobalContext>(tree.Path("bin"));
+        context->HandleRecordPath = tree.Path("Record");
+        context->PicturePath = tree.Path("Picture");
+        const char* stage = std::getenv("RURIVI_STAGE");
+        ASSERT_NE(stage, nullptr);
+        sdk = std::make_unique<CSdkManager>(QString(stage) + "/bin", CNetSdkWrapper::P2PServer{});
+        sdk->LoadAll();
+        decoders = std::make_unique<CDecodeChannelManager>(sdk.get(), context.get());
+        ASSERT_TRUE(decoders->SetChannelCount(150));
+        windowA = std::make_unique<TestWindow>(0, 0, 320, 180);
+        windowB = std::make_unique<TestWindow>(400, 0, 320, 180);
+        ASSERT_TRUE(windowA->ok() && windowB->ok());
+        // The widget pointer is only the window's identity for the decode channel.
+        context->SetWndWidget(reinterpret_cast<QWidget*>(0x1000), windowA->id(), kWndA, 0);
+        context->SetWndWidget(reinterpret_cast<QWidget*>(0x2000), windowB->id(), kWndB, 0);
+        page = std::make_unique<LivePage>(*context, CLiveServices{sdk.get(), decoders.get(), context.get()});
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        CRecordFileManager::ReleaseInstance();
+        decoders.reset();
+        sdk.reset();
+        context.reset();
+        COrgDataStore::ReleaseInstance();
+        StoreEnvironment::SetOrgFolder(QString());
+    }
+
+    // A device of the simulator; with `port` an address where nothing answers.
+    uint32_t AddDevice(const char* name, const std::string& password, const char* simName = "cam", int port = 0)
+    {
+        CDevSimProcess::Device cam = devsim.Find(simName);
+        if (port)
+            cam = CDevSimProcess::Device{"127.0.0.4", port};
+        DEVICE_INFO device;
+        store::CopyTextField(device.DevName, name);
+        store::CopyTextField(device.Adress, cam.address);
+        store::CopyTextField(device.UserName, "admin");
+        store::CopyTextField(device.PassWord, password);
+        device.Port = cam.port;
+        device.DevFac = 0;
+        const int id = COrgDataStore::GetInstance()->AddDevice(&device, false);
+        EXPECT_GT(id, 0);
+        return uint32_t(id);
+    }
+
+    CPlayWndInfo* Wnd(int key) { return context->GetWndInfo(0, key); }
+
+    // Opens a channel through the handle and waits for its window state.
+    bool Open(uint32_t devId, uint32_t channel, uint32_t stream, int key, int32_t code = 0, uint32_t autoSwitch = 0)
+    {
+        const size_t from = page->notifications.size();
+        page->Handle().OpenVideo(devId, channel, stream, key, 1, autoSwitch);
+        return page->PumpUntil([&] { return page->HasWndState(key, code, from); });
+    }
+
+    bool Request(uint32_t msgId, const std::function<void()>& send)
+    {
+        const size_t from = page->answers.size();
+        send();
+        return page->PumpUntil([&] { return page->HasAnswer(msgId, from); });
+    }
+
+    CDevSimProcess devsim;
+    TempQtFolder tree;
+    std::unique_ptr<CGlobalContext> context;
+    std::unique_ptr<CSdkManager> sdk;
+    std::unique_ptr<CDecodeChannelManager> decoders;
+    std::unique_ptr<TestWindow> windowA;
+    std::unique_ptr<TestWindow> windowB;
+    std::unique_ptr<LivePage> page;
+};
+
+TEST_F(LiveRoad, AnOpenLogsTheDeviceInAndPlaysItsChannelCloseReopenSwitchAndSwap)
+{
+    const uint32_t cam = AddDevice("Gate", "pw");
+    ASSERT_TRUE(Open(cam, 0, 1, kWndA));
+    // The first message was the login request carrying the saved open.
+    ASSERT_FALSE(page->sent.empty());
+    EXPECT_EQ(page->sent.front().msgId, uint32_t(MSG_LOGIN_DEVICE));
+    EXPECT_NE(page->sent.front().contextId, 0u);
+    EXPECT_EQ(COrgDataStore::GetInstance()->GetDevLoginState(int(cam)), 2);
+    EXPECT_EQ(page->hostReports.front(), QString("{\"cmd\":\"VAD_Login\",\"state\":0}"));
+    EXPECT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+    EXPECT_EQ(Wnd(kWndA)->state, 1);
+    ASSERT_FALSE(page->titles.empty());
+    EXPECT_TRUE(page->titles.back().text.startsWith("Gate:"));
+
+    // Close: the port goes back and the channel's entry is reset.
+    ASSERT_TRUE(Request(MSG_CLOSE_VIDEO, [&] { page->Handle().CloseVideo(kWndA, 1); }));
+    EXPECT_EQ(Wnd(kWndA)->state, 0);
+    EXPECT_EQ(decoders->GetUsedPortCount(), 0);
+    LIVE_STREAM_ENTRY entry;
+    COrgDataStore::GetInstance()->GetStreamEntry(CRealPlayMdl::SessionKey(cam, 0), entry);
+    EXPECT_EQ(entry.OpenFlag, 0);
+
+    // Re-open while logged in: no new login, the open goes straight to the live module.
+    const size_t sentBefore = page->sent.size();
+    ASSERT_TRUE(Open(cam, 0, 1, kWndA, 0, 1));
+    EXPECT_EQ(page->sent[sentBefore].msgId, uint32_t(MSG_OPEN_VIDEO));
+    EXPECT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+
+    // Switch to the sub stream: the grid's show mode asks for it.
+    context->LiveShowMode = 0;
+    ASSERT_TRUE(Request(MSG_SWITCH_STREAM, [&] { page->Handle().SwitchStreamType(kWndA); }));
+    EXPECT_EQ(page->LastAnswer(MSG_SWITCH_STREAM)->result, 0);
+    EXPECT_EQ(Wnd(kWndA)->streamType, 2);
+    EXPECT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+
+    // Swap with a window that shows the second channel.
+    ASSERT_TRUE(Open(cam, 1, 1, kWndB));
+    EXPECT_TRUE(windowB->waitForColour(160, 90, kBlue, 40, 30000));
+    ASSERT_TRUE(Request(MSG_SWAP_VIDEOS, [&] {
+        Inner_Msg_t swap{};
+        swap.msgId = MSG_SWAP_VIDEOS;
+        swap.devId = kWndA;
+        swap.value1 = kWndB;
+        swap.param1 = int32_t(cam);
+        swap.param2 = int32_t(cam);
+        swap.param3 = 0;
+        swap.param4 = 1;
+        swap.addr1 = reinterpret_cast<uint64_t>(Wnd(kWndA)->wndWidget);
+        swap.addr2 = reinterpret_cast<uint64_t>(Wnd(kWndB)->wndWidget);
+        swap.addr3 = Wnd(kWndA)->nativeWnd;
+        swap.addr4 = Wnd(kWndB)->nativeWnd;
+        page->SendLogicMsg(&swap);
+    }));
+    EXPECT_TRUE(windowA->waitForColour(160, 90, kBlue, 40, 30000));
+    EXPECT_TRUE(windowB->waitForColour(160, 90, kRed, 40, 30000));
+    EXPECT_EQ(Wnd(kWndA)->channel, 1);
+    EXPECT_EQ(Wnd(kWndB)->channel, 0);
+}
+
+TEST_F(LiveRoad, RefusalsAndTheDeviceStatusAfterFailedLogins)
+{
+    const uint32_t wrong = AddDevice("Wrong", "nope", "door");
+    const uint32_t away = AddDevice("Away", "pw", "cam", CDevSimProcess::FreePort());
+    struct Case {
+        uint32_t devId;
+        int32_t status;
+    } cases[] = {{wrong, 3}, {away, 2}};   // wrong password; host not found
+    for (const Case& c : cases) {
+        const size_t reports = page->hostReports.size();
+        ASSERT_TRUE(Request(MSG_LOGIN_DEVICE, [&] { page->Handle().LoginDevice(c.devId); })) << c.devId;
+        ASSERT_TRUE(page->PumpUntil([&] { return page->hostReports.size() > reports; })) << c.devId;
+        EXPECT_EQ(page->LastAnswer(MSG_LOGIN_DEVICE)->result, -2) << c.devId;
+        EXPECT_EQ(LivePage::DeviceStatus(c.devId), c.status) << c.devId;
+        EXPECT_EQ(page->hostReports.back(), QString("{\"cmd\":\"VAD_Login\",\"state\":%1}").arg(c.status));
+    }
+    // A wrong password leaves the re-login list after one more try; an unreachable device stays.
+    EXPECT_TRUE(page->PumpUntil([&] { return !page->LoginModule()->IsInReloginList(wrong); }, 15000));
+    EXPECT_TRUE(page->LoginModule()->IsInReloginList(away));
+
+    // -3: an open notification for a device that is not logged in; -7: no such device.
+    const struct {
+        uint32_t devId;
+        int32_t code;
+    } refusals[] = {{wrong, -3}, {9999, -7}};
+    for (const auto& r : refusals) {
+        const size_t from = page->notifications.size();
+        Inner_Msg_t open{};
+        open.msgId = MSG_OPEN_VIDEO;
+        open.msgKind = MsgKind_Notify;
+        open.devId = r.devId;
+        open.param2 = 1;
+        open.param3 = 1;
+        open.value2 = kWndB;
+        page->SendLogicMsg(&open);
+        EXPECT_TRUE(page->PumpUntil([&] { return page->HasWndState(kWndB, r.code, from); })) << r.code;
+    }
+
+    // -14: the same channel and stream in a second live window; the first keeps playing.
+    const uint32_t cam = AddDevice("Gate", "pw");
+    // -14 and stream in a second live window; the first keeps playing.
+    ASSERT_TRUE(Open(cam, 0, 1, kWndA));
+    ASSERT_TRUE(Open(cam, 0, 1, kWndB, -14));
+    EXPECT_EQ(page->messages.back().text, CMonitorHandle::OpenVideoErrorText(-14));
+    EXPECT_EQ(Wnd(kWndB)->state, 0);
+    EXPECT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+}
+
+TEST_F(LiveRoad, ADroppedDeviceIsReportedAndItsWindowPlaysAgainWhenItReturns)
+{
+    const uint32_t cam = AddDevice("Gate", "pw");
+    ASSERT_TRUE(Open(cam, 0, 1, kWndA));
+    ASSERT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+    const size_t from = page->notifications.size();
+    const size_t reports = page->hostReports.size();
+    devsim.Control("fault cam drop");
+
+    // Lost: the alarm, the host hears the status, the window waits for its device.
+    ASSERT_TRUE(page->PumpUntil([&] {
+        for (size_t i = from; i < page->notifications.size(); ++i)
+            if (page->notifications[i].msgId == NOTIFY_DEVICE_STATUS && page->notifications[i].userPtr != 0)
+                return true;
+        return false;
+    }));
+    bool alarm = false;
+    for (size_t i = from; i < page->notifications.size(); ++i)
+        alarm |= page->notifications[i].msgId == NOTIFY_DEVICE_ALARM && page->notifications[i].param2 == 7;
+    EXPECT_TRUE(alarm);
+    ASSERT_GT(page->hostReports.size(), reports);
+    EXPECT_EQ(page->hostReports[reports], QString("{\"cmd\":\"VAD_Login\",\"state\":11}"));
+    EXPECT_TRUE(Wnd(kWndA)->reconnectWait);
+
+    // Back: logged in again without the operator, and the window opens its channel once more.
+    const size_t lost = page->notifications.size();
+    ASSERT_TRUE(page->PumpUntil([&] { return page->HasWndState(kWndA, 0, lost); }, 15000));
+    EXPECT_EQ(COrgDataStore::GetInstance()->GetDevLoginState(int(cam)), 2);
+    EXPECT_EQ(page->hostReports.back(), QString("{\"cmd\":\"VAD_Login\",\"state\":0}"));
+    EXPECT_FALSE(Wnd(kWndA)->reconnectWait);
+    const uint32_t counted = page->LiveModule()->FindSession(CRealPlayMdl::SessionKey(cam, 0))->DataCount();
+    EXPECT_TRUE(page->PumpUntil([&] {
+        return page->LiveModule()->FindSession(CRealPlayMdl::SessionKey(cam, 0))->DataCount() > counted + 5;
+    }));
+    EXPECT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+}
+
+TEST_F(LiveRoad, ALocalRecordingAndASnapshotKeepTheirFoldersAndAreIndexed)
+{
+    // A name from outside with a path, a drive mark, ".." and a control character in it.
+    const uint32_t cam = AddDevice("Ga/te:..\x01", "pw");
+    ASSERT_TRUE(Open(cam, 0, 1, kWndA));
+    ASSERT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+    ASSERT_TRUE(Request(MSG_START_LOCAL_RECORD, [&] { EXPECT_EQ(page->Handle().SwitchHandleRecord(kWndA), 0); }));
+    EXPECT_EQ(page->LastAnswer(MSG_START_LOCAL_RECORD)->result, 0);
+    EXPECT_TRUE(Wnd(kWndA)->localRecording);
+    ASSERT_TRUE(page->PumpUntil([] { return false; }, 2500) || true);
+    const size_t from = page->notifications.size();
+    ASSERT_TRUE(Request(MSG_STOP_LOCAL_RECORD, [&] { EXPECT_EQ(page->Handle().SwitchHandleRecord(kWndA), 0); }));
+    ASSERT_TRUE(page->PumpUntil([&] {
+        for (size_t i = from; i < page->notifications.size(); ++i)
+            if (page->notifications[i].msgId == NOTIFY_RECORD_FILE_DONE)
+                return true;
+        return false;
+    }));
+    EXPECT_FALSE(Wnd(kWndA)->localRecording);
+
+    const QStringList records = QDir(tree.Path("Record")).entryList(QDir::Files);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_TRUE(QRegExp("00_Ga_te____\\_1_\\d{8}_\\d{6}\\.h26[45]").exactMatch(records.front())) << records.front().toStdString();
+    RECORD_QUERY_COND cond{};
+    cond.devID = int32_t(cam);
+    cond.startTime = 0;
+    cond.endTime = 0x7FFFFFFF;
+    cond.recordType = 4;
+    cond.maxRows = 10;
+    RECORD_FILE_INFO rows[10] = {};
+    ASSERT_EQ(CRecordFileManager::GetInstance()->QueryRecordFiles(cond, rows, 10), 1);
+    EXPECT_EQ(QString::fromUtf8(rows[0].filePath), tree.Path("Record") + "/" + records.front());
+    EXPECT_GT(rows[0].fileSize, 0);
+    EXPECT_GE(rows[0].endTime, rows[0].startTime);
+
+    // The file plays back through the play library.
+    int port = -1;
+    ASSERT_EQ(decoders->GetFreePort(&port), 0);
+    CDecodeChannel* file = decoders->GetChannel(port);
+    ASSERT_TRUE(file->OpenFile(0, 0, rows[0].filePath));
+    ASSERT_TRUE(file->AddDisplayWnd(0x3000, windowB->id(), 0));
+    ASSERT_TRUE(file->StartPlay(windowB->id()));
+    EXPECT_TRUE(windowB->waitForColour(160, 90, kRed, 40, 30000));
+    file->StopPlay(0, false);
+    file->CloseFile(0);
+
+    // A snapshot lands in the picture folder under the same safe name and is indexed as a picture.
+    const size_t shots = page->notifications.size();
+    ASSERT_TRUE(page->Handle().CapturePicture(kWndA, "", 0));
+    ASSERT_TRUE(page->PumpUntil([&] {
+        for (size_t i = shots; i < page->notifications.size(); ++i)
+            if (page->notifications[i].msgId == NOTIFY_SNAPSHOT)
+                return true;
+        return false;
+    }));
+    const QStringList pictures = QDir(tree.Path("Picture")).entryList(QDir::Files);
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_TRUE(QRegExp("\\[RealCapture\\]\\[Ga_te_____1\\]\\d{8}_\\d{6}\\.jpg").exactMatch(pictures.front()))
+        << pictures.front().toStdString();
+    cond.bPicture = 1;
+    cond.recordType = 24;
+    ASSERT_EQ(CRecordFileManager::GetInstance()->QueryRecordFiles(cond, rows, 10), 1);
+    EXPECT_EQ(rows[0].bPicture, 1);
+}
+
+}  // namespace
