@@ -27,6 +27,7 @@
 #include "logic/CDecodeChannelManager.h"
 #include "logic/CLogicLayer.h"
 #include "logic/CLogicMdl.h"
+#include "logic/CMonitorHandle.h"
 #include "logic/CSdkManager.h"
 #include "logic/Inner_Envelope_t.h"
 #include "mainwindow/CAboutDialog.h"
@@ -170,6 +171,15 @@ void FatherTabWidget::InitLogicModule()
         router->SetCallback(&FatherTabWidget::LogicMsgCallback, this);
     CSdkManager::GetInstance()->LoadAll();
     CDecodeChannelManager::GetInstance()->SetChannelCount(kDecodeChannels);
+    CMonitorHandle::GetInstance()->SetPageLink(this);
+    CPageHandlers& handlers = CPageHandlers::Get();
+    handlers.monitorAck = [](const Inner_Msg_t& request, const Inner_Msg_t& response) {
+        CMonitorHandle::GetInstance()->OnLogicMsgAck(&request, &response);
+    };
+    handlers.monitorNotify = [](const Inner_Msg_t& msg) { CMonitorHandle::GetInstance()->OnLogicMsgNotify(&msg); };
+    handlers.loginOutDevice = [](int devId, int64_t loginHandle, int vendor) {
+        CMonitorHandle::GetInstance()->LoginOutDevice(devId, static_cast<uint64_t>(loginHandle), vendor);
+    };
 }
 
 void FatherTabWidget::Shutdown()
@@ -183,6 +193,8 @@ void FatherTabWidget::Shutdown()
     m_shutDown = true;
     if (CPageHandlers::Get().shutdown)
         CPageHandlers::Get().shutdown();
+    CMonitorHandle::GetInstance()->SetPageLink(nullptr);
+    CMonitorHandle::ReleaseInstance();
     CDecodeChannelManager::ReleaseInstance();
     CRecordFileManager::ReleaseInstance();
     COrgDataStore::ReleaseInstance();
@@ -475,7 +487,7 @@ void FatherTabWidget::InsertAlarmLog(Inner_Msg_t msg)
     emit sig_InsertAlarmInfo(event->ID);
 }
 
-void FatherTabWidget::InsertOperateLog(Inner_Msg_t msg)
+void FatherTabWidget::InsertOperateLog(const Inner_Msg_t& msg)
 {
     EVENT_INFO* event = CGlobalContext::GetInstance()->NewEventInfo();
     event->Type = static_cast<uint8_t>(msg.param2);
@@ -504,10 +516,16 @@ void FatherTabWidget::EmitLogoutDevice(long id, long orgId, int flags)
         emit sig_LogoutDevice(id, orgId);
 }
 
-void FatherTabWidget::EmitCreateDevChannelItem(QTreeWidgetItem* item, long id, int a, int b, bool flag)
+void FatherTabWidget::EmitCreateDevChannelItem(void* item, uint32_t id, int32_t a, int32_t b, bool flag)
 {
     qDebug() << "33333333";
-    emit sig_CreateDevChannelItem(item, id, a, b, flag);
+    emit sig_CreateDevChannelItem(static_cast<QTreeWidgetItem*>(item), id, a, b, flag);
+}
+
+void FatherTabWidget::EmitOnLogicMsgNotify(const Inner_Msg_t& msg)
+{
+    Inner_Msg_t copy = msg;
+    emit sig_OnLogicMsgNotify(copy);
 }
 
 void FatherTabWidget::EmitResetWnd(int wnd, int kind)
@@ -1201,7 +1219,7 @@ int FatherTabWidget::AddDevice(DEVICE_INFO* device)
     if (id <= 0)
         return -1;
     emit sig_AddDevice(id);
-    NotifyLoginList(203, id);
+    CMonitorHandle::GetInstance()->NotifyAddDevice(id);
     return 0;
 }
 
@@ -1213,7 +1231,7 @@ void FatherTabWidget::DelDevice(const DEVICE_INFO* device)
         LoginOutDevice(id, device->LoginHandle, device->DevFac);
     emit sig_DelDevTreeItem(id, true);
     emit sig_DelDevice(id, device->OrgID);
-    NotifyLoginList(204, id);
+    CMonitorHandle::GetInstance()->NotifyDelDevice(id);
     CMyThread::Sleep(5);
     store->DeleteDevice(id);
 }
@@ -1231,7 +1249,7 @@ int FatherTabWidget::UpdateDevice(DEVICE_INFO* device)
         emit sig_UpdateDevice(device->ID);
         // A refused change keeps the old settings, so the login stands.
         if (change == 1)
-            NotifyLoginList(205, device->ID);
+            CMonitorHandle::GetInstance()->NotifyModifyDevice(device->ID);
     }
     stored->Release();
     return result;

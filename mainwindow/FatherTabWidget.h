@@ -16,6 +16,7 @@
 #include "app/CMyThread.h"
 #include "app/CInitLanguage.h"
 #include "app/Inner_Msg_t.h"
+#include "logic/CMonitorPageLink.h"
 #include "mainwindow/CTitleImages.h"
 #include "mainwindow/MyTabWidget.h"
 #include "mainwindow/tab_type.h"
@@ -31,7 +32,7 @@ class FatherTabBar;
 class QTreeWidgetItem;
 struct Inner_Envelope_t;
 
-class FatherTabWidget : public MyTabWidget {
+class FatherTabWidget : public MyTabWidget, public CMonitorPageLink {
     Q_OBJECT
 public:
     static constexpr int kTearOffWindows = 17;
@@ -47,36 +48,41 @@ public:
 
     // Logic-message loop.
     int SendLogicMsg(Inner_Msg_t& msg);
+    int SendLogicMsg(Inner_Msg_t* msg) override { return SendLogicMsg(*msg); }
     static int LogicMsgCallback(Inner_Envelope_t* envelope, void* user);
     int OnLogicMsg(const Inner_Msg_t& msg);
     void InsertAlarmLog(Inner_Msg_t msg);
-    void InsertOperateLog(Inner_Msg_t msg);
+    void InsertOperateLog(const Inner_Msg_t& msg) override;
     void StopLogicMsgLoop();
     void StopAllLocalRecords();
     // Sends one stop-recording pass; the number of channels still recording.
     int LocalRecordStopPass();
 
     // Relays, run on the caller's thread.
-    void EmitSetActiveWnd(int wnd) { emit sig_setActiceWnd(wnd); }
-    void EmitLoginDevice(long id) { emit sig_LoginDevice(id); }
+    void EmitSetActiveWnd(int wnd) override { emit sig_setActiceWnd(wnd); }
+    void EmitLoginDevice(uint32_t id) override { emit sig_LoginDevice(id); }
     void EmitLogoutDevice(long id, long orgId, int flags);
-    void EmitStartReconnectTimer() { emit sig_startReconnectTimer(); }
-    void EmitSetWndMessage(int wnd, int kind, const QString& text) { emit sig_SetWndMessage(wnd, kind, text); }
-    void EmitSetWndTitle(int wnd, int kind, const QString& text) { emit sig_SetWndTitle(wnd, kind, text); }
-    void EmitOnLogicMsgNotify(Inner_Msg_t& msg) { emit sig_OnLogicMsgNotify(msg); }
-    void EmitSetFunctionParam(int a, int b) { emit sig_SetFunctionParam(a, b); }
-    void EmitCreateDevChannelItem(QTreeWidgetItem* item, long id, int a, int b, bool flag);
-    void EmitSetDevImage(long id, int a, bool flag) { emit sig_SetDevImage(id, a, flag); }
-    void EmitSetChannelImage(long id, int channel, int a, bool ipc, bool alarm) { emit sig_SetChannelImage(id, channel, a, ipc, alarm); }
-    void EmitResetWnd(int wnd, int kind);
+    void EmitLogoutDevice(uint32_t id, int32_t orgId) override { EmitLogoutDevice(id, orgId, 1); }
+    void EmitStartReconnectTimer() override { emit sig_startReconnectTimer(); }
+    void EmitSetWndMessage(int wnd, int kind, const QString& text) override { emit sig_SetWndMessage(wnd, kind, text); }
+    void EmitSetWndTitle(int wnd, int kind, const QString& text) override { emit sig_SetWndTitle(wnd, kind, text); }
+    void EmitOnLogicMsgNotify(const Inner_Msg_t& msg) override;
+    void EmitSetFunctionParam(int a, int b) override { emit sig_SetFunctionParam(a, b); }
+    void EmitCreateDevChannelItem(void* item, uint32_t id, int32_t a, int32_t b, bool flag) override;
+    void EmitSetDevImage(uint32_t id, int32_t a, bool flag) override { emit sig_SetDevImage(id, a, flag); }
+    void EmitSetChannelImage(uint32_t id, int32_t channel, int32_t a, bool ipc, bool alarm) override
+    {
+        emit sig_SetChannelImage(id, channel, a, ipc, alarm);
+    }
+    void EmitResetWnd(int wnd, int kind) override;
     void EmitFreshRtMonitor(int value) { emit sig_freshRtMonitor(value); }
     void EmitRefreshWndBtnStatus(CPlayWndInfo* info) { emit sig_RefreshWndBtnStatus(info); }
     void EmitSetWndBtnState(int wnd, int button, int state) { emit sig_SetWndBtnState(wnd, button, state); }
-    void EmitEnableRefreshWnd(int wnd, bool enable, int kind);
+    void EmitEnableRefreshWnd(int wnd, bool enable, int kind) override;
     void EmitDropDevice(long a, long b) { emit sig_DropDevice(a, b); }
     void EmitDropGroup(long child, long parent) { emit sig_DropGroup(child, parent); }
-    void EmitShowTipMessage(const QString& text, bool show, int kind);
-    void EmitChangeShowWnd(int count) { emit sig_ChangeShowWnd(count); }
+    void EmitShowTipMessage(const QString& text, bool show, int kind) override;
+    void EmitChangeShowWnd(int count) override { emit sig_ChangeShowWnd(count); }
     void EmitShowAlarmVideoDlg() { emit sig_showAlarmVideoDlg(true); }
     void EmitBackStatusChange() { emit sig_BackStatusChange(); }
     void EmitShowEmap() { emit sig_ShowEmap(); }
