@@ -5,9 +5,11 @@
 #include <thread>
 
 #include <QFile>
+#include <QLabel>
 #include <QTabBar>
 
 #include "app/CPlayWndInfo.h"
+#include "mainwindow/CAboutDialog.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CLastRunFiles.h"
 #include "mainwindow/CPageNames.h"
@@ -255,4 +257,31 @@ TEST_F(TabTest, ATearOffLauncherStaysBehindThePageItOpens)
     EXPECT_EQ(tearOff->count(), 4);
     EXPECT_EQ(CPageNames::TabName(window.get(), window->currentIndex()), Page(TAB_PLAYBACK));
     EXPECT_EQ(Program().OpenTabCount, window->count() + tearOff->count());
+}
+
+TEST_F(TabTest, TheAboutBoxShowsOnlyTheFilledRows)
+{
+    Program().Version = "2.4.1 (build 7)";
+    Program().Name = Program().RealseData = Program().Email = Program().Home = Program().Contact = QString();
+    CAboutDialog about;
+    for (const char* row : {"NameWnd", "RealseDataWnd", "EmailWnd", "HomeWnd", "ContactWnd"})
+        EXPECT_TRUE(about.findChild<QWidget*>(row)->isHidden()) << row;
+    EXPECT_FALSE(about.findChild<QWidget*>("VersionWnd")->isHidden());
+    EXPECT_EQ(about.findChild<QLabel*>("labVersion_d")->text(), "2.4.1 (build 7)");
+    Program().Version.clear();
+}
+
+TEST_F(TabTest, TheWhiteSkinKeepsTheWindowButtonsTenPixelsFromTheEdge)
+{
+    CTitleImages images;
+    images.Load(Program().ResourcePath);
+    const QRect dark = images.WindowButtonRect(CTitleImages::Close, 1000);
+    UseSkin(2);
+    images.Load(Program().ResourcePath);
+    const QRect white = images.WindowButtonRect(CTitleImages::Close, 1000);
+    ASSERT_FALSE(dark.isEmpty());
+    EXPECT_EQ(dark.right(), 999);
+    EXPECT_EQ(white.right(), 989);
+    EXPECT_EQ(images.WindowButtonRect(CTitleImages::Min, 1000).right(),
+              images.WindowButtonRect(CTitleImages::Max, 1000).left() - 1);
 }
