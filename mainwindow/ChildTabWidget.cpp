@@ -13,7 +13,7 @@
 #include "mainwindow/FatherTabBar.h"
 #include "mainwindow/FatherTabWidget.h"
 
-ChildTabWidget::ChildTabWidget(QWidget* parent) : QTabWidget(parent), m_bar(new FatherTabBar(this))
+ChildTabWidget::ChildTabWidget(QWidget* parent) : QTabWidget(parent), m_bar(new FatherTabBar(this, true))
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
     setMouseTracking(true);

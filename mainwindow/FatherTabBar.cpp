@@ -1,18 +1,68 @@
 #include "mainwindow/FatherTabBar.h"
 
+#include <QGridLayout>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QTabWidget>
 #include <QPainter>
 #include <QToolButton>
 
 #include "app/CGlobalContext.h"
 #include "mainwindow/CPageNames.h"
 
-FatherTabBar::FatherTabBar(QWidget* parent) : QTabBar(parent)
+FatherTabBar::FatherTabBar(QWidget* parent, bool preview) : QTabBar(parent)
 {
+    if (preview) {
+        m_preview = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool);
+        m_preview->setStyleSheet("QWidget{background-color:rgba(255,255,255,50%)};");
+        auto* layout = new QGridLayout(m_preview);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_previewLabel = new QLabel(m_preview);
+        m_previewLabel->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_previewLabel);
+    }
     setDrawBase(false);
     setExpanding(false);
     setUsesScrollButtons(false);
     setElideMode(Qt::ElideRight);
+}
+
+FatherTabBar::~FatherTabBar()
+{
+    delete m_preview;
+}
+
+QSize FatherTabBar::PreviewSize(const QSize& page)
+{
+    if (page.width() <= 0 || page.height() <= 0)
+        return QSize();
+    if (page.width() < page.height()) {
+        const int height = qMin(page.height(), 300);
+        return QSize(page.width() * height / page.height(), height);
+    }
+    const int width = qMin(page.width(), 300);
+    return QSize(width, page.height() * width / page.width());
+}
+
+bool FatherTabBar::IsLauncher(int index) const
+{
+    const QString launcher = CPageNames::PageName(0);
+    return tabText(index) == launcher || tabData(index).toString() == launcher;
+}
+
+void FatherTabBar::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool outside = event->pos().y() < 0 || event->pos().y() > height();
+    auto* tabs = qobject_cast<QTabWidget*>(parentWidget());
+    if (m_preview && m_pressed >= 0 && outside && !IsLauncher(currentIndex()) && tabs && tabs->currentWidget()) {
+        setCursor(Qt::SizeAllCursor);
+        const QPixmap page = tabs->currentWidget()->grab();
+        const QSize size = PreviewSize(page.size());
+        m_previewLabel->setPixmap(page.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        m_preview->show();
+        m_preview->move(event->globalPos());
+    }
+    QTabBar::mouseMoveEvent(event);
 }
 
 void FatherTabBar::SetTabCount(int visible)
@@ -87,10 +137,12 @@ void FatherTabBar::mouseReleaseEvent(QMouseEvent* event)
     QTabBar::mouseReleaseEvent(event);
     const int index = m_pressed;
     m_pressed = -1;
+    if (m_preview)
+        m_preview->hide();
+    unsetCursor();
     if (index < 0 || index >= count() || (event->pos().y() >= 0 && event->pos().y() < height()))
         return;
-    const QString launcher = CPageNames::PageName(0);
-    if (tabText(index) == launcher || tabData(index).toString() == launcher)
+    if (IsLauncher(index))
         return;
     emit sig_tabDrag(index, event->globalPos());
     if (count() == 0)

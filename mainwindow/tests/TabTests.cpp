@@ -285,3 +285,13 @@ TEST_F(TabTest, TheWhiteSkinKeepsTheWindowButtonsTenPixelsFromTheEdge)
     EXPECT_EQ(images.WindowButtonRect(CTitleImages::Min, 1000).right(),
               images.WindowButtonRect(CTitleImages::Max, 1000).left() - 1);
 }
+
+TEST_F(TabTest, ADragPreviewIsAtMostThreeHundredOnItsLongerSide)
+{
+    const std::pair<QSize, QSize> cases[] = {{QSize(1000, 500), QSize(300, 150)},
+                                             {QSize(200, 800), QSize(75, 300)},
+                                             {QSize(120, 90), QSize(120, 90)},
+                                             {QSize(0, 90), QSize()}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FatherTabBar::PreviewSize(c.first), c.second);
+}
