@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTextCodec>
+#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
@@ -72,9 +73,12 @@ std::string ChannelKey(const Inner_Msg_t& msg)
 
 void ShowStoreReport(const QString& text)
 {
-    CInformation box;
-    box.SetText(text);
-    box.exec();
+    // A store may report from a worker thread; the box belongs to the GUI thread.
+    QMetaObject::invokeMethod(qApp, [text] {
+        CInformation box;
+        box.SetText(text);
+        box.exec();
+    }, QThread::currentThread() == qApp->thread() ? Qt::DirectConnection : Qt::QueuedConnection);
 }
 
 }  // namespace
