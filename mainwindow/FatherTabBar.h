@@ -9,7 +9,7 @@ class FatherTabBar : public QTabBar {
     Q_OBJECT
 public:
     static constexpr int kTabWidth = 100;
-    static constexpr int kTabHeight = 30;
+    static constexpr int kTabHeight = 36;
 
     // `preview`: a drag out of the bar shows a small picture of the page (the tear-off windows' bars).
     explicit FatherTabBar(QWidget* parent = nullptr, bool preview = false);
