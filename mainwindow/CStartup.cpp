@@ -6,6 +6,7 @@
 
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
+#include "app/IPCServer.h"
 #include "app/Inner_Msg_t.h"
 #include "login/CStartupLogin.h"
 #include "mainwindow/FatherTabWidget.h"
@@ -39,11 +40,15 @@ void CStartup::ApplyStyleSheet()
     qApp->setStyleSheet(sheet);
 }
 
-bool CStartup::ListenOnHostChannel(const QString&)
+bool CStartup::ListenOnHostChannel(IPCServer*& channel, const QString& name)
 {
-    // The host control channel listens here once it is part of the client; until then the
-    // program runs without a host.
-    return true;
+    // The first channel made is the process-wide one.
+    channel = new IPCServer;
+    if (channel->Listen(name))
+        return true;
+    delete channel;
+    channel = nullptr;
+    return false;
 }
 
 int CStartup::Run(int argc, char** argv)
@@ -57,8 +62,9 @@ int CStartup::Run(int argc, char** argv)
     const QString channel = argc > 1 ? QString::fromUtf8(argv[1]) : QString();
     if (channel.isEmpty())
         return 0;
-    if (!ListenOnHostChannel(channel))
-        return 222;
+    IPCServer* host = nullptr;
+    if (!ListenOnHostChannel(host, channel))
+        return IPCServer::kExitHostSilent;
     platform::InstallCrashDumpHandler("Test.dmp");
 
     CInitLanguage* language = CInitLanguage::GetInstance();
@@ -70,20 +76,23 @@ int CStartup::Run(int argc, char** argv)
     CGlobalContext::GetInstance();
     ApplyStyleSheet();
 
-    if (!CStartupLogin::Run(baseName))
+    if (!CStartupLogin::Run(baseName)) {
+        delete host;
         return 0;
+    }
 
     int code = 0;
     {
         FatherTabWidget window;
         window.setWindowTitle(baseName);
+        // Exactly two arguments: embedded at once, into the window the host handed over.
         if (argc == 3)
-            window.AttachToBrowser();
+            window.MyTabWidget::AttachToBrowser(qEnvironmentVariable("RURIVI_BROWSER_WINDOW").toULongLong());
         window.AddNewTab();
-        // Without a host channel nothing would show the window; with one the host does.
-        window.resize(1280, 800);
-        window.show();
+        // Hidden until the host's "VAD_Show".
         code = app.exec();
     }
+    host->close();
+    delete host;
     return code;
 }

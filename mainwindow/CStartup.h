@@ -3,6 +3,7 @@
 // record types of queued signals, the skin's style sheet, the first-run wizard or the login, and
 // after a successful login the main window and the event loop. Returns the exit code.
 
+class IPCServer;
 class QString;
 
 class CStartup {
@@ -14,5 +15,5 @@ public:
 private:
     static void RegisterTypes();
     static void ApplyStyleSheet();
-    static bool ListenOnHostChannel(const QString& name);
+    static bool ListenOnHostChannel(IPCServer*& channel, const QString& name);
 };

@@ -92,6 +92,7 @@ FatherTabWidget::FatherTabWidget(QWidget* parent) : MyTabWidget(parent)
 {
     g_pFatherTabWidget = this;
     CMainWindowLink::Set(this);
+    CHostMainWindow::Set(this);
     CStoreReport::SetHandler(&ShowStoreReport);
     qRegisterMetaType<Inner_Msg_t>("Inner_Msg_t");
     qRegisterMetaType<Inner_Msg_t>("Inner_Msg_t&");
@@ -152,6 +153,7 @@ FatherTabWidget::FatherTabWidget(QWidget* parent) : MyTabWidget(parent)
 
 FatherTabWidget::~FatherTabWidget()
 {
+    CHostMainWindow::Set(nullptr);
     delete m_clock;
     m_clock = nullptr;
     for (ChildTabWidget*& window : m_tearOffs) {
@@ -1331,4 +1333,15 @@ void FatherTabWidget::timerEvent(QTimerEvent* event)
     if (event->timerId() == m_timeSyncTimer && TimeSyncDue(QDateTime::currentDateTime()))
         SyncDeviceClocks();
     MyTabWidget::timerEvent(event);
+}
+
+void FatherTabWidget::LoginDevice(int deviceId)
+{
+    CMonitorHandle::GetInstance()->LoginDevice(static_cast<uint32_t>(deviceId));
+}
+
+void FatherTabWidget::StopLocalRecordings()
+{
+    // The process ends right after: one pass, no waiting for the answers.
+    LocalRecordStopPass();
 }

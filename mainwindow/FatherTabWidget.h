@@ -16,6 +16,7 @@
 #include "app/CMyThread.h"
 #include "app/CInitLanguage.h"
 #include "app/Inner_Msg_t.h"
+#include "app/CHostMainWindow.h"
 #include "logic/CMonitorPageLink.h"
 #include "mainwindow/CTitleImages.h"
 #include "mainwindow/MyTabWidget.h"
@@ -32,7 +33,7 @@ class FatherTabBar;
 class QTreeWidgetItem;
 struct Inner_Envelope_t;
 
-class FatherTabWidget : public MyTabWidget, public CMonitorPageLink {
+class FatherTabWidget : public MyTabWidget, public CMonitorPageLink, public CHostMainWindow {
     Q_OBJECT
 public:
     static constexpr int kTearOffWindows = 17;
@@ -103,6 +104,17 @@ public:
     static bool TimeSyncDue(const QDateTime& now);
     // Notification 278 for every device with a login handle; the number sent.
     int SyncDeviceClocks();
+
+    // The host control channel's commands.
+    void AttachToBrowser(quint64 browserWindow) override { MyTabWidget::AttachToBrowser(browserWindow); }
+    void ShowBrowser() override { showBrowser(); }
+    void MoveBrowser(const QRect& rect) override { moveBrowser(rect); }
+    void HideMainWindow() override { hide(); }
+    void TabOpen(int tabType) override { SwitchTabFromHost(tabType); }
+    int AddDevice(DEVICE_INFO& device) override { return AddDevice(&device); }
+    void DelDevice(DEVICE_INFO& device) override { DelDevice(static_cast<const DEVICE_INFO*>(&device)); }
+    void LoginDevice(int deviceId) override;
+    void StopLocalRecordings() override;
 
     // Tabs.
     void AddNewTab();

@@ -8,8 +8,11 @@ MyTabWidget::MyTabWidget(QWidget* parent) : QTabWidget(parent) {}
 
 bool MyTabWidget::AttachToBrowser(quint64 browserWindow)
 {
+    // Never the window that happens to be in front: without a named window only an earlier
+    // attachment is shown again.
     if (browserWindow == 0 || browserWindow == m_browserWindow) {
-        show();
+        if (m_browserWindow != 0)
+            show();
         return true;
     }
     m_browserWindow = browserWindow;

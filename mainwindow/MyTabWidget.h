@@ -12,8 +12,8 @@ class MyTabWidget : public QTabWidget {
 public:
     explicit MyTabWidget(QWidget* parent = nullptr);
 
-    // Re-parents the native window into the window the host names; 0 keeps the one attached
-    // before. Leaves the window hidden at 10 x 10 for the host to place. Always true.
+    // Re-parents the native window into the window the host names and leaves it hidden at 10 x 10
+    // for the host to place; the window attached before (or 0) shows it again. Always true.
     bool AttachToBrowser(quint64 browserWindow = 0);
     void showBrowser();
     void moveBrowser(const QRect& rect);

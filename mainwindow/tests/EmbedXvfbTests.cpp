@@ -45,7 +45,7 @@ TEST_F(EmbedTest, TheWindowLivesInTheHostWindowAndFollowsItsCommands)
 {
     FatherTabWidget window;
     window.AddNewTab();
-    ASSERT_TRUE(window.AttachToBrowser(host));
+    ASSERT_TRUE(window.MyTabWidget::AttachToBrowser(host));
     EXPECT_EQ(window.BrowserWindow(), host);
     EXPECT_TRUE(window.isHidden());
     ASSERT_TRUE(WaitFor([&] {
@@ -71,6 +71,6 @@ TEST_F(EmbedTest, TheWindowLivesInTheHostWindowAndFollowsItsCommands)
     window.hide();
     EXPECT_FALSE(window.isVisible());
     // Attaching again to the same window only shows it.
-    window.AttachToBrowser(host);
+    window.MyTabWidget::AttachToBrowser(host);
     EXPECT_TRUE(window.isVisible());
 }

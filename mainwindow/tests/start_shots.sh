@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real start under a private Xvfb: a copy of the staged tree with a prepared organisation folder,
-# `Rurivi somename`, a picture of the login dialog, the password typed and Login clicked, a picture of
-# the main window. Not a test.   start_shots.sh BUILD-FOLDER OUT-FOLDER
+# the client started by rurivi-host (which keeps its channel alive and shows it), a picture of the
+# login dialog, the password typed and Login clicked, a picture of the main window inside the host.
+# Not a test.   start_shots.sh BUILD-FOLDER OUT-FOLDER
 set -u
 build=$1; out=$2
 run=$(mktemp -d)
@@ -13,13 +14,14 @@ for n in $(seq 171 199); do [ -e /tmp/.X$n-lock ] || { disp=$n; break; }; done
 Xvfb :$disp -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 & xpid=$!
 sleep 1
 export DISPLAY=:$disp QT_QPA_PLATFORM=xcb
-"$run/bin/Rurivi" somename > "$out/start.log" 2>&1 & cpid=$!
-sleep 4
+"$run/bin/rurivi-host" --client "$run/bin/Rurivi" --name somename > "$out/start.log" 2>&1 & hpid=$!
+sleep 5
 import -window root "$out/start_login.png"
 # The password field and the Login button of the centred 754 x 478 login dialog.
 python3 "$(dirname "$0")/xkeys.py" click 949 460 type abcd1234 click 957 616
-sleep 5
+sleep 6
 import -window root "$out/start_main.png"
-kill $cpid; wait $cpid 2>/dev/null
+xwininfo -root -tree > "$out/start_windows.txt"
+kill $hpid; wait $hpid 2>/dev/null
 kill $xpid; wait $xpid 2>/dev/null
 rm -rf "$run"
