@@ -45,6 +45,7 @@
 #include "pages/users/io/CStoreReport.h"
 #include "login/CLockDialog.h"
 #include "store/COrgDataStore.h"
+#include "tessela/Tessela.h"
 #include "store/CRecordFileManager.h"
 #include "widgets/CHintDialog.h"
 #include "widgets/CInformation.h"
@@ -101,6 +102,7 @@ FatherTabWidget::FatherTabWidget(QWidget* parent) : MyTabWidget(parent)
     qRegisterMetaType<VG_CONFIG_NET_COMMON>("VG_CONFIG_NET_COMMON");
 
     CGlobalContext* context = CGlobalContext::GetInstance();
+    CTessela::SetLanguageFile(CInitLanguage::GetInstance()->GetLanguageFile());
     LoadImages();
     CGuiCenter::GetInstance();
     InitLogicModule();
