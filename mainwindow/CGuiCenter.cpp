@@ -1,0 +1,71 @@
+#include "mainwindow/CGuiCenter.h"
+
+#include <QDebug>
+
+#include "mainwindow/CPlaceholderPage.h"
+#include "mainwindow/tab_type.h"
+
+CGuiCenter* CGuiCenter::GetInstance()
+{
+    // The first call comes from the main window's constructor on the GUI thread.
+    static CGuiCenter* instance = new CGuiCenter;
+    return instance;
+}
+
+CGuiCenter::CGuiCenter()
+{
+    m_pages[TAB_EVENT] = Build(TAB_EVENT, 0);
+    connect(this, SIGNAL(sig_Creat(int)), this, SLOT(slot_Creat(int)));
+}
+
+QWidget* CGuiCenter::Build(int kind, int screen) const
+{
+    // Pages that are not part of the client yet show their name.
+    return new CPlaceholderPage(kind, CPageNames::PageName(kind, screen));
+}
+
+QWidget* CGuiCenter::ExistingPage(int kind, int screen) const
+{
+    if (kind == TAB_LIVEVIEW)
+        return screen >= 0 && screen < CPageNames::kLiveViewPages ? m_live[screen] : nullptr;
+    if (kind < 0 || kind >= kSlots || !CPageNames::IsPageKind(kind) || kind == TAB_NEWTAB)
+        return nullptr;
+    return m_pages[kind];
+}
+
+QWidget* CGuiCenter::GetLiveViewWidget(int screen)
+{
+    if (screen < 0 || screen >= CPageNames::kLiveViewPages)
+        return nullptr;
+    if (!m_live[screen]) {
+        m_pendingScreen = screen;
+        emit sig_Creat(TAB_LIVEVIEW);
+    }
+    if (!m_live[screen])
+        qDebug() << "error";
+    return m_live[screen];
+}
+
+QWidget* CGuiCenter::GetPage(int kind)
+{
+    if (kind == TAB_LIVEVIEW)
+        return GetLiveViewWidget(0);
+    if (!ExistingPage(kind) && CPageNames::IsPageKind(kind) && kind != TAB_NEWTAB)
+        emit sig_Creat(kind);
+    QWidget* page = ExistingPage(kind);
+    if (!page && kind != TAB_TOURTASK && kind != TAB_DEVICECFG)
+        qDebug() << "error";
+    return page;
+}
+
+void CGuiCenter::slot_Creat(int kind)
+{
+    if (kind == TAB_LIVEVIEW) {
+        if (!m_live[m_pendingScreen])
+            m_live[m_pendingScreen] = Build(kind, m_pendingScreen);
+        return;
+    }
+    // Asked twice from another thread before the first creation ran: still one page.
+    if (kind > TAB_NEWTAB && kind < kSlots && CPageNames::IsPageKind(kind) && !m_pages[kind])
+        m_pages[kind] = Build(kind, 0);
+}

@@ -1,0 +1,98 @@
+#include "mainwindow/CStartup.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTextCodec>
+
+#include "app/CGlobalContext.h"
+#include "app/CInitLanguage.h"
+#include "app/IPCServer.h"
+#include "app/Inner_Msg_t.h"
+#include "login/CStartupLogin.h"
+#include "mainwindow/FatherTabWidget.h"
+#include "platform/Platform.h"
+#include "store/DeviceConfigRecords.h"
+
+QString CStartup::BaseName(const QString& filePath)
+{
+    QString name = filePath.mid(filePath.lastIndexOf('/') + 1);
+    const int dot = name.lastIndexOf('.');
+    return dot >= 0 ? name.left(dot) : name;
+}
+
+void CStartup::RegisterTypes()
+{
+    qRegisterMetaType<Inner_Msg_t>("Inner_Msg_t");
+    qRegisterMetaType<Inner_Msg_t>("Inner_Msg_t&");
+    qRegisterMetaType<VG_NET_CONFIGURE>("VG_NET_CONFIGURE");
+    qRegisterMetaType<VG_NET_CONFIGURE>("VG_NET_CONFIGURE&");
+    qRegisterMetaType<VG_CONFIG_NET_COMMON>("VG_CONFIG_NET_COMMON");
+    qRegisterMetaType<VG_CONFIG_NET_COMMON>("VG_CONFIG_NET_COMMON&");
+}
+
+void CStartup::ApplyStyleSheet()
+{
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    QFile file(context->QssPath + "/mystylesheet.qss");
+    QString sheet;
+    if (file.open(QIODevice::ReadOnly))
+        sheet = QString::fromUtf8(file.readAll()).replace(".*?", context->ResourcePath);
+    qApp->setStyleSheet(sheet);
+}
+
+bool CStartup::ListenOnHostChannel(IPCServer*& channel, const QString& name)
+{
+    // The first channel made is the process-wide one.
+    channel = new IPCServer;
+    if (channel->Listen(name))
+        return true;
+    delete channel;
+    channel = nullptr;
+    return false;
+}
+
+int CStartup::Run(int argc, char** argv)
+{
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    const QString baseName = BaseName(QApplication::applicationFilePath());
+    const QString appDir = QApplication::applicationDirPath();
+    const QString channel = argc > 1 ? QString::fromUtf8(argv[1]) : QString();
+    if (channel.isEmpty())
+        return 0;
+    IPCServer* host = nullptr;
+    if (!ListenOnHostChannel(host, channel))
+        return IPCServer::kExitHostSilent;
+    platform::InstallCrashDumpHandler("Test.dmp");
+
+    CInitLanguage* language = CInitLanguage::GetInstance();
+    language->SetRootPath(appDir);
+    const QString languageName = argc > 2 ? QString::fromUtf8(argv[2]) : QString();
+    language->SetLanguage(languageName.isEmpty() ? "en" : languageName);
+    RegisterTypes();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    CGlobalContext::GetInstance();
+    ApplyStyleSheet();
+
+    if (!CStartupLogin::Run(baseName)) {
+        delete host;
+        return 0;
+    }
+
+    int code = 0;
+    {
+        FatherTabWidget window;
+        window.setWindowTitle(baseName);
+        // Exactly two arguments: embedded at once, into the window the host handed over.
+        if (argc == 3)
+            window.MyTabWidget::AttachToBrowser(qEnvironmentVariable("RURIVI_BROWSER_WINDOW").toULongLong());
+        window.AddNewTab();
+        // Hidden until the host's "VAD_Show".
+        code = app.exec();
+    }
+    host->close();
+    delete host;
+    return code;
+}

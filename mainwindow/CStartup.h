@@ -1,0 +1,19 @@
+#pragma once
+// The client's start-up: the application object, the host control channel, the language, the
+// record types of queued signals, the skin's style sheet, the first-run wizard or the login, and
+// after a successful login the main window and the event loop. Returns the exit code.
+
+class IPCServer;
+class QString;
+
+class CStartup {
+public:
+    static int Run(int argc, char** argv);
+    // The executable's file name without its folder and its last extension.
+    static QString BaseName(const QString& filePath);
+
+private:
+    static void RegisterTypes();
+    static void ApplyStyleSheet();
+    static bool ListenOnHostChannel(IPCServer*& channel, const QString& name);
+};

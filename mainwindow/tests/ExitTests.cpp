@@ -1,0 +1,64 @@
+// The exit in a child process: local recordings are stopped first, then the event loop ends with 773.
+#include "MainWindowTree.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "mainwindow/FatherTabWidget.h"
+
+class ExitTest : public MainWindowTree {};
+
+static void RunExit(bool recording)
+{
+    int code = -1;
+    long waitedMs = 0;
+    {
+        FatherTabWidget window;
+        window.AddNewTab();
+        COrgDataStore* store = COrgDataStore::GetInstance();
+        store->SetLocalRecordState("5:1", recording);
+        store->SetLocalRecordState("6:0", false);
+        // The live module's recording notification clears the flag a little later.
+        std::thread stopped([store] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+            store->SetLocalRecordState("5:1", false);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        QTimer::singleShot(0, &window, [&] {
+            window.on_closeBtn_clicked(true, false);
+            waitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        });
+        code = qApp->exec();
+        stopped.join();
+    }
+    fprintf(stderr, "%s, loop ended with %d\n", waitedMs >= 1000 ? "waited for the recording" : "ended at once", code);
+    fflush(stderr);
+    _exit(code);
+}
+
+TEST_F(ExitTest, ExitStopsTheRecordingsFirstAndEndsWith773)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A process status keeps the low eight bits of the code.
+    const int status = FatherTabWidget::kExitCode & 0xFF;
+    EXPECT_EXIT(RunExit(true), ::testing::ExitedWithCode(status), "waited for the recording, loop ended with 773");
+    EXPECT_EXIT(RunExit(false), ::testing::ExitedWithCode(status), "ended at once, loop ended with 773");
+}
+
+TEST_F(ExitTest, OnePassAsksToStopEveryChannelThatRecords)
+{
+    FatherTabWidget window;
+    COrgDataStore* store = COrgDataStore::GetInstance();
+    store->SetLocalRecordState("5:1", true);
+    store->SetLocalRecordState("6:0", false);
+    store->SetLocalRecordState("7:3", true);
+    EXPECT_EQ(window.LocalRecordStopPass(), 2);
+    store->SetLocalRecordState("5:1", false);
+    store->SetLocalRecordState("7:3", false);
+    EXPECT_EQ(window.LocalRecordStopPass(), 0);
+}

@@ -1,0 +1,100 @@
+// Screen shots of the main window under Xvfb (see /work/shared/tools/xshot); not a test.
+//   mainwindow_shots STYLE launcher|tabs|tearoff
+//   mainwindow_shots prepare ORGANISATION-FOLDER   (an administrator "admin", password "abcd1234")
+#include <cstdio>
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "CFirstRunSetup.h"
+#include "XMLRoleInfo.h"
+#include "XMLUserInfo.h"
+#include "app/CCipherKey.h"
+#include "app/CGlobalContext.h"
+#include "app/CInitLanguage.h"
+#include "mainwindow/CPageNames.h"
+#include "mainwindow/ChildTabWidget.h"
+#include "mainwindow/FatherTabWidget.h"
+#include "store/COrgDataStore.h"
+#include "store/StoreEnvironment.h"
+#include <QSettings>
+#include "widgets/CSkinStyleSheet.h"
+
+// A first run done, as the wizard does it, with the login dialog due at the next start.
+static int Prepare(const QString& org)
+{
+    QDir().mkpath(org);
+    CGlobalContext* c = CGlobalContext::GetInstance();
+    c->OrgPath = org;
+    c->UserInfoPath = org + "/userinfo.xml";
+    c->RoleInfoPath = org + "/roleinfo.xml";
+    c->ViewInfoPath = org + "/viewinfo.xml";
+    CCipherKey::Instance().SetKeyFile((org + "/Cipher.ini").toStdString());
+    StoreEnvironment::SetOrgFolder(org);
+    XMLUserInfo::SetPath(c->UserInfoPath);
+    XMLRoleInfo::SetPath(c->RoleInfoPath);
+    FirstRunChoices choices;
+    choices.password = "abcd1234";
+    choices.questions[0] = CInitLanguage::GetInstance()->GetString("Login.What is your favorite children's book?");
+    choices.questions[1] = CInitLanguage::GetInstance()->GetString("Login.When is your father's birthday?");
+    choices.questions[2] = CInitLanguage::GetInstance()->GetString("Login.Where is your hometown?");
+    for (QString& answer : choices.answers)
+        answer = "answer";
+    CFirstRunSetup(*c, *COrgDataStore::GetInstance()).Run(choices);
+    COrgDataStore::ReleaseInstance();
+    QSettings ini(org + "/Config.ini", QSettings::IniFormat);
+    ini.setIniCodec("UTF-8");
+    ini.setValue("Login/AutoLogin", "false");
+    ini.setValue("Login/User", "admin");
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc == 3 && QString(argv[1]) == "prepare")
+        return Prepare(QString::fromLocal8Bit(argv[2]));
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: mainwindow_shots STYLE launcher|tabs|tearoff\n");
+        return 2;
+    }
+    QTemporaryDir tree;
+    const QString org = tree.path() + "/Organization";
+    QDir().mkpath(org);
+    const QString stage = QString::fromLocal8Bit(qgetenv("RURIVI_STAGE"));
+    const int style = QString(argv[1]).toInt();
+    CGlobalContext* c = CGlobalContext::GetInstance();
+    c->OrgPath = org;
+    c->Style = style;
+    c->ResourcePath = stage + (style == 1 ? "/ResourcesBlank" : "/ResourcesWhite");
+    c->QssPath = c->ResourcePath + "/Qss";
+    c->MenuRights = 0xFFFF;
+    c->CurrentUser = "admin";
+    c->EventUnhandled = 7;
+    StoreEnvironment::SetOrgFolder(org);
+    CInitLanguage::GetInstance()->SetRootPath(stage + "/bin");
+    CInitLanguage::GetInstance()->SetLanguage("en");
+    app.setStyleSheet(CSkinStyleSheet::Load(QStringLiteral("/mystylesheet.qss")));
+
+    const QString what = argv[2];
+    FatherTabWidget window;
+    window.setGeometry(20, 20, 1280, 760);
+    window.show();
+    window.AddNewTab();
+    window.setCurrentIndex(CPageNames::FindTab(&window, CPageNames::PageName(TAB_NEWTAB)));
+    if (what == "tabs" || what == "tearoff") {
+        for (int kind : {TAB_PLAYBACK, TAB_LOG, TAB_DEVICES, TAB_USER})
+            window.slot_TabOpen(static_cast<tab_type>(kind), 1);
+        window.slot_TabOpen(TAB_LIVEVIEW, 1);
+    }
+    if (what == "tearoff") {
+        window.resize(900, 500);
+        window.sloself_tabDrag(CPageNames::FindTab(&window, CPageNames::PageName(TAB_LOG)), QPoint(700, 300));
+        window.TearOff(0)->AddNewTab();
+        window.TearOff(0)->setCurrentIndex(0);
+    }
+    QCursor::setPos(0, 1000);
+    return app.exec();
+}
