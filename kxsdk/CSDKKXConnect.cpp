@@ -61,7 +61,7 @@ void CSDKKXConnect::ReleaseInstance()
     delete instance;
 }
 
-CSDKKXConnect::CSDKKXConnect() : m_api(CNetSdkApi::Get()) {}
+CSDKKXConnect::CSDKKXConnect() : m_api(CNetSdkApi::Get()), m_portServer(CP2PTspApi::Get()) {}
 
 CSDKKXConnect::~CSDKKXConnect()
 {
@@ -341,14 +341,55 @@ void* CSDKKXConnect::SearchThreadMain(void* argument)
     return nullptr;
 }
 
-int CSDKKXConnect::GetHSP2PIPPort(const char* deviceId, uint32_t* port, P2PInfoRecord* entry)
+int64_t CSDKKXConnect::GetHSP2PIPPort(const char* deviceId, uint32_t* port, P2PInfoRecord* entry)
 {
-    // The port server is not set up by this library yet: the lookup fails as when the server
-    // cannot be created.
-    (void)deviceId;
-    (void)port;
-    (void)entry;
-    return 1;
+    P2PInfoRecord empty;
+    return m_portServer.MapPort(deviceId ? deviceId : "", port, entry ? entry : &empty);
+}
+
+void CSDKKXConnect::SetGoolinkServer(const char* address, uint32_t port, const char* fourthText)
+{
+    if (!address || !*address)
+        return;
+    std::lock_guard<std::mutex> guard(m_goolinkSettingsLock);
+    m_goolinkAddress.assign(address, strnlen(address, 255));
+    m_goolinkPort = port;
+    m_goolinkText = fourthText ? std::string(fourthText, strnlen(fourthText, 255)) : std::string();
+}
+
+void CSDKKXConnect::SetPortServer(const char* address, const char* loginName, const char* loginPassword)
+{
+    m_portServer.SetSettings(address, loginName, loginPassword);
+}
+
+int64_t CSDKKXConnect::SetDevStatusChangeCallback(KXSDK_DevStateCallback callback, uint64_t user)
+{
+    m_devStateCallback = callback;
+    m_devStateUser = user;
+    m_api.setDevStateCallback(reinterpret_cast<NetSdkDevStateCallback>(callback),
+                              reinterpret_cast<void*>(uintptr_t(user)));
+    return 0;
+}
+
+int64_t CSDKKXConnect::AddPreLink(const char* address)
+{
+    return m_api.startPreLink(address);
+}
+
+int32_t CSDKKXConnect::GetDevState(void* entries, uint32_t count)
+{
+    if (!entries && count > 0)
+        return -1;
+    return m_portServer.QueryStates(static_cast<DevStateEntry*>(entries), count, m_devStateCallback.load(),
+                                    m_devStateUser.load());
+}
+
+bool CSDKKXConnect::GetConnectMode(const char* deviceId)
+{
+    P2PInfoRecord entry;
+    if (!deviceId || m_p2pInfo.Find(deviceId, &entry) != 0)
+        return false;
+    return m_portServer.IsForwarded(entry.localPort);
 }
 
 void CSDKKXConnect::StartP2PLogThread()

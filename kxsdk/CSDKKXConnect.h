@@ -6,6 +6,7 @@
 #include "kxsdk/CAlarmStateTable.h"
 #include "kxsdk/CNetSdkApi.h"
 #include "kxsdk/CP2PInfoTable.h"
+#include "kxsdk/CP2PPortServer.h"
 #include "kxsdk/CRemotePlayback.h"
 #include "kxsdk/CStreamTable.h"
 #include "kxsdk/KXSDK.h"
@@ -14,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 namespace kxsdk {
 
@@ -59,13 +61,20 @@ public:
     bool StartDeviceRecord(int64_t loginHandle, uint32_t channel, uint32_t recordType);
     bool StopDeviceRecord(int64_t loginHandle, uint32_t channel);
 
-    // P2P port lookup of the port server; 0 with the port on success, a positive code on failure.
-    int GetHSP2PIPPort(const char* deviceId, uint32_t* port, P2PInfoRecord* entry);
+    // P2P port lookup of the port server; 0 with the port on success, a failure code otherwise.
+    int64_t GetHSP2PIPPort(const char* deviceId, uint32_t* port, P2PInfoRecord* entry);
+    // Kind 2 keeps the Goolink-family settings, kind 3 the port-server settings.
+    void SetGoolinkServer(const char* address, uint32_t port, const char* fourthText);
+    void SetPortServer(const char* address, const char* loginName, const char* loginPassword);
+    int64_t SetDevStatusChangeCallback(KXSDK_DevStateCallback callback, uint64_t user);
+    int64_t AddPreLink(const char* address);
+    int32_t GetDevState(void* entries, uint32_t count);
+    bool GetConnectMode(const char* deviceId);
     // Starts the P2P log loop unless it runs.
     void StartP2PLogThread();
 
     CP2PInfoTable& P2PInfo() { return m_p2pInfo; }
-    int64_t PortServerHandle() const { return m_portServerHandle.load(); }
+    int64_t PortServerHandle() const { return int64_t(m_portServer.Handle()); }
     uint32_t VendorId() const { return m_vendorId.load(); }
 
     ~CSDKKXConnect() override;
@@ -95,10 +104,14 @@ private:
     std::atomic<KXSDK_SearchCallback> m_searchCallback{nullptr};
     std::atomic<uint64_t> m_searchUser{0};
     std::atomic<uint32_t> m_vendorId{0};
-    int32_t m_reserved1 = -1;
-    std::atomic<int64_t> m_portServerHandle{0};
+    std::mutex m_goolinkSettingsLock;
+    std::string m_goolinkAddress;
+    uint32_t m_goolinkPort = 0;
+    std::string m_goolinkText;
+    CP2PPortServer m_portServer;
     std::atomic<int64_t> m_cloudServiceHandle{0};
-    int32_t m_reserved2 = -1;
+    std::atomic<KXSDK_DevStateCallback> m_devStateCallback{nullptr};
+    std::atomic<uint64_t> m_devStateUser{0};
 
     std::mutex m_logLock;
     std::condition_variable m_logWake;

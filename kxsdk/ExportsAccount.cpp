@@ -9,9 +9,23 @@ using kxsdk::OnConnection;
 
 extern "C" {
 
-bool KVXN_InitP2PServerAddress(const char*, uint32_t, const char*, const char*, uint32_t)
+bool KVXN_InitP2PServerAddress(const char* address, uint32_t port, const char* loginName, const char* loginPassword,
+                               uint32_t kind)
 {
-    return false;
+    if (kind == 2)
+        return OnConnection(false, [&](CSDKKXConnect& c) {
+            c.SetGoolinkServer(address, port, loginPassword);
+            return true;
+        });
+    if (kind == 3) {
+        // The port-server settings are kept, and the answer is false all the same.
+        OnConnection(false, [&](CSDKKXConnect& c) {
+            c.SetPortServer(address, loginName, loginPassword);
+            return false;
+        });
+        return false;
+    }
+    return true;
 }
 
 int64_t KVXN_MouseClick(int64_t, void*)
@@ -24,24 +38,24 @@ int64_t KVXN_Upgrade(int64_t, const char*, uint32_t, void*, uint64_t)
     return 0;
 }
 
-int64_t KVXN_SetDevStatusChangeCallback(KXSDK_DevStateCallback, uint64_t)
+int64_t KVXN_SetDevStatusChangeCallback(KXSDK_DevStateCallback callback, uint64_t user)
 {
-    return 0;
+    return OnConnection<int64_t>(0, [&](CSDKKXConnect& c) { return c.SetDevStatusChangeCallback(callback, user); });
 }
 
-int64_t KVXN_AddPreLink(const char*)
+int64_t KVXN_AddPreLink(const char* address)
 {
-    return 0;
+    return OnConnection<int64_t>(0, [&](CSDKKXConnect& c) { return c.AddPreLink(address); });
 }
 
-int32_t KVXN_HS_GerDevState(void*, uint32_t)
+int32_t KVXN_HS_GerDevState(void* entries, uint32_t count)
 {
-    return -1;
+    return OnConnection<int32_t>(-1, [&](CSDKKXConnect& c) { return c.GetDevState(entries, count); });
 }
 
-bool KVXN_HS_GetConnectMode(const char*, uint32_t, uint64_t)
+bool KVXN_HS_GetConnectMode(const char* deviceId, uint32_t, uint64_t)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) { return c.GetConnectMode(deviceId); });
 }
 
 int64_t KVXN_AddDevice(void*, void*)
