@@ -6,6 +6,7 @@
 #include "kxsdk/CAlarmStateTable.h"
 #include "kxsdk/CNetSdkApi.h"
 #include "kxsdk/CP2PInfoTable.h"
+#include "kxsdk/COwnCloud.h"
 #include "kxsdk/CP2PPortServer.h"
 #include "kxsdk/CRemotePlayback.h"
 #include "kxsdk/CStreamTable.h"
@@ -74,6 +75,9 @@ public:
     void StartP2PLogThread();
 
     CP2PInfoTable& P2PInfo() { return m_p2pInfo; }
+    COwnCloud& OwnCloud() { return m_ownCloud; }
+    // The network library, for the account calls that pass straight through.
+    const CNetSdkApi& Api() const { return m_api; }
     int64_t PortServerHandle() const { return int64_t(m_portServer.Handle()); }
     uint32_t VendorId() const { return m_vendorId.load(); }
 
@@ -109,7 +113,7 @@ private:
     uint32_t m_goolinkPort = 0;
     std::string m_goolinkText;
     CP2PPortServer m_portServer;
-    std::atomic<int64_t> m_cloudServiceHandle{0};
+    COwnCloud m_ownCloud;
     std::atomic<KXSDK_DevStateCallback> m_devStateCallback{nullptr};
     std::atomic<uint64_t> m_devStateUser{0};
 
