@@ -7,6 +7,7 @@
 #include "kxsdk/DeviceEvents.h"
 #include "kxsdk/LanSearch.h"
 #include "kxsdk/SdkTimeRoutines.h"
+#include "kxsdk/TextConversion.h"
 #include "kxsdk/KxLog.h"
 #include "kxsdk/CP2PLogFile.h"
 #include "kxsdk/PtzControl.h"
@@ -34,6 +35,8 @@ constexpr int kLanSearchPort = 34569;
 constexpr int kLanWriteTimeoutMs = 10000;
 constexpr int kNetworkCommand = 20;
 constexpr int kDeviceTimeCommand = 45;
+constexpr size_t kUpgradePathBytes = 256;
+constexpr uint32_t kPortServerMode = 3;
 
 uint32_t StreamKindOf(uint32_t stream)
 {
@@ -339,6 +342,37 @@ void* CSDKKXConnect::SearchThreadMain(void* argument)
     }
     callback(results.empty() ? nullptr : results.data(), total, self.m_searchUser.load());
     return nullptr;
+}
+
+int64_t CSDKKXConnect::Upgrade(int64_t loginHandle, const char* path, uint32_t upgradeType, void* progress,
+                               uint64_t user)
+{
+    // Room for the conversion's two terminating bytes; the path itself is cut to 255 bytes.
+    char converted[kUpgradePathBytes + 2] = {};
+    Utf8ToAnsi(path ? path : "", converted, sizeof converted);
+    std::memset(converted + kUpgradePathBytes - 1, 0, 3);
+    KxLog("----CSDKKXConnect::Upgrade szName %s----\n", converted);
+    P2PInfoRecord entry;
+    if (m_p2pInfo.FindByHandle(loginHandle, &entry) == 0 && entry.loginMode == kPortServerMode)
+        upgradeType = 1;   // through the port server only this kind reaches the device
+    return m_api.upgrade(loginHandle, converted, upgradeType, reinterpret_cast<NetSdkUpgradeCallback>(progress),
+                         reinterpret_cast<void*>(uintptr_t(user)), 0);
+}
+
+bool CSDKKXConnect::CheckUpgradeFromServer(int64_t loginHandle, void* info, uint32_t timeoutMs)
+{
+    return m_api.checkUpgrade(loginHandle, info, int(timeoutMs)) > 0;
+}
+
+bool CSDKKXConnect::StartUpgradeFromServer(int64_t loginHandle, void* info, void* progress, uint64_t user)
+{
+    return m_api.upgradeFromServer(loginHandle, info, reinterpret_cast<NetSdkUpgradeCallback>(progress),
+                                   reinterpret_cast<void*>(uintptr_t(user))) > 0;
+}
+
+int64_t CSDKKXConnect::MouseClick(int64_t loginHandle, const void* mouse)
+{
+    return m_api.clickMouse(loginHandle, static_cast<const NET_SDK_MOUSE*>(mouse));
 }
 
 int64_t CSDKKXConnect::GetHSP2PIPPort(const char* deviceId, uint32_t* port, P2PInfoRecord* entry)

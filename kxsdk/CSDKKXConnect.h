@@ -62,6 +62,12 @@ public:
     bool StartDeviceRecord(int64_t loginHandle, uint32_t channel, uint32_t recordType);
     bool StopDeviceRecord(int64_t loginHandle, uint32_t channel);
 
+    // Firmware from a file (UTF-8 path) or from the vendor's server, and the device's mouse.
+    int64_t Upgrade(int64_t loginHandle, const char* path, uint32_t upgradeType, void* progress, uint64_t user);
+    bool CheckUpgradeFromServer(int64_t loginHandle, void* info, uint32_t timeoutMs);
+    bool StartUpgradeFromServer(int64_t loginHandle, void* info, void* progress, uint64_t user);
+    int64_t MouseClick(int64_t loginHandle, const void* mouse);
+
     // P2P port lookup of the port server; 0 with the port on success, a failure code otherwise.
     int64_t GetHSP2PIPPort(const char* deviceId, uint32_t* port, P2PInfoRecord* entry);
     // Kind 2 keeps the Goolink-family settings, kind 3 the port-server settings.

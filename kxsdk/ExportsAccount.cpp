@@ -28,14 +28,16 @@ bool KVXN_InitP2PServerAddress(const char* address, uint32_t port, const char* l
     return true;
 }
 
-int64_t KVXN_MouseClick(int64_t, void*)
+int64_t KVXN_MouseClick(int64_t loginHandle, void* mouse)
 {
-    return 0;
+    return OnConnection<int64_t>(0, [&](CSDKKXConnect& c) { return c.MouseClick(loginHandle, mouse); });
 }
 
-int64_t KVXN_Upgrade(int64_t, const char*, uint32_t, void*, uint64_t)
+int64_t KVXN_Upgrade(int64_t loginHandle, const char* path, uint32_t upgradeType, void* progress, uint64_t user)
 {
-    return 0;
+    return OnConnection<int64_t>(0, [&](CSDKKXConnect& c) {
+        return c.Upgrade(loginHandle, path, upgradeType, progress, user);
+    });
 }
 
 int64_t KVXN_SetDevStatusChangeCallback(KXSDK_DevStateCallback callback, uint64_t user)
@@ -70,9 +72,9 @@ int64_t KVXN_AudioEnableSend(int64_t streamHandle, uint8_t enable)
     return OnConnection<int64_t>(0, [&](CSDKKXConnect& c) { return c.AudioEnableSend(streamHandle, enable); });
 }
 
-bool KVXN_CheckUpgradeFromServer(int64_t, void*, uint32_t)
+bool KVXN_CheckUpgradeFromServer(int64_t loginHandle, void* info, uint32_t timeoutMs)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) { return c.CheckUpgradeFromServer(loginHandle, info, timeoutMs); });
 }
 
 int64_t KVXN_DecDevice(void* text)
@@ -174,9 +176,11 @@ bool KVXN_StartDVRRecord(int64_t loginHandle, uint32_t channel, uint32_t recordT
     return OnConnection(false, [&](CSDKKXConnect& c) { return c.StartDeviceRecord(loginHandle, channel, recordType); });
 }
 
-bool KVXN_StartUpgradeFromServer(int64_t, void*, void*, uint64_t)
+bool KVXN_StartUpgradeFromServer(int64_t loginHandle, void* info, void* progress, uint64_t user)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) {
+        return c.StartUpgradeFromServer(loginHandle, info, progress, user);
+    });
 }
 
 bool KVXN_StopDVRRecord(int64_t loginHandle, uint32_t channel)
