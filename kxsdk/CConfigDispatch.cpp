@@ -3,6 +3,7 @@
 #include "kxsdk/CChannelNameCommands.h"
 #include "kxsdk/CConfigIo.h"
 #include "kxsdk/CDeviceInfoCommands.h"
+#include "kxsdk/CDigitalChannelCommands.h"
 #include "kxsdk/CPassThroughCommands.h"
 
 #include <cstdint>
@@ -46,6 +47,8 @@ bool CConfigDispatch::Read(const CNetSdkApi& api, int64_t loginHandle, uint32_t 
     const CConfigIo io(api, loginHandle);
     if (raw)
         return ReadRaw(api, loginHandle, command, channel, record, length, timeoutMs);
+    if (command == CDigitalChannelCommands::kCommand)
+        return CDigitalChannelCommands::Read(io, channel, record, timeoutMs);
     if (CChannelNameCommands::Handles(command, false))
         return CChannelNameCommands::Read(io, command, channel, record, timeoutMs);
     if (CDeviceInfoCommands::Handles(command, false))

@@ -572,3 +572,133 @@ TEST_F(ConfigTest, ChannelRecordWriteNeedsTheNameListItRewrites)
         EXPECT_TRUE(Calls(11).empty()) << failure;
     }
 }
+
+// ---- Command 49: digital channels ----
+
+namespace {
+
+constexpr size_t kDigitalRecord = 2708996;
+constexpr size_t kDigitalChannel = 42328;
+
+std::vector<uint8_t> DeviceInfoDated(int year, int month, int day, int channels)
+{
+    std::vector<uint8_t> info(408, 0);
+    const int32_t fields[3] = {year, month, day};
+    std::memcpy(info.data() + 192, fields, sizeof fields);
+    std::memcpy(info.data() + 324, &channels, 4);
+    return info;
+}
+
+// One device channel of the new (4 sources of 732 bytes) or old (8 of 284) layout.
+std::vector<uint8_t> DeviceChannel(bool newLayout, uint32_t tag, int32_t sources)
+{
+    const size_t size = newLayout ? 2952 : 2296;
+    const size_t sourceBytes = newLayout ? 732 : 284;
+    std::vector<uint8_t> channel(size, 0);
+    for (uint32_t word = 0; word < 4; ++word) {
+        const uint32_t value = tag * 10 + word;
+        std::memcpy(channel.data() + (word < 2 ? word * 4 : word * 4 + 4), &value, 4);
+    }
+    std::memcpy(channel.data() + 20, &sources, 4);
+    const int room = newLayout ? 4 : 8;
+    for (int s = 0; s < room; ++s) {
+        uint8_t* source = channel.data() + 24 + size_t(s) * sourceBytes;
+        source[0] = 1;
+        std::snprintf(reinterpret_cast<char*>(source + 1), 32, "user%u.%d", tag, s);
+        std::snprintf(reinterpret_cast<char*>(source + 129), 64, "10.0.%u.%d", tag, s);
+        const uint32_t port = 8000 + uint32_t(s);
+        std::memcpy(source + (newLayout ? 648 : 200), &port, 4);
+        const uint32_t valueD = 77;
+        std::memcpy(source + (newLayout ? 644 : 196), &valueD, 4);
+    }
+    return channel;
+}
+
+std::vector<uint8_t> Block(bool newLayout, uint32_t firstTag)
+{
+    std::vector<uint8_t> block;
+    for (uint32_t n = 0; n < 32; ++n) {
+        const std::vector<uint8_t> channel = DeviceChannel(newLayout, firstTag + n, newLayout ? 2 : 9);
+        block.insert(block.end(), channel.begin(), channel.end());
+    }
+    return block;
+}
+
+uint32_t U32(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    uint32_t value;
+    std::memcpy(&value, bytes.data() + offset, 4);
+    return value;
+}
+
+}  // namespace
+
+TEST_F(ConfigTest, DigitalChannelsByDeviceGeneration)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> info;
+        int deviceCommand;   // the channel command read
+        int blocks;          // channel blocks asked
+        int sources;         // sources taken per channel
+    };
+    const Case cases[] = {
+        {"new device, 16 channels", DeviceInfoDated(2016, 12, 21, 16), 106, 1, 2},
+        {"new device, 64 channels", DeviceInfoDated(2020, 1, 1, 64), 106, 2, 2},
+        {"dated in the Solar Hijri calendar", DeviceInfoDated(1402, 9, 30, 8), 106, 1, 2},
+        {"old device", DeviceInfoDated(2016, 12, 20, 16), 79, 1, 8},
+    };
+    for (const Case& c : cases) {
+        Net().NetSdkDouble_Reset();
+        SetRecord(17, 0, c.info);
+        SetRecord(106, -1, Block(true, 0));
+        SetRecord(106, -2, Block(true, 32));
+        SetRecord(79, -1, Block(false, 0));
+        std::vector<uint8_t> record(kDigitalRecord, 0xEE);
+        ASSERT_TRUE(Get(49, -1, record.data(), 3000)) << c.what;
+        EXPECT_EQ(U32(record, 0), kDigitalRecord) << c.what;
+        EXPECT_EQ(int(Calls(10).size()), 1 + c.blocks) << c.what;
+        EXPECT_NE(Calls(10)[1].find("10 " + std::to_string(c.deviceCommand) + " -1"), std::string::npos)
+            << c.what << ": " << Calls(10)[1];
+        const size_t channel5 = 4 + 5 * kDigitalChannel;
+        EXPECT_EQ(U32(record, channel5), 50u) << c.what;
+        EXPECT_EQ(U32(record, channel5 + 4), 0xEEEEEEEEu) << c.what << ": not written";
+        EXPECT_EQ(U32(record, channel5 + 8), 51u) << c.what;
+        EXPECT_EQ(U32(record, channel5 + 16), 52u) << c.what;
+        EXPECT_EQ(U32(record, channel5 + 20), 53u) << c.what;
+        EXPECT_EQ(U32(record, channel5 + 52), uint32_t(c.deviceCommand == 106 ? 2 : 9)) << c.what;
+        const size_t source1 = channel5 + 56 + 660;
+        EXPECT_EQ(U32(record, source1), 1u) << c.what;
+        EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + source1 + 36), "10.0.5.1") << c.what;
+        EXPECT_EQ(U32(record, source1 + 548), 8001u) << c.what;
+        EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + source1 + 552), "user5.1") << c.what;
+        EXPECT_EQ(U32(record, source1 + 640), 77u) << c.what;
+        EXPECT_EQ(record[source1 + 100], 0xEE) << c.what << ": not written";
+        const size_t past = channel5 + 56 + size_t(c.sources) * 660;
+        EXPECT_EQ(record[past], 0xEE) << c.what << ": sources past the count stay";
+        const int32_t year = int32_t(U32(record, channel5 + 42296));
+        EXPECT_GE(year, 2016) << c.what << ": the converted date";
+        const size_t channel40 = 4 + 40 * kDigitalChannel;
+        EXPECT_EQ(U32(record, channel40), c.blocks == 2 ? 400u : 0xEEEEEEEEu) << c.what;
+    }
+}
+
+TEST_F(ConfigTest, DigitalChannelSingleAndFailures)
+{
+    SetRecord(17, 0, DeviceInfoDated(1402, 9, 30, 8));   // a Solar Hijri date after the threshold
+    SetRecord(106, 3, DeviceChannel(true, 3, 1));
+    std::vector<uint8_t> record(kDigitalRecord, 0xEE);
+    ASSERT_TRUE(Get(49, 3, record.data()));
+    EXPECT_EQ(U32(record, 0), 0xEEEEEEEEu) << "a single channel leaves the size word";
+    EXPECT_EQ(U32(record, 4 + 3 * kDigitalChannel), 30u);
+    EXPECT_EQ(int32_t(U32(record, 4 + 3 * kDigitalChannel + 42296)), 2023);
+
+    Net().NetSdkDouble_Reset();
+    SetRecord(17, 0, DeviceInfoDated(2016, 12, 20, 8));
+    std::vector<uint8_t> untouched(kDigitalRecord, 0xEE);
+    EXPECT_FALSE(Get(49, 3, untouched.data())) << "an old device has no single-channel read";
+    EXPECT_FALSE(Get(49, 64, untouched.data()));
+    Net().NetSdkDouble_SetReadResult(17, 0);
+    EXPECT_FALSE(Get(49, -1, untouched.data()));
+    EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(), [](uint8_t b) { return b == 0xEE; }));
+}
