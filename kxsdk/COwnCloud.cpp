@@ -18,8 +18,6 @@ constexpr int kServicePort = 8888;
 constexpr const char* kServiceId = "didid_http";
 constexpr int kServiceMode = 2;
 constexpr const char* kClientVersion = "c2.5.1.4";
-constexpr uint32_t kAlternateIdKind = 1;
-constexpr uint32_t kAlternateIdClientKind = 100;
 
 // The account-service library, bound by name beside this library; null entries when it is missing.
 struct HttpApi {
@@ -62,28 +60,7 @@ const HttpApi& Http()
     return api;
 }
 
-void CopyField(char* destination, size_t size, const uint8_t* source)
-{
-    std::memcpy(destination, source, size);
-}
-
 }  // namespace
-
-CloudDeviceInfo COwnCloud::ClientRecordOf(const uint8_t* entry)
-{
-    CloudDeviceInfo device{};
-    CopyField(device.text0, 32, entry);
-    CopyField(device.text32, 32, entry + 32);
-    std::memcpy(&device.kind, entry + 64, 4);
-    CopyField(device.name, sizeof device.name, entry + 79);
-    const bool alternate = entry[480] == '\0' && device.kind == kAlternateIdKind;
-    CopyField(device.cloudId, sizeof device.cloudId, entry + (alternate ? 520 : 480));
-    if (alternate)
-        device.kind = kAlternateIdClientKind;
-    CopyField(device.userName, sizeof device.userName, entry + 562);
-    CopyField(device.password, sizeof device.password, entry + 626);
-    return device;
-}
 
 bool COwnCloud::CreateService()
 {
@@ -133,9 +110,9 @@ bool COwnCloud::DeviceList(const char* account, uint32_t pageIndex, uint32_t pag
                            int32_t* count)
 {
     const uint64_t handle = m_handle.load();
-    if (handle == 0 || !account || !devices || !count || pageSize == 0 || pageSize > 0x7FFFFFFFu / kServiceEntryBytes)
+    if (handle == 0 || !account || !devices || !count || pageSize == 0 || pageSize > 0x7FFFFFFFu / kCloudServiceEntryBytes)
         return false;
-    std::vector<uint8_t> buffer(size_t(pageSize) * kServiceEntryBytes, 0);
+    std::vector<uint8_t> buffer(size_t(pageSize) * kCloudServiceEntryBytes, 0);
     int total = int(buffer.size());
     if (Http().deviceList(handle, account, int(pageIndex), int(pageSize), reinterpret_cast<char*>(buffer.data()),
                           &total) != 0)
@@ -144,7 +121,7 @@ bool COwnCloud::DeviceList(const char* account, uint32_t pageIndex, uint32_t pag
     const int64_t onPage = std::min<int64_t>(int64_t(total) - int64_t(pageSize) * pageIndex, pageSize);
     *count = int32_t(std::max<int64_t>(onPage, 0));
     for (int32_t n = 0; n < *count; ++n)
-        devices[n] = ClientRecordOf(buffer.data() + size_t(n) * kServiceEntryBytes);
+        devices[n] = CloudRecordOf(buffer.data() + size_t(n) * kCloudServiceEntryBytes);
     KxLog("cloud devices: total %d, page %d", total, *count);
     return true;
 }

@@ -1,7 +1,7 @@
 // Own-cloud service entries in the client's records, and the library's settings file.
 
 #include "kxsdk/CLibrarySettings.h"
-#include "kxsdk/COwnCloud.h"
+#include "kxsdk/CloudDeviceRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST(CloudRecordTest, EntriesTakeTheirIdOrTheAlternate)
     };
     for (const Case& c : cases) {
         const std::vector<uint8_t> entry = ServiceEntry(c.kind, c.id, c.alternate);
-        const CloudDeviceInfo device = COwnCloud::ClientRecordOf(entry.data());
+        const CloudDeviceInfo device = CloudRecordOf(entry.data());
         EXPECT_EQ(device.kind, c.clientKind) << c.kind << " " << c.id;
         EXPECT_STREQ(device.cloudId, c.cloudId) << c.kind << " " << c.id;
         EXPECT_STREQ(device.text0, "SERIAL");
