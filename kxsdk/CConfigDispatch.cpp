@@ -4,6 +4,7 @@
 #include "kxsdk/CConfigIo.h"
 #include "kxsdk/CDeviceInfoCommands.h"
 #include "kxsdk/CDigitalChannelCommands.h"
+#include "kxsdk/CNetworkConfigCommand.h"
 #include "kxsdk/CPassThroughCommands.h"
 
 #include <cstdint>
@@ -49,6 +50,8 @@ bool CConfigDispatch::Read(const CNetSdkApi& api, int64_t loginHandle, uint32_t 
         return ReadRaw(api, loginHandle, command, channel, record, length, timeoutMs);
     if (command == CDigitalChannelCommands::kCommand)
         return CDigitalChannelCommands::Read(io, channel, record, timeoutMs);
+    if (command == CNetworkConfigCommand::kCommand)
+        return CNetworkConfigCommand::Read(io, record, timeoutMs);
     if (CChannelNameCommands::Handles(command, false))
         return CChannelNameCommands::Read(io, command, channel, record, timeoutMs);
     if (CDeviceInfoCommands::Handles(command, false))
@@ -61,10 +64,11 @@ bool CConfigDispatch::Read(const CNetSdkApi& api, int64_t loginHandle, uint32_t 
 bool CConfigDispatch::Write(const CNetSdkApi& api, int64_t loginHandle, uint32_t command, int channel, void* record,
                             uint32_t length, int32_t selector, bool raw)
 {
-    (void)selector;
     const CConfigIo io(api, loginHandle);
     if (raw)
         return WriteRaw(api, loginHandle, command, channel, record, length);
+    if (command == CNetworkConfigCommand::kCommand)
+        return CNetworkConfigCommand::Write(io, channel, record, selector);
     if (CChannelNameCommands::Handles(command, true))
         return CChannelNameCommands::Write(io, command, channel, record);
     if (CDeviceInfoCommands::Handles(command, true))

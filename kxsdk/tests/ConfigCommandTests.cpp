@@ -702,3 +702,118 @@ TEST_F(ConfigTest, DigitalChannelSingleAndFailures)
     EXPECT_FALSE(Get(49, -1, untouched.data()));
     EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(), [](uint8_t b) { return b == 0xEE; }));
 }
+
+// ---- Command 41: network settings ----
+
+namespace {
+
+std::vector<uint8_t> NetworkRecord()
+{
+    std::vector<uint8_t> network = Pattern(144, 3);
+    const uint8_t ip[4] = {192, 168, 1, 64}, mask[4] = {255, 255, 255, 0}, gateway[4] = {192, 168, 1, 1};
+    std::memcpy(network.data() + 64, ip, 4);
+    std::memcpy(network.data() + 68, mask, 4);
+    std::memcpy(network.data() + 72, gateway, 4);
+    std::memset(network.data() + 109, 0, 32);
+    std::memcpy(network.data() + 109, "NVR-HALL", 8);
+    return network;
+}
+
+std::vector<uint8_t> EntriesInUse(std::initializer_list<uint32_t> inUse)
+{
+    std::vector<uint8_t> entries = Pattern(144, 9);
+    size_t n = 0;
+    for (uint32_t value : inUse)
+        std::memcpy(entries.data() + 36 * n++, &value, 4);
+    return entries;
+}
+
+std::vector<uint8_t> SwitchRecord(uint32_t consult)
+{
+    std::vector<uint8_t> switches(252, 0);
+    std::memcpy(switches.data() + 64, &consult, 4);
+    return switches;
+}
+
+}  // namespace
+
+TEST_F(ConfigTest, NetworkSettingsRead)
+{
+    for (uint32_t consult : {1u, 0u}) {
+        Net().NetSdkDouble_Reset();
+        SetRecord(20, -1, NetworkRecord());
+        SetRecord(9, -1, SwitchRecord(consult));
+        SetRecord(37, -1, EntriesInUse({1, 0, 7, 0}));
+        std::vector<uint8_t> record(112, 0xEE);
+        ASSERT_TRUE(Get(41, -1, record.data()));
+        EXPECT_STREQ(reinterpret_cast<const char*>(record.data()), "192.168.1.64");
+        EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + 20), "255.255.255.0");
+        EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + 40), "192.168.1.1");
+        EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + 60), "NVR-HALL");
+        const std::vector<uint8_t> network = NetworkRecord();
+        EXPECT_EQ(std::memcmp(record.data() + 92, network.data() + 80, 4), 0);
+        EXPECT_EQ(std::memcmp(record.data() + 96, network.data() + 76, 4), 0);
+        EXPECT_EQ(std::memcmp(record.data() + 100, network.data() + 88, 4), 0);
+        EXPECT_EQ(record[104], 1);
+        const std::vector<uint8_t> flags(record.begin() + 108, record.end());
+        EXPECT_EQ(flags, consult ? std::vector<uint8_t>({1, 0, 1, 0}) : std::vector<uint8_t>({0, 0, 0, 0}));
+        EXPECT_EQ(Calls(10).size(), consult ? 3u : 2u);
+    }
+    Net().NetSdkDouble_SetReadResult(20, 0);
+    std::vector<uint8_t> record(112, 0xEE);
+    EXPECT_FALSE(Get(41, -1, record.data()));
+}
+
+TEST_F(ConfigTest, NetworkSettingsWrite)
+{
+    std::vector<uint8_t> client(112, 0);
+    std::strcpy(reinterpret_cast<char*>(client.data()), "10.1.2.3");
+    std::strcpy(reinterpret_cast<char*>(client.data() + 20), "255.0.0.0");
+    std::strcpy(reinterpret_cast<char*>(client.data() + 40), "10.1.2");   // two dots only
+    std::strcpy(reinterpret_cast<char*>(client.data() + 60), "RENAMED");
+    const uint32_t v92 = 92, v96 = 96, v100 = 100;
+    std::memcpy(client.data() + 92, &v92, 4);
+    std::memcpy(client.data() + 96, &v96, 4);
+    std::memcpy(client.data() + 100, &v100, 4);
+    client[108] = 0;
+    client[109] = 1;
+
+    struct Case {
+        int32_t selector;
+        bool everything;
+    };
+    for (const Case& c : {Case{1, false}, Case{0, true}}) {
+        Net().NetSdkDouble_Reset();
+        SetRecord(20, -1, NetworkRecord());
+        SetRecord(37, -1, EntriesInUse({1, 0, 1, 0}));
+        ASSERT_TRUE(Kx().Kvxn_SetDevConfig(m_login, 41, -1, client.data(), c.selector, 0)) << c.selector;
+        const std::vector<uint8_t> network = LastWrite(20);
+        ASSERT_EQ(network.size(), 144u);
+        const uint8_t ip[4] = {10, 1, 2, 3}, zero[4] = {};
+        EXPECT_EQ(std::memcmp(network.data() + 64, ip, 4), 0);
+        EXPECT_EQ(std::memcmp(network.data() + 72, zero, 4), 0) << "a gateway of two dots";
+        EXPECT_EQ(std::memcmp(network.data() + 80, &v92, 4), 0);
+        const std::vector<uint8_t> before = NetworkRecord();
+        if (c.everything) {
+            EXPECT_STREQ(reinterpret_cast<const char*>(network.data() + 109), "RENAMED");
+            EXPECT_EQ(std::memcmp(network.data() + 88, &v100, 4), 0);
+            EXPECT_EQ(std::memcmp(network.data() + 76, &v96, 4), 0);
+            const std::vector<uint8_t> entries = LastWrite(37);
+            ASSERT_EQ(entries.size(), 144u);
+            EXPECT_EQ(entries[0], 0);
+            EXPECT_EQ(entries[36], 1);
+            EXPECT_EQ(entries[72], 0);
+        } else {
+            EXPECT_STREQ(reinterpret_cast<const char*>(network.data() + 109), "NVR-HALL");
+            EXPECT_EQ(std::memcmp(network.data() + 76, before.data() + 76, 4), 0);
+            EXPECT_EQ(std::memcmp(network.data() + 88, before.data() + 88, 4), 0);
+            EXPECT_TRUE(LastWrite(37).empty());
+        }
+        EXPECT_EQ(std::memcmp(network.data(), before.data(), 64), 0) << "the device's own bytes go back";
+    }
+    // A failed write is reported, though the read before it succeeded.
+    Net().NetSdkDouble_Reset();
+    SetRecord(20, -1, NetworkRecord());
+    Net().NetSdkDouble_SetWriteResult(20, 0);
+    EXPECT_FALSE(Kx().Kvxn_SetDevConfig(m_login, 41, -1, client.data(), 1, 0));
+}
