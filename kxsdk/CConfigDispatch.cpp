@@ -1,5 +1,6 @@
 #include "kxsdk/CConfigDispatch.h"
 
+#include "kxsdk/CChannelEncodingCommand.h"
 #include "kxsdk/CChannelNameCommands.h"
 #include "kxsdk/CConfigIo.h"
 #include "kxsdk/CDeviceInfoCommands.h"
@@ -52,6 +53,8 @@ bool CConfigDispatch::Read(const CNetSdkApi& api, int64_t loginHandle, uint32_t 
         return CDigitalChannelCommands::Read(io, channel, record, timeoutMs);
     if (command == CNetworkConfigCommand::kCommand)
         return CNetworkConfigCommand::Read(io, record, timeoutMs);
+    if (command == CChannelEncodingCommand::kCommand)
+        return CChannelEncodingCommand::Read(io, channel, record, timeoutMs);
     if (CChannelNameCommands::Handles(command, false))
         return CChannelNameCommands::Read(io, command, channel, record, timeoutMs);
     if (CDeviceInfoCommands::Handles(command, false))
@@ -69,6 +72,10 @@ bool CConfigDispatch::Write(const CNetSdkApi& api, int64_t loginHandle, uint32_t
         return WriteRaw(api, loginHandle, command, channel, record, length);
     if (command == CNetworkConfigCommand::kCommand)
         return CNetworkConfigCommand::Write(io, channel, record, selector);
+    if (command == CChannelEncodingCommand::kCommand)
+        return CChannelEncodingCommand::Write(io, channel, record);
+    if (command == CDigitalChannelCommands::kCommand)
+        return CDigitalChannelCommands::Write(io, channel, record);
     if (CChannelNameCommands::Handles(command, true))
         return CChannelNameCommands::Write(io, command, channel, record);
     if (CDeviceInfoCommands::Handles(command, true))

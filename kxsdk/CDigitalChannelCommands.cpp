@@ -90,7 +90,92 @@ void FillBlock(uint8_t* record, const std::vector<uint8_t>& block, const Layout&
                                              block.data() + size_t(n) * layout.channelBytes, &layout == &kNew, date);
 }
 
+void FillDeviceSource(uint8_t* device, const uint8_t* client, const Layout& layout, bool single)
+{
+    uint32_t enable;
+    std::memcpy(&enable, client, 4);
+    device[0] = enable != 0 ? 1 : 0;
+    std::memcpy(device + layout.text, client + 4, 32);
+    std::memcpy(device + 129, client + 36, 64);
+    std::memcpy(device + 1, client + 552, 32);
+    std::memcpy(device + 65, client + 584, 32);
+    Copy32(device, layout.port, client, 548);
+    Copy32(device, layout.valueA, client, 616);
+    const uint32_t one = 1;
+    if (&layout == &kNew && single)
+        Copy32(device, layout.valueD, client, 640);
+    else
+        std::memcpy(device + layout.valueD, &one, 4);
+    if (single) {
+        Copy32(device, layout.valueB, client, 620);
+        Copy32(device, layout.valueC, client, 624);
+    }
+}
+
+// The build date of the device as "YYYYMMDD" reaches the new layout's first day; a failed read
+// counts as an old device.
+bool WritesNewLayout(const CConfigIo& io, std::vector<uint8_t>* info)
+{
+    info->assign(kInfoBytes, 0);
+    if (io.Read(kDeviceInfoCommand, 0, info->data(), kInfoBytes, 1000) <= 0)
+        std::fill(info->begin(), info->end(), 0);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", I32At(info->data(), kDateOffset),
+                  I32At(info->data(), kDateOffset + 4), I32At(info->data(), kDateOffset + 8));
+    return std::strcmp(text, "20161221") >= 0;
+}
+
+bool WriteBlock(const CConfigIo& io, const Layout& layout, int blockChannel, int firstChannel, const uint8_t* record)
+{
+    std::vector<uint8_t> block;
+    if (ReadBlock(io, layout, blockChannel, &block) < 1)
+        return false;
+    for (int n = 0; n < kChannelsPerBlock; ++n)
+        CDigitalChannelCommands::FillDeviceChannel(
+            block.data() + size_t(n) * layout.channelBytes,
+            record + 4 + size_t(firstChannel + n) * CDigitalChannelCommands::kChannelBytes, &layout == &kNew, false);
+    return io.Write(layout.command, blockChannel, block.data(), uint32_t(block.size()), 2000) > 0;
+}
+
 }  // namespace
+
+void CDigitalChannelCommands::FillDeviceChannel(uint8_t* device, const uint8_t* client, bool newLayout, bool single)
+{
+    const Layout& layout = newLayout ? kNew : kOld;
+    Copy32(device, 0, client, 0);
+    Copy32(device, 4, client, 8);
+    Copy32(device, 8, client, 12);
+    Copy32(device, 12, client, 16);
+    Copy32(device, 16, client, 20);
+    const int32_t sources = std::min(std::max(I32At(client, 52), 0), layout.sources);
+    std::memcpy(device + 20, &sources, 4);
+    for (int s = 0; s < sources; ++s)
+        FillDeviceSource(device + 24 + size_t(s) * layout.sourceBytes, client + kSourcesAt + size_t(s) * kSourceBytes,
+                         layout, single);
+}
+
+bool CDigitalChannelCommands::Write(const CConfigIo& io, int channel, const void* record)
+{
+    if (!record || channel > 63)
+        return false;
+    const auto* in = static_cast<const uint8_t*>(record);
+    std::vector<uint8_t> info;
+    const bool newLayout = WritesNewLayout(io, &info);
+    const Layout& layout = newLayout ? kNew : kOld;
+    if (channel >= 0) {
+        std::vector<uint8_t> device(layout.channelBytes, 0);
+        if (!newLayout && (channel >= kChannelsPerBlock ||
+                           io.Read(layout.command, channel, device.data(), uint32_t(device.size()), 1000) < 1))
+            return false;
+        FillDeviceChannel(device.data(), in + 4 + size_t(channel) * kChannelBytes, newLayout, true);
+        return io.Write(layout.command, channel, device.data(), uint32_t(device.size()), newLayout ? 6000 : 2000) > 0;
+    }
+    if (!WriteBlock(io, layout, -1, 0, in))
+        return false;
+    if (newLayout && I32At(info.data(), kChannelCountOffset) > kChannelsPerBlock)
+        WriteBlock(io, layout, kSecondBlock, kChannelsPerBlock, in);
+    return true;
+}
 
 void CDigitalChannelCommands::FillChannel(uint8_t* client, const uint8_t* device, bool newLayout,
                                           const uint8_t* deviceDate)

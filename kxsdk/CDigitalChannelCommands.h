@@ -18,8 +18,14 @@ public:
     // channel < 0: every channel; the buffer holds a whole record of kRecordBytes.
     static bool Read(const CConfigIo& io, int channel, void* record, uint32_t timeoutMs);
 
+    // channel < 0: every channel, by blocks of 32; otherwise that channel alone.
+    static bool Write(const CConfigIo& io, int channel, const void* record);
+
     // One device channel (2952-byte new or 2296-byte old layout) into the client's channel record.
     static void FillChannel(uint8_t* client, const uint8_t* device, bool newLayout, const uint8_t* deviceDate);
+    // The client's channel record into one device channel; `single` also sends the values only a
+    // single-channel write carries.
+    static void FillDeviceChannel(uint8_t* device, const uint8_t* client, bool newLayout, bool single);
 };
 
 }  // namespace kxsdk

@@ -1,5 +1,6 @@
 #include "kxsdk/CSDKKXConnect.h"
 
+#include "kxsdk/CChannelEncodingCommand.h"
 #include "kxsdk/CConfigDispatch.h"
 #include "kxsdk/CDeviceLogin.h"
 #include "kxsdk/CP2PTspApi.h"
@@ -92,6 +93,7 @@ bool CSDKKXConnect::InitSDK(uint32_t vendorId)
 void CSDKKXConnect::UnInitSDK()
 {
     m_api.release();
+    CChannelEncodingCommand::ForgetLayout();
 }
 
 void CSDKKXConnect::SetMessageCallback(uint32_t kind, void* callback, uint64_t user)

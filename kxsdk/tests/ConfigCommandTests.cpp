@@ -817,3 +817,120 @@ TEST_F(ConfigTest, NetworkSettingsWrite)
     Net().NetSdkDouble_SetWriteResult(20, 0);
     EXPECT_FALSE(Kx().Kvxn_SetDevConfig(m_login, 41, -1, client.data(), 1, 0));
 }
+
+// ---- Command 50: channel encoding ----
+
+TEST_F(ConfigTest, ChannelEncodingReadsAndWrites)
+{
+    NET_SDK_DEVICEINFO info = DeviceInfo();
+    std::strcpy(info.versionText, "V2.61.R99");   // older than the layout change
+    SetRecord(17, 0, std::vector<uint8_t>(reinterpret_cast<uint8_t*>(&info), reinterpret_cast<uint8_t*>(&info) + 408));
+    SetRecord(19, 3, Pattern(396, 5));
+    SetRecord(19, -1, Pattern(25344, 8));
+    std::vector<uint8_t> record(25344, 0xEE);
+    ASSERT_TRUE(Get(50, 3, record.data()));
+    const std::vector<uint8_t> entry = Pattern(396, 5);
+    EXPECT_TRUE(std::equal(entry.begin(), entry.end(), record.begin() + 1188));
+    EXPECT_EQ(record[1187], 0xEE);
+    EXPECT_EQ(record[1584], 0xEE);
+    ASSERT_TRUE(Get(50, -1, record.data()));
+    EXPECT_EQ(record, Pattern(25344, 8));
+
+    // A failed single-channel write stays failed, though the read after it succeeds.
+    Net().NetSdkDouble_SetWriteResult(19, 0);
+    EXPECT_FALSE(Set(50, 3, record.data()));
+    Net().NetSdkDouble_SetWriteResult(19, 1);
+    EXPECT_TRUE(Set(50, 3, record.data()));
+    EXPECT_EQ(LastWrite(19), std::vector<uint8_t>(record.begin() + 1188, record.begin() + 1584));
+
+    const size_t writesBefore = Calls(11).size();
+    EXPECT_TRUE(Set(50, -1, record.data()));
+    EXPECT_EQ(Calls(11).size(), writesBefore + 1) << "the whole device in one write";
+    EXPECT_EQ(LastWrite(19).size(), 25344u);
+}
+
+// ---- Command 49 written ----
+
+namespace {
+
+std::vector<uint8_t> ClientDigitalRecord(int32_t sources)
+{
+    std::vector<uint8_t> record(kDigitalRecord, 0);
+    for (int c = 0; c < 64; ++c) {
+        uint8_t* channel = record.data() + 4 + size_t(c) * kDigitalChannel;
+        const uint32_t header[6] = {1, 0, uint32_t(c), uint32_t(c + 100), uint32_t(c + 200), uint32_t(c + 300)};
+        std::memcpy(channel, header, sizeof header);
+        std::memcpy(channel + 52, &sources, 4);
+        for (int s = 0; s < 64; ++s) {
+            uint8_t* source = channel + 56 + size_t(s) * 660;
+            const uint32_t on = 1, port = 9000 + uint32_t(s), valueB = 5, valueD = 6;
+            std::memcpy(source, &on, 4);
+            std::snprintf(reinterpret_cast<char*>(source + 36), 64, "cam-%d-%d", c, s);
+            std::memcpy(source + 548, &port, 4);
+            std::memcpy(source + 620, &valueB, 4);
+            std::memcpy(source + 640, &valueD, 4);
+        }
+    }
+    return record;
+}
+
+}  // namespace
+
+TEST_F(ConfigTest, DigitalChannelWritesByLayout)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> info;
+        int channel;
+        int command;
+        size_t bytes;      // of the first write
+        int writes;
+        int sources;       // written into the device's first channel record
+    };
+    const Case cases[] = {
+        {"new device, channel 40", DeviceInfoDated(2016, 12, 21, 64), 40, 106, 2952, 1, 4},
+        {"old device, channel 5", DeviceInfoDated(2016, 12, 20, 16), 5, 79, 2296, 1, 8},
+        {"new device with 32 channels, all", DeviceInfoDated(2018, 1, 1, 32), -1, 106, 94464, 1, 4},
+        {"new device with 64 channels, all", DeviceInfoDated(2018, 1, 1, 64), -1, 106, 94464, 2, 4},
+        {"old device, all", DeviceInfoDated(2010, 1, 1, 64), -1, 79, 73472, 1, 8},
+    };
+    const std::vector<uint8_t> client = ClientDigitalRecord(9);
+    for (const Case& c : cases) {
+        Net().NetSdkDouble_Reset();
+        SetRecord(17, 0, c.info);
+        SetRecord(106, -1, std::vector<uint8_t>(94464, 0));
+        SetRecord(106, -2, std::vector<uint8_t>(94464, 0));
+        SetRecord(79, -1000, std::vector<uint8_t>(73472, 0));
+        ASSERT_TRUE(Kx().Kvxn_SetDevConfig(m_login, 49, c.channel, const_cast<uint8_t*>(client.data()), 0, 0))
+            << c.what;
+        const std::vector<std::string> writes = Calls(11);
+        ASSERT_EQ(int(writes.size()), c.writes) << c.what;
+        const std::string expected = "11 " + std::to_string(c.command) + " " + std::to_string(c.channel) + " " +
+                                     std::to_string(c.bytes);
+        EXPECT_EQ(writes[0].rfind(expected, 0), 0u) << c.what << ": " << writes[0];
+        if (c.writes == 2)
+            EXPECT_EQ(writes[1].rfind("11 106 -2 94464", 0), 0u) << writes[1];
+        const std::vector<uint8_t> sent = LastWrite(c.command);
+        const int firstChannel = c.channel < 0 ? (c.writes == 2 ? 32 : 0) : c.channel;
+        int32_t count = 0;
+        std::memcpy(&count, sent.data() + 20, 4);
+        EXPECT_EQ(count, c.sources) << c.what;
+        const uint32_t header[5] = {1, uint32_t(firstChannel), uint32_t(firstChannel + 100),
+                                    uint32_t(firstChannel + 200), uint32_t(firstChannel + 300)};
+        EXPECT_EQ(std::memcmp(sent.data(), header, sizeof header), 0) << c.what;
+        const bool newLayout = c.command == 106;
+        const uint8_t* source = sent.data() + 24 + 732 * (newLayout ? 1 : 0) + 284 * (newLayout ? 0 : 1);
+        EXPECT_EQ(source[0], 1) << c.what;
+        const std::string address = "cam-" + std::to_string(firstChannel) + "-1";
+        EXPECT_STREQ(reinterpret_cast<const char*>(source + 129), address.c_str()) << c.what;
+        uint32_t port = 0, valueD = 0;
+        std::memcpy(&port, source + (newLayout ? 648 : 200), 4);
+        std::memcpy(&valueD, source + (newLayout ? 644 : 196), 4);
+        EXPECT_EQ(port, 9001u) << c.what;
+        EXPECT_EQ(valueD, newLayout && c.channel >= 0 ? 6u : 1u) << c.what;
+    }
+    Net().NetSdkDouble_Reset();
+    SetRecord(17, 0, DeviceInfoDated(2010, 1, 1, 64));
+    EXPECT_FALSE(Kx().Kvxn_SetDevConfig(m_login, 49, 40, const_cast<uint8_t*>(client.data()), 0, 0))
+        << "an old device has 32 channels a block";
+}
