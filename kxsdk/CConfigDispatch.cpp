@@ -7,6 +7,7 @@
 #include "kxsdk/CDigitalChannelCommands.h"
 #include "kxsdk/CNetworkConfigCommand.h"
 #include "kxsdk/CPassThroughCommands.h"
+#include "kxsdk/CUserAccountCommands.h"
 
 #include <cstdint>
 
@@ -55,6 +56,8 @@ bool CConfigDispatch::Read(const CNetSdkApi& api, int64_t loginHandle, uint32_t 
         return CNetworkConfigCommand::Read(io, record, timeoutMs);
     if (command == CChannelEncodingCommand::kCommand)
         return CChannelEncodingCommand::Read(io, channel, record, timeoutMs);
+    if (CUserAccountCommands::Handles(command, false))
+        return CUserAccountCommands::Read(io, record);
     if (CChannelNameCommands::Handles(command, false))
         return CChannelNameCommands::Read(io, command, channel, record, timeoutMs);
     if (CDeviceInfoCommands::Handles(command, false))
@@ -76,6 +79,8 @@ bool CConfigDispatch::Write(const CNetSdkApi& api, int64_t loginHandle, uint32_t
         return CChannelEncodingCommand::Write(io, channel, record);
     if (command == CDigitalChannelCommands::kCommand)
         return CDigitalChannelCommands::Write(io, channel, record);
+    if (CUserAccountCommands::Handles(command, true))
+        return CUserAccountCommands::Write(io, command, record);
     if (CChannelNameCommands::Handles(command, true))
         return CChannelNameCommands::Write(io, command, channel, record);
     if (CDeviceInfoCommands::Handles(command, true))

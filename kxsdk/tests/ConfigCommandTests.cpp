@@ -934,3 +934,73 @@ TEST_F(ConfigTest, DigitalChannelWritesByLayout)
     EXPECT_FALSE(Kx().Kvxn_SetDevConfig(m_login, 49, 40, const_cast<uint8_t*>(client.data()), 0, 0))
         << "an old device has 32 channels a block";
 }
+
+// ---- Commands 134 to 141: user accounts ----
+
+TEST_F(ConfigTest, UserTableTextsInUtf8)
+{
+    std::vector<uint8_t> table = Pattern(921364, 1);
+    const uint32_t groups = 3, accounts = 0;
+    std::memcpy(table.data() + 8196, &groups, 4);
+    std::memcpy(table.data() + 421200, &accounts, 4);
+    uint8_t* group0 = table.data() + 8200;
+    std::memset(group0 + 4, 0, 32);
+    for (int n = 0; n < 16; ++n)
+        std::memcpy(group0 + 4 + 2 * n, "\xD6\xD0", 2);   // 16 characters of the double-byte page
+    std::memset(group0 + 36, 0, 32);
+    std::memcpy(group0 + 36, "Admins", 6);
+    SetRecord(1, -1, table);
+
+    std::vector<uint8_t> record(921364, 0xEE);
+    ASSERT_TRUE(Get(134, 0, record.data()));
+    std::string utf8;
+    for (int n = 0; n < 16; ++n)
+        utf8 += "\xE4\xB8\xAD";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 8200 + 4), 32), utf8.substr(0, 32));
+    EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + 8200 + 36), "Admins");
+    // Group 3 and every account are beyond the counts: copied as they stand.
+    const size_t group3 = 8200 + 3 * 8260;
+    EXPECT_TRUE(std::equal(record.begin() + long(group3), record.begin() + long(group3 + 8260),
+                           table.begin() + long(group3)));
+    EXPECT_TRUE(std::equal(record.begin() + 421204, record.end(), table.begin() + 421204));
+
+    Net().NetSdkDouble_SetReadResult(1, 0);
+    std::vector<uint8_t> untouched(921364, 0xEE);
+    EXPECT_FALSE(Get(134, 0, untouched.data()));
+    EXPECT_EQ(untouched[8200], 0xEE);
+}
+
+TEST_F(ConfigTest, UserRecordsWrittenInTheDeviceCodePage)
+{
+    struct Case {
+        uint32_t command;
+        int deviceCommand;
+        size_t size;
+        std::vector<size_t> texts;
+    };
+    const Case cases[] = {
+        {135, 2, 8336, {8196, 8228, 8260}}, {136, 3, 8368, {0, 8228, 8260, 8292}}, {137, 4, 8336, {8196, 8228, 8260}},
+        {138, 5, 8260, {4, 36}},            {139, 6, 8292, {0, 36, 68}},            {140, 7, 8260, {4, 36}},
+        {141, 8, 100, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> record = Pattern(c.size, uint8_t(c.command));
+        for (size_t text : c.texts) {
+            std::memset(record.data() + text, 0, 32);
+            std::memcpy(record.data() + text, "\xE4\xB8\xAD-x", 5);
+        }
+        ASSERT_TRUE(Set(c.command, 7, record.data())) << c.command;
+        const std::vector<uint8_t> sent = LastWrite(c.deviceCommand);
+        ASSERT_EQ(sent.size(), c.size) << c.command;
+        EXPECT_NE(Calls(11).back().find(" -1 " + std::to_string(c.size)), std::string::npos) << Calls(11).back();
+        std::vector<uint8_t> expected = record;
+        for (size_t text : c.texts) {
+            std::memset(expected.data() + text, 0, 32);
+            std::memcpy(expected.data() + text, "\xD6\xD0-x", 4);
+        }
+        EXPECT_EQ(sent, expected) << c.command;
+    }
+    Net().NetSdkDouble_SetWriteResult(2, 0);
+    std::vector<uint8_t> record(8336, 0);
+    EXPECT_FALSE(Set(135, -1, record.data()));
+}
