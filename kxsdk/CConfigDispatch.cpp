@@ -7,6 +7,7 @@
 #include "kxsdk/CDigitalChannelCommands.h"
 #include "kxsdk/CNetworkConfigCommand.h"
 #include "kxsdk/CPassThroughCommands.h"
+#include "kxsdk/CPlainRecordCommands.h"
 #include "kxsdk/CUserAccountCommands.h"
 
 #include <cstdint>
@@ -64,6 +65,8 @@ bool CConfigDispatch::Read(const CNetSdkApi& api, int64_t loginHandle, uint32_t 
         return CDeviceInfoCommands::Read(io, command, channel, condition, record, timeoutMs);
     if (CPassThroughCommands::Handles(command, false))
         return CPassThroughCommands::Read(io, command, channel, record);
+    if (CPlainRecordCommands::Handles(command, false))
+        return CPlainRecordCommands::Read(io, command, channel, record, timeoutMs);
     return false;
 }
 
@@ -87,6 +90,8 @@ bool CConfigDispatch::Write(const CNetSdkApi& api, int64_t loginHandle, uint32_t
         return CDeviceInfoCommands::Write(io, command);
     if (CPassThroughCommands::Handles(command, true))
         return CPassThroughCommands::Write(io, command, channel, record);
+    if (CPlainRecordCommands::Handles(command, true))
+        return CPlainRecordCommands::Write(io, command, channel, record);
     return false;
 }
 

@@ -1004,3 +1004,124 @@ TEST_F(ConfigTest, UserRecordsWrittenInTheDeviceCodePage)
     std::vector<uint8_t> record(8336, 0);
     EXPECT_FALSE(Set(135, -1, record.data()));
 }
+
+// ---- Plain and per-channel records, 70 to 186 ----
+
+TEST_F(ConfigTest, PlainRecordsCarryTheDeviceRecord)
+{
+    struct Case {
+        uint32_t command;
+        int deviceCommand;
+        size_t size;
+        int readChannel;    // asked of the device for caller channel 3
+        int writeChannel;   // -99: not writable
+    };
+    const Case cases[] = {
+        {70, 143, 96, 3, -1},     {71, 43, 8, -1, -1},      {73, 203, 4, 3, -1},     {111, 36, 516, -1, -1},
+        {112, 15, 324, -1, -99},  {115, 39, 540, -1, -1},   {142, 34, 2504, 3, -99}, {150, 111, 1640, 3, -1},
+        {168, 172, 260, 3, 3},    {177, 209, 104, 3, 3},    {184, 218, 4096, 3, -1}, {186, 220, 32, 3, 3},
+    };
+    for (const Case& c : cases) {
+        Net().NetSdkDouble_Reset();
+        const std::vector<uint8_t> device = Pattern(c.size, uint8_t(c.command));
+        SetRecord(c.deviceCommand, c.readChannel, device);
+        std::vector<uint8_t> record(c.size + 16, 0xEE);
+        ASSERT_TRUE(Get(c.command, 3, record.data())) << c.command;
+        EXPECT_TRUE(std::equal(device.begin(), device.end(), record.begin())) << c.command;
+        EXPECT_EQ(record[c.size], 0xEE) << c.command << ": past the record";
+        EXPECT_EQ(Calls(10).back().rfind("10 " + std::to_string(c.deviceCommand) + " " +
+                                             std::to_string(c.readChannel) + " " + std::to_string(c.size),
+                                         0),
+                  0u)
+            << Calls(10).back();
+        // A negative answer is an error, never a success.
+        Net().NetSdkDouble_SetReadResult(c.deviceCommand, -1);
+        std::vector<uint8_t> untouched(c.size, 0xEE);
+        EXPECT_FALSE(Get(c.command, 3, untouched.data())) << c.command;
+        EXPECT_EQ(untouched[0], 0xEE) << c.command;
+
+        const bool written = Set(c.command, 3, record.data());
+        EXPECT_EQ(written, c.writeChannel != -99) << c.command;
+        if (!written)
+            continue;
+        EXPECT_EQ(LastWrite(c.deviceCommand), device) << c.command;
+        EXPECT_EQ(Calls(11).back().rfind("11 " + std::to_string(c.deviceCommand) + " " +
+                                             std::to_string(c.writeChannel) + " " + std::to_string(c.size),
+                                         0),
+                  0u)
+            << Calls(11).back();
+    }
+}
+
+TEST_F(ConfigTest, PlainWriteRules)
+{
+    std::vector<uint8_t> record(2184, 0);
+    // Restart rule: -11401 asks for a restart, whose answer decides.
+    Net().NetSdkDouble_SetWriteResult(85, -11401);
+    EXPECT_TRUE(Set(72, 0, record.data()));
+    EXPECT_EQ(Net().NetSdkDouble_CallCount(36), 1);
+    Net().NetSdkDouble_SetWriteResult(43, -11401);
+    EXPECT_FALSE(Set(71, 0, record.data())) << "a plain write takes no restart";
+    EXPECT_EQ(Net().NetSdkDouble_CallCount(36), 1);
+    // 84: a time-out counts when the record's flag at 16 is set.
+    for (uint32_t flag : {1u, 0u}) {
+        Net().NetSdkDouble_SetWriteResult(33, -10005);
+        std::memcpy(record.data() + 16, &flag, 4);
+        EXPECT_EQ(Set(84, 0, record.data()), flag != 0);
+    }
+    EXPECT_FALSE(Get(84, 0, record.data())) << "write only";
+    // 178 sends four zero bytes on the caller's channel, with no record.
+    EXPECT_TRUE(Kx().Kvxn_SetDevConfig(m_login, 178, 2, nullptr, 0, 0));
+    EXPECT_EQ(LastWrite(210), std::vector<uint8_t>(4, 0));
+    EXPECT_EQ(Calls(11).back().rfind("11 210 2 4", 0), 0u);
+    // Numbers without a command make no device call.
+    const size_t before = Calls().size();
+    for (uint32_t command : {69u, 77u, 90u, 108u, 151u, 160u, 172u}) {
+        EXPECT_FALSE(Get(command, 0, record.data())) << command;
+        EXPECT_FALSE(Set(command, 0, record.data())) << command;
+    }
+    EXPECT_EQ(Calls().size(), before);
+}
+
+TEST_F(ConfigTest, SlotTablesTwoPartAndAddressRecords)
+{
+    SetRecord(23, 7, Pattern(1552, 70));
+    std::vector<uint8_t> table(99328, 0xEE);
+    ASSERT_TRUE(Get(101, 7, table.data()));
+    EXPECT_EQ(table[10863], 0xEE);
+    EXPECT_EQ(std::vector<uint8_t>(table.begin() + 10864, table.begin() + 12416), Pattern(1552, 70));
+    EXPECT_EQ(table[12416], 0xEE);
+    EXPECT_TRUE(Set(101, 7, table.data()));
+    EXPECT_EQ(LastWrite(23), Pattern(1552, 70));
+
+    SetRecord(123, 7, Pattern(352, 9));
+    std::vector<uint8_t> other(22528, 0xEE);
+    ASSERT_TRUE(Get(174, 7, other.data()));
+    EXPECT_EQ(other[0], 0);
+    EXPECT_EQ(std::vector<uint8_t>(other.begin() + 7 * 352, other.begin() + 8 * 352), Pattern(352, 9));
+    EXPECT_FALSE(Get(174, 64, other.data())) << "no slot 64";
+
+    SetRecord(32, -1000, Pattern(12, 1));
+    Net().NetSdkDouble_SetReadResult(86, 0);
+    std::vector<uint8_t> two(124, 0xEE);
+    ASSERT_TRUE(Get(85, 0, two.data()));
+    EXPECT_EQ(std::vector<uint8_t>(two.begin(), two.begin() + 12), Pattern(12, 1));
+    EXPECT_EQ(two[12], 0);
+    EXPECT_EQ(two[16], 0xEE);
+
+    std::vector<uint8_t> device(112, 0);
+    const uint8_t a[4] = {10, 0, 0, 1}, b[4] = {255, 255, 0, 0}, g[4] = {10, 0, 0, 254};
+    std::memcpy(device.data() + 68, a, 4);
+    std::memcpy(device.data() + 72, b, 4);
+    std::memcpy(device.data() + 76, g, 4);
+    std::memcpy(device.data() + 80, "dns.example", 11);
+    SetRecord(168, -1, device);
+    std::vector<uint8_t> addresses(93, 0xEE);
+    ASSERT_TRUE(Get(158, 0, addresses.data()));
+    EXPECT_EQ(addresses[0], 0xEE);
+    EXPECT_STREQ(reinterpret_cast<const char*>(addresses.data() + 1), "10.0.0.1");
+    EXPECT_STREQ(reinterpret_cast<const char*>(addresses.data() + 21), "255.255.0.0");
+    EXPECT_STREQ(reinterpret_cast<const char*>(addresses.data() + 41), "10.0.0.254");
+    EXPECT_STREQ(reinterpret_cast<const char*>(addresses.data() + 61), "dns.example");
+    EXPECT_FALSE(Set(158, 0, addresses.data()));
+}
