@@ -1125,3 +1125,49 @@ TEST_F(ConfigTest, SlotTablesTwoPartAndAddressRecords)
     EXPECT_STREQ(reinterpret_cast<const char*>(addresses.data() + 61), "dns.example");
     EXPECT_FALSE(Set(158, 0, addresses.data()));
 }
+
+// ---- Bulk blocks and device actions ----
+
+TEST_F(ConfigTest, BulkBlocksAndDeviceActions)
+{
+    for (uint32_t command : {81u, 82u}) {
+        const int deviceCommand = command == 81 ? 53 : 51;
+        Net().NetSdkDouble_Reset();
+        SetRecord(deviceCommand, 4, Pattern(65536, uint8_t(command)));
+        std::vector<uint8_t> block(65536, 0);
+        ASSERT_TRUE(Get(command, 4, block.data(), 1500)) << command;
+        EXPECT_EQ(block, Pattern(65536, uint8_t(command)));
+        Net().NetSdkDouble_SetReadResult(deviceCommand, -5);
+        EXPECT_FALSE(Get(command, 4, block.data())) << command << ": a negative result is an error";
+        EXPECT_FALSE(Set(command, 4, block.data()));
+    }
+    // 83 writes the caller's block and reports the write, whatever the restart after it answers.
+    Net().NetSdkDouble_Reset();
+    std::vector<uint8_t> block = Pattern(65536, 83);
+    Net().NetSdkDouble_SetResult(36, 0);
+    EXPECT_TRUE(Get(83, 2, block.data()));
+    EXPECT_EQ(LastWrite(52), Pattern(65536, 83));
+    EXPECT_EQ(Net().NetSdkDouble_CallCount(36), 1);
+    Net().NetSdkDouble_SetWriteResult(52, -3);
+    EXPECT_FALSE(Get(83, 2, block.data()));
+    EXPECT_EQ(Net().NetSdkDouble_CallCount(36), 1) << "no restart after a failed write";
+
+    // 143: channel -1 only, the restart rule.
+    Net().NetSdkDouble_Reset();
+    std::vector<uint8_t> operation = Pattern(24, 143);
+    EXPECT_FALSE(Set(143, 0, operation.data()));
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(Set(143, -1, operation.data()));
+    EXPECT_NE(Calls(11).back().find("11 29 -1 24 300000"), std::string::npos) << Calls(11).back();
+    Net().NetSdkDouble_SetWriteResult(29, -11401);
+    EXPECT_TRUE(Set(143, -1, operation.data()));
+    Net().NetSdkDouble_SetResult(36, 0x100);   // a low byte of 0
+    EXPECT_FALSE(Set(143, -1, operation.data()));
+    EXPECT_FALSE(Get(143, -1, operation.data()));
+
+    // 144: the restart itself.
+    Net().NetSdkDouble_SetResult(36, 1);
+    EXPECT_TRUE(Kx().Kvxn_SetDevConfig(m_login, 144, -1, nullptr, 0, 0));
+    Net().NetSdkDouble_SetResult(36, 0);
+    EXPECT_FALSE(Kx().Kvxn_SetDevConfig(m_login, 144, -1, nullptr, 0, 0));
+}
