@@ -1,6 +1,7 @@
 #include "kxsdk/CConfigDispatch.h"
 
 #include "kxsdk/CBulkCommands.h"
+#include "kxsdk/CCapabilityCommands.h"
 #include "kxsdk/CChannelEncodingCommand.h"
 #include "kxsdk/CChannelNameCommands.h"
 #include "kxsdk/CConfigIo.h"
@@ -68,6 +69,8 @@ bool CConfigDispatch::Read(const CNetSdkApi& api, int64_t loginHandle, uint32_t 
         return CPassThroughCommands::Read(io, command, channel, record);
     if (CPlainRecordCommands::Handles(command, false))
         return CPlainRecordCommands::Read(io, command, channel, record, timeoutMs);
+    if (CCapabilityCommands::Handles(command, false))
+        return CCapabilityCommands::Read(io, command, channel, record);
     if (CBulkCommands::Handles(command, false))
         return CBulkCommands::Read(io, command, channel, condition, record, timeoutMs);
     return false;
@@ -95,6 +98,8 @@ bool CConfigDispatch::Write(const CNetSdkApi& api, int64_t loginHandle, uint32_t
         return CPassThroughCommands::Write(io, command, channel, record);
     if (CPlainRecordCommands::Handles(command, true))
         return CPlainRecordCommands::Write(io, command, channel, record);
+    if (CCapabilityCommands::Handles(command, true))
+        return CCapabilityCommands::Write(io, command, record);
     if (CBulkCommands::Handles(command, true))
         return CBulkCommands::Write(io, command, channel, record);
     return false;

@@ -1171,3 +1171,70 @@ TEST_F(ConfigTest, BulkBlocksAndDeviceActions)
     Net().NetSdkDouble_SetResult(36, 0);
     EXPECT_FALSE(Kx().Kvxn_SetDevConfig(m_login, 144, -1, nullptr, 0, 0));
 }
+
+// ---- Capability summary and build-date variants ----
+
+TEST_F(ConfigTest, CapabilitySummary)
+{
+    NET_SDK_DEVICEINFO info = DeviceInfo(4, 2, 1);   // an NVR with digital channels
+    info.alarmInputs = 2;
+    info.alarmOutputs = 0;
+    SetRecord(17, 0, std::vector<uint8_t>(reinterpret_cast<uint8_t*>(&info), reinterpret_cast<uint8_t*>(&info) + 408));
+    std::vector<uint8_t> capability(252, 0);
+    const uint32_t one = 1, bits = 0x1000 | 0x10000 | 0x40 | 0x400 | 0x20;
+    for (size_t offset : {8u, 20u, 56u, 64u})
+        std::memcpy(capability.data() + offset, &one, 4);
+    std::memcpy(capability.data() + 236, &bits, 4);
+    SetRecord(9, 0, capability);
+    std::vector<uint8_t> summary(32, 0xEE);
+    ASSERT_TRUE(Get(110, 0, summary.data()));
+    const std::vector<uint8_t> expected = {1, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 1,
+                                           0, 1, 0, 1, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 0};
+    EXPECT_EQ(summary, expected);
+
+    // No device answers at all: still a summary, of zeros.
+    Net().NetSdkDouble_Reset();
+    for (int command : {17, 9, 135})
+        Net().NetSdkDouble_SetReadResult(command, -10005);
+    SetRecord(135, 0, {0, 0, 0, 1});
+    ASSERT_TRUE(Get(110, 0, summary.data()));
+    EXPECT_EQ(summary, std::vector<uint8_t>(32, 0));
+    EXPECT_FALSE(Get(110, 1, summary.data()));
+    EXPECT_EQ(Calls(10).size(), 3u) << "form 1 asks nothing";
+}
+
+TEST_F(ConfigTest, BuildDateVariants)
+{
+    struct Case {
+        uint32_t command;
+        std::vector<uint8_t> info;
+        int readSize;
+        int writeSize;
+    };
+    const Case cases[] = {
+        {121, DeviceInfoDated(2017, 10, 5, 0), 268, 268},   {121, DeviceInfoDated(2017, 10, 11, 0), 332, 332},
+        {129, DeviceInfoDated(2018, 9, 2, 0), 472, 472},    {129, DeviceInfoDated(2018, 9, 3, 0), 1816, 1816},
+        {129, DeviceInfoDated(2020, 1, 1, 0), 1816, 1816},
+    };
+    for (const Case& c : cases) {
+        Net().NetSdkDouble_Reset();
+        SetRecord(17, -1000, c.info);
+        const int deviceCommand = c.command == 121 ? 59 : 44;
+        SetRecord(deviceCommand, -1, Pattern(1816, 4));
+        std::vector<uint8_t> record(2000, 0xEE);
+        ASSERT_TRUE(Get(c.command, 0, record.data())) << c.command;
+        const std::string read = "10 " + std::to_string(deviceCommand) + " -1 " + std::to_string(c.readSize);
+        EXPECT_EQ(Calls(10).back().rfind(read, 0), 0u) << Calls(10).back();
+        const size_t given = c.command == 121 ? size_t(c.readSize) : 472;
+        EXPECT_EQ(record[given], 0xEE) << c.command << " " << c.readSize;
+        std::vector<uint8_t> changed = Pattern(472, 99);
+        changed.resize(2000, 0);
+        ASSERT_TRUE(Set(c.command, 0, changed.data())) << c.command;
+        const std::vector<uint8_t> sent = LastWrite(deviceCommand);
+        ASSERT_EQ(int(sent.size()), c.writeSize) << c.command;
+        EXPECT_TRUE(std::equal(sent.begin(), sent.begin() + 268, changed.begin()));
+        const std::vector<uint8_t> device = Pattern(1816, 4);
+        if (c.writeSize == 1816)
+            EXPECT_TRUE(std::equal(sent.begin() + 472, sent.end(), device.begin() + 472)) << "the device's tail";
+    }
+}
