@@ -3,6 +3,7 @@
 #include "kxsdk/CBulkCommands.h"
 #include "kxsdk/CCapabilityCommands.h"
 #include "kxsdk/CChannelEncodingCommand.h"
+#include "kxsdk/CChannelEventCommands.h"
 #include "kxsdk/CChannelNameCommands.h"
 #include "kxsdk/CConfigIo.h"
 #include "kxsdk/CDeviceInfoCommands.h"
@@ -47,7 +48,6 @@ bool CConfigDispatch::Read(const CNetSdkApi& api, int64_t loginHandle, uint32_t 
                            void* condition, void* record, uint32_t length, uint32_t timeoutMs, uint32_t selector,
                            bool raw)
 {
-    (void)selector;   // picks variants of commands built elsewhere
     if (timeoutMs == 0)
         timeoutMs = 2000;
     const CConfigIo io(api, loginHandle);
@@ -69,6 +69,8 @@ bool CConfigDispatch::Read(const CNetSdkApi& api, int64_t loginHandle, uint32_t 
         return CPassThroughCommands::Read(io, command, channel, record);
     if (CPlainRecordCommands::Handles(command, false))
         return CPlainRecordCommands::Read(io, command, channel, record, timeoutMs);
+    if (CChannelEventCommands::Handles(command))
+        return CChannelEventCommands::Read(io, command, channel, selector, record, timeoutMs);
     if (CCapabilityCommands::Handles(command, false))
         return CCapabilityCommands::Read(io, command, channel, record);
     if (CBulkCommands::Handles(command, false))
@@ -98,6 +100,8 @@ bool CConfigDispatch::Write(const CNetSdkApi& api, int64_t loginHandle, uint32_t
         return CPassThroughCommands::Write(io, command, channel, record);
     if (CPlainRecordCommands::Handles(command, true))
         return CPlainRecordCommands::Write(io, command, channel, record);
+    if (CChannelEventCommands::Handles(command))
+        return CChannelEventCommands::Write(io, command, channel, uint32_t(selector), record);
     if (CCapabilityCommands::Handles(command, true))
         return CCapabilityCommands::Write(io, command, record);
     if (CBulkCommands::Handles(command, true))

@@ -1238,3 +1238,99 @@ TEST_F(ConfigTest, BuildDateVariants)
             EXPECT_TRUE(std::equal(sent.begin() + 472, sent.end(), device.begin() + 472)) << "the device's tail";
     }
 }
+
+// ---- Channel event records 68, 75, 76 ----
+
+namespace {
+
+// A device entry of command 68 (2128 bytes): fields A, B, C, a segment enabled with 7, and the
+// carried bytes 12 to 95.
+std::vector<uint8_t> EventEntry68(uint32_t tag)
+{
+    std::vector<uint8_t> entry(2128, 0);
+    const uint32_t a = tag, b = tag + 1, c = tag + 2, enabled = 7, first = 1234;
+    std::memcpy(entry.data() + 0, &a, 4);
+    std::memcpy(entry.data() + 4, &b, 4);
+    std::memcpy(entry.data() + 96, &c, 4);
+    std::memcpy(entry.data() + 692 + 28 * 7, &enabled, 4);   // row 1, segment 1
+    std::memcpy(entry.data() + 692 + 28 * 7 + 4, &first, 4);
+    const uint32_t maskB = 1u << 3;
+    std::memcpy(entry.data() + 132, &maskB, 4);
+    for (size_t n = 12; n < 96; ++n)
+        entry[n] = uint8_t(n);
+    return entry;
+}
+
+}  // namespace
+
+TEST_F(ConfigTest, ChannelEventRecordsRead)
+{
+    SetRecord(164, 5, EventEntry68(40));
+    std::vector<uint8_t> record(732696, 0xEE);
+    ASSERT_TRUE(Kx().Kvxn_GetDevConfig(m_login, 68, 5, nullptr, record.data(), 1000, 1, 0));
+    EXPECT_NE(Calls(10).back().find("10 164 5 2128"), std::string::npos) << Calls(10).back();
+    EXPECT_EQ(U32(record, 0), 5u);
+    EXPECT_EQ(U32(record, 8), 1u);
+    const size_t block = 244240;
+    const size_t entry5 = block + 5 * 3816;
+    EXPECT_EQ(U32(record, entry5), 5u);
+    EXPECT_EQ(record[entry5 + 4], 40);
+    EXPECT_EQ(record[entry5 + 5], 41);
+    EXPECT_EQ(U32(record, entry5 + 16), 42u);
+    const size_t segment = entry5 + 1624 + 168 + 28;
+    EXPECT_EQ(record[segment], 1) << "any non-zero enabled word reads as 1";
+    EXPECT_EQ(U32(record, segment + 4), 1234u);
+    EXPECT_EQ(record[entry5 + 2968 + 41 + 3], 1) << "linkage switch of channel 3";
+    EXPECT_EQ(record[entry5 + 3732], 12);
+    const size_t entry4 = block + 4 * 3816;
+    EXPECT_EQ(U32(record, entry4), 4u);
+    EXPECT_EQ(record[entry4 + 4], 0) << "other channels come from zeroed slots";
+    EXPECT_EQ(record[16], 0xEE) << "the block of variant 0 stays";
+    EXPECT_EQ(record[488464], 0xEE) << "the block of variant 2 stays";
+
+    const size_t before = Calls().size();
+    std::vector<uint8_t> small(249368, 0xEE);
+    EXPECT_FALSE(Kx().Kvxn_GetDevConfig(m_login, 75, -1, nullptr, small.data(), 1000, 1, 0));
+    EXPECT_FALSE(Kx().Kvxn_GetDevConfig(m_login, 76, -1, nullptr, small.data(), 1000, 1, 0));
+    EXPECT_EQ(Calls().size(), before);
+
+    Net().NetSdkDouble_SetReadResult(204, -3);
+    EXPECT_FALSE(Kx().Kvxn_GetDevConfig(m_login, 75, -1, nullptr, small.data(), 1000, 0, 0));
+    EXPECT_EQ(int32_t(U32(small, 249360)), -3);
+}
+
+TEST_F(ConfigTest, ChannelEventRecordsWrite)
+{
+    std::vector<uint8_t> device76(2040, 0);
+    for (size_t n = 12; n < 44; ++n)
+        device76[n] = 0x77;   // bytes the client does not carry
+    SetRecord(205, 0, device76);
+    SetRecord(205, 12, device76);
+    std::vector<uint8_t> record(244248, 0);
+    for (int i = 0; i < 64; ++i) {
+        uint8_t* entry = record.data() + 16 + size_t(i) * 3816;
+        entry[4] = uint8_t(i);
+        entry[5] = 1;
+        entry[1624] = 1;
+        entry[2968 + 41 + 2] = 2;   // not exactly 1: the bit stays clear
+    }
+    ASSERT_TRUE(Kx().Kvxn_SetDevConfig(m_login, 76, -1, record.data(), 0, 0));
+    EXPECT_NE(Calls(10).back().find("10 205 0 2040"), std::string::npos) << "channel 0 is the template";
+    EXPECT_NE(Calls(11).back().find("11 205 -1 130560"), std::string::npos) << Calls(11).back();
+    const std::vector<uint8_t> sent = LastWrite(205);
+    ASSERT_EQ(sent.size(), 130560u);
+    const uint8_t* entry9 = sent.data() + 9 * 2040;
+    EXPECT_EQ(U32(std::vector<uint8_t>(entry9, entry9 + 2040), 0), 9u);
+    EXPECT_EQ(entry9[8], 1);
+    EXPECT_EQ(entry9[20], 0x77) << "the device's own bytes stay";
+    EXPECT_EQ(entry9[604], 1);
+    EXPECT_EQ(entry9[44 + 0], 0) << "mask bit of a byte of 2";
+
+    ASSERT_TRUE(Kx().Kvxn_SetDevConfig(m_login, 76, 12, record.data(), 0, 0));
+    EXPECT_NE(Calls(11).back().find("11 205 12 2040"), std::string::npos) << Calls(11).back();
+
+    Net().NetSdkDouble_SetWriteResult(205, -3);
+    EXPECT_FALSE(Kx().Kvxn_SetDevConfig(m_login, 76, 12, record.data(), 0, 0));
+    EXPECT_EQ(int32_t(U32(record, 244240)), -3);
+    EXPECT_FALSE(Kx().Kvxn_SetDevConfig(m_login, 68, 64, record.data(), 0, 0)) << "outside the tables";
+}
