@@ -16,10 +16,6 @@ constexpr size_t kFirstBlock = 16;
 constexpr size_t kClientSegments = 1624;
 constexpr size_t kClientLinkage = 2968;
 constexpr size_t kClientCarried = 3732;
-constexpr size_t kSegmentRows = 8;
-constexpr size_t kSegmentsPerRow = 6;
-constexpr size_t kSegmentBytes = 28;
-constexpr size_t kRowBytes = kSegmentsPerRow * kSegmentBytes;
 constexpr size_t kSegmentsAfterLinkage = 560;
 constexpr size_t kNone = size_t(-1);
 constexpr uint32_t kWriteTimeoutMs = 2000;
@@ -80,13 +76,7 @@ void EntryToClient(const EventCommand& c, const uint8_t* device, uint8_t* client
         client[5] = uint8_t(U32(device, c.fieldB));
     if (c.fieldC != kNone)
         std::memcpy(client + 16, device + c.fieldC, 4);
-    const uint8_t* segments = device + c.linkage + kSegmentsAfterLinkage;
-    for (size_t n = 0; n < kSegmentRows * kSegmentsPerRow; ++n) {
-        const uint8_t* from = segments + n * kSegmentBytes;
-        uint8_t* to = client + kClientSegments + (n / kSegmentsPerRow) * kRowBytes + (n % kSegmentsPerRow) * kSegmentBytes;
-        to[0] = U32(from, 0) != 0 ? 1 : 0;
-        std::memcpy(to + 4, from + 4, 24);
-    }
+    ScheduleFromSdk(client + kClientSegments, device + c.linkage + kSegmentsAfterLinkage);
     LinkageFromSdk(client + kClientLinkage, device + c.linkage);
     if (c.command == 68)
         std::memcpy(client + kClientCarried, device + c.carriedFrom, c.carriedBytes);
@@ -101,14 +91,7 @@ void EntryToDevice(const EventCommand& c, uint8_t* device, const uint8_t* client
         PutU32(device, c.fieldB, client[5]);
     if (c.fieldC != kNone)
         std::memcpy(device + c.fieldC, client + 16, 4);
-    uint8_t* segments = device + c.linkage + kSegmentsAfterLinkage;
-    for (size_t n = 0; n < kSegmentRows * kSegmentsPerRow; ++n) {
-        uint8_t* to = segments + n * kSegmentBytes;
-        const uint8_t* from =
-            client + kClientSegments + (n / kSegmentsPerRow) * kRowBytes + (n % kSegmentsPerRow) * kSegmentBytes;
-        PutU32(to, 0, from[0]);
-        std::memcpy(to + 4, from + 4, 24);
-    }
+    ScheduleToSdk(device + c.linkage + kSegmentsAfterLinkage, client + kClientSegments);
     LinkageToSdk(device + c.linkage, client + kClientLinkage);
     if (c.command == 68)
         std::memcpy(device + c.carriedFrom, client + kClientCarried, c.carriedBytes);

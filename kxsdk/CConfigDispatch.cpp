@@ -1,5 +1,6 @@
 #include "kxsdk/CConfigDispatch.h"
 
+#include "kxsdk/CAlarmScheduleCommands.h"
 #include "kxsdk/CBulkCommands.h"
 #include "kxsdk/CCapabilityCommands.h"
 #include "kxsdk/CChannelEncodingCommand.h"
@@ -69,6 +70,8 @@ bool CConfigDispatch::Read(const CNetSdkApi& api, int64_t loginHandle, uint32_t 
         return CPassThroughCommands::Read(io, command, channel, record);
     if (CPlainRecordCommands::Handles(command, false))
         return CPlainRecordCommands::Read(io, command, channel, record, timeoutMs);
+    if (CAlarmScheduleCommands::Handles(command))
+        return CAlarmScheduleCommands::Read(io, command, channel, selector, record, timeoutMs);
     if (CChannelEventCommands::Handles(command))
         return CChannelEventCommands::Read(io, command, channel, selector, record, timeoutMs);
     if (CCapabilityCommands::Handles(command, false))
@@ -100,6 +103,8 @@ bool CConfigDispatch::Write(const CNetSdkApi& api, int64_t loginHandle, uint32_t
         return CPassThroughCommands::Write(io, command, channel, record);
     if (CPlainRecordCommands::Handles(command, true))
         return CPlainRecordCommands::Write(io, command, channel, record);
+    if (CAlarmScheduleCommands::Handles(command))
+        return CAlarmScheduleCommands::Write(io, command, channel, uint32_t(selector), record);
     if (CChannelEventCommands::Handles(command))
         return CChannelEventCommands::Write(io, command, channel, uint32_t(selector), record);
     if (CCapabilityCommands::Handles(command, true))

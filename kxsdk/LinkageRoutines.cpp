@@ -66,6 +66,25 @@ void LinkageToSdk(uint8_t* sdk, const uint8_t* client)
     }
 }
 
+void ScheduleFromSdk(uint8_t* client, const uint8_t* sdk)
+{
+    for (size_t at = 0; at < kScheduleBytes; at += 28) {
+        uint32_t on;
+        std::memcpy(&on, sdk + at, 4);
+        client[at] = on != 0 ? 1 : 0;
+        std::memcpy(client + at + 4, sdk + at + 4, 24);
+    }
+}
+
+void ScheduleToSdk(uint8_t* sdk, const uint8_t* client)
+{
+    for (size_t at = 0; at < kScheduleBytes; at += 28) {
+        const uint32_t on = client[at];
+        std::memcpy(sdk + at, &on, 4);
+        std::memcpy(sdk + at + 4, client + at + 4, 24);
+    }
+}
+
 uint32_t ParseDottedAddress(const char* text)
 {
     if (!text)

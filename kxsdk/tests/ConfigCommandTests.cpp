@@ -1334,3 +1334,76 @@ TEST_F(ConfigTest, ChannelEventRecordsWrite)
     EXPECT_EQ(int32_t(U32(record, 244240)), -3);
     EXPECT_FALSE(Kx().Kvxn_SetDevConfig(m_login, 68, 64, record.data(), 0, 0)) << "outside the tables";
 }
+
+// ---- Alarm and detection schedules 61 to 67 ----
+
+TEST_F(ConfigTest, AlarmSourcesRead)
+{
+    std::vector<uint8_t> record(732696, 0xEE);
+    EXPECT_FALSE(Kx().Kvxn_GetDevConfig(m_login, 63, 2, nullptr, record.data(), 1000, 3, 0));
+    EXPECT_TRUE(Calls().empty());
+
+    // The motion grid: row 1's mask 0x5 over 4 columns.
+    std::vector<uint8_t> motion(2132, 0);
+    motion[0] = 9;
+    const uint32_t mask = 0x5, value = 321, enabled = 3;
+    std::memcpy(motion.data() + 8 + 4, &mask, 4);
+    std::memcpy(motion.data() + 4, &value, 4);
+    std::memcpy(motion.data() + 696, &enabled, 4);
+    SetRecord(24, 2, motion);
+    const uint32_t size[2] = {4, 4};
+    SetRecord(13, 2, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(size), reinterpret_cast<const uint8_t*>(size) + 8));
+    ASSERT_TRUE(Kx().Kvxn_GetDevConfig(m_login, 63, 2, nullptr, record.data(), 1000, 0, 0));
+    const size_t entry = 16 + 2 * 3816;
+    EXPECT_EQ(U32(record, entry), 2u);
+    EXPECT_EQ(record[entry + 4], 1);
+    EXPECT_EQ(U32(record, entry + 8), 4u);
+    EXPECT_EQ(U32(record, entry + 16), 321u);
+    EXPECT_EQ(record[entry + 24 + 0 * 32 + 1], 1);
+    EXPECT_EQ(record[entry + 24 + 1 * 32 + 1], 0);
+    EXPECT_EQ(record[entry + 24 + 2 * 32 + 1], 1);
+    EXPECT_EQ(record[entry + 24 + 3 * 32 + 1], 0xEE) << "past the mask's last bit";
+    EXPECT_EQ(record[entry + 1624], 1);
+    EXPECT_EQ(record[16 + 3 * 3816], 0xEE) << "other channels untouched";
+
+    // A failed grid-size read gives 32 x 32.
+    Net().NetSdkDouble_SetReadResult(13, 0);
+    ASSERT_TRUE(Kx().Kvxn_GetDevConfig(m_login, 63, 2, nullptr, record.data(), 1000, 0, 0));
+    EXPECT_EQ(U32(record, entry + 8), 32u);
+    EXPECT_EQ(U32(record, entry + 12), 32u);
+
+    Net().NetSdkDouble_SetReadResult(161, -3);
+    std::vector<uint8_t> other(244248, 0xEE);
+    EXPECT_FALSE(Get(64, 2, other.data()));
+    EXPECT_EQ(int32_t(U32(other, 244240)), -3);
+}
+
+TEST_F(ConfigTest, AlarmSourcesWrite)
+{
+    std::vector<uint8_t> device0(2040, 0x11), device5(2040, 0x55);
+    SetRecord(160, 0, device0);
+    SetRecord(160, 5, device5);
+    std::vector<uint8_t> record(244248, 0);
+    for (int i = 0; i < 64; ++i) {
+        uint8_t* entry = record.data() + 16 + size_t(i) * 3816;
+        entry[4] = 1;
+        const uint32_t value = 1000 + uint32_t(i);
+        std::memcpy(entry + 16, &value, 4);
+    }
+    ASSERT_TRUE(Set(65, 5, record.data()));
+    std::vector<uint8_t> sent = LastWrite(160);
+    ASSERT_EQ(sent.size(), 2040u);
+    EXPECT_EQ(sent[0], 1);
+    EXPECT_EQ(U32(sent, 4), 1005u);
+    EXPECT_EQ(sent[30], 0x55) << "the device's own bytes stay";
+
+    ASSERT_TRUE(Set(65, -1, record.data()));
+    sent = LastWrite(160);
+    ASSERT_EQ(sent.size(), 64u * 2040);
+    EXPECT_EQ(U32(sent, 9 * 2040 + 4), 1009u);
+    EXPECT_EQ(sent[9 * 2040 + 30], 0x11) << "every channel starts from channel 0";
+
+    Net().NetSdkDouble_SetWriteResult(160, -7);
+    EXPECT_FALSE(Set(65, 5, record.data()));
+    EXPECT_EQ(int32_t(U32(record, 244240)), -7);
+}
