@@ -246,3 +246,27 @@ TEST_F(DevsimServiceTest, FirmwareUpgradeReportsProgressToTheEnd)
     Kx().Kvxn_Logout(login);
     EXPECT_EQ(Kx().KVXN_MouseClick(login, &mouse), 0);
 }
+
+TEST_F(DevsimServiceTest, UserAccountWritesAreReadBackInTheDeviceCodePage)
+{
+    int32_t error = 0;
+    const int64_t login = Login(s_dvrPort, "pass1", &error);
+    ASSERT_NE(login, 0);
+    std::vector<uint8_t> account(8336, 0);
+    std::memcpy(account.data() + 8196, "\xE4\xB8\xAD-op", 6);   // UTF-8 from the client
+    std::memcpy(account.data() + 8228, "operator", 8);
+    ASSERT_TRUE(Kx().Kvxn_SetDevConfig(login, 135, -1, account.data(), 0, 0));
+
+    NetSdkDirect net;
+    ASSERT_TRUE(net.Open());
+    int netError = 0;
+    const int64_t direct = net.login("127.0.0.1", s_dvrPort, "admin", "pass1", nullptr, 0, &netError, 10000, 0, 0);
+    ASSERT_NE(direct, 0);
+    std::vector<uint8_t> stored(8336, 0xEE);
+    int returned = 0;
+    ASSERT_GT(net.getConfig(direct, 2, -1, stored.data(), int(stored.size()), &returned, 3000), 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(stored.data() + 8196), "\xD6\xD0-op");
+    EXPECT_STREQ(reinterpret_cast<const char*>(stored.data() + 8228), "operator");
+    net.logout(direct);
+    Kx().Kvxn_Logout(login);
+}
