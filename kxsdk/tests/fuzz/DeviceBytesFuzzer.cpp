@@ -2,12 +2,15 @@
 // record search page, LAN search answers, event reports, own-cloud entries, digital channels of both
 // layouts and the event-linkage block.
 
+#include "kxsdk/CCapabilityCommands.h"
 #include "kxsdk/CDigitalChannelCommands.h"
+#include "kxsdk/CNetworkConfigCommand.h"
 #include "kxsdk/CRecordSearch.h"
 #include "kxsdk/CloudDeviceRecord.h"
 #include "kxsdk/DeviceEvents.h"
 #include "kxsdk/LanSearch.h"
 #include "kxsdk/LinkageRoutines.h"
+#include "kxsdk/CUserAccountCommands.h"
 
 #include <cstring>
 #include <string>
@@ -74,6 +77,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LinkageFromSdk(client.data(), sdk.data());
     std::vector<uint8_t> back(kSdkLinkageBytes, 0);
     LinkageToSdk(back.data(), client.data());
+
+    const std::vector<uint8_t> network = Filled(data, size, 144);
+    const std::vector<uint8_t> entries = Filled(data, size, 144);
+    std::vector<uint8_t> settings(CNetworkConfigCommand::kClientBytes, 0);
+    CNetworkConfigCommand::ToClient(settings.data(), network.data(), entries.data());
+
+    const std::vector<uint8_t> info = Filled(data, size, 408);
+    const std::vector<uint8_t> capability = Filled(data, size, 252);
+    const std::vector<uint8_t> shortCaps = Filled(data, size, 36);
+    uint8_t summary[32];
+    CCapabilityCommands::BuildSummary(summary, info.data(), capability.data(), shortCaps.data());
+
+    // The user table is large: only now and then.
+    if ((selector & 0x1F) == 7) {
+        std::vector<uint8_t> table = Filled(data, size, CUserAccountCommands::kTableBytes);
+        CUserAccountCommands::TableToClient(table.data());
+    }
 
     const std::string text(reinterpret_cast<const char*>(data), size);
     ParseDottedAddress(text.c_str());
