@@ -15,13 +15,15 @@
 #include "app/ALARM_CONTEXT.h"
 #include "app/CKeyedStore.h"
 #include "app/CPlayWndTables.h"
+#include "app/CSkinPictures.h"
 #include "app/EVENT_INFO.h"
 #include "app/Inner_Msg_t.h"
 
 class CLogicMdl;   // the logic router (logic layer)
 class QWidget;
 
-class CGlobalContext {
+// The skin pictures (tree icons, title-bar pictures, picture helpers) are members through the base.
+class CGlobalContext : public CSkinPictures {
     // First, so that the window tables below can refer into it.
     CPlayWndTables m_wnds;
 
@@ -83,6 +85,10 @@ public:
     CPlayWndInfo* const& CfgWnd = m_wnds.CfgWnd;
     const CPlayWndTables::EMapTable& EMapWnds = m_wnds.EMapWnds;
     const CPlayWndTables::PlaybackTable& PlaybackWnds = m_wnds.PlaybackWnds;
+
+    // Tree icons and title-bar pictures of the skin folder; the main window loads them once.
+    void LoadImages() { LoadImagesFrom(ResourcePath); }
+    QString GetTreeIconPath(const QString& name) const { return TreeIconPath(ResourcePath, name); }
 
     // Text of a result code of the cloud account service.
     QString GetCloudResultText(int code) const;

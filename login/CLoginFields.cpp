@@ -4,7 +4,7 @@
 #include "CLoginMessage.h"
 #include "CLoginSession.h"
 #include "CLoginSettings.h"
-#include "CSkinPixmap.h"
+#include "app/CSkinPictures.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "store/COrgDataStore.h"
@@ -25,8 +25,8 @@ void CLoginFields::SetUp()
     m_widgets.userName->setTextMargins(m_widgets.passwordIcon->width(), 0, 0, 0);
     const CGlobalContext* context = CGlobalContext::GetInstance();
     const int frame = context->Style == 1 ? 0 : 3;
-    m_widgets.userIcon->setPixmap(CSkinPixmap::SplitPixmapH(context->ResourcePath + "/TabImages/UserName.png", 4, frame));
-    m_widgets.passwordIcon->setPixmap(CSkinPixmap::SplitPixmapH(context->ResourcePath + "/TabImages/Password.png", 4, frame));
+    m_widgets.userIcon->setPixmap(CSkinPictures::SplitPixmapH(context->ResourcePath + "/TabImages/UserName.png", 4, frame));
+    m_widgets.passwordIcon->setPixmap(CSkinPictures::SplitPixmapH(context->ResourcePath + "/TabImages/Password.png", 4, frame));
     ReadRemembered();
     m_widgets.see->setCheckable(true);
 }

@@ -62,4 +62,7 @@ struct ProcessEntry {
 std::vector<ProcessEntry> ListProcesses();
 bool IsProcessRunning(const std::string& name);
 
+// Opens a file with the desktop's default program for it (xdg-open), without waiting for it.
+bool OpenWithDefaultViewer(const std::string& path);
+
 }  // namespace platform

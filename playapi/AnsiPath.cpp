@@ -52,8 +52,10 @@ AnsiPath::AnsiPath(const char* utf8)
             continue;
         }
         const Append result = WideCharToAnsi(sequence.value);
-        if (result == Append::Full)
+        if (result == Append::Full) {
+            m_cut = true;
             break;
+        }
         text += result == Append::Done ? sequence.length : 1;
     }
 }

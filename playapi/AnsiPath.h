@@ -21,6 +21,8 @@ public:
 
     const char* c_str() const { return m_buffer; }
     std::size_t length() const { return m_length; }
+    // True when the path did not fit and was cut.
+    bool cut() const { return m_cut; }
 
 private:
     struct Sequence {
@@ -37,6 +39,7 @@ private:
 
     char m_buffer[kBufferSize];
     std::size_t m_length = 0;
+    bool m_cut = false;
 };
 
 }  // namespace playapi

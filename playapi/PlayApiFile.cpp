@@ -74,6 +74,9 @@ bool PlayApi_StartDataRecord(uint32_t port, const char* path, int32_t recordType
         if (!path)
             return false;
         const playapi::AnsiPath ansi(path);
+        // A cut path would record under another name, without its extension.
+        if (ansi.cut())
+            return false;
         return PLAY_ORDINAL(83, false, port, ansi.c_str(), PlayRecordType(recordType));
     });
 }

@@ -1,5 +1,7 @@
 #include "AvFileSource.h"
 
+#include "AnnexB.h"
+
 #include <algorithm>
 
 extern "C" {
@@ -10,6 +12,12 @@ extern "C" {
 }
 
 namespace playsdk {
+
+namespace {
+// How much of a file without an index is read through to learn its length; beyond it the length is
+// estimated from the file's size.
+constexpr int64_t kMeasuredHeadBytes = 32 * 1024 * 1024;
+}  // namespace
 
 std::unique_ptr<AvFileSource> AvFileSource::open(const std::string& path) {
     std::unique_ptr<AvFileSource> source(new AvFileSource());
@@ -63,7 +71,15 @@ bool AvFileSource::prepare(const std::string& path) {
         durationMs_ = uint64_t(format_->duration / 1000);
     else
         measureDuration();
-    return true;
+    return hasPicture();
+}
+
+bool AvFileSource::hasPicture() {
+    // A header without pictures (an empty stream, a file cut inside its header) has nothing to play.
+    MediaFrame first;
+    bool found = false;
+    while (!found && next(&first)) found = first.isVideo();
+    return found && width_ > 0 && height_ > 0 && rewind();
 }
 
 void AvFileSource::readWallTime() {
@@ -79,6 +95,10 @@ void AvFileSource::readWallTime() {
 }
 
 bool AvFileSource::prepareFilter() {
+    // avcC and hvcC (first byte 1) tell how many bytes each unit's length takes; Annex-B extradata has none.
+    const AVCodecParameters* par = format_->streams[videoIndex_]->codecpar;
+    const size_t at = videoCodec_ == MediaCodec::H265 ? 21 : 4;
+    if (par->extradata_size > int(at) && par->extradata[0] == 1) lengthSize_ = (par->extradata[at] & 3) + 1;
     const char* name = videoCodec_ == MediaCodec::H265 ? "hevc_mp4toannexb" : "h264_mp4toannexb";
     const AVBitStreamFilter* bsf = av_bsf_get_by_name(name);
     if (!bsf || av_bsf_alloc(bsf, &filter_) < 0) return false;
@@ -91,7 +111,9 @@ void AvFileSource::measureDuration() {
     // Fragmented files and elementary streams may not say how long they are: read them through once.
     int64_t last = 0;
     uint64_t pictures = 0;
-    while (av_read_frame(format_, packet_) >= 0) {
+    int64_t readBytes = 0;
+    while (readBytes < kMeasuredHeadBytes && av_read_frame(format_, packet_) >= 0) {
+        readBytes = avio_tell(format_->pb);
         if (packet_->stream_index == videoIndex_) {
             ++pictures;
             const int64_t t = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
@@ -100,6 +122,9 @@ void AvFileSource::measureDuration() {
         av_packet_unref(packet_);
     }
     durationMs_ = std::max<uint64_t>(uint64_t(last), pictures > 1 ? (pictures - 1) * frameMs_ : 0);
+    const int64_t fileBytes = avio_size(format_->pb);
+    if (readBytes >= kMeasuredHeadBytes && fileBytes > readBytes)
+        durationMs_ = uint64_t(double(durationMs_) * double(fileBytes) / double(readBytes));
     rewind();
 }
 
@@ -112,6 +137,22 @@ uint64_t AvFileSource::offsetOf(int64_t pts, int streamIndex) const {
 
 bool AvFileSource::takeFiltered(MediaFrame* frame) {
     if (av_bsf_receive_packet(filter_, packet_) < 0) return false;
+    fillVideo(frame, std::vector<uint8_t>(packet_->data, packet_->data + packet_->size));
+    return true;
+}
+
+bool AvFileSource::takeWithOwnSets(MediaFrame* frame) {
+    const bool h265 = videoCodec_ == MediaCodec::H265;
+    if (!lengthSize_ || !(packet_->flags & AV_PKT_FLAG_KEY) ||
+        !AnnexB::hasParameterSets(packet_->data, size_t(packet_->size), lengthSize_, h265))
+        return false;
+    std::vector<uint8_t> payload;
+    if (!AnnexB::fromLengthPrefixed(packet_->data, size_t(packet_->size), lengthSize_, &payload)) return false;
+    fillVideo(frame, std::move(payload));
+    return true;
+}
+
+void AvFileSource::fillVideo(MediaFrame* frame, std::vector<uint8_t>&& payload) {
     const int64_t t = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
     frame->codec = videoCodec_;
     frame->key = (packet_->flags & AV_PKT_FLAG_KEY) != 0;
@@ -121,15 +162,15 @@ bool AvFileSource::takeFiltered(MediaFrame* frame) {
     syntheticMs_ = frame->timestampMs - startMs_ + frameMs_;
     frame->width = width_;
     frame->height = height_;
-    frame->payload.assign(packet_->data, packet_->data + packet_->size);
+    frame->payload = std::move(payload);
     av_packet_unref(packet_);
-    return true;
 }
 
 bool AvFileSource::next(MediaFrame* frame) {
     if (takeFiltered(frame)) return true;
     while (av_read_frame(format_, packet_) >= 0) {
         if (packet_->stream_index == videoIndex_) {
+            if (takeWithOwnSets(frame)) return true;
             if (av_bsf_send_packet(filter_, packet_) < 0) av_packet_unref(packet_);
             if (takeFiltered(frame)) return true;
             continue;

@@ -29,8 +29,14 @@ private:
     bool prepareFilter();
     void readWallTime();
     void measureDuration();
+    // True when a picture can be read; the file is then read again from its start.
+    bool hasPicture();
     uint64_t offsetOf(int64_t pts, int streamIndex) const;
     bool takeFiltered(MediaFrame* frame);
+    // A key frame that brings its own parameter sets, taken as it is: the filter would put the file's
+    // first sets in front of its slices, and a stream that changed on the way would decode wrongly.
+    bool takeWithOwnSets(MediaFrame* frame);
+    void fillVideo(MediaFrame* frame, std::vector<uint8_t>&& payload);
 
     std::string path_;
     AVFormatContext* format_ = nullptr;
@@ -46,6 +52,7 @@ private:
     uint64_t frameMs_ = 40;
     uint64_t syntheticMs_ = 0;  // the time the next picture would have at the frame rate
     bool timeless_ = false;     // the file gives its pictures no times
+    int lengthSize_ = 0;        // bytes of each unit's length, when the file keeps units so (MP4)
 };
 
 }  // namespace playsdk

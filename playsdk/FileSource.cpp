@@ -1,5 +1,7 @@
 #include "FileSource.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +12,9 @@
 namespace playsdk {
 
 std::unique_ptr<FileSource> FileSource::open(const std::string& path) {
+    // Pipes and devices would block the caller or never end; an empty file holds nothing to play.
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) return nullptr;
     uint8_t magic[4] = {};
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
-// The picture a port showed last, kept as one contiguous I420 block: handed to the display callback,
-// drawn again on refresh, and saved by a picture capture from any thread.
+// The picture a port showed last: a reference to the decoded picture itself, drawn again on refresh and
+// saved by a picture capture from any thread. It is copied only for the display callback, which gets
+// one contiguous I420 block.
 
 #include <cstdint>
 #include <functional>
@@ -22,26 +23,24 @@ public:
     LastPicture(const LastPicture&) = delete;
     LastPicture& operator=(const LastPicture&) = delete;
 
-    // Rows of the kept picture, from the top, handed on as they are copied in.
-    using BandSink = std::function<void(const AVFrame& kept, int top, int rows)>;
-
-    // Copies a decoded picture in (converting when it is not 8-bit 4:2:0); `band`, when set, gets the
-    // picture band by band while each is still in the cache.
-    bool store(const AVFrame* decoded, uint64_t timestampMs, const BandSink& band = {});
+    // Keeps a reference to a decoded picture (the decoder then decodes into other buffers).
+    bool store(const AVFrame* decoded, uint64_t timestampMs);
     // Runs `use` with the picture under the lock; false when there is none yet.
-    bool with(const std::function<void(const AVFrame& picture, const std::vector<uint8_t>& i420)>& use);
+    bool with(const std::function<void(const AVFrame& picture)>& use);
     // For the thread that stores pictures: it is the only writer, so it reads without the lock.
-    const AVFrame* ownerView() const { return view_; }
-    const std::vector<uint8_t>& ownerData() const { return data_; }
+    const AVFrame* ownerView() const { return kept_; }
+    // The kept picture as one I420 block, made once per picture when asked for (owner thread only).
+    const std::vector<uint8_t>& ownerI420();
     void size(int32_t* width, int32_t* height);
     uint64_t timestampMs();
 
 private:
     std::mutex mutex_;
-    std::vector<uint8_t> data_;
-    AVFrame* view_;  // points into data_
+    AVFrame* kept_;
     uint64_t timestampMs_ = 0;
     bool filled_ = false;
+    std::vector<uint8_t> i420_;
+    bool i420Made_ = false;
     SwsContext* converter_ = nullptr;
 };
 

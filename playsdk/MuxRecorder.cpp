@@ -1,10 +1,13 @@
 #include "MuxRecorder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "AnnexB.h"
+#include "Mp4Duration.h"
+#include "StreamRate.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -17,43 +20,55 @@ MuxRecorder::MuxRecorder(const std::string& path, Container container) : path_(p
 
 MuxRecorder::~MuxRecorder() { finish(); }
 
-int64_t MuxRecorder::timestampOf(const MediaFrame& frame) const {
-    const int64_t ms = int64_t(frame.timestampMs - firstMs_);
-    if (container_ == Container::Avi) return (ms + intervalMs_ / 2) / intervalMs_;  // frame numbers
-    return ms;
+AVRational MuxRecorder::askedTimeBase() const {
+    return container_ == Container::Avi ? AVRational{rate_.den, rate_.num} : AVRational{1, 1000};
 }
 
-bool MuxRecorder::begin(const MediaFrame& second) {
-    if (second.timestampMs > first_.timestampMs) intervalMs_ = std::clamp<int64_t>(int64_t(second.timestampMs - first_.timestampMs), 1, 1000);
-    firstMs_ = first_.timestampMs;
+int64_t MuxRecorder::timestampOf(const MediaFrame& frame) const {
+    const int64_t ms = frame.timestampMs > firstMs_ ? int64_t(frame.timestampMs - firstMs_) : 0;
+    return av_rescale_q_rnd(ms, AVRational{1, 1000}, askedTimeBase(), AV_ROUND_NEAR_INF);
+}
+
+bool MuxRecorder::begin(const MediaFrame& first, AVRational rate) {
+    rate_ = rate;
+    codec_ = first.codec;
+    firstMs_ = first.timestampMs;
+    if (!writeHeader(first)) return false;
+    started_ = true;
+    return writeVideo(first);
+}
+
+bool MuxRecorder::writeHeader(const MediaFrame& first) {
     const char* formatName = container_ == Container::Avi ? "avi" : "mp4";
     if (avformat_alloc_output_context2(&format_, nullptr, formatName, path_.c_str()) < 0 || !format_) return false;
     stream_ = avformat_new_stream(format_, nullptr);
     packet_ = av_packet_alloc();
     if (!stream_ || !packet_) return false;
+    const bool h265 = first.codec == MediaCodec::H265;
     AVCodecParameters* par = stream_->codecpar;
     par->codec_type = AVMEDIA_TYPE_VIDEO;
-    par->codec_id = first_.codec == MediaCodec::H265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264;
-    par->width = first_.width;
-    par->height = first_.height;
-    const std::vector<uint8_t> sets = AnnexB::parameterSets(first_.payload, first_.codec == MediaCodec::H265);
+    par->codec_id = h265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264;
+    // The AVI muxer knows no FourCC of its own for H.265; readers know this one.
+    if (h265 && container_ == Container::Avi) par->codec_tag = MKTAG('H', 'E', 'V', 'C');
+    par->width = first.width;
+    par->height = first.height;
+    const std::vector<uint8_t> sets = AnnexB::parameterSets(first.payload, h265);
     if (!sets.empty()) {
         par->extradata = static_cast<uint8_t*>(av_mallocz(sets.size() + AV_INPUT_BUFFER_PADDING_SIZE));
         if (!par->extradata) return false;
         std::memcpy(par->extradata, sets.data(), sets.size());
         par->extradata_size = int(sets.size());
     }
-    const int fps = int(std::max<int64_t>(1, (1000 + intervalMs_ / 2) / intervalMs_));
-    stream_->time_base = container_ == Container::Avi ? AVRational{int(intervalMs_), 1000} : AVRational{1, 1000};
-    stream_->avg_frame_rate = AVRational{fps, 1};
-    if (first_.timestampMs) {
+    stream_->time_base = askedTimeBase();
+    stream_->avg_frame_rate = rate_;
+    if (first.timestampMs) {
         // The wall time of the first picture, so a file port can tell the time of every picture.
-        const time_t seconds = time_t(first_.timestampMs / 1000);
+        const time_t seconds = time_t(first.timestampMs / 1000);
         struct tm utc;
         gmtime_r(&seconds, &utc);
         char text[40];
         std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                      utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, int(first_.timestampMs % 1000));
+                      utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, int(first.timestampMs % 1000));
         av_dict_set(&format_->metadata, "creation_time", text, 0);
         // The AVI muxer drops creation_time; it keeps "date" as its INFO creation-date tag.
         if (container_ == Container::Avi) av_dict_set(&format_->metadata, "date", text, 0);
@@ -68,8 +83,7 @@ bool MuxRecorder::begin(const MediaFrame& second) {
         return false;
     }
     avio_flush(format_->pb);
-    started_ = true;
-    return writeVideo(first_);
+    return true;
 }
 
 bool MuxRecorder::writeVideo(const MediaFrame& frame) {
@@ -80,11 +94,10 @@ bool MuxRecorder::writeVideo(const MediaFrame& frame) {
     std::memcpy(packet_->data, frame.payload.data(), frame.payload.size());
     packet_->stream_index = stream_->index;
     packet_->pts = packet_->dts = pts;
-    packet_->duration = container_ == Container::Avi ? 1 : intervalMs_;
+    packet_->duration = av_rescale_q(1, AVRational{rate_.den, rate_.num}, askedTimeBase());
     if (frame.key) packet_->flags |= AV_PKT_FLAG_KEY;
     // The muxer's own time base may differ from the one asked for.
-    const AVRational asked = container_ == Container::Avi ? AVRational{int(intervalMs_), 1000} : AVRational{1, 1000};
-    av_packet_rescale_ts(packet_, asked, stream_->time_base);
+    av_packet_rescale_ts(packet_, askedTimeBase(), stream_->time_base);
     const bool ok = av_write_frame(format_, packet_) >= 0;
     av_packet_unref(packet_);
     // A key frame closes the previous fragment: put it on disk now.
@@ -95,15 +108,27 @@ bool MuxRecorder::writeVideo(const MediaFrame& frame) {
 bool MuxRecorder::write(const MediaFrame& frame) {
     if (failed_ || finished_) return false;
     if (!frame.isVideo()) return true;
-    if (!haveFirst_) {
-        if (!frame.key) return true;
+    if (!started_ && !haveFirst_) {
+        if (!frame.key) return true;  // a recording starts at a key frame
+        const AVRational declared = StreamRate::declared(frame);
+        if (declared.num > 0) {
+            failed_ = !begin(frame, declared);
+            return !failed_;
+        }
         first_ = frame;
         haveFirst_ = true;
         return true;
     }
-    if (frame.codec != first_.codec) return true;  // one video stream per file
+    const MediaCodec codec = started_ ? codec_ : first_.codec;
+    if (frame.codec != codec) {
+        lost_ = true;  // one video stream per file
+        return false;
+    }
     if (!started_) {
-        if (!begin(frame)) {
+        // No declared rate: the gap to the second picture tells it.
+        const int64_t gapMs = std::clamp<int64_t>(int64_t(frame.timestampMs) - int64_t(first_.timestampMs), 1, 1000);
+        haveFirst_ = false;
+        if (!begin(first_, av_d2q(1000.0 / double(gapMs), 1000))) {
             failed_ = true;
             return false;
         }
@@ -112,22 +137,30 @@ bool MuxRecorder::write(const MediaFrame& frame) {
     return !failed_;
 }
 
-bool MuxRecorder::finish() {
-    if (finished_) return !failed_;
-    finished_ = true;
-    if (haveFirst_ && !started_ && !failed_) {
-        // A single picture: the interval stays at its default.
-        MediaFrame none = first_;
-        if (!begin(none)) failed_ = true;
-    }
-    if (started_ && av_write_trailer(format_) < 0) failed_ = true;
+void MuxRecorder::close() {
     if (format_) {
         if (format_->pb) avio_closep(&format_->pb);
         avformat_free_context(format_);
         format_ = nullptr;
     }
     av_packet_free(&packet_);
-    return !failed_;
+}
+
+bool MuxRecorder::finish() {
+    if (finished_) return started_ && !failed_ && !lost_;
+    finished_ = true;
+    if (haveFirst_ && !started_ && !failed_ && !begin(first_, rate_)) failed_ = true;
+    if (started_ && av_write_trailer(format_) < 0) failed_ = true;
+    close();
+    if (!started_) {
+        std::remove(path_.c_str());  // no picture came: no empty file is left behind
+        return false;
+    }
+    if (!failed_ && container_ == Container::Mp4) {
+        const uint64_t lengthMs = uint64_t(lastPts_) + uint64_t(av_rescale(1000, rate_.den, rate_.num));
+        if (!Mp4Duration::write(path_, lengthMs)) failed_ = true;
+    }
+    return !failed_ && !lost_;
 }
 
 }  // namespace playsdk

@@ -1,11 +1,17 @@
 #pragma once
 // AVI and MP4 recordings through libavformat (video only). MP4 is written in fragments, one per key
-// frame, each flushed to disk, so a file cut short by a crash still plays up to its last fragment.
+// frame, each flushed to disk, so a file cut short by a crash still plays up to its last fragment; its
+// length goes into the header when the recording stops.
+// Each picture keeps its own time: AVI numbers pictures at the stream's declared rate, MP4 counts in ms.
 
 #include <cstdint>
 #include <string>
 
 #include "Recorder.h"
+
+extern "C" {
+#include <libavutil/rational.h>
+}
 
 struct AVFormatContext;
 struct AVPacket;
@@ -19,25 +25,33 @@ public:
     MuxRecorder(const std::string& path, Container container);
     ~MuxRecorder() override;
     bool write(const MediaFrame& frame) override;
+    // False also when pictures were lost (another codec mid-recording) or none was recorded.
     bool finish() override;
 
 private:
-    bool begin(const MediaFrame& second);
+    // Opens the file for pictures like `first` at `rate` pictures a second and writes `first`.
+    bool begin(const MediaFrame& first, AVRational rate);
+    bool writeHeader(const MediaFrame& first);
     bool writeVideo(const MediaFrame& frame);
     int64_t timestampOf(const MediaFrame& frame) const;
+    // The time base packets are given in: one picture for AVI, a millisecond for MP4.
+    AVRational askedTimeBase() const;
+    void close();
 
     std::string path_;
     Container container_;
     AVFormatContext* format_ = nullptr;
     AVStream* stream_ = nullptr;
     AVPacket* packet_ = nullptr;
-    MediaFrame first_;       // held until the next picture tells the frame interval
+    MediaFrame first_;       // held until a second picture tells the rate, when the stream declares none
     bool haveFirst_ = false;
     bool started_ = false;
     bool failed_ = false;
+    bool lost_ = false;
     bool finished_ = false;
+    MediaCodec codec_ = MediaCodec::None;
+    AVRational rate_{25, 1};
     uint64_t firstMs_ = 0;
-    int64_t intervalMs_ = 40;
     int64_t lastPts_ = -1;
 };
 

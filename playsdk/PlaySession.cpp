@@ -237,7 +237,7 @@ void PlaySession::record(const MediaFrame& frame) {
 
 bool PlaySession::catchPicture(const std::string& path, uint32_t type) {
     bool written = false;
-    const bool had = last_.with([&](const AVFrame& picture, const std::vector<uint8_t>&) {
+    const bool had = last_.with([&](const AVFrame& picture) {
         written = type == PLAY_PIC_JPEG ? PictureWriter::writeJpeg(&picture, path) : PictureWriter::writeBmp(&picture, path);
     });
     return had && written;
@@ -450,23 +450,12 @@ void PlaySession::processAudio(const MediaFrame& frame) {
 void PlaySession::present(const AVFrame* picture, uint64_t timestampMs) {
     const PortView view = port_.view();
     syncPainters(view);
-    // Windows that scale the picture take it band by band as it is kept, while each band is in the cache.
-    bool banded[PLAY_MAX_REGIONS] = {};
-    for (int i = 0; i < PLAY_MAX_REGIONS; ++i)
-        banded[i] = painters_[i] && painters_[i]->beginBands(picture, view.regions[size_t(i)].rect, view.colour);
-    last_.store(picture, timestampMs, [&](const AVFrame& kept, int top, int rows) {
-        for (int i = 0; i < PLAY_MAX_REGIONS; ++i)
-            if (banded[i]) painters_[i]->band(kept, top, rows);
-    });
+    last_.store(picture, timestampMs);
     painted_ = true;
     const AVFrame* kept = last_.ownerView();
     for (int i = 0; i < PLAY_MAX_REGIONS; ++i) {
         if (!painters_[i]) continue;
-        const PLAY_RECT* outline = i == 0 ? &view.outline : nullptr;
-        if (banded[i])
-            painters_[i]->finishBands(kept, view.colour, outline);
-        else
-            painters_[i]->draw(kept, view.regions[size_t(i)].rect, view.colour, outline);
+        painters_[i]->draw(kept, view.regions[size_t(i)].rect, view.colour, i == 0 ? &view.outline : nullptr);
     }
     report(view);
 }
@@ -500,7 +489,7 @@ void PlaySession::drawLast() {
 void PlaySession::report(const PortView& view) {
     if (view.display) {
         const AVFrame* picture = last_.ownerView();
-        const std::vector<uint8_t>& data = last_.ownerData();
+        const std::vector<uint8_t>& data = last_.ownerI420();
         view.display(int32_t(number_), data.data(), int32_t(data.size()), picture->width, picture->height,
                      int32_t(uint32_t(last_.timestampMs())), PLAY_FRAME_I420, view.displayUser);
     }

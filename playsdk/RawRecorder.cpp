@@ -10,7 +10,7 @@ namespace playsdk {
 std::unique_ptr<RawRecorder> RawRecorder::open(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return nullptr;
-    return std::unique_ptr<RawRecorder>(new RawRecorder(file));
+    return std::unique_ptr<RawRecorder>(new RawRecorder(file, path));
 }
 
 RawRecorder::~RawRecorder() { finish(); }
@@ -43,10 +43,11 @@ bool RawRecorder::write(const MediaFrame& frame) {
 }
 
 bool RawRecorder::finish() {
-    if (!file_) return !failed_;
+    if (!file_) return started_ && !failed_;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
-    return closed && !failed_;
+    if (!started_) std::remove(path_.c_str());  // no key frame came: nothing was recorded
+    return closed && started_ && !failed_;
 }
 
 }  // namespace playsdk

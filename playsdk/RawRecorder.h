@@ -16,8 +16,9 @@ public:
     bool finish() override;
 
 private:
-    explicit RawRecorder(FILE* file) : file_(file) {}
+    RawRecorder(FILE* file, const std::string& path) : file_(file), path_(path) {}
     FILE* file_;
+    std::string path_;
     bool started_ = false;
     bool failed_ = false;
 };

@@ -1,19 +1,21 @@
 #pragma once
 // Draws pictures into one X window: scaled to the window's size (and to a chosen part of the picture),
 // through XShmPutImage, or XPutImage when shared memory cannot be used.
+// Each painter has its own connection: pictures go out without a round trip, at most two in flight
+// (the server's completion event frees an image), and size changes arrive as events.
 // A handle that is no window draws nothing.
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
 
-#include <chrono>
 #include <cstdint>
+#include <memory>
 
 #include "ColourAdjust.h"
+#include "PictureScaler.h"
 #include "PlaySdkModule.h"
+#include "WindowImage.h"
 
 struct AVFrame;
-struct SwsContext;
 
 namespace playsdk {
 
@@ -33,54 +35,30 @@ public:
     // `crop` in picture pixels, all zero for the whole picture; `outline` in window pixels, or null.
     bool draw(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour, const PLAY_RECT* outline);
 
-    // Drawing in horizontal bands, each scaled while it is still in the cache from being copied.
-    // True when this picture can be drawn so (whole 4:2:0 pictures); then band() takes every band from
-    // the top down and finishBands() draws.
-    bool beginBands(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour);
-    void band(const AVFrame& picture, int top, int rows);
-    bool finishBands(const AVFrame* picture, const ColourAdjust& colour, const PLAY_RECT* outline);
-
 private:
-    bool prepareFor(const AVFrame* picture);
-    // 4:2:0 planes at the image's size into the image's pixels.
-    bool convertScaled(const AVFrame* picture, const ColourAdjust& colour, const uint8_t* const planes[4],
-                       const int strides[4]);
-    // The conversion from 4:2:0 at the image's size into the image's pixels.
-    bool prepareConverter(const AVFrame* picture, const ColourAdjust& colour);
-    bool put(const PLAY_RECT* outline);
-    bool refreshGeometry();
-    bool prepareImage();
-    void releaseImage();
-    bool scaleInto(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour);
-    // YUV to YUV at the image's size; the planes then point at the result.
-    bool resizeInYuv(int width, int height, int format, const uint8_t* planes[4], int strides[4]);
-    // Brightness, contrast and saturation into the colour conversion, when they changed.
-    void applyColour(const AVFrame* picture, const ColourAdjust& colour);
-    bool pixelFormatOfImage(int* format) const;
+    static constexpr int kImages = 2;  // pictures in flight to the server at most
+
+    // Takes the events that have arrived, without waiting.
+    void takeEvents();
+    void handle(const XEvent& event);
+    // Waits (bounded) until the server has read `image`.
+    void waitUntilFree(WindowImage& image);
+    bool scaleInto(WindowImage& image, const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour);
+    bool pixelFormatOf(const XImage* image, int* format) const;
+    void drawOutline(const PLAY_RECT* outline);
 
     uint64_t window_;
-    X11Connection* x11_ = nullptr;
+    std::unique_ptr<X11Connection> x11_;
     bool usable_ = false;
     GC gc_ = nullptr;
     Visual* visual_ = nullptr;
     int depth_ = 0;
     int width_ = 0;
     int height_ = 0;
-    std::chrono::steady_clock::time_point geometryCheckedAt_{};
 
-    XImage* image_ = nullptr;
-    bool imageShm_ = false;
-    XShmSegmentInfo segment_{};
-    int imageWidth_ = 0;
-    int imageHeight_ = 0;
-
-    bool prepareScaled();
-
-    SwsContext* resizer_ = nullptr;  // YUV to YUV at the window's size
-    AVFrame* scaled_ = nullptr;
-    SwsContext* scaler_ = nullptr;   // YUV to the window's pixels
-    ColourAdjust scalerColour_;
-    bool bandsDirect_ = false;  // bands go straight into the image: the picture has the window's size
+    std::unique_ptr<WindowImage> images_[kImages];
+    int next_ = 0;
+    PictureScaler scaler_;
 };
 
 }  // namespace playsdk

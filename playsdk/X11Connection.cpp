@@ -5,51 +5,76 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include <atomic>
+#include <map>
 
 namespace playsdk {
 
 namespace {
-std::atomic<X11Connection*> g_connection{nullptr};
+// The open connections, for the shared error handler to find the one an error belongs to.
+std::mutex g_registryMutex;
+std::map<Display*, X11Connection*> g_connections;
+bool g_handlerInstalled = false;
 XErrorHandler g_previousHandler = nullptr;
+// Whether the server lets us attach shared memory: -1 not yet known.
+int g_shmKnown = -1;
 }  // namespace
 
-X11Connection* X11Connection::instance() {
+std::unique_ptr<X11Connection> X11Connection::open() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        XInitThreads();
-        Display* display = XOpenDisplay(nullptr);
-        if (!display) return;
-        g_connection = new X11Connection(display);  // lives as long as the process
-    });
-    return g_connection.load();
-}
-
-void X11Connection::shutdown() {
-    X11Connection* self = g_connection.exchange(nullptr);
-    if (!self) return;
-    // Another handler may have come after ours: leave that one in place.
-    XErrorHandler current = XSetErrorHandler(g_previousHandler);
-    if (current != &X11Connection::OnXError) XSetErrorHandler(current);
-    XCloseDisplay(self->display_);
-    delete self;
+    std::call_once(once, [] { XInitThreads(); });
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return nullptr;
+    return std::unique_ptr<X11Connection>(new X11Connection(display));
 }
 
 X11Connection::X11Connection(Display* display) : display_(display) {
-    g_previousHandler = XSetErrorHandler(&X11Connection::OnXError);
+    {
+        std::lock_guard<std::mutex> lock(g_registryMutex);
+        g_connections[display_] = this;
+        if (!g_handlerInstalled) {
+            g_previousHandler = XSetErrorHandler(&X11Connection::OnXError);
+            g_handlerInstalled = true;
+        }
+    }
     probeShm();
 }
 
-int X11Connection::OnXError(Display* display, XErrorEvent* event) {
-    X11Connection* self = g_connection.load();
-    if (!self || display != self->display_) {
-        // Not our connection: leave it to whoever handled errors before us.
-        return g_previousHandler ? g_previousHandler(display, event) : 0;
+X11Connection::~X11Connection() {
+    // Errors still on the way reach our handler while the connection is known to it.
+    XSync(display_, False);
+    {
+        std::lock_guard<std::mutex> lock(g_registryMutex);
+        g_connections.erase(display_);
     }
-    std::lock_guard<std::mutex> lock(self->errorMutex_);
-    self->badResources_.insert(event->resourceid);
-    ++self->errorCount_;
+    XCloseDisplay(display_);
+}
+
+void X11Connection::shutdown() {
+    std::lock_guard<std::mutex> lock(g_registryMutex);
+    if (!g_handlerInstalled || !g_connections.empty()) return;
+    // Another handler may have come after ours: leave that one in place.
+    XErrorHandler current = XSetErrorHandler(g_previousHandler);
+    if (current != &X11Connection::OnXError) XSetErrorHandler(current);
+    g_handlerInstalled = false;
+}
+
+int X11Connection::OnXError(Display* display, XErrorEvent* event) {
+    X11Connection* self = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_registryMutex);
+        const auto found = g_connections.find(display);
+        if (found != g_connections.end()) self = found->second;
+    }
+    // Not our connection: leave it to whoever handled errors before us.
+    if (!self) return g_previousHandler ? g_previousHandler(display, event) : 0;
+    self->noteError(event->resourceid);
     return 0;
+}
+
+void X11Connection::noteError(XID resource) {
+    std::lock_guard<std::mutex> lock(errorMutex_);
+    badResources_.insert(resource);
+    ++errorCount_;
 }
 
 bool X11Connection::hadError(XID resource) {
@@ -70,8 +95,16 @@ bool X11Connection::describeWindow(Window window, XWindowAttributes* attributes)
 }
 
 void X11Connection::probeShm() {
-    // Shared memory works only when the server runs on this machine and lets us attach.
     if (!XShmQueryExtension(display_)) return;
+    completionEvent_ = XShmGetEventBase(display_) + ShmCompletion;
+    {
+        std::lock_guard<std::mutex> lock(g_registryMutex);
+        if (g_shmKnown >= 0) {
+            shmUsable_ = g_shmKnown == 1;
+            return;
+        }
+    }
+    // Shared memory works only when the server runs on this machine and lets us attach.
     XShmSegmentInfo segment{};
     const int screen = DefaultScreen(display_);
     XImage* image = XShmCreateImage(display_, DefaultVisual(display_, screen), unsigned(DefaultDepth(display_, screen)),
@@ -100,6 +133,8 @@ void X11Connection::probeShm() {
     }
     image->data = nullptr;
     XDestroyImage(image);
+    std::lock_guard<std::mutex> lock(g_registryMutex);
+    g_shmKnown = shmUsable_ ? 1 : 0;
 }
 
 }  // namespace playsdk

@@ -1,10 +1,13 @@
 #pragma once
-// The library's own X connection, shared by every port. Xlib is used thread-safely (XInitThreads);
-// an error handler notes the windows that turned out bad instead of ending the process.
+// A connection of the library's own to the X server, one per window drawn into, so that each draws
+// without waiting on others and reads its own events (size changes, finished shared-memory puts).
+// Xlib is set up thread-safe (XInitThreads); one error handler, shared by all connections, notes the
+// resources that turned out bad instead of ending the process.
 
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -13,13 +16,17 @@ namespace playsdk {
 class X11Connection {
 public:
     // Nullptr when there is no display to connect to.
-    static X11Connection* instance();
-    // Gives the error handler back and closes the connection; for the library's unloading, when no port
-    // draws any more.
+    static std::unique_ptr<X11Connection> open();
+    ~X11Connection();
+    X11Connection(const X11Connection&) = delete;
+    X11Connection& operator=(const X11Connection&) = delete;
+    // Gives the error handler back; for the library's unloading, when no port draws any more.
     static void shutdown();
 
     Display* display() const { return display_; }
     bool shmUsable() const { return shmUsable_; }
+    // The event type of a finished XShmPutImage.
+    int completionEvent() const { return completionEvent_; }
 
     // A window id that X could know of: non-zero and within the 29 bits of an XID.
     static bool looksLikeWindow(uint64_t handle) { return handle != 0 && handle <= 0x1FFFFFFFu; }
@@ -32,12 +39,14 @@ public:
     void clearError(XID resource);
 
 private:
-    X11Connection(Display* display);
+    explicit X11Connection(Display* display);
     void probeShm();
     static int OnXError(Display* display, XErrorEvent* event);
+    void noteError(XID resource);
 
     Display* display_ = nullptr;
     bool shmUsable_ = false;
+    int completionEvent_ = -1;
     std::mutex errorMutex_;
     std::set<XID> badResources_;
     int errorCount_ = 0;

@@ -1,17 +1,99 @@
 #!/usr/bin/env bash
 # Sets up (packages and build), then runs the client against the simulated devices of devsim/devices/demo.xml.
+# A port of the device file that is taken already (a second demo world on this machine) is swapped for a free
+# one; the ports the simulator took are printed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
 stage=${BUILD_DIR:-$here/build}/stage
 devices=${RURIVI_DEVICES:-$here/devsim/devices/demo.xml}
 
+work=$(mktemp -d)
+devsim_pid=""
+cleanup() {
+  if [ -n "$devsim_pid" ]; then kill "$devsim_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A copy of the device file in which every port that cannot be bound now is 0 (the simulator then takes a
+# free one). Prints one line per port it gave up.
+python3 - "$devices" "$work/devices.xml" <<'EOF'
+import socket, sys
+import xml.etree.ElementTree as tree
+
+def taken(address, port, kind=socket.SOCK_STREAM):
+    if port == 0:
+        return False
+    probe = socket.socket(socket.AF_INET, kind)
+    try:
+        probe.bind((address, port))
+        return False
+    except OSError:
+        return True
+    finally:
+        probe.close()
+
+document = tree.parse(sys.argv[1])
+root = document.getroot()
+places = [(root, "controlPort", "127.0.0.1", socket.SOCK_STREAM, "control"),
+          (root, "searchPort", "127.0.0.1", socket.SOCK_DGRAM, "search"),
+          (root, "accountPort", "127.0.0.1", socket.SOCK_STREAM, "account")]
+for element in root.iter("P2PServer"):
+    places += [(element, "port", "127.0.0.1", socket.SOCK_STREAM, "p2p"),
+               (element, "statePort", "127.0.0.1", socket.SOCK_STREAM, "state")]
+for element in root.iter("CloudService"):
+    places.append((element, "port", "127.0.0.1", socket.SOCK_STREAM, "cloud"))
+for element in root.iter("Device"):
+    if element.get("online", "1") != "0":
+        places.append((element, "port", element.get("address", "127.0.0.1"), socket.SOCK_STREAM,
+                       "device " + element.get("name", "?")))
+for element, attribute, address, kind, what in places:
+    port = int(element.get(attribute, "0") or 0)
+    if taken(address, port, kind):
+        element.set(attribute, "0")
+        print(f"run: {what} port {port} is taken; a free one is used instead")
+document.write(sys.argv[2], encoding="utf-8", xml_declaration=True)
+EOF
+
+# The simulator prints its ports and then "ready".
+"$stage/bin/rurivi-devsim" --devices "$work/devices.xml" >"$work/out" &
+devsim_pid=$!
+for _ in $(seq 1 1200); do
+  grep -qx ready "$work/out" 2>/dev/null && break
+  kill -0 "$devsim_pid" 2>/dev/null || { echo "run: the simulator did not start" >&2; exit 1; }
+  sleep 0.1
+done
+grep -qx ready "$work/out" || { echo "run: the simulator is not ready" >&2; exit 1; }
+control=$(awk '$1 == "control" { print $2 }' "$work/out")
+servers=$(grep '^OK ' "$work/out" | sed 's/^OK //')
+echo "run: simulator control $control, $servers"
+awk '$1 == "device" { print "run: device " $2 " on " $3 ":" $4 }' "$work/out"
+search=$(sed -n 's/.*search=\([0-9]*\).*/\1/p' <<<"$servers")
+account=$(sed -n 's/.*account=\([0-9]*\).*/\1/p' <<<"$servers")
+export RURIVI_DEVSIM_SEARCH_PORT=$search
+export RURIVI_DEVSIM_CLOUD=127.0.0.1:$account
+
 if [ ! -x "$stage/bin/Rurivi" ]; then
   echo "run: the client is not built yet; playing the demo devices only (Ctrl-C ends)"
-  exec "$stage/bin/rurivi-devsim" --devices "$devices"
+  wait "$devsim_pid"
+  exit $?
 fi
+# The host plays the browser window: it starts the client and hands over the devices, with the ports the
+# simulator took. Closing the host window ends the client; leaving this script ends the simulator.
+python3 - "$work/devices.xml" "$work/out" "$work/host-devices.xml" <<'EOF'
+import sys
+import xml.etree.ElementTree as tree
 
-"$stage/bin/rurivi-devsim" --devices "$devices" &
-devsim_pid=$!
-trap 'kill "$devsim_pid" 2>/dev/null || true' EXIT
-"$stage/bin/Rurivi" rurivi "${RURIVI_LANGUAGE:-en}"
+ports = {}
+for line in open(sys.argv[2], encoding="utf-8"):
+    words = line.split()
+    if len(words) == 4 and words[0] == "device":
+        ports[words[1]] = words[3]
+document = tree.parse(sys.argv[1])
+for element in document.getroot().iter("Device"):
+    if element.get("name") in ports:
+        element.set("port", ports[element.get("name")])
+document.write(sys.argv[3], encoding="utf-8", xml_declaration=True)
+EOF
+"$stage/bin/rurivi-host" --devices "$work/host-devices.xml" ${RURIVI_LANGUAGE:+--language "$RURIVI_LANGUAGE"}

@@ -19,7 +19,7 @@ public:
     static QString Picture(const QString& relative) { return Folder() + relative; }
     static QString QssFolder();
 
-    // The tree icon of a node kind and state, loaded once per skin folder; null for an unused pair.
+    // The context's tree icon of a node kind and state; null for an unused pair.
     static const QIcon* TreeIcon(int kind, int state);
     // Frame `index` of a picture of `count` frames side by side (H) or stacked (V); empty for an
     // empty path, a count below 1 or an unreadable picture.

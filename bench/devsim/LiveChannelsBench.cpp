@@ -1,10 +1,13 @@
 // One client receiving 64 live channels at 25 fps from rurivi-devsim for 30 s, through
 // libNetSdkModule.so as the device-access library uses it. Prints frames expected, received and
 // lost (the simulator's send-queue drops, damaged frames and gaps in each stream's timestamps),
-// and the CPU time per frame of both processes.
+// the CPU time per frame of both processes, how late the frames reach their callbacks, and how
+// the client's memory grew. With `slow` > 0 the first `slow` channels' callbacks take 200 ms a
+// frame (five times the frame interval): the others must stay on time and memory bounded.
 //
-//   devsim_live_bench [seconds] [channels]      (RURIVI_STAGE: the staged tree, default ./stage)
+//   devsim_live_bench [seconds] [channels] [slow]   (RURIVI_STAGE: the staged tree, default ./stage)
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -23,7 +26,15 @@
 
 namespace {
 
+uint64_t WallClockMs() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count());
+}
+
 struct Channel {
+    bool slow = false;
+    std::atomic<uint64_t> worstLateMs{0};   // since the measurement began
     std::atomic<uint64_t> frames{0};
     std::atomic<uint64_t> damaged{0};
     std::atomic<uint64_t> gaps{0};      // frames missing judged by the timestamps
@@ -38,6 +49,9 @@ int OnFrame(int64_t, const NET_SDK_FRAME* frame, void* user) {
         return 1;
     }
     if (info.kind == 3) return 1;
+    const uint64_t late = WallClockMs() - std::min(info.timestampMs, WallClockMs());
+    if (late > channel->worstLateMs) channel->worstLateMs = late;
+    if (channel->slow) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     if (channel->lastStamp && info.timestampMs > channel->lastStamp + 60)
         channel->gaps += (info.timestampMs - channel->lastStamp) / 40 - 1;
     channel->lastStamp = info.timestampMs;
@@ -94,8 +108,17 @@ void CloseStreams(CNetSdkBinding& sdk, std::vector<Channel>& state, const std::v
     }
 }
 
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
 struct Measurement {
     double wall = 0;
+    uint64_t worstLateFast = 0, worstLateSlow = 0;
+    long residentStartKb = 0, residentEndKb = 0;
     uint64_t frames = 0, gaps = 0, damaged = 0;
     double clientCpu = 0, simulatorCpu = 0;
     std::string stats;   // the simulator's own counters
@@ -103,7 +126,8 @@ struct Measurement {
 
 Measurement Measure(CDevSimProcess& simulator, std::vector<Channel>& state, int seconds) {
     uint64_t startFrames = 0, startGaps = 0;
-    for (auto& c : state) startFrames += c.frames, startGaps += c.gaps;
+    for (auto& c : state) startFrames += c.frames, startGaps += c.gaps, c.worstLateMs = 0;
+    const long residentStart = ResidentKb();
     const double clientStart = SelfCpuSeconds();
     const double simulatorStart = ProcessCpuSeconds(simulator.Pid());
     const auto started = std::chrono::steady_clock::now();
@@ -116,10 +140,14 @@ Measurement Measure(CDevSimProcess& simulator, std::vector<Channel>& state, int 
     m.clientCpu = SelfCpuSeconds() - clientStart;
     m.simulatorCpu = ProcessCpuSeconds(simulator.Pid()) - simulatorStart;
     m.stats = simulator.Control("stats bench")[0];
+    for (auto& c : state) (c.slow ? m.worstLateSlow : m.worstLateFast) = std::max<uint64_t>(
+                              c.slow ? m.worstLateSlow : m.worstLateFast, c.worstLateMs);
+    m.residentStartKb = residentStart;
+    m.residentEndKb = ResidentKb();
     return m;
 }
 
-void Report(const Measurement& m, int channels) {
+void Report(const Measurement& m, int channels, int slow) {
     const double expected = m.wall * 25.0 * channels;
     const double perFrame = static_cast<double>(m.frames ? m.frames : 1);
     std::printf("channels %d, %.1f s at 25 fps\n", channels, m.wall);
@@ -129,6 +157,11 @@ void Report(const Measurement& m, int channels) {
                 static_cast<unsigned long long>(m.gaps), static_cast<unsigned long long>(m.damaged), m.stats.c_str());
     std::printf("cpu per frame: client %.1f us, simulator %.1f us (client %.2f s, simulator %.2f s)\n",
                 1e6 * m.clientCpu / perFrame, 1e6 * m.simulatorCpu / perFrame, m.clientCpu, m.simulatorCpu);
+    std::printf("worst lateness: %llu ms on the %d channels on time", static_cast<unsigned long long>(m.worstLateFast),
+                channels - slow);
+    if (slow) std::printf(", %llu ms on the %d slow ones", static_cast<unsigned long long>(m.worstLateSlow), slow);
+    std::printf("\nclient memory: %.1f MB at the start, %.1f MB at the end (%.3f MB/s)\n", m.residentStartKb / 1024.0,
+                m.residentEndKb / 1024.0, (m.residentEndKb - m.residentStartKb) / 1024.0 / m.wall);
 }
 
 }  // namespace
@@ -136,6 +169,7 @@ void Report(const Measurement& m, int channels) {
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
     const int channels = argc > 2 ? std::atoi(argv[2]) : 64;
+    const int slow = argc > 3 ? std::atoi(argv[3]) : 0;
     if (!std::getenv("RURIVI_STAGE")) setenv("RURIVI_STAGE", "stage", 1);
     CDevSimProcess simulator;
     std::string error;
@@ -158,6 +192,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<Channel> state(static_cast<size_t>(channels));
+    for (int c = 0; c < slow && c < channels; ++c) state[static_cast<size_t>(c)].slow = true;
     std::vector<int64_t> streams;
     if (!OpenStreams(sdk, login, state, &streams)) return 1;
     // Let every stream settle, then measure.
@@ -165,6 +200,6 @@ int main(int argc, char** argv) {
     const Measurement measurement = Measure(simulator, state, seconds);
     CloseStreams(sdk, state, streams);
     sdk.logout(login);
-    Report(measurement, channels);
+    Report(measurement, channels, slow);
     return 0;
 }

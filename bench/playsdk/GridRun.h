@@ -1,21 +1,28 @@
 #pragma once
-// One bench run: N live ports fed in real time, each drawing into its own window of a grid.
+// One bench run: N live ports fed in real time, each drawing into its own grid-cell window, and beside
+// them, at the same time, M paced bare decoders of the same clip.
 
 #include <cstdint>
 #include <vector>
 
 struct GridResult {
-    int streams = 0;
+    int streams = 0;           // ports
     uint64_t fed = 0;
-    uint64_t shown = 0;
-    double cpuSeconds = 0;
-    double cpuPerFrameMs = 0;
+    uint64_t shown = 0;        // pictures drawn (the draw callback)
+    uint64_t dropped = 0;      // fed and never drawn
+    double libraryCpuSeconds = 0;  // this process less the bare decoders
+    double xServerCpuSeconds = 0;
     double memoryPerStreamMb = 0;
-    double medianLatencyMs = 0;
+    double medianLatencyMs = 0;  // input to drawn, over ports that dropped nothing
+    int bare = 0;
+    uint64_t bareDecoded = 0;
+    uint64_t bareLate = 0;
+    double bareCpuSeconds = 0;
 };
 
-// `clip`: KXFR frames of one stream at `fps`; it loops for `seconds`.
-GridResult RunGrid(int streams, const std::vector<std::vector<uint8_t>>& clip, int fps, double seconds);
+// The bench's own connection to the X server, open for the whole program: a server left without
+// clients between runs would start afresh and refuse connections meanwhile. Null without a display.
+struct _XDisplay* BenchDisplay();
 
-double ProcessCpuSeconds();
-double ResidentMb();
+// `clip`: KXFR frames of one stream at `fps`; it loops for `seconds`.
+GridResult RunGrid(int streams, int bare, const std::vector<std::vector<uint8_t>>& clip, int fps, double seconds);

@@ -1,78 +1,122 @@
-// Decoding and drawing cost of the play library against bare libavcodec decoding of the same frames.
-// Prints, for 1, 4, 16 and 36 streams of 1080p25 H.264: CPU per frame and its ratio to bare decoding,
-// dropped frames, memory per stream and the median time from a frame's input to its display.
+// The play library against bare libavcodec decoding of the same camera-like clip, measured side by side.
+//   ratio:    N ports drawing into grid-cell windows and N paced bare decoders in the same run; CPU per
+//             picture shown (with and without the X server's CPU) against CPU per picture decoded bare.
+//   ports:    the largest N of ports that shows every picture (nothing dropped).
+//   bare:     the largest N of paced bare decoders that keeps up.
+// Run pinned, e.g.: taskset -c 0-7 xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/playsdk/playsdk_bench
+//                   [seconds=8] [repeats=3] [ratio|ports|bare|all] [N: that N alone]
+// Every figure is printed as min / median over the repeats.
 
 #include <malloc.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
+#include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "GridRun.h"
 #include "TestMedia.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
-
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080, kFps = 25;
 
-std::vector<std::vector<uint8_t>> MakeClip() {
+// 4 s of 1080p25 H.264 High profile at about 3.5 Mbit/s, a key frame every 2 s: a still scene with
+// fine texture and a bar moving through it.
+std::vector<std::vector<uint8_t>> MakeCameraClip() {
     playsdk_test::StreamSpec spec;
     spec.width = kWidth;
     spec.height = kHeight;
-    spec.frames = 50;
+    spec.frames = 100;
     spec.fps = kFps;
     spec.gop = 50;
-    // A moving bar over a textured background: something for the decoder to do.
+    spec.preset = "veryfast";
+    spec.profile = "high";
+    spec.bitRate = 4800000;  // the encoder stays well under its target on a still scene: about 3.5 Mbit/s come out
+    spec.threads = 8;
     spec.paint = [](int i, int x, int y) {
-        const bool bar = ((x + i * 24) % kWidth) < 160;
-        if (bar) return playsdk_test::Rgb{240, 240, 240};
-        return playsdk_test::Rgb{(x * 3 + y) & 255, (y * 2 + i * 5) & 255, ((x ^ y) + i) & 255};
+        if (((x + i * 12) % kWidth) < 120 && y > 400 && y < 700) return playsdk_test::Rgb{240, 240, 230};
+        return playsdk_test::Rgb{((x / 3 + y / 5) & 127) + 60, ((x / 7) ^ (y / 9)) % 120 + 50, (y / 4 & 63) + 80};
     };
     return playsdk_test::EncodeStream(spec);
 }
 
-// Decodes the clip `rounds` times with one decoder thread, nothing drawn; returns the pictures decoded.
-int BareDecode(const std::vector<std::vector<uint8_t>>& clip, int rounds) {
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-    AVCodecContext* decoder = avcodec_alloc_context3(codec);
-    decoder->thread_count = 1;
-    decoder->flags |= AV_CODEC_FLAG_LOW_DELAY;
-    avcodec_open2(decoder, codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* picture = av_frame_alloc();
-    int frames = 0;
-    for (int r = 0; r < rounds; ++r)
-        for (const auto& f : clip) {
-            av_new_packet(packet, int(f.size() - 32));
-            std::copy(f.begin() + 32, f.end(), packet->data);
-            avcodec_send_packet(decoder, packet);
-            av_packet_unref(packet);
-            while (avcodec_receive_frame(decoder, picture) == 0) {
-                ++frames;
-                av_frame_unref(picture);
-            }
-        }
-    av_frame_free(&picture);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    return frames;
+double Bitrate(const std::vector<std::vector<uint8_t>>& clip) {
+    double bytes = 0;
+    for (const auto& f : clip) bytes += double(f.size() - 32);
+    return bytes * 8 / (double(clip.size()) / kFps) / 1e6;
 }
 
-// CPU ms per frame of bare decoding with `streams` decoders side by side, as the ports run.
-double BareDecodeCpuPerFrameMs(const std::vector<std::vector<uint8_t>>& clip, int streams, int rounds) {
-    std::atomic<int> frames{0};
-    const double before = ProcessCpuSeconds();
-    std::vector<std::thread> threads;
-    for (int i = 0; i < streams; ++i) threads.emplace_back([&] { frames += BareDecode(clip, rounds); });
-    for (auto& t : threads) t.join();
-    const double cpu = ProcessCpuSeconds() - before;
-    return frames ? cpu * 1000.0 / frames : 0;
+struct MinMedian {
+    double min, median;
+};
+MinMedian Of(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2]};
+}
+
+std::vector<GridResult> Repeat(int repeats, const std::function<GridResult()>& run) {
+    std::vector<GridResult> results;
+    for (int r = 0; r < repeats; ++r) results.push_back(run());
+    return results;
+}
+
+std::vector<double> Field(const std::vector<GridResult>& results, const std::function<double(const GridResult&)>& f) {
+    std::vector<double> v;
+    for (const GridResult& r : results) v.push_back(f(r));
+    return v;
+}
+
+double LibraryMsPerPicture(const GridResult& r, bool withX) {
+    const double cpu = r.libraryCpuSeconds + (withX ? r.xServerCpuSeconds : 0);
+    return r.shown ? cpu * 1000 / double(r.shown) : 0;
+}
+double BareMsPerPicture(const GridResult& r) { return r.bareDecoded ? r.bareCpuSeconds * 1000 / double(r.bareDecoded) : 0; }
+
+void Ratio(const std::vector<std::vector<uint8_t>>& clip, double seconds, int repeats, const std::vector<int>& counts) {
+    std::printf("\nratio: N ports and N paced bare decoders in one run (min / median of %d runs)\n", repeats);
+    std::printf("%6s %15s %15s %17s %17s %13s %13s %11s %9s\n", "N", "bare ms/pic", "lib ms/pic", "ratio", "ratio +X",
+                "dropped", "bare late", "latency ms", "MB/port");
+    for (int n : counts) {
+        const auto runs = Repeat(repeats, [&] { return RunGrid(n, n, clip, kFps, seconds); });
+        const MinMedian bare = Of(Field(runs, BareMsPerPicture));
+        const MinMedian lib = Of(Field(runs, [](const GridResult& r) { return LibraryMsPerPicture(r, false); }));
+        const MinMedian ratio = Of(Field(runs, [](const GridResult& r) { return LibraryMsPerPicture(r, false) / BareMsPerPicture(r); }));
+        const MinMedian ratioX = Of(Field(runs, [](const GridResult& r) { return LibraryMsPerPicture(r, true) / BareMsPerPicture(r); }));
+        const MinMedian dropped = Of(Field(runs, [](const GridResult& r) { return double(r.dropped); }));
+        const MinMedian late = Of(Field(runs, [](const GridResult& r) { return double(r.bareLate); }));
+        const MinMedian latency = Of(Field(runs, [](const GridResult& r) { return r.medianLatencyMs; }));
+        const MinMedian memory = Of(Field(runs, [](const GridResult& r) { return r.memoryPerStreamMb; }));
+        std::printf("%6d %7.2f /%6.2f %7.2f /%6.2f %8.3f /%7.3f %8.3f /%7.3f %6.0f /%5.0f %6.0f /%5.0f %5.1f /%4.1f %4.1f /%3.1f\n",
+                    n, bare.min, bare.median, lib.min, lib.median, ratio.min, ratio.median, ratioX.min,
+                    ratioX.median, dropped.min, dropped.median, late.min, late.median, latency.min, latency.median,
+                    memory.min, memory.median);
+        std::fflush(stdout);
+    }
+}
+
+// Runs growing N until a whole set of repeats fails; the largest N whose every repeat lost nothing.
+int Capacity(const char* title, bool ports, const std::vector<std::vector<uint8_t>>& clip, double seconds,
+             int repeats, int only) {
+    std::printf("\n%s (min / median of %d runs)\n%6s %17s %17s\n", title, repeats, "N", "lost", "pictures");
+    int largest = 0;
+    for (int n = only ? only : 16; n <= (only ? only : 96); n += 8) {
+        const auto runs =
+            Repeat(repeats, [&] { return ports ? RunGrid(n, 0, clip, kFps, seconds) : RunGrid(0, n, clip, kFps, seconds); });
+        const MinMedian pictures = Of(Field(runs, [&](const GridResult& r) { return double(ports ? r.shown : r.bareDecoded); }));
+        const std::vector<double> losses = Field(runs, [&](const GridResult& r) { return double(ports ? r.dropped : r.bareLate); });
+        const double worst = *std::max_element(losses.begin(), losses.end());
+        const MinMedian lost = Of(losses);
+        std::printf("%6d %8.0f /%7.0f %8.0f /%7.0f\n", n, lost.min, lost.median, pictures.min, pictures.median);
+        std::fflush(stdout);
+        if (worst == 0) largest = n;
+        if (lost.min > 0) break;
+    }
+    std::printf("largest N with 0 lost in every run: %d\n", largest);
+    return largest;
 }
 
 }  // namespace
@@ -81,25 +125,20 @@ int main(int argc, char** argv) {
     // Fixed mmap threshold: pictures go straight back to the system when freed, so memory per stream
     // measures what the ports hold, not what an earlier run left in the heap.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 6.0;
-    std::printf("encoding a 1080p25 clip...\n");
-    const auto clip = MakeClip();
-    std::printf("bare libavcodec decoding, one stream alone: %.2f ms CPU per frame\n\n",
-                BareDecodeCpuPerFrameMs(clip, 1, 4));
-    std::printf("%8s %10s %10s %10s %12s %8s %9s %14s %16s\n", "streams", "fed", "shown", "bare ms", "cpu/frame ms",
-                "ratio", "dropped", "MB per stream", "median in->out ms");
-    std::vector<int> counts = {1, 4, 16, 36};
-    if (argc > 2) counts = {std::atoi(argv[2])};
-    for (int streams : counts) {
-        // The reference: the same frames decoded bare by as many decoders side by side, just before.
-        const double bare = BareDecodeCpuPerFrameMs(clip, streams, 2);
-        const GridResult r = RunGrid(streams, clip, kFps, seconds);
-        std::printf("%8d %10llu %10llu %10.2f %12.2f %8.2f %9llu %14.1f %16.1f\n", r.streams,
-                    (unsigned long long)r.fed, (unsigned long long)r.shown, bare, r.cpuPerFrameMs,
-                    bare > 0 ? r.cpuPerFrameMs / bare : 0.0, (unsigned long long)(r.fed - r.shown),
-                    r.memoryPerStreamMb, r.medianLatencyMs);
-        std::fflush(stdout);
-    }
-    std::printf("\ntargets: ratio <= 1.25 and 0 dropped at 16 streams, < 25 MB per stream, median < 40 ms\n");
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 8.0;
+    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const std::string what = argc > 3 ? argv[3] : "all";
+    std::printf("encoding a camera-like clip...\n");
+    const auto clip = MakeCameraClip();
+    std::printf("clip: %zu frames of %dx%d at %d fps, H.264 High, %.2f Mbit/s, key frame every 2 s; %g s runs\n",
+                clip.size(), kWidth, kHeight, kFps, Bitrate(clip), seconds);
+    std::vector<int> counts = {1, 4, 16};
+    if (argc > 4) counts = {std::atoi(argv[4])};
+    if (what == "all" || what == "ratio") Ratio(clip, seconds, repeats, counts);
+    const int only = argc > 4 ? std::atoi(argv[4]) : 0;
+    if (what == "all" || what == "ports")
+        Capacity("ports: live ports drawing into grid cells", true, clip, seconds, repeats, only);
+    if (what == "all" || what == "bare") Capacity("bare: paced bare decoders", false, clip, seconds, repeats, only);
+    std::printf("\ntargets: ratio +X <= 1.15 at 16; >= 40 ports with 0 dropped on 8 cores (goal 56)\n");
     return 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The Danale and Ali account calls, answered by rurivi-devsim's account service. The account of
-// the last successful login of each kind is remembered for the device-list calls.
+// The Danale and Ali account calls, answered by rurivi-devsim's account service. The session of
+// the last successful login of each kind is kept for the device-list calls and the device edits.
 
 #include <cstdint>
 #include <mutex>
@@ -23,8 +23,11 @@ private:
     // One request on a new connection; the status, or an error code.
     int Exchange(uint16_t type, const std::vector<uint8_t>& body, std::vector<uint8_t>* payload);
     static bool ServiceAddress(std::string* address, uint16_t* port);
+    std::string Session(uint32_t kind);
+    // The service's codes for a login refused here.
+    enum { kUnknownAccount = 1, kWrongPassword = 2 };
 
     std::mutex mutex_;
-    std::string danaAccount_;
-    std::string aliAccount_;
+    std::string danaSession_;
+    std::string aliSession_;
 };

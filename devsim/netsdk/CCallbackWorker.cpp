@@ -1,8 +1,19 @@
 #include "CCallbackWorker.h"
 
-std::shared_ptr<CCallbackWorker> CCallbackWorker::Create() {
-    std::shared_ptr<CCallbackWorker> worker(new CCallbackWorker());
-    worker->thread_ = std::thread([self = worker] { self->Run(); });
+#include <algorithm>
+
+#include "platform/Platform.h"
+
+namespace {
+thread_local const CCallbackWorker* t_worker = nullptr;
+}
+
+std::shared_ptr<CCallbackWorker> CCallbackWorker::Create(Bounds bounds, std::string name) {
+    std::shared_ptr<CCallbackWorker> worker(new CCallbackWorker(bounds, std::move(name)));
+    worker->thread_ = std::thread([self = worker] {
+        t_worker = self.get();
+        self->Run();
+    });
     return worker;
 }
 
@@ -10,22 +21,83 @@ CCallbackWorker::~CCallbackWorker() {
     if (thread_.joinable()) thread_.detach();
 }
 
-bool CCallbackWorker::Post(uint64_t key, size_t bytes, std::function<void()> call) {
+bool CCallbackWorker::Full(size_t bytes) const {
+    if (queuedBytes_ + bytes > bounds_.maxBytes) return true;
+    return bounds_.maxCalls && queuedFrames_ + 1 > bounds_.maxCalls;
+}
+
+bool CCallbackWorker::DropOldestFrames() {
+    auto isFrame = [](const Item& item) { return item.content != Content::kOther; };
+    auto first = std::find_if(queue_.begin(), queue_.end(), isFrame);
+    if (first == queue_.end()) return false;
+    auto nextKey = std::find_if(first + 1, queue_.end(),
+                                [](const Item& item) { return item.content == Content::kKeyFrame; });
+    waitingForKey_ = nextKey == queue_.end();
+    // Reports and ends between the dropped frames stay, in their order.
+    std::deque<Item> kept;
+    for (auto it = first; it != nextKey; ++it) {
+        if (!isFrame(*it)) {
+            kept.push_back(std::move(*it));
+            continue;
+        }
+        queuedBytes_ -= it->bytes;
+        --queuedFrames_;
+        ++dropped_;
+    }
+    auto at = queue_.erase(first, nextKey);
+    queue_.insert(at, std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+    return true;
+}
+
+void CCallbackWorker::ReportDrop() {
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastReport_ < std::chrono::seconds(1)) return;
+    lastReport_ = now;
+    platform::OutputDebugString("NetSdkModule: " + name_ + " is behind; " + std::to_string(dropped_) +
+                                " frames dropped so far");
+}
+
+bool CCallbackWorker::Post(size_t bytes, Content content, std::function<void()> call) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stop_) return false;
-    if (bytes && queuedBytes_ + bytes > kMaxQueuedBytes) return false;
-    queue_.push_back(Item{key, bytes, std::move(call)});
+    const bool frame = content != Content::kOther;
+    if (frame) {
+        if (waitingForKey_ && content != Content::kKeyFrame) {
+            ++dropped_;
+            return false;
+        }
+        waitingForKey_ = false;
+        bool dropped = false;
+        while (Full(bytes) && DropOldestFrames()) dropped = true;
+        if (dropped) ReportDrop();
+        if (waitingForKey_ && content != Content::kKeyFrame) {
+            ++dropped_;
+            return false;
+        }
+        waitingForKey_ = false;
+    } else if (bytes && queuedBytes_ + bytes > bounds_.maxBytes) {
+        return false;
+    }
+    queue_.push_back(Item{bytes, content, std::move(call)});
     queuedBytes_ += bytes;
+    if (frame) ++queuedFrames_;
     wake_.notify_one();
     return true;
 }
 
-bool CCallbackWorker::OnWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+bool CCallbackWorker::OnWorkerThread() const { return t_worker == this; }
 
-void CCallbackWorker::WaitUntilNotRunning(uint64_t key) {
+bool CCallbackWorker::OnAnyWorkerThread() { return t_worker != nullptr; }
+
+uint64_t CCallbackWorker::DroppedFrames() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return dropped_;
+}
+
+void CCallbackWorker::WaitUntilIdle() {
     if (OnWorkerThread()) return;
     std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [&] { return !(running_ && runningKey_ == key); });
+    finished_.wait(lock, [&] { return !running_; });
 }
 
 void CCallbackWorker::Stop() {
@@ -51,8 +123,8 @@ void CCallbackWorker::Run() {
         Item item = std::move(queue_.front());
         queue_.pop_front();
         queuedBytes_ -= item.bytes;
+        if (item.content != Content::kOther) --queuedFrames_;
         running_ = true;
-        runningKey_ = item.key;
         lock.unlock();
         item.call();
         item.call = nullptr;

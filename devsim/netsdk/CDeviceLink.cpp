@@ -7,15 +7,28 @@
 #include "platform/Platform.h"
 #include "wire/CByteReader.h"
 #include "wire/CByteWriter.h"
+#include "wire/CKxFrameParser.h"
 #include "wire/CWireReader.h"
 
 using wire::CWireMessage;
 
 CDeviceLink::CDeviceLink(int64_t handle, LostHandler onLost, EventHandler onEvent)
-    : handle_(handle), onLost_(std::move(onLost)), onEvent_(std::move(onEvent)), worker_(CCallbackWorker::Create()) {}
+    : handle_(handle),
+      onLost_(std::move(onLost)),
+      onEvent_(std::move(onEvent)),
+      worker_(CCallbackWorker::Create(CCallbackWorker::kKeptBounds, "login " + std::to_string(handle))) {}
 
 CDeviceLink::~CDeviceLink() {
     Close();
+    std::map<uint32_t, std::shared_ptr<PushSink>> sinks;
+    {
+        std::lock_guard<std::mutex> lock(sinkMutex_);
+        sinks.swap(sinks_);
+    }
+    for (auto& entry : sinks) {
+        entry.second->active = false;
+        entry.second->worker->Stop();
+    }
     worker_->Stop();
 }
 
@@ -26,15 +39,19 @@ int64_t CDeviceLink::NowMs() const {
 
 int CDeviceLink::Open(const std::string& address, uint16_t port, const std::string& user, const std::string& password,
                       uint32_t timeoutMs, NET_SDK_DEVICEINFO* info) {
+    // The login fields carry the whole text; one that does not fit cannot be the device's.
+    if (user.size() > wire::kTextField) return NET_SDK_ERR_NO_SUCH_USER;
+    if (password.size() > wire::kTextField) return NET_SDK_ERR_WRONG_PASSWORD;
     const auto started = std::chrono::steady_clock::now();
     auto connected = socket_.Connect(address, port, timeoutMs);
     if (connected != wire::CTcpSocket::kConnected) return NET_SDK_ERR_HOST_NOT_FOUND;
     lastReceiveMs_ = NowMs();
+    unsentSinceMs_ = lastReceiveMs_;
     StartThreads();
     auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     int left = static_cast<int>(timeoutMs) - static_cast<int>(spent.count());
     wire::CByteWriter body;
-    body.Text(user, wire::kTextField).Text(password, wire::kTextField);
+    body.Field(user, wire::kTextField).Field(password, wire::kTextField);
     std::vector<uint8_t> payload;
     int status = Request(wire::kLogin, body.Data(), left > 500 ? left : 500, &payload);
     if (status != 0 && status != NET_SDK_LOGIN_OK_NOTICE) return status == NET_SDK_ERR_NOT_LOGGED_IN ? NET_SDK_ERR_TIMEOUT : status;
@@ -51,29 +68,60 @@ void CDeviceLink::StartThreads() {
     keepAlive_ = std::thread([this] { KeepAliveLoop(); });
 }
 
-bool CDeviceLink::Send(uint16_t type, uint32_t sequence, const std::vector<uint8_t>& body) {
+bool CDeviceLink::Send(uint16_t type, uint32_t sequence, const std::vector<uint8_t>& body, int timeoutMs) {
     if (lost_ || closing_) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::vector<uint8_t> message = CWireMessage::Build(type, sequence, body);
-    std::lock_guard<std::mutex> lock(sendMutex_);
-    return socket_.SendAll(message.data(), message.size());
+    if (!TakeSendTurn(deadline)) return false;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto result = socket_.SendAll(message.data(), message.size(), std::max<int>(0, static_cast<int>(left.count())));
+    EndSendTurn();
+    switch (result) {
+    case wire::CTcpSocket::kSent: return true;
+    case wire::CTcpSocket::kStalled: return false;
+    case wire::CTcpSocket::kCut: GiveUp("device stopped reading in the middle of a message"); return false;
+    case wire::CTcpSocket::kFailed: GiveUp("send failed"); return false;
+    }
+    return false;
+}
+
+bool CDeviceLink::TakeSendTurn(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock<std::mutex> lock(sendMutex_);
+    if (!sendFree_.wait_until(lock, deadline, [this] { return !sending_; })) return false;
+    sending_ = true;
+    return true;
+}
+
+void CDeviceLink::EndSendTurn() {
+    {
+        std::lock_guard<std::mutex> lock(sendMutex_);
+        sending_ = false;
+    }
+    sendFree_.notify_one();
+}
+
+void CDeviceLink::GiveUp(const std::string& why) {
+    platform::OutputDebugString("NetSdkModule: " + why + ", connection given up");
+    socket_.Shutdown();
 }
 
 int CDeviceLink::Request(uint16_t type, const std::vector<uint8_t>& body, int timeoutMs,
                          std::vector<uint8_t>* payload) {
     if (lost_ || closing_) return NET_SDK_ERR_NOT_LOGGED_IN;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(DefaultTimeout(timeoutMs));
     uint32_t sequence = nextSequence_++;
     if (sequence == 0) sequence = nextSequence_++;
     {
         std::lock_guard<std::mutex> lock(pendingMutex_);
         pending_[sequence] = Pending{};
     }
-    if (!Send(type, sequence, body)) {
+    if (!Send(type, sequence, body, DefaultTimeout(timeoutMs))) {
         std::lock_guard<std::mutex> lock(pendingMutex_);
         pending_.erase(sequence);
-        return NET_SDK_ERR_NOT_LOGGED_IN;
+        return (lost_ || closing_) ? NET_SDK_ERR_NOT_LOGGED_IN : NET_SDK_ERR_TIMEOUT;
     }
     std::unique_lock<std::mutex> lock(pendingMutex_);
-    answered_.wait_for(lock, std::chrono::milliseconds(DefaultTimeout(timeoutMs)), [&] {
+    answered_.wait_until(lock, deadline, [&] {
         auto found = pending_.find(sequence);
         return lost_.load() || closing_.load() || (found != pending_.end() && found->second.done);
     });
@@ -88,6 +136,9 @@ int CDeviceLink::Request(uint16_t type, const std::vector<uint8_t>& body, int ti
 }
 
 void CDeviceLink::AddSink(uint32_t id, std::shared_ptr<PushSink> sink) {
+    const std::string name = "stream " + std::to_string(id) + " of login " + std::to_string(handle_);
+    sink->worker = CCallbackWorker::Create(
+        sink->carriesFrames ? CCallbackWorker::kFrameBounds : CCallbackWorker::kKeptBounds, name);
     std::lock_guard<std::mutex> lock(sinkMutex_);
     sinks_[id] = std::move(sink);
 }
@@ -102,7 +153,18 @@ void CDeviceLink::RemoveSink(uint32_t id) {
         sinks_.erase(found);
     }
     sink->active = false;
-    worker_->WaitUntilNotRunning(id);
+    sink->worker->Stop();
+}
+
+void CDeviceLink::WaitForSink(uint32_t id) {
+    std::shared_ptr<PushSink> sink;
+    {
+        std::lock_guard<std::mutex> lock(sinkMutex_);
+        auto found = sinks_.find(id);
+        if (found == sinks_.end()) return;
+        sink = found->second;
+    }
+    sink->worker->WaitUntilIdle();
 }
 
 int CDeviceLink::OpenWithSink(uint16_t type, uint32_t id, std::shared_ptr<PushSink> sink,
@@ -149,18 +211,34 @@ void CDeviceLink::ReadLoop() {
 
 void CDeviceLink::KeepAliveLoop() {
     std::unique_lock<std::mutex> lock(stopMutex_);
+    int64_t lastKeepAlive = NowMs();
     while (!closing_ && !lost_) {
-        stopWake_.wait_for(lock, std::chrono::milliseconds(kKeepAliveMs));
+        stopWake_.wait_for(lock, std::chrono::milliseconds(kCheckMs));
         if (closing_ || lost_) break;
-        if (NowMs() - lastReceiveMs_ > kSilenceLimitMs) {
-            platform::OutputDebugString("NetSdkModule: device silent, connection given up");
-            socket_.Shutdown();
-            break;
-        }
+        const int64_t now = NowMs();
+        if (CheckSilence(now)) break;
+        if (now - lastKeepAlive < kKeepAliveMs) continue;
+        lastKeepAlive = now;
         lock.unlock();
-        Send(wire::kKeepAlive, 0, {});
+        Send(wire::kKeepAlive, 0, {}, kCheckMs);
         lock.lock();
     }
+}
+
+bool CDeviceLink::CheckSilence(int64_t now) {
+    if (now - lastReceiveMs_ > kSilenceLimitMs) {
+        GiveUp("device silent");
+        return true;
+    }
+    // A device that stops reading leaves our bytes waiting in the socket.
+    const size_t unsent = socket_.Unsent();
+    if (unsent == 0 || unsent < lastUnsent_) unsentSinceMs_ = now;
+    lastUnsent_ = unsent;
+    if (now - unsentSinceMs_ > kSilenceLimitMs) {
+        GiveUp("device stopped reading");
+        return true;
+    }
+    return false;
 }
 
 void CDeviceLink::Dispatch(CWireMessage& message) {
@@ -210,11 +288,21 @@ void CDeviceLink::PushToSink(CWireMessage& message) {
     }
     const uint16_t type = message.type;
     const size_t bytes = message.body.size();
+    const auto content = ContentOf(type, message.body);
     auto body = std::make_shared<std::vector<uint8_t>>(std::move(message.body));
-    bool queued = worker_->Post(message.sequence, bytes, [sink, type, body] {
-        if (sink->active) Deliver(*sink, type, *body);
-    });
-    if (!queued) platform::OutputDebugString("NetSdkModule: callback queue full, data dropped");
+    bool queued = sink->worker->Post(bytes, sink->carriesFrames ? content : CCallbackWorker::Content::kOther,
+                                     [sink, type, body] {
+                                         if (sink->active) Deliver(*sink, type, *body);
+                                     });
+    if (!queued && !sink->carriesFrames)
+        platform::OutputDebugString("NetSdkModule: callback queue full, data dropped");
+}
+
+CCallbackWorker::Content CDeviceLink::ContentOf(uint16_t type, const std::vector<uint8_t>& body) {
+    if (type != wire::kFrame) return CCallbackWorker::Content::kOther;
+    wire::KxFrameInfo info;
+    const bool key = wire::CKxFrameParser::Parse(body.data(), body.size(), &info) && info.kind == 1;
+    return key ? CCallbackWorker::Content::kKeyFrame : CCallbackWorker::Content::kFrame;
 }
 
 void CDeviceLink::Deliver(PushSink& sink, uint16_t type, std::vector<uint8_t>& body) {
@@ -240,7 +328,7 @@ void CDeviceLink::PushEvent(const CWireMessage& message) {
     }
     NET_SDK_EVENT event;
     std::memcpy(&event, message.body.data(), sizeof(event));
-    worker_->Post(0, 0, [this, event] {
+    worker_->Post(0, CCallbackWorker::Content::kOther, [this, event] {
         if (!closing_ && onEvent_) onEvent_(handle_, event);
     });
 }
@@ -256,7 +344,7 @@ void CDeviceLink::MarkLost() {
         stopWake_.notify_all();
     }
     if (closing_) return;
-    worker_->Post(0, 0, [this] {
+    worker_->Post(0, CCallbackWorker::Content::kOther, [this] {
         if (!closing_ && onLost_) onLost_(handle_);
     });
 }

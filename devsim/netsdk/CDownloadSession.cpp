@@ -36,7 +36,7 @@ std::shared_ptr<CDownloadSession> CDownloadSession::Open(const std::shared_ptr<C
                                                       progress, user);
     session->file_ = probe->file_;
     probe->file_ = nullptr;
-    int status = OpenRecording(*link, wire::kDownloadOpen, remoteId, SinkTo(session), mode, record, recordSize);
+    int status = OpenRecording(*link, wire::kDownloadOpen, remoteId, SinkTo(session, false), mode, record, recordSize);
     if (status != 0) {
         session->Discard();
         *error = status;

@@ -14,7 +14,7 @@ std::shared_ptr<CLiveStream> CLiveStream::Open(const std::shared_ptr<CDeviceLink
                                                const NET_SDK_STREAM_REQUEST& request, int waitMs, int* error) {
     const uint32_t remoteId = link->NewSessionId();
     auto stream = std::make_shared<CLiveStream>(link, CNetSdk::Instance().NextHandle(), remoteId);
-    stream->sink_ = std::make_shared<PushSink>();
+    stream->sink_ = std::make_shared<PushSink>(true);
     std::weak_ptr<CLiveStream> weak = stream;
     stream->sink_->onData = [weak](std::vector<uint8_t>& frame) {
         if (auto self = weak.lock()) self->Deliver(frame);
@@ -66,7 +66,7 @@ int CLiveStream::RemoveCallback(NetSdkDataCallback callback, void* user) {
         user_ = nullptr;
     }
     // A frame being delivered right now finishes before the caller may free its user data.
-    link_->Worker()->WaitUntilNotRunning(remoteId_);
+    link_->WaitForSink(remoteId_);
     return 1;
 }
 

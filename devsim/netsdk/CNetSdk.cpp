@@ -79,7 +79,7 @@ int64_t CNetSdk::Login(const std::string& address, uint16_t port, const std::str
 
 void CNetSdk::Dispose(std::shared_ptr<CDeviceLink> link) {
     if (!link) return;
-    if (link->Worker()->OnWorkerThread()) {
+    if (CCallbackWorker::OnAnyWorkerThread()) {
         // Called from one of this login's callbacks: let another thread wait for the worker.
         std::thread([doomed = std::move(link)]() mutable { doomed.reset(); }).detach();
         return;
@@ -108,10 +108,12 @@ int CNetSdk::Logout(int64_t loginHandle) {
             }
         }
     }
+    // The device ends every stream and session of a login that logs out, so they are only ended
+    // here, after the connection: one bounded request, however many sessions there are.
+    if (!link->IsLost()) link->Request(wire::kLogout, {}, kLogoutMs, nullptr);
+    link->Close();
     for (auto& session : owned) session->Close();
     owned.clear();
-    if (!link->IsLost()) link->Request(wire::kLogout, {}, 1000, nullptr);
-    link->Close();
     Dispose(std::move(link));
     return 1;
 }

@@ -25,7 +25,9 @@ public:
     // 0 on failure with the code in *error.
     int64_t Login(const std::string& address, uint16_t port, const std::string& user, const std::string& password,
                   NET_SDK_DEVICEINFO* info, int* error, uint32_t waitMs);
+    // Returns within about kLogoutMs, whatever the device does.
     int Logout(int64_t loginHandle);
+    static constexpr int kLogoutMs = 1000;
     std::shared_ptr<CDeviceLink> FindLink(int64_t loginHandle);
 
     int64_t NextHandle();

@@ -15,7 +15,7 @@ std::shared_ptr<CPlaybackSession> CPlaybackSession::Open(const std::shared_ptr<C
                                                          int* error) {
     const uint32_t remoteId = link->NewSessionId();
     auto session = std::make_shared<CPlaybackSession>(link, CNetSdk::Instance().NextHandle(), remoteId, callbacks);
-    int status = OpenRecording(*link, wire::kPlaybackOpen, remoteId, SinkTo(session), mode, record, recordSize);
+    int status = OpenRecording(*link, wire::kPlaybackOpen, remoteId, SinkTo(session, true), mode, record, recordSize);
     if (status != 0) {
         *error = status;
         return nullptr;

@@ -22,10 +22,10 @@ public:
 
 protected:
     // A sink that hands data, progress and end to the session's OnData, OnProgress and OnEnd for as
-    // long as the session lives.
+    // long as the session lives. `carriesFrames`: a slow consumer loses the oldest frames.
     template <typename Session>
-    static std::shared_ptr<PushSink> SinkTo(const std::shared_ptr<Session>& session) {
-        auto sink = std::make_shared<PushSink>();
+    static std::shared_ptr<PushSink> SinkTo(const std::shared_ptr<Session>& session, bool carriesFrames) {
+        auto sink = std::make_shared<PushSink>(carriesFrames);
         std::weak_ptr<Session> weak = session;
         sink->onData = [weak](std::vector<uint8_t>& bytes) {
             if (auto self = weak.lock()) self->OnData(bytes);

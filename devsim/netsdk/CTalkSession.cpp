@@ -36,7 +36,7 @@ void CTalkSession::OnAudio(std::vector<uint8_t>& block) {
 int CTalkSession::Send(const char* data, uint32_t length) {
     if (!data || length == 0 || length > kMaxBlock) return 0;
     std::vector<uint8_t> block(data, data + length);
-    return link_->Send(wire::kTalkData, remoteId_, block) ? 1 : 0;
+    return link_->Send(wire::kTalkData, remoteId_, block, kSendTimeoutMs) ? 1 : 0;
 }
 
 int CTalkSession::Close() {

@@ -16,6 +16,7 @@ public:
     int Close() override;
 
     static constexpr uint32_t kMaxBlock = 1024u * 1024u;
+    static constexpr int kSendTimeoutMs = 2000;
 
 private:
     void OnAudio(std::vector<uint8_t>& block);

@@ -22,19 +22,24 @@ CTspSession::CTspSession(const std::string& address, uint16_t port, const std::s
 
 CTspSession::~CTspSession()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_stateMutex);
-        if (m_connection)
-            m_connection->Shutdown();
-    }
-    if (m_connectThread.joinable())
-        m_connectThread.join();
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    if (m_connection)
+        m_connection->Shutdown();
 }
 
 void CTspSession::Start()
 {
     SetState(kConnecting);
-    m_connectThread = std::thread(&CTspSession::ConnectAndLogin, this);
+    // Detached, so that its stack goes as soon as it is done; it holds the session until then.
+    std::thread([self = shared_from_this()] {
+        self->ConnectAndLogin();
+        self->m_connectDone = true;
+    }).detach();
+}
+
+bool CTspSession::Ended()
+{
+    return m_connectDone && ConnectionState() != kConnected;
 }
 
 void CTspSession::SetState(int state)

@@ -1,7 +1,9 @@
 #pragma once
 // One port-server session (one handle): connects and logs in on its own thread, then carries the
-// port requests and the device-state queries of its caller.
+// port requests and the device-state queries of its caller. The library frees a session once it
+// has ended (its connection is over), so a caller making many of them holds only the live ones.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -13,7 +15,7 @@
 
 #include "wire/CLineConnection.h"
 
-class CTspSession {
+class CTspSession : public std::enable_shared_from_this<CTspSession> {
 public:
     enum State { kNotConnected = 0, kConnecting = 1, kConnected = 2, kRefused = 3 };
 
@@ -23,9 +25,12 @@ public:
     CTspSession(const CTspSession&) = delete;
     CTspSession& operator=(const CTspSession&) = delete;
 
+    // Call on a session owned by a shared_ptr: the connect thread keeps it alive while it runs.
     void Start();
     // The state now; a connection the server has closed counts as not connected.
     int ConnectionState();
+    // Connected and logged in no more (or never): nothing can be done with it but a new session.
+    bool Ended();
 
     int AddPort(const std::string& deviceId, int channel, int timeoutMs, uint16_t* localPort);
     int DeletePort(uint32_t localPort);
@@ -59,7 +64,7 @@ private:
     std::string m_stateServerAddress;
     uint16_t m_stateServerPort = 0;
     std::unique_ptr<CLineConnection> m_connection;
-    std::thread m_connectThread;
+    std::atomic<bool> m_connectDone{false};
 
     std::mutex m_requestMutex;   // one request at a time on the connection
 

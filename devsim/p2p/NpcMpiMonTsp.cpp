@@ -4,6 +4,8 @@
 #include "NpcMpiMonTsp.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "CTspLog.h"
@@ -19,6 +21,26 @@ namespace {
 CHandleRegistry<CTspSession>& Sessions()
 {
     return CHandleRegistry<CTspSession>::Instance();
+}
+
+// The last state of each freed session, so that its handle still reads as it ended.
+std::mutex g_endedMutex;
+std::map<uint64_t, int> g_endedStates;
+
+void FreeEndedSessions()
+{
+    auto ended = Sessions().RemoveIf([](CTspSession& session) { return session.Ended(); });
+    std::lock_guard<std::mutex> lock(g_endedMutex);
+    for (auto& entry : ended)
+        g_endedStates[entry.first] = entry.second->ConnectionState();
+}
+
+// The state of a freed session, or -1 for a handle that never was one.
+int EndedState(uint64_t handle)
+{
+    std::lock_guard<std::mutex> lock(g_endedMutex);
+    const auto found = g_endedStates.find(handle);
+    return found != g_endedStates.end() ? found->second : -1;
 }
 
 constexpr int kBadArgument = -1;
@@ -48,13 +70,19 @@ int Guarded(Body body)
     }
 }
 
-// Runs `body` on the session of `handle`, or gives kBadArgument when there is none.
+// Runs `body` on the session of `handle`; a freed session answers as a session that has lost its
+// connection does, an unknown handle with kBadArgument.
 template <typename Body>
 int WithSession(uint64_t handle, Body body)
 {
     return Guarded([&] {
         const auto session = Sessions().Find(handle);
-        return session ? body(*session) : kBadArgument;
+        if (session)
+            return body(*session);
+        const int ended = EndedState(handle);
+        if (ended < 0)
+            return kBadArgument;
+        return ended == CTspSession::kRefused ? kP2PLoginRefused : kP2PTimeout;
     });
 }
 
@@ -93,7 +121,10 @@ NPC_EXPORT int NPC_F_MPI_MON_DNP_CheckSrvConnState(uint64_t hServer)
 {
     return Guarded([&] {
         const auto session = Sessions().Find(hServer);
-        return session ? session->ConnectionState() : static_cast<int>(CTspSession::kNotConnected);
+        if (session)
+            return session->ConnectionState();
+        const int ended = EndedState(hServer);
+        return ended >= 0 ? ended : static_cast<int>(CTspSession::kNotConnected);
     });
 }
 
@@ -113,6 +144,7 @@ NPC_EXPORT uint64_t NPC_F_MPI_MON_DNP_CreateDevNetPortServer(const char* srvAddr
         uint16_t port = 0;
         if (srvPort > 65535 || !CHostAddress::Resolve(Text(srvAddr), static_cast<uint16_t>(srvPort), &ip, &port))
             return 0;
+        FreeEndedSessions();
         auto session = std::make_shared<CTspSession>(ip, port, Text(loginName), Text(loginPassword));
         session->Start();
         return Sessions().Add(std::move(session));

@@ -3,6 +3,7 @@
 #include <memory>
 #include <sstream>
 
+#include "CAccountService.h"
 #include "CDeviceFile.h"
 #include "CSimDevice.h"
 #include "CSimulator.h"
@@ -51,6 +52,7 @@ public:
     void Shutdown() override { socket_.Shutdown(); }
 
 private:
+    static constexpr int kSendTimeoutMs = 10000;
     // Executes and answers every whole line in `pending` and removes it; false when the answer
     // cannot be sent.
     bool AnswerCompleteLines(std::string* pending) {
@@ -61,7 +63,9 @@ private:
             if (!line.empty() && line.back() == '\r') line.pop_back();
             std::string answer;
             for (const auto& part : server_.Execute(line)) answer += part + "\n";
-            if (!socket_.SendAll(reinterpret_cast<const uint8_t*>(answer.data()), answer.size())) return false;
+            if (socket_.SendAll(reinterpret_cast<const uint8_t*>(answer.data()), answer.size(), kSendTimeoutMs) !=
+                wire::CTcpSocket::kSent)
+                return false;
         }
         return true;
     }
@@ -114,6 +118,11 @@ std::vector<std::string> CControlServer::Execute(const std::string& line) {
         if (!device) return Error("no such device");
         return {"OK connections=" + std::to_string(device->ConnectionCount()) +
                 " dropped=" + std::to_string(device->DroppedFrames())};
+    }
+    if (command == "code" && words.size() == 2) {
+        // The verification code the account service sent the account (its text message).
+        std::string code = simulator_.Accounts() ? simulator_.Accounts()->IssuedCode(words[1]) : "";
+        return code.empty() ? Error("no code for that account") : std::vector<std::string>{"OK " + code};
     }
     if (command == "quit") {
         simulator_.RequestQuit();

@@ -1,7 +1,10 @@
 #include "CDefaultRecords.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <ctime>
 
 #include "NetSdkRecords.h"
@@ -57,16 +60,112 @@ std::vector<uint8_t> CDefaultRecords::NetworkRecord(const DeviceSpec& d) {
     return record;
 }
 
-void CDefaultRecords::FillClock(std::vector<uint8_t>* record) {
-    std::time_t now = std::time(nullptr);
+void CDefaultRecords::PutClock(std::vector<uint8_t>* record, int64_t when) {
+    std::time_t time = static_cast<std::time_t>(when);
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&time, &local);
     PutU32(record, 0, static_cast<uint32_t>(local.tm_year + 1900));
     PutU32(record, 4, static_cast<uint32_t>(local.tm_mon + 1));
     PutU32(record, 8, static_cast<uint32_t>(local.tm_mday));
     PutU32(record, 16, static_cast<uint32_t>(local.tm_hour));
     PutU32(record, 20, static_cast<uint32_t>(local.tm_min));
     PutU32(record, 24, static_cast<uint32_t>(local.tm_sec));
+}
+
+bool CDefaultRecords::ReadClock(const std::vector<uint8_t>& record, int64_t* when) {
+    if (record.size() < 28) return false;
+    int32_t v[7];
+    std::memcpy(v, record.data(), sizeof(v));
+    std::tm local{};
+    local.tm_year = v[0] - 1900;
+    local.tm_mon = v[1] - 1;
+    local.tm_mday = v[2];
+    local.tm_hour = v[4];
+    local.tm_min = v[5];
+    local.tm_sec = v[6];
+    local.tm_isdst = -1;
+    if (v[0] < 1970 || v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[4] < 0 || v[4] > 23 || v[5] < 0 ||
+        v[5] > 59 || v[6] < 0 || v[6] > 60)
+        return false;
+    std::time_t time = mktime(&local);
+    if (time == static_cast<std::time_t>(-1)) return false;
+    *when = static_cast<int64_t>(time);
+    return true;
+}
+
+void CDefaultRecords::FillCapabilities(const DeviceSpec& d, std::vector<uint8_t>* record) {
+    // Channels, disks, alarm inputs and outputs, talk, the four-entry network record (read through
+    // command 37), PTZ and the feature bits a recorder or camera of this kind has.
+    const bool camera = d.deviceType == 2;
+    PutU32(record, 0, static_cast<uint32_t>(d.TotalChannels()));
+    PutU32(record, 8, 1);
+    PutU32(record, 16, static_cast<uint32_t>(d.alarmInputs));
+    PutU32(record, 20, static_cast<uint32_t>(d.alarmOutputs));
+    PutU32(record, 24, 1);
+    PutU32(record, 56, 1);
+    PutU32(record, 64, 1);
+    PutU32(record, 88, 1);
+    PutU32(record, 196, camera ? 1 : 0);
+    uint32_t bits = 0x20 | 0x40 | 0x200 | 0x400 | 0x800 | 0x1000 | 0x8000;
+    if (camera) bits |= 0x4000 | 0x10000 | 0x200000;
+    if (d.digitalChannels > 0) bits |= 0x20000 | 0x400000;
+    PutU32(record, 236, bits);
+}
+
+void CDefaultRecords::FillFullCapabilities(const DeviceSpec& d, std::vector<uint8_t>* record) {
+    PutU32(record, 0, static_cast<uint32_t>(d.TotalChannels()));
+    PutU32(record, 4, static_cast<uint32_t>(d.alarmInputs));
+    PutU32(record, 8, static_cast<uint32_t>(d.alarmOutputs));
+    PutU32(record, 12, static_cast<uint32_t>(d.deviceType));
+    // Per channel: main and sub stream (bits 0 and 1), audio (bit 2).
+    for (int c = 0; c < d.TotalChannels() && c < 64; ++c) PutU32(record, 64 + static_cast<size_t>(c) * 4, 0x7);
+}
+
+void CDefaultRecords::FillUserTable(const DeviceSpec& d, std::vector<uint8_t>* record) {
+    // Two groups and the device's own account; its password is not in the table.
+    constexpr size_t kGroups = 8196, kGroupSize = 8260, kAccounts = 421200, kAccountSize = 8336;
+    PutU32(record, kGroups, 2);
+    const char* groups[] = {"administrator", "user"};
+    for (size_t g = 0; g < 2; ++g) {
+        const size_t entry = kGroups + 4 + g * kGroupSize;
+        PutU32(record, entry, static_cast<uint32_t>(g));
+        PutText(record, entry + 4, 32, groups[g]);
+        PutText(record, entry + 36, 32, g == 0 ? "all rights" : "live and playback");
+    }
+    PutU32(record, kAccounts, 1);
+    const size_t account = kAccounts + 4;
+    static_assert(kAccounts + 4 + 60 * kAccountSize == 921364, "user table size");
+    PutText(record, account + 8196, 32, d.user);
+    PutText(record, account + 8260, 32, groups[0]);
+}
+
+void CDefaultRecords::FillPictureSizes(const DeviceSpec& d, std::vector<uint8_t>* record) {
+    // The sizes the first channel can encode; the one in use is its main stream's.
+    const ChannelSpec main = d.channels.empty() ? ChannelSpec{} : d.channels.front();
+    std::vector<std::pair<int, int>> sizes = {{1920, 1080}, {1280, 720}, {704, 576}, {640, 360}, {352, 288}};
+    const std::pair<int, int> current{main.mainWidth, main.mainHeight};
+    if (std::find(sizes.begin(), sizes.end(), current) == sizes.end()) sizes.insert(sizes.begin(), current);
+    for (size_t i = 0; i < sizes.size() && i < 16; ++i)
+        PutText(record, i * 32, 32, std::to_string(sizes[i].first) + "*" + std::to_string(sizes[i].second));
+    PutU32(record, 512, static_cast<uint32_t>(std::min<size_t>(sizes.size(), 16)));
+    PutU32(record, 516, static_cast<uint32_t>(std::find(sizes.begin(), sizes.end(), current) - sizes.begin()));
+}
+
+void CDefaultRecords::FillDigitalSource(const DeviceSpec& d, int channel, int layout, std::vector<uint8_t>* record) {
+    // A recorder's digital channel is fed by one network camera.
+    if (channel < d.analogChannels || channel >= d.TotalChannels()) return;
+    const bool newer = layout == 106;
+    PutU32(record, 0, 1);
+    PutU32(record, 20, 1);                  // one source
+    const size_t source = 24;
+    if (record->size() <= source) return;
+    (*record)[source] = 1;                  // on
+    PutText(record, source + 1, 32, "admin");
+    PutText(record, source + 129, 64, "192.168.1." + std::to_string(101 + channel - d.analogChannels));
+    PutU32(record, source + (newer ? 648 : 200), 34567);   // port
+    PutU32(record, source + (newer ? 644 : 196), 1);
+    PutU32(record, source + (newer ? 652 : 204), 0);       // the camera's channel
+    PutText(record, source + (newer ? 660 : 212), 32, d.channels[static_cast<size_t>(channel)].name);
 }
 
 void CDefaultRecords::FillChannelNames(const DeviceSpec& d, std::vector<uint8_t>* record) {
@@ -117,7 +216,24 @@ std::vector<uint8_t> CDefaultRecords::Make(const DeviceSpec& d, int command, int
     }
     case 18:
     case 45:
-        FillClock(&record);
+        PutClock(&record, static_cast<int64_t>(std::time(nullptr)));
+        break;
+    case 1:
+        FillUserTable(d, &record);
+        break;
+    case 10:
+        FillFullCapabilities(d, &record);
+        break;
+    case 92:
+        FillPictureSizes(d, &record);
+        break;
+    case 79:
+    case 106:
+        FillDigitalSource(d, channel, command, &record);
+        break;
+    case 135:
+        PutU32(&record, 0, static_cast<uint32_t>(d.TotalChannels()));
+        record[3] = 1;
         break;
     case 20: {
         auto net = NetworkRecord(d);
@@ -125,21 +241,18 @@ std::vector<uint8_t> CDefaultRecords::Make(const DeviceSpec& d, int command, int
         break;
     }
     case 9:
-        PutU32(&record, 0, static_cast<uint32_t>(d.TotalChannels()));
-        PutU32(&record, 64, 1);  // has the four-entry network record
+        FillCapabilities(d, &record);
         break;
     case 13:
         PutU32(&record, 0, 18);  // motion grid rows
         PutU32(&record, 4, 22);  // columns
         break;
     case 19:
-    case 30:
-        if (channel >= 0 && channel < static_cast<int>(d.channels.size())) {
-            PutText(&record, command == 30 ? 280 : 0, 64, d.channels[static_cast<size_t>(channel)].name);
-        }
-        break;
-    case 23:
         FillEncoding(d, channel, &record);
+        break;
+    case 30:
+        if (channel >= 0 && channel < static_cast<int>(d.channels.size()))
+            PutText(&record, 280, 64, d.channels[static_cast<size_t>(channel)].name);
         break;
     case 31:
         FillChannelNames(d, &record);

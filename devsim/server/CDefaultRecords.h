@@ -1,6 +1,7 @@
 #pragma once
 // Plausible first contents of a device's records: its identity, clock, network settings, channel
-// names and encodings, and all-day alarm schedules. Records not described here start zeroed.
+// names and encodings, capabilities, user table, picture sizes, digital-channel sources and
+// all-day alarm schedules. Records not described here start zeroed.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,13 +20,22 @@ public:
     static std::vector<uint8_t> DeviceKind(const DeviceSpec& device);
     static std::vector<uint8_t> ChannelStatus(const DeviceSpec& device, int channel);
     static std::vector<uint8_t> QueryList(const DeviceSpec& device);
+    // The clock fields of commands 18 and 45: local time of `when`; reading them back.
+    static void PutClock(std::vector<uint8_t>* record, int64_t when);
+    static bool ReadClock(const std::vector<uint8_t>& record, int64_t* when);
+    static bool IsClock(int command) { return command == 18 || command == 45; }
 
 private:
     static void PutU32(std::vector<uint8_t>* record, size_t offset, uint32_t value);
     static void PutText(std::vector<uint8_t>* record, size_t offset, size_t width, const std::string& text);
-    static void FillClock(std::vector<uint8_t>* record);
     static void FillChannelNames(const DeviceSpec& device, std::vector<uint8_t>* record);
     static void FillEncoding(const DeviceSpec& device, int channel, std::vector<uint8_t>* record);
     static void FillAllDaySchedule(size_t scheduleOffset, std::vector<uint8_t>* record);
+    static void FillCapabilities(const DeviceSpec& device, std::vector<uint8_t>* record);
+    static void FillFullCapabilities(const DeviceSpec& device, std::vector<uint8_t>* record);
+    static void FillUserTable(const DeviceSpec& device, std::vector<uint8_t>* record);
+    static void FillPictureSizes(const DeviceSpec& device, std::vector<uint8_t>* record);
+    // One source of a digital channel; `layout` 106 or 79.
+    static void FillDigitalSource(const DeviceSpec& device, int channel, int layout, std::vector<uint8_t>* record);
     static size_t ScheduleOffset(int command);
 };

@@ -1,17 +1,33 @@
 #include "CDeviceConnection.h"
 
+#include <algorithm>
+#include <system_error>
+
 #include "CRequestHandler.h"
 #include "CSimDevice.h"
+#include "CStreamPump.h"
+#include "platform/Platform.h"
 #include "wire/CWireReader.h"
 
 CDeviceConnection::CDeviceConnection(int fd, CSimDevice* device) : device_(device), socket_(fd) {}
 
 CDeviceConnection::~CDeviceConnection() { Stop(); }
 
-void CDeviceConnection::Start() {
+bool CDeviceConnection::Start() {
     handler_ = std::make_unique<CRequestHandler>(*device_, shared_from_this());
-    reader_ = std::thread([this] { ReadLoop(); });
-    writer_ = std::thread([this] { WriteLoop(); });
+    try {
+        reader_ = std::thread([this] { ReadLoop(); });
+        writer_ = std::thread([this] { WriteLoop(); });
+    } catch (const std::system_error&) {
+        Drop();
+        return false;
+    }
+    return true;
+}
+
+bool CDeviceConnection::Idle(int64_t sinceStartMs, int64_t sinceRequestMs) const {
+    if (!handler_->LoggedIn()) return sinceStartMs > kLoginBoundMs;
+    return sinceRequestMs > kIdleBoundMs;
 }
 
 void CDeviceConnection::Drop() {
@@ -36,6 +52,14 @@ bool CDeviceConnection::Push(std::vector<uint8_t> message, bool droppable) {
         ++droppedFrames_;
         return true;
     }
+    if (queuedBytes_ + message.size() > kHardBound) {
+        platform::OutputDebugString("rurivi-devsim: " + device_->Spec().name + ": a client does not read, dropped");
+        closed_ = true;
+        socket_.Shutdown();
+        wake_.notify_all();
+        room_.notify_all();
+        return false;
+    }
     queuedBytes_ += message.size();
     queue_.push_back(std::move(message));
     wake_.notify_one();
@@ -51,13 +75,23 @@ bool CDeviceConnection::WaitForRoom(size_t limit, const std::atomic<bool>& cance
 void CDeviceConnection::ReadLoop() {
     wire::CWireReader reader("rurivi-devsim " + device_->Spec().name);
     std::vector<uint8_t> buffer(64 * 1024);
-    while (!closed_) {
+    const std::atomic<bool> never{false};
+    const int64_t startMs = CStreamPump::NowMs();
+    int64_t lastRequestMs = startMs;
+    while (!closed_ && WaitForRoom(kRequestRoom, never)) {
         long got = socket_.Receive(buffer.data(), buffer.size(), 500);
-        if (got == -2) continue;
+        const int64_t now = CStreamPump::NowMs();
+        if (got == -2) {
+            if (!Idle(now - startMs, now - lastRequestMs)) continue;
+            platform::OutputDebugString("rurivi-devsim: " + device_->Spec().name + ": idle client dropped");
+            break;
+        }
         if (got <= 0) break;
+        lastRequestMs = now;
         reader.Feed(buffer.data(), static_cast<size_t>(got));
         wire::CWireMessage message;
-        while (!closed_ && reader.Next(&message)) handler_->Handle(message);
+        // Each request waits until the answers before it have mostly gone.
+        while (!closed_ && reader.Next(&message) && WaitForRoom(kRequestRoom, never)) handler_->Handle(message);
     }
     Drop();
     handler_->Shutdown();
@@ -71,7 +105,7 @@ void CDeviceConnection::WriteLoop() {
         std::vector<uint8_t> message = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
-        bool sent = socket_.SendAll(message.data(), message.size());
+        bool sent = SendMessage(message);
         lock.lock();
         queuedBytes_ -= message.size();
         room_.notify_all();
@@ -79,4 +113,16 @@ void CDeviceConnection::WriteLoop() {
     }
     lock.unlock();
     Drop();
+}
+
+bool CDeviceConnection::SendMessage(const std::vector<uint8_t>& message) {
+    for (size_t offset = 0; offset < message.size(); offset += kSendChunk) {
+        const size_t length = std::min(kSendChunk, message.size() - offset);
+        auto result = socket_.SendAll(message.data() + offset, length, kStallMs);
+        if (result == wire::CTcpSocket::kSent) continue;
+        if (result != wire::CTcpSocket::kFailed && !closed_)
+            platform::OutputDebugString("rurivi-devsim: " + device_->Spec().name + ": a client stopped reading, dropped");
+        return false;
+    }
+    return true;
 }

@@ -1,11 +1,15 @@
 #include "CDeviceFile.h"
 
+#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include <tinyxml.h>
+
+#include "wire/CTcpSocket.h"
+#include "wire/WireProtocol.h"
 
 namespace {
 
@@ -122,6 +126,12 @@ bool CDeviceFile::ReadDevice(const TiXmlElement* e, DeviceSpec* device, std::str
         return false;
     }
     d.address = Attribute(e, "address", d.address);
+    uint32_t networkOrder = 0;
+    // A simulated device is reachable from this machine only.
+    if (!wire::CTcpSocket::ParseIPv4(d.address, &networkOrder) || (ntohl(networkOrder) >> 24) != 127) {
+        *error = "device " + d.name + ": address " + d.address + " is not a loopback address (127.x.x.x)";
+        return false;
+    }
     int port = IntAttribute(e, "port", 0);
     if (port < 0 || port > 65535) {
         *error = "device " + d.name + ": bad port";
@@ -130,6 +140,10 @@ bool CDeviceFile::ReadDevice(const TiXmlElement* e, DeviceSpec* device, std::str
     d.port = static_cast<uint16_t>(port);
     d.user = Attribute(e, "user", d.user);
     d.password = Attribute(e, "password");
+    if (d.user.size() > wire::kTextField || d.password.size() > wire::kTextField) {
+        *error = "device " + d.name + ": user and password are at most " + std::to_string(wire::kTextField) + " bytes";
+        return false;
+    }
     d.deviceType = IntAttribute(e, "type", d.deviceType);
     d.vendorId = IntAttribute(e, "vendor", d.vendorId);
     d.analogChannels = IntAttribute(e, "analog", d.analogChannels);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 #include "CDefaultRecords.h"
 #include "CDeviceCommandTable.h"
@@ -87,6 +88,8 @@ int CDeviceRecordStore::Read(int command, int channel, size_t size, std::vector<
     size_t known = info ? info->unitSize : 0;
     std::vector<uint8_t>& record = Unit(command, -1, std::max(size, known));
     if (record.empty()) return NET_SDK_ERR_NOT_SUPPORTED;  // unknown command read whole
+    if (CDefaultRecords::IsClock(command))
+        CDefaultRecords::PutClock(&record, static_cast<int64_t>(std::time(nullptr)) + clockOffset_);
     size_t length = size ? size : record.size();
     out->assign(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(length));
     return static_cast<int>(out->size());
@@ -100,7 +103,11 @@ int CDeviceRecordStore::Write(int command, int channel, const uint8_t* data, siz
     if (info && info->perChannel) {
         status = WritePerChannel(*info, channel, data, size);
     } else {
-        Overlay(&Unit(command, -1, info ? info->unitSize : size), data, size);
+        std::vector<uint8_t>& record = Unit(command, -1, info ? info->unitSize : size);
+        Overlay(&record, data, size);
+        int64_t written = 0;
+        if (CDefaultRecords::IsClock(command) && CDefaultRecords::ReadClock(record, &written))
+            clockOffset_ = written - static_cast<int64_t>(std::time(nullptr));
         status = 1;
     }
     if (status > 0 && info && info->restartOnWrite) return NET_SDK_ERR_RESTART_NEEDED;

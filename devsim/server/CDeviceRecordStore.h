@@ -1,7 +1,8 @@
 #pragma once
 // A device's configuration records by device command and channel. Reads and writes of a
 // per-channel command with channel -1 cover channels 0.. (as many as the size holds), with -2
-// channels 32..; a write of one record with a negative channel sets every channel.
+// channels 32..; a write of one record with a negative channel sets every channel. The clock
+// records (18, 45) read the time now.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,5 +36,6 @@ private:
 
     const DeviceSpec device_;
     std::mutex mutex_;
+    int64_t clockOffset_ = 0;   // the device clock runs with real time, set apart by what was written
     std::map<std::pair<int, int>, std::vector<uint8_t>> records_;
 };

@@ -2,18 +2,35 @@
 
 #include "CDeviceConnection.h"
 #include "CKxFrameWriter.h"
+#include "DeviceFaults.h"
 #include "wire/CByteWriter.h"
 #include "wire/CWireMessage.h"
 
+#include <chrono>
+#include <system_error>
+
 CDownloadSender::CDownloadSender(std::shared_ptr<const Clip> clip, uint32_t id,
                                  std::weak_ptr<CDeviceConnection> connection, int64_t start, int64_t end,
-                                 uint32_t totalBytes)
-    : clip_(std::move(clip)), id_(id), connection_(std::move(connection)), start_(start), end_(end),
-      totalBytes_(totalBytes) {}
+                                 uint32_t totalBytes, const DeviceFaults* faults)
+    : clip_(std::move(clip)),
+      id_(id),
+      connection_(std::move(connection)),
+      start_(start),
+      end_(end),
+      totalBytes_(totalBytes),
+      faults_(faults) {}
 
 CDownloadSender::~CDownloadSender() { Cancel(); }
 
-void CDownloadSender::Start() { thread_ = std::thread([this] { Run(); }); }
+void CDownloadSender::Start() {
+    try {
+        thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        // No thread to send with: the client gets the end at once instead of the data.
+        if (auto connection = connection_.lock())
+            connection->Push(wire::CWireMessage::Build(wire::kSessionEnd, id_, nullptr, 0), false);
+    }
+}
 
 void CDownloadSender::Cancel() {
     cancel_ = true;
@@ -39,6 +56,7 @@ void CDownloadSender::Run() {
             chunk.insert(chunk.end(), kxfr.begin(), kxfr.end());
         }
         if (chunk.size() < kChunk && frame < total) continue;
+        while (faults_->silent && !cancel_) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         auto connection = connection_.lock();
         if (!connection || !connection->WaitForRoom(kQueueLimit, cancel_)) return;
         if (!chunk.empty()) connection->Push(wire::CWireMessage::Build(wire::kDownloadData, id_, chunk), false);

@@ -10,12 +10,14 @@
 #include "CClipLibrary.h"
 
 class CDeviceConnection;
+struct DeviceFaults;
 
 class CDownloadSender {
 public:
     // `totalBytes` goes out first, as a progress message, so the client knows it before any data.
+    // A device gone silent (`faults`) holds the download where it is.
     CDownloadSender(std::shared_ptr<const Clip> clip, uint32_t id, std::weak_ptr<CDeviceConnection> connection,
-                    int64_t start, int64_t end, uint32_t totalBytes);
+                    int64_t start, int64_t end, uint32_t totalBytes, const DeviceFaults* faults);
     ~CDownloadSender();
     void Start();
     void Cancel();
@@ -31,6 +33,7 @@ private:
     std::weak_ptr<CDeviceConnection> connection_;
     const int64_t start_, end_;
     const uint32_t totalBytes_;
+    const DeviceFaults* faults_;
     std::atomic<bool> cancel_{false};
     std::thread thread_;
 };

@@ -4,13 +4,21 @@
 
 #include "CDeviceConnection.h"
 #include "CKxFrameWriter.h"
+#include "DeviceFaults.h"
 #include "NetSdkModule.h"
 #include "wire/CByteWriter.h"
 #include "wire/CWireMessage.h"
 
 CPlaybackSource::CPlaybackSource(std::shared_ptr<const Clip> clip, uint32_t id,
-                                 std::weak_ptr<CDeviceConnection> connection, int64_t start, int64_t end, bool byFile)
-    : clip_(std::move(clip)), id_(id), connection_(std::move(connection)), start_(start), end_(end), byFile_(byFile) {}
+                                 std::weak_ptr<CDeviceConnection> connection, int64_t start, int64_t end, bool byFile,
+                                 const DeviceFaults* faults)
+    : clip_(std::move(clip)),
+      id_(id),
+      connection_(std::move(connection)),
+      start_(start),
+      end_(end),
+      byFile_(byFile),
+      faults_(faults) {}
 
 uint64_t CPlaybackSource::TotalFrames() const {
     return static_cast<uint64_t>(end_ - start_) * static_cast<uint64_t>(clip_->spec.fps);
@@ -75,7 +83,7 @@ int64_t CPlaybackSource::Pump(int64_t nowMs) {
     if (!connection || !connection->Alive()) return -1;
     std::lock_guard<std::mutex> lock(mutex_);
     if (ended_) return -1;
-    if (paused_) return nowMs + 200;
+    if (paused_ || faults_->silent) return nowMs + 200;
     if (baseMs_ < 0 || nowMs - Due(frame_) > 1000) Rebase(nowMs);
     const uint64_t total = TotalFrames();
     // Keep the send queue short so that pause and seek act at once.

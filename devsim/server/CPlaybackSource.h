@@ -12,11 +12,14 @@
 
 class CDeviceConnection;
 
+struct DeviceFaults;
+
 class CPlaybackSource : public CMediaSource {
 public:
     // byFile: progress and seek in bytes of the file; otherwise in seconds of the span.
+    // A device gone silent (`faults`) holds the playback where it is.
     CPlaybackSource(std::shared_ptr<const Clip> clip, uint32_t id, std::weak_ptr<CDeviceConnection> connection,
-                    int64_t start, int64_t end, bool byFile);
+                    int64_t start, int64_t end, bool byFile, const DeviceFaults* faults);
     int64_t Pump(int64_t nowMs) override;
     // Device playback control: 0 pause, 1 resume, 2 seek, 3 faster, 4 slower. 1 ok, or an error.
     int Control(int code, int value);
@@ -40,6 +43,7 @@ private:
     std::weak_ptr<CDeviceConnection> connection_;
     const int64_t start_, end_;
     const bool byFile_;
+    const DeviceFaults* faults_;
     std::mutex mutex_;
     uint64_t frame_ = 0;          // next frame to send, counted from the span's start
     uint64_t baseFrame_ = 0;      // frame sent at baseMs_

@@ -304,7 +304,8 @@ int CRequestHandler::PlaybackOpen(CByteReader& in, Payload* out) {
     Span span;
     int status = OpenSpan(in, &span);
     if (status != 0) return status;
-    auto source = std::make_shared<CPlaybackSource>(span.clip, span.id, connection_, span.start, span.end, span.byFile);
+    auto source = std::make_shared<CPlaybackSource>(span.clip, span.id, connection_, span.start, span.end, span.byFile,
+                                                     &device_.Faults());
     {
         std::lock_guard<std::mutex> lock(mutex_);
         playbacks_[span.id] = source;
@@ -347,7 +348,8 @@ int CRequestHandler::DownloadOpen(CByteReader& in, Payload* out) {
     if (status != 0) return status;
     const uint64_t spanBytes = device_.Recordings().SpanBytes(span.channel, span.start, span.end);
     const uint32_t bytes = static_cast<uint32_t>(spanBytes > 0xFFFFFFFEu ? 0xFFFFFFFEu : spanBytes);
-    auto sender = std::make_unique<CDownloadSender>(span.clip, span.id, connection_, span.start, span.end, bytes);
+    auto sender = std::make_unique<CDownloadSender>(span.clip, span.id, connection_, span.start, span.end, bytes,
+                                                     &device_.Faults());
     CDownloadSender* started = sender.get();
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -418,7 +420,7 @@ int CRequestHandler::UpgradeOpen(CByteReader& in, Payload* /*out*/) {
     uint32_t id = 0, type = 0, length = 0;
     if (!in.U32(&id) || !in.U32(&type) || !in.U32(&length)) return kMalformed;
     if (IdInUse(id)) return NET_SDK_ERR_BAD_ARGUMENT;
-    auto source = std::make_shared<CUpgradeSource>(id, connection_);
+    auto source = std::make_shared<CUpgradeSource>(id, connection_, &device_.Faults());
     afterAnswer_ = [this, source] { device_.Pump().Add(source); };
     return 0;
 }

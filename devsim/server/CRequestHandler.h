@@ -29,6 +29,7 @@ public:
     void Handle(const wire::CWireMessage& request);
     // Stops every stream, playback and download of the connection. Idempotent.
     void Shutdown();
+    bool LoggedIn() const { return loggedIn_; }
 
 private:
     using Payload = std::vector<uint8_t>;

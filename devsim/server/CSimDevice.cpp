@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 #include <unistd.h>
 
 #include "CDeviceConnection.h"
@@ -52,21 +53,41 @@ CPtzState* CSimDevice::Ptz(int channel) {
 }
 
 void CSimDevice::AcceptLoop() {
+    bool outOfDescriptors = false;
     while (!stop_) {
         int fd = wire::CTcpSocket::Accept(listenFd_, 200);
-        if (fd == -2) {
-            Reap();
+        // Ended connections give their descriptors back before the next one is taken.
+        Reap();
+        if (fd == -2) continue;
+        if (fd < 0) {
+            // Out of descriptors (or a passing error): the client waits in the backlog until
+            // connections end; the device never stops accepting.
+            if (fd == wire::CTcpSocket::kNoDescriptor && !outOfDescriptors)
+                platform::OutputDebugString("rurivi-devsim: device " + spec_.name + ": out of file descriptors");
+            outOfDescriptors = fd == wire::CTcpSocket::kNoDescriptor;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
         }
-        if (fd < 0) break;
-        auto connection = std::make_shared<CDeviceConnection>(fd, this);
-        // Listed before it answers anything, so that a drop right after the login reaches it.
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            connections_.push_back(connection);
-        }
-        connection->Start();
+        outOfDescriptors = false;
+        Admit(fd);
     }
+}
+
+void CSimDevice::Admit(int fd) {
+    if (ConnectionCount() >= kMaxConnections) {
+        platform::OutputDebugString("rurivi-devsim: device " + spec_.name + ": connection refused, too many clients");
+        close(fd);
+        return;
+    }
+    auto connection = std::make_shared<CDeviceConnection>(fd, this);
+    // Listed before it answers anything, so that a drop right after the login reaches it.
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        connections_.push_back(connection);
+    }
+    if (connection->Start()) return;
+    platform::OutputDebugString("rurivi-devsim: device " + spec_.name + ": no thread for a new connection, refused");
+    // Reaped (and closed) with the others that ended.
 }
 
 void CSimDevice::Reap() {
@@ -116,11 +137,15 @@ void CSimDevice::DropConnections() {
 void CSimDevice::RestartSoon() {
     std::lock_guard<std::mutex> lock(restartMutex_);
     if (restarter_.joinable()) restarter_.join();
-    restarter_ = std::thread([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        platform::OutputDebugString("rurivi-devsim: device " + spec_.name + " restarts");
-        DropConnections();
-    });
+    try {
+        restarter_ = std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            platform::OutputDebugString("rurivi-devsim: device " + spec_.name + " restarts");
+            DropConnections();
+        });
+    } catch (const std::system_error&) {
+        DropConnections();  // no thread to wait with: restart at once
+    }
 }
 
 size_t CSimDevice::ConnectionCount() {

@@ -49,8 +49,12 @@ public:
     // Registration of the connections that opened the alarm channel.
     void SetAlarmListener(const std::shared_ptr<CDeviceConnection>& connection, bool listening);
 
+    static constexpr size_t kMaxConnections = 1024;
+
 private:
     void AcceptLoop();
+    // Takes a new client, unless the device has as many as it serves.
+    void Admit(int fd);
     void Reap();
 
     DeviceSpec spec_;

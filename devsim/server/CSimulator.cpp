@@ -75,7 +75,13 @@ bool CSimulator::StartServers(std::string* error) {
 
 void CSimulator::PublishIdentities() {
     std::vector<SimCloudIdentity> identities;
-    for (auto& device : Devices()) {
+    std::vector<std::shared_ptr<CSimDevice>> devices;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& entry : devices_) devices.push_back(entry.second);
+    }
+    // Offline devices too: the servers know them and answer that they cannot be reached.
+    for (auto& device : devices) {
         const DeviceSpec& s = device->Spec();
         if (s.p2pId.empty()) continue;
         identities.push_back(SimCloudIdentity{s.p2pId, s.address, device->Port(), s.user, s.password, s.online});

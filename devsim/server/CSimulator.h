@@ -38,6 +38,7 @@ public:
     std::vector<std::shared_ptr<CSimDevice>> Devices();
 
     uint16_t SearchPort() const { return searchPort_; }
+    CAccountService* Accounts() { return accounts_.get(); }
     uint16_t AccountPort() const;
     uint16_t P2PPort() const;
     uint16_t StatePort() const;

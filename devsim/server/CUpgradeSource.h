@@ -7,10 +7,11 @@
 #include "CStreamPump.h"
 
 class CDeviceConnection;
+struct DeviceFaults;
 
 class CUpgradeSource : public CMediaSource {
 public:
-    CUpgradeSource(uint32_t id, std::weak_ptr<CDeviceConnection> connection);
+    CUpgradeSource(uint32_t id, std::weak_ptr<CDeviceConnection> connection, const DeviceFaults* faults);
     int64_t Pump(int64_t nowMs) override;
 
     static constexpr uint32_t kSteps = 100;
@@ -18,6 +19,7 @@ public:
 
 private:
     const uint32_t id_;
+    const DeviceFaults* faults_;
     std::weak_ptr<CDeviceConnection> connection_;
     uint32_t step_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 
 #include "CControlServer.h"
 #include "CDeviceFile.h"
@@ -30,6 +31,15 @@ bool PortArgument(const char* text, uint16_t* port) {
     if (!end || *end || value < 0 || value > 65535) return false;
     *port = static_cast<uint16_t>(value);
     return true;
+}
+
+// Every client connection is a descriptor: take all the process may have.
+void RaiseOpenFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        std::fprintf(stderr, "rurivi-devsim: cannot raise the open-file limit\n");
 }
 
 int Usage() {
@@ -66,6 +76,7 @@ int main(int argc, char** argv) {
     if (searchPort >= 0) spec.searchPort = static_cast<uint16_t>(searchPort);
     if (accountPort >= 0) spec.accountPort = static_cast<uint16_t>(accountPort);
     std::signal(SIGPIPE, SIG_IGN);
+    RaiseOpenFileLimit();
 
     CSimulator simulator(spec);
     if (!simulator.Start(&error)) {

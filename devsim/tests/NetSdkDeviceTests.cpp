@@ -19,7 +19,12 @@
 #include "support/CDevSimProcess.h"
 #include "support/CNetSdkBinding.h"
 #include "support/CTestDecoder.h"
+#include "wire/CByteWriter.h"
 #include "wire/CKxFrameParser.h"
+#include "wire/CTcpSocket.h"
+#include "wire/CWireMessage.h"
+#include "wire/CWireReader.h"
+#include "wire/WireProtocol.h"
 
 namespace {
 
@@ -38,6 +43,13 @@ const char* kWorld = R"(<DevSim>
     <Channel index="0" name="Yard" colour="#3050C0"/>
   </Device>
   <Device name="victim" address="127.0.0.33" user="admin" password="v" type="2" analog="1" main="160x120" sub="160x120"/>
+  <Device name="gone" address="127.0.0.35" password="g" type="2" analog="1" p2pId="P2P-GONE" online="0"
+          main="160x120" sub="160x120"/>
+  <Device name="pw32" address="127.0.0.36" password="0123456789abcdef0123456789ABCDEF" type="2" analog="1"
+          main="160x120" sub="160x120"/>
+  <Device name="pw31" address="127.0.0.37" password="0123456789abcdef0123456789ABCDE" type="2" analog="1"
+          main="160x120" sub="160x120"/>
+  <Account kind="dana" user="dana64" password="0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"/>
   <Account kind="dana" user="dana" password="dana-pw">
     <Device id="P2P-1" name="Front" type="2"/>
     <Device id="P2P-2" name="Back" type="1"/>
@@ -349,10 +361,15 @@ TEST_F(NetSdkDeviceTest, MalformedFramesAreDroppedAndTheStreamGoesOn) {
     int64_t stream = sdk_->streamOpen(handle, &request, 5000);
     ASSERT_NE(stream, 0);
     ASSERT_EQ(sdk_->setDataCallback(stream, &StreamCollector::OnData, &collector), 1);
+    testing::internal::CaptureStderr();
     ASSERT_EQ(simulator_->Control("fault nvr malformed 5")[0], "OK");
     ASSERT_TRUE(collector.frames.WaitFor(30));
     sdk_->removeDataCallback(stream, &StreamCollector::OnData, &collector);
     sdk_->streamClose(stream);
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
+    size_t dropped = 0;
+    for (size_t at = 0; (at = diagnostics.find("malformed frame dropped", at)) != std::string::npos; ++at) ++dropped;
+    EXPECT_EQ(dropped, 5u) << "the damaged frames did not arrive, or were not dropped";
     for (const auto& frame : collector.frames.items)
         EXPECT_TRUE(wire::CKxFrameParser::Parse(frame.data(), frame.size(), nullptr));
     sdk_->logout(handle);
@@ -376,7 +393,7 @@ TEST_F(NetSdkDeviceTest, DroppedConnectionReachesTheMessageCallback) {
     EXPECT_EQ(sdk_->logout(handle), 1);
 }
 
-TEST_F(NetSdkDeviceTest, SilentDeviceTimesOut) {
+TEST_F(NetSdkDeviceTest, LateAnswerTimesOutAndIsDropped) {
     NET_SDK_DEVICEINFO info{};
     int error = 0;
     int64_t handle = Login("victim", "v", &info, &error);
@@ -425,7 +442,7 @@ TEST_F(NetSdkDeviceTest, LanSearchFindsEveryDevice) {
     int bytes = 0;
     ASSERT_EQ(sdk_->lanSearch(answers.data(), 31200, &bytes, 1500, "127.0.0.1", 34569), 1);
     ASSERT_EQ(bytes % 312, 0);
-    ASSERT_EQ(bytes / 312, 3);
+    ASSERT_EQ(bytes / 312, 5);  // every online device
     std::set<uint32_t> ports;
     for (int i = 0; i < bytes / 312; ++i) ports.insert(answers[static_cast<size_t>(i)].port);
     EXPECT_EQ(ports.count(static_cast<uint32_t>(simulator_->Find("nvr").port)), 1u);
@@ -543,6 +560,34 @@ struct PlaybackCollector {
     }
 };
 
+TEST_F(NetSdkDeviceTest, SilentDeviceAnswersNothingAndHoldsItsPlayback) {
+    NET_SDK_DEVICEINFO info{};
+    int error = 0;
+    int64_t handle = Login("victim", "v", &info, &error);
+    ASSERT_NE(handle, 0);
+    const int64_t start = ((static_cast<int64_t>(std::time(nullptr)) - 86400) / 1800) * 1800 + 60;
+    SDK_TIME_COND condition{};
+    condition.start = LocalTime(start);
+    condition.end = LocalTime(start + 60);
+    PlaybackCollector playback;
+    int64_t session = sdk_->playbackByTime(handle, &condition, &PlaybackCollector::OnData, &playback,
+                                           &PlaybackCollector::OnProgress, &playback);
+    ASSERT_NE(session, 0);
+    ASSERT_TRUE(playback.frames.WaitFor(5));
+    ASSERT_EQ(simulator_->Control("fault victim silent on")[0], "OK");
+    uint8_t buffer[408];
+    int returned = 0;
+    EXPECT_EQ(sdk_->configRead(handle, 17, 0, buffer, 408, &returned, 500), NET_SDK_ERR_TIMEOUT);
+    const size_t held = playback.frames.Count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_LE(playback.frames.Count(), held + 2) << "the playback went on through the silence";
+    simulator_->Control("fault victim silent off");
+    EXPECT_TRUE(playback.frames.WaitFor(held + 10));
+    EXPECT_EQ(sdk_->configRead(handle, 17, 0, buffer, 408, &returned, 3000), 408);
+    sdk_->playbackStop(session);
+    sdk_->logout(handle);
+}
+
 TEST_F(NetSdkDeviceTest, PlaybackAndDownloadOfATimeSpan) {
     int64_t handle = LoginNvr();
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
@@ -637,6 +682,16 @@ TEST_F(NetSdkDeviceTest, LoginThroughTheP2PPortServer) {
     close(session);
 }
 
+TEST_F(NetSdkDeviceTest, P2PPortServerTellsAnOfflineDeviceFromAnUnknownId) {
+    int session = -1;
+    auto answers = CDevSimProcess::Converse(simulator_->P2PPort(),
+                                            {"HELLO p2p p2p-pw", "MAP P2P-GONE 1", "MAP P2P-NOBODY 1"}, &session);
+    close(session);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[1], "ERR 63112");
+    EXPECT_EQ(answers[2], "ERR 63101");
+}
+
 TEST_F(NetSdkDeviceTest, PlaybackAndDownloadOfARecordFile) {
     int64_t handle = LoginNvr();
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
@@ -719,6 +774,104 @@ TEST_F(NetSdkDeviceTest, DanaleAccountListsItsDevices) {
     EXPECT_STREQ(devices[1].name, "Back");
     EXPECT_EQ(devices[1].deviceType, 1u);
     EXPECT_EQ(sdk_->danaList(devices.data(), 2, 40), 0);
+}
+
+TEST_F(NetSdkDeviceTest, PasswordsAreComparedWhole) {
+    const std::string full32 = "0123456789abcdef0123456789ABCDEF";
+    const std::string full31 = full32.substr(0, 31);
+    struct Case {
+        const char* device;
+        std::string password;
+        int expected;   // 0 logged in, else the error
+    } cases[] = {
+        {"pw32", full32, 0},
+        {"pw32", full32.substr(0, 31) + "X", NET_SDK_ERR_WRONG_PASSWORD},
+        {"pw32", full32 + "X", NET_SDK_ERR_WRONG_PASSWORD},
+        {"pw31", full31, 0},
+        {"pw31", full31 + "X", NET_SDK_ERR_WRONG_PASSWORD},
+    };
+    for (const Case& c : cases) {
+        NET_SDK_DEVICEINFO info{};
+        int error = 256;
+        int64_t handle = Login(c.device, c.password, &info, &error);
+        EXPECT_EQ(handle != 0 ? 0 : error, c.expected) << c.device << " " << c.password;
+        if (handle) sdk_->logout(handle);
+    }
+}
+
+TEST_F(NetSdkDeviceTest, AccountPasswordsAreComparedWhole) {
+    const std::string full64 = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+    struct Case {
+        std::string password;
+        int loggedIn;
+    } cases[] = {{full64, 1}, {full64.substr(0, 63) + "X", 0}, {full64 + "X", 0}, {full64.substr(0, 63), 0}};
+    for (const Case& c : cases) {
+        int code = -1;
+        EXPECT_EQ(sdk_->danaLogin("dana64", c.password.c_str(), &code), c.loggedIn) << c.password;
+        EXPECT_EQ(code, c.loggedIn ? 0 : 2) << c.password;
+    }
+}
+
+TEST_F(NetSdkDeviceTest, DevicesListenOnLoopbackOnly) {
+    for (const char* address : {"0.0.0.0", "192.168.1.10", "localhost"}) {
+        auto answer = simulator_->Control(std::string("add-device <Device name=\"wide\" address=\"") + address +
+                                          "\" password=\"w\" analog=\"1\" main=\"160x120\" sub=\"160x120\"/>");
+        ASSERT_FALSE(answer.empty());
+        EXPECT_EQ(answer[0].rfind("ERR", 0), 0u) << address << ": " << answer[0];
+        simulator_->Control("remove-device wide");
+    }
+}
+
+// One request to the account service on a connection of its own; the answer's status.
+int AccountRequest(int port, uint16_t type, const std::vector<uint8_t>& body) {
+    wire::CTcpSocket socket;
+    if (socket.Connect("127.0.0.1", static_cast<uint16_t>(port), 2000) != wire::CTcpSocket::kConnected) return -1;
+    auto request = wire::CWireMessage::Build(type, 1, body);
+    if (socket.SendAll(request.data(), request.size(), 2000) != wire::CTcpSocket::kSent) return -1;
+    wire::CWireReader reader("test");
+    uint8_t buffer[4096];
+    wire::CWireMessage answer;
+    while (!reader.Next(&answer)) {
+        long got = socket.Receive(buffer, sizeof(buffer), 3000);
+        if (got <= 0) return -1;
+        reader.Feed(buffer, static_cast<size_t>(got));
+    }
+    int32_t status = -1;
+    if (answer.body.size() >= 4) std::memcpy(&status, answer.body.data(), 4);
+    return status;
+}
+
+TEST_F(NetSdkDeviceTest, AccountCodesAreCheckedAndDeviceEditsNeedTheirLogin) {
+    // A password reset takes the code the service sent, once.
+    ASSERT_EQ(sdk_->forgetPassword("dana"), 0);
+    EXPECT_EQ(sdk_->forgetPasswordCheck("dana", "000000", "taken-over"), 5);
+    auto code = simulator_->Control("code dana");
+    ASSERT_EQ(code[0].rfind("OK ", 0), 0u) << code[0];
+    EXPECT_EQ(sdk_->forgetPasswordCheck("dana", code[0].substr(3).c_str(), "dana-pw2"), 0);
+    EXPECT_EQ(sdk_->forgetPasswordCheck("dana", code[0].substr(3).c_str(), "again"), 5);
+    int status = -1;
+    EXPECT_EQ(sdk_->danaLogin("dana", "dana-pw", &status), 0);
+    ASSERT_EQ(sdk_->danaLogin("dana", "dana-pw2", &status), 1);
+    // So does a registration.
+    ASSERT_EQ(sdk_->registerAccount("newcomer"), 0);
+    EXPECT_EQ(sdk_->registerCheck("newcomer", "123456", "pw"), 5);
+    code = simulator_->Control("code newcomer");
+    ASSERT_EQ(code[0].rfind("OK ", 0), 0u);
+    EXPECT_EQ(sdk_->registerCheck("newcomer", code[0].substr(3).c_str(), "pw"), 0);
+    EXPECT_EQ(sdk_->danaLogin("newcomer", "pw", &status), 1);
+    // Another client that never logged in cannot edit the devices of whoever did.
+    wire::CByteWriter body;
+    body.U32(wire::kActionAddDevice).Field("", wire::kCloudSessionField);
+    body.Text("P2P-EVIL", wire::kCloudActionText).Text("Evil", wire::kCloudActionText).Text("", wire::kCloudActionText);
+    body.U32(0);
+    EXPECT_EQ(AccountRequest(simulator_->AccountPort(), wire::kCloudAction, body.Data()), 6);
+    // The logged-in client can.
+    EXPECT_EQ(sdk_->addCloudDevice("P2P-NEW", "New"), 0);
+    std::vector<NET_SDK_DANA_DEVICE> devices(40);
+    ASSERT_EQ(sdk_->danaList(devices.data(), 0, 40), 1);
+    EXPECT_STREQ(devices[0].cloudId, "P2P-NEW");
+    ASSERT_EQ(sdk_->danaLogin("dana", "dana-pw2", &status), 1);
+    EXPECT_EQ(sdk_->danaList(devices.data(), 0, 40), 2);
 }
 
 }  // namespace

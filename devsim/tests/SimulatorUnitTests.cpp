@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
+#include <ctime>
+#include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "CDeviceFile.h"
+#include "CDefaultRecords.h"
 #include "CDeviceRecordStore.h"
 #include "NetSdkModule.h"
 #include "wire/CWireReader.h"
@@ -48,6 +53,9 @@ TEST(DeviceFileTest, BadFilesAreRefusedWithAReason) {
         "<DevSim><Device address=\"127.0.0.1\"/></DevSim>",             // no name
         "<DevSim><Device name=\"x\" port=\"70000\"/></DevSim>",         // port out of range
         "<DevSim><Device name=\"x\" analog=\"40\" digital=\"40\"/></DevSim>",  // too many channels
+        "<DevSim><Device name=\"x\" address=\"0.0.0.0\"/></DevSim>",              // every interface
+        "<DevSim><Device name=\"x\" address=\"10.1.2.3\"/></DevSim>",             // not this machine
+        "<DevSim><Device name=\"x\" password=\"0123456789abcdef0123456789abcdefX\"/></DevSim>",  // 33 bytes
     };
     for (const char* text : bad) {
         SimulatorSpec spec;
@@ -110,6 +118,81 @@ TEST(DeviceRecordStoreTest, DeviceWideRecordsKeepTheirLengthAndRestartRule) {
     ASSERT_EQ(store.Write(240, 0, odd.data(), odd.size()), 1);
     ASSERT_EQ(store.Read(240, 0, 3, &out), 3);
     EXPECT_EQ(out, odd);
+}
+
+// A recorder with an analog and two digital channels.
+DeviceSpec Recorder() {
+    SimulatorSpec spec;
+    std::string error;
+    CDeviceFile::Parse("<DevSim><Device name=\"r\" type=\"1\" analog=\"1\" digital=\"2\" alarmIn=\"2\""
+                       " main=\"640x360\"><Channel index=\"2\" name=\"Gate\"/></Device></DevSim>",
+                       &spec, &error);
+    return spec.devices.at(0);
+}
+
+uint32_t U32At(const std::vector<uint8_t>& record, size_t offset) {
+    uint32_t value = 0;
+    if (offset + 4 <= record.size()) std::memcpy(&value, record.data() + offset, 4);
+    return value;
+}
+
+std::string TextAt(const std::vector<uint8_t>& record, size_t offset, size_t width) {
+    if (offset + width > record.size()) return "";
+    const char* start = reinterpret_cast<const char*>(record.data() + offset);
+    return std::string(start, strnlen(start, width));
+}
+
+TEST(DefaultRecordsTest, RecordsHoldWhatSuchADeviceWouldReport) {
+    CDeviceRecordStore store(Recorder());
+    struct Case {
+        int command, channel;
+        size_t size;
+        std::function<bool(const std::vector<uint8_t>&)> holds;
+        const char* what;
+    } cases[] = {
+        {9, 0, 252, [](const auto& r) { return U32At(r, 8) && U32At(r, 16) == 2 && U32At(r, 64) && U32At(r, 88) &&
+                                               (U32At(r, 236) & 0x20000); }, "capabilities"},
+        {135, 0, 36, [](const auto& r) { return r[3] != 0; }, "short capabilities"},
+        {10, 0, 4692, [](const auto& r) { return U32At(r, 0) == 3 && U32At(r, 64) != 0; }, "full capabilities"},
+        {1, -1, 921364, [](const auto& r) { return U32At(r, 421200) == 1 && TextAt(r, 421204 + 8196, 32) == "admin" &&
+                                                   U32At(r, 8196) == 2; }, "user table"},
+        {92, -1, 520, [](const auto& r) { return TextAt(r, U32At(r, 516) * 32, 32) == "640*360" &&
+                                                 U32At(r, 512) >= 2; }, "picture sizes"},
+        {106, 2, 2952, [](const auto& r) { return U32At(r, 20) == 1 && r[24] == 1 &&
+                                                  TextAt(r, 24 + 129, 64).rfind("192.168.", 0) == 0 &&
+                                                  TextAt(r, 24 + 660, 32) == "Gate"; }, "digital source (106)"},
+        {79, 1, 2296, [](const auto& r) { return U32At(r, 20) == 1 && TextAt(r, 24 + 212, 32) == "CH2"; },
+         "digital source (79)"},
+        {106, 0, 2952, [](const auto& r) { return U32At(r, 20) == 0; }, "the analog channel has no source"},
+        {19, 0, 396, [](const auto& r) { return U32At(r, 8) == 640 && U32At(r, 12) == 360 && U32At(r, 16) == 25; },
+         "encoding"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> out;
+        ASSERT_EQ(store.Read(c.command, c.channel, c.size, &out), static_cast<int>(c.size)) << c.what;
+        EXPECT_TRUE(c.holds(out)) << c.what;
+    }
+}
+
+int64_t ClockOf(CDeviceRecordStore& store) {
+    std::vector<uint8_t> out;
+    int64_t when = 0;
+    EXPECT_EQ(store.Read(18, 0, 192, &out), 192);
+    EXPECT_TRUE(CDefaultRecords::ReadClock(out, &when));
+    return when;
+}
+
+TEST(DefaultRecordsTest, DeviceClockRunsAndKeepsWhatWasSet) {
+    CDeviceRecordStore store(FourChannels());
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    EXPECT_NEAR(ClockOf(store), now, 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_GE(ClockOf(store), now + 1) << "the clock stood still";
+    // Set an hour ahead (command 45, 32 bytes): the clock goes on from there.
+    std::vector<uint8_t> set(32, 0);
+    CDefaultRecords::PutClock(&set, now + 3600);
+    ASSERT_GT(store.Write(45, -1, set.data(), set.size()), 0);
+    EXPECT_NEAR(ClockOf(store), now + 3600 + 1, 2);
 }
 
 std::vector<uint8_t> Message(uint16_t type, uint32_t sequence, size_t bodySize) {

@@ -1,5 +1,5 @@
 // Paths reach the play library as file-system (UTF-8) bytes: valid characters whole, broken bytes dropped,
-// long paths cut at a character boundary inside the 2,048-byte buffer.
+// long paths cut at a character boundary inside the 2,048-byte buffer (and refused for recording).
 #include "WrapperUnderTest.h"
 
 #include <vector>
@@ -60,7 +60,14 @@ TEST_F(PathConversion, LongPathsAreCutInsideTheBuffer)
     };
     for (const PathCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(PLAYAPI(wrapper, PlayApi_StartDataRecord)(3, c.input.c_str(), 2));
-        EXPECT_EQ(play.TakeLog(), "83(3," + Quoted(c.expected) + ",4)");
+        EXPECT_TRUE(PLAYAPI(wrapper, PlayApi_OpenFile)(3, c.input.c_str()));
+        EXPECT_EQ(play.TakeLog(), "1(3," + Quoted(c.expected) + ")");
+        // A recording would go under the cut name: refused, nothing asked of the library.
+        EXPECT_FALSE(PLAYAPI(wrapper, PlayApi_StartDataRecord)(3, c.input.c_str(), 2));
+        EXPECT_EQ(play.TakeLog(), "");
     }
+    // A path that just fits records.
+    const std::string fits(2046, 'c');
+    EXPECT_TRUE(PLAYAPI(wrapper, PlayApi_StartDataRecord)(3, fits.c_str(), 2));
+    EXPECT_EQ(play.TakeLog(), "83(3," + Quoted(fits) + ",4)");
 }

@@ -13,6 +13,23 @@
 #include <memory>
 #include <thread>
 
+#include <X11/Xlib.h>  // after gtest: its macros would clash
+
+namespace {
+// Xvfb resets when its last client leaves; the play library's connections last only as long as the
+// windows it draws into, so one stays open for the whole run.
+struct ServerHeld {
+    ServerHeld() : display(XOpenDisplay(nullptr)) {}
+    ~ServerHeld()
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+    Display* display;
+};
+const ServerHeld g_serverHeld;
+}  // namespace
+
 namespace {
 
 constexpr int kWidth = 320;

@@ -1,5 +1,9 @@
 #include "MediaProbe.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -7,6 +11,73 @@ extern "C" {
 }
 
 namespace playsdk_test {
+
+namespace {
+std::vector<std::string> OutputLines(const std::string& command) {
+    std::vector<std::string> lines;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return lines;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        lines.push_back(text);
+    }
+    pclose(pipe);
+    return lines;
+}
+
+uint64_t BigEndian(const uint8_t* p, int bytes) {
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = v << 8 | p[i];
+    return v;
+}
+}  // namespace
+
+IndependentReading ReadWithFfmpeg(const std::string& path) {
+    IndependentReading reading;
+    const std::string quoted = "'" + path + "'";
+    for (const std::string& line :
+         OutputLines("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                     "stream=codec_name,nb_read_frames:format=duration -of default=nw=1 " + quoted + " 2>/dev/null")) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (key == "codec_name") reading.codec = value, reading.read = true;
+        if (key == "nb_read_frames") reading.frames = std::atoi(value.c_str());
+        if (key == "duration") reading.seconds = std::atof(value.c_str());
+    }
+    // Pictures pass at their own times: no frame-rate conversion that could complain on its own.
+    reading.errorLines = int(OutputLines("ffmpeg -nostdin -v error -i " + quoted + " -fps_mode passthrough -enc_time_base 1:1000 -f null - 2>&1").size());
+    return reading;
+}
+
+double Mp4HeaderSeconds(const std::string& path) {
+    const std::vector<uint8_t> bytes = ReadFile(path);
+    // Top-level boxes to moov, then its mvhd.
+    for (size_t at = 0; at + 8 <= bytes.size();) {
+        const uint64_t size = BigEndian(&bytes[at], 4);
+        const std::string type(bytes.begin() + long(at) + 4, bytes.begin() + long(at) + 8);
+        if (size < 8 || at + size > bytes.size()) return -1;
+        if (type == "moov") {
+            for (size_t in = at + 8; in + 8 <= at + size;) {
+                const uint64_t inner = BigEndian(&bytes[in], 4);
+                if (inner < 8) return -1;
+                if (std::string(bytes.begin() + long(in) + 4, bytes.begin() + long(in) + 8) == "mvhd") {
+                    const uint8_t* box = &bytes[in + 8];
+                    const bool wide = box[0] == 1;
+                    const uint64_t scale = BigEndian(box + (wide ? 20 : 12), 4);
+                    const uint64_t duration = BigEndian(box + (wide ? 24 : 16), wide ? 8 : 4);
+                    return scale ? double(duration) / double(scale) : -1;
+                }
+                in += inner;
+            }
+            return -1;
+        }
+        at += size;
+    }
+    return -1;
+}
 
 VideoFileInfo ProbeVideoFile(const std::string& path) {
     VideoFileInfo info;

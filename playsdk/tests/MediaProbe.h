@@ -17,6 +17,19 @@ struct VideoFileInfo {
 };
 VideoFileInfo ProbeVideoFile(const std::string& path);
 
+// What FFmpeg's own tools make of a file: ffprobe counting decoded pictures, ffmpeg decoding it all.
+struct IndependentReading {
+    bool read = false;
+    std::string codec;
+    int frames = 0;            // pictures decoded by ffprobe
+    double seconds = 0;        // the file's duration as ffprobe gives it
+    int errorLines = 0;        // what ffmpeg complains about while decoding everything
+};
+IndependentReading ReadWithFfmpeg(const std::string& path);
+
+// The duration an MP4's movie header gives (what players that read only the header show); -1 without one.
+double Mp4HeaderSeconds(const std::string& path);
+
 struct ImageInfo {
     bool decoded = false;
     int width = 0;

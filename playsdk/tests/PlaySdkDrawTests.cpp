@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
 
 #include "PlaySdkModule.h"
 #include "TestMedia.h"
@@ -50,6 +54,17 @@ private:
 };
 
 const Rgb kRed{220, 30, 30}, kBlue{30, 40, 220}, kGreen{30, 200, 60};
+
+// Xvfb starts afresh whenever its last client leaves, refusing connections meanwhile; the library's
+// connections come and go with the windows it draws into, so the tests hold one for the whole run.
+class KeepServer : public ::testing::Environment {
+    void SetUp() override { display_ = XOpenDisplay(nullptr); }
+    void TearDown() override {
+        if (display_) XCloseDisplay(display_);
+    }
+    Display* display_ = nullptr;
+};
+const auto* const g_keepServer = ::testing::AddGlobalTestEnvironment(new KeepServer);
 
 }  // namespace
 
@@ -163,4 +178,86 @@ TEST(PlaySdkDraw, WindowThatGoesAwayStopsDrawingWithoutHarm) {
     const int before = port.pictures();
     port.feed();
     EXPECT_TRUE(WaitFor([&] { return port.pictures() > before; }));
+}
+
+namespace {
+// Three green pictures of a camera-sized stream, encoded once per size.
+const std::vector<uint8_t>& GreenStream(int width, int height) {
+    static std::map<std::pair<int, int>, std::vector<uint8_t>> streams;
+    auto& data = streams[{width, height}];
+    if (data.empty()) {
+        StreamSpec spec;
+        spec.width = width;
+        spec.height = height;
+        spec.frames = 3;
+        spec.colour = kGreen;
+        data = Concatenate(EncodeStream(spec));
+    }
+    return data;
+}
+}  // namespace
+
+// Every window size draws, down to a single pixel, from sources up to 4K: full screen, grid cells and thin strips.
+TEST(PlaySdkDraw, EveryWindowSizeDrawsFromLargeSources) {
+    struct Size {
+        int width, height;
+    };
+    const Size sources[] = {{1920, 1080}, {3840, 2160}};
+    const Size windows[] = {{1, 1},     {2, 2},     {3, 1},     {160, 90},  {240, 100}, {640, 150},
+                            {1920, 200}, {384, 216}, {320, 180}, {274, 154}, {1920, 1},  {1, 1080},
+                            {1920, 1080}};
+    uint32_t port = 100;
+    for (const Size& source : sources) {
+        const std::vector<uint8_t>& data = GreenStream(source.width, source.height);
+        for (const Size& size : windows) {
+            SCOPED_TRACE(std::to_string(source.width) + "x" + std::to_string(source.height) + " into " +
+                         std::to_string(size.width) + "x" + std::to_string(size.height));
+            TestWindow window(0, 0, size.width, size.height);
+            ASSERT_TRUE(window.ok());
+            ASSERT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
+            Counter counter;
+            ASSERT_EQ(1, Ordinal_26(port, &CountPictures, reinterpret_cast<uint64_t>(&counter)));
+            ASSERT_EQ(1, Ordinal_3(port, window.id()));
+            ASSERT_EQ(1, Ordinal_18(port, data.data(), uint32_t(data.size())));
+            EXPECT_TRUE(window.waitForColour(size.width / 2, size.height / 2, kGreen));
+            EXPECT_TRUE(window.waitForColour(size.width - 1, size.height - 1, kGreen));  // the right edge too
+            EXPECT_TRUE(WaitFor([&] { return counter.pictures >= 3; }));
+            Ordinal_4(port);
+            Ordinal_19(port);
+            ++port;
+        }
+    }
+}
+
+TEST(PlaySdkDraw, RandomResizesWhileDrawing) {
+    TestWindow window(0, 0, 640, 360);
+    ASSERT_TRUE(window.ok());
+    const std::vector<uint8_t>& data = GreenStream(1920, 1080);
+    ASSERT_EQ(1, Ordinal_17(120, nullptr, 0, 7680000));
+    Counter counter;
+    ASSERT_EQ(1, Ordinal_26(120, &CountPictures, reinterpret_cast<uint64_t>(&counter)));
+    ASSERT_EQ(1, Ordinal_3(120, window.id()));
+    std::atomic<bool> feeding{true};
+    std::thread feeder([&] {
+        while (feeding) {
+            Ordinal_18(120, data.data(), uint32_t(data.size()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::mt19937 random(7);
+    for (int i = 0; i < 150; ++i) {
+        // Mostly small and thin windows, where ratios are steepest.
+        const int width = 1 + int(random() % (i % 3 ? 300 : 1920));
+        const int height = 1 + int(random() % (i % 2 ? 120 : 1080));
+        window.resize(width, height);
+        std::this_thread::sleep_for(std::chrono::milliseconds(8));
+    }
+    window.resize(200, 100);
+    const int before = counter.pictures;
+    EXPECT_TRUE(WaitFor([&] { return counter.pictures > before + 2; }));
+    EXPECT_TRUE(window.waitForColour(100, 50, kGreen));
+    feeding = false;
+    feeder.join();
+    Ordinal_4(120);
+    Ordinal_19(120);
 }

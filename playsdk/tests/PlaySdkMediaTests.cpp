@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -111,6 +114,38 @@ TEST(PlaySdkPictures, CapturedJpegAndBmpDecodeToThePictureSize) {
     EXPECT_EQ(0, Ordinal_82(40, (dir + "/missing/folder/x.jpg").c_str(), PLAY_PIC_JPEG));
 }
 
+// Records `frames` on a fresh stream port; the stop's result.
+int Record(uint32_t port, const std::string& path, uint32_t type, const std::vector<std::vector<uint8_t>>& frames) {
+    EXPECT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
+    EXPECT_EQ(1, Ordinal_83(port, path.c_str(), type));
+    Feed(port, frames);
+    const int stopped = Ordinal_84(port);
+    Ordinal_19(port);
+    return stopped;
+}
+
+void SetStamp(std::vector<uint8_t>* frame, uint64_t ms) {
+    for (int i = 0; i < 8; ++i) (*frame)[16 + size_t(i)] = uint8_t(ms >> (8 * i));
+}
+
+// Plays `path` on a file port at sixteen times normal speed to its end; what the callbacks saw goes to `seen`.
+void PlayToEnd(uint32_t port, const std::string& path, Seen* seen) {
+    ASSERT_EQ(1, Ordinal_13(port, &OnFileEnd, reinterpret_cast<uint64_t>(seen)));
+    ASSERT_EQ(1, Ordinal_1(port, path.c_str()));
+    ASSERT_EQ(1, Ordinal_26(port, &OnDisplay, reinterpret_cast<uint64_t>(seen)));
+    for (int i = 0; i < 4; ++i) Ordinal_6(port);
+    ASSERT_EQ(1, Ordinal_3(port, 0));
+    EXPECT_TRUE(WaitFor([&] { return seen->fileEnds == 1; }));
+    Ordinal_4(port);
+    Ordinal_2(port);
+}
+
+struct Container {
+    const char* extension;
+    uint32_t type;
+};
+const Container kContainers[] = {{"mp4", PLAY_RECORD_MP4}, {"avi", PLAY_RECORD_AVI}};
+
 TEST(PlaySdkRecording, RecordingsReadBackWithTheirFramesAndDuration) {
     struct Case {
         const char* file;
@@ -119,7 +154,8 @@ TEST(PlaySdkRecording, RecordingsReadBackWithTheirFramesAndDuration) {
         const char* codec;
     } cases[] = {{"clip.mp4", PLAY_RECORD_MP4, false, "h264"},
                  {"clip265.mp4", PLAY_RECORD_MP4, true, "hevc"},
-                 {"clip.avi", PLAY_RECORD_AVI, false, "h264"}};
+                 {"clip.avi", PLAY_RECORD_AVI, false, "h264"},
+                 {"clip265.avi", PLAY_RECORD_AVI, true, "hevc"}};
     const std::string dir = MakeTempDir();
     uint32_t port = 41;
     for (const Case& c : cases) {
@@ -139,11 +175,120 @@ TEST(PlaySdkRecording, RecordingsReadBackWithTheirFramesAndDuration) {
         EXPECT_EQ(c.codec, info.codec);
         EXPECT_EQ(50, info.packets);
         EXPECT_NEAR(2.0, info.lastSeconds - info.firstSeconds + info.frameSeconds, 0.05);
+        const IndependentReading reading = ReadWithFfmpeg(path);
+        ASSERT_TRUE(reading.read);
+        EXPECT_EQ(c.codec, reading.codec);
+        EXPECT_EQ(50, reading.frames);
+        EXPECT_NEAR(2.0, reading.seconds, 0.05);
+        EXPECT_EQ(0, reading.errorLines);
+        if (c.type == PLAY_RECORD_MP4) EXPECT_NEAR(2.0, Mp4HeaderSeconds(path), 0.05);
+        // The library's own file port plays it.
+        Seen seen;
+        PlayToEnd(port + 10, path, &seen);
+        EXPECT_EQ(uint32_t(spec.startMs + 49 * 40), seen.last());
         ++port;
     }
     ASSERT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
     EXPECT_EQ(0, Ordinal_83(port, (dir + "/no/such/dir/x.mp4").c_str(), PLAY_RECORD_MP4));
     Ordinal_19(port);
+}
+
+// Frame times as cameras give them: a gap or an uneven start never stretches the file.
+TEST(PlaySdkRecording, EveryFrameKeepsItsOwnTime) {
+    StreamSpec spec;
+    spec.frames = 250;
+    spec.gop = 50;
+    const auto clip = EncodeStream(spec);
+    struct Case {
+        const char* name;
+        std::function<bool(size_t i, uint64_t* offsetMs)> time;  // false drops the frame
+        int frames;
+        double seconds;
+    } cases[] = {
+        {"one frame missing after the first", [](size_t i, uint64_t* t) { *t = i * 40; return i != 1; }, 249, 10.0},
+        {"the second frame 8 ms late", [](size_t i, uint64_t* t) { *t = i * 40 + (i == 1 ? 8 : 0); return true; }, 250, 10.0},
+        {"12.5 fps for 2 s, then 25 fps",
+         [](size_t i, uint64_t* t) { *t = i < 25 ? i * 80 : 2000 + (i - 25) * 40; return true; }, 250, 11.0},
+    };
+    const std::string dir = MakeTempDir();
+    uint32_t port = 70;
+    for (const Case& c : cases)
+        for (const Container& container : kContainers) {
+            SCOPED_TRACE(std::string(c.name) + " in " + container.extension);
+            std::vector<std::vector<uint8_t>> frames;
+            uint64_t lastOffset = 0;
+            for (size_t i = 0; i < clip.size(); ++i) {
+                uint64_t offset = 0;
+                if (!c.time(i, &offset)) continue;
+                frames.push_back(clip[i]);
+                SetStamp(&frames.back(), spec.startMs + offset);
+                lastOffset = offset;
+            }
+            const std::string path = dir + "/" + std::to_string(port) + "." + container.extension;
+            ASSERT_EQ(1, Record(port, path, container.type, frames));
+            const IndependentReading reading = ReadWithFfmpeg(path);
+            EXPECT_EQ(c.frames, reading.frames);
+            EXPECT_NEAR(c.seconds, reading.seconds, 0.05);
+            EXPECT_EQ(0, reading.errorLines);
+            // Played back by the library, the last picture has the time it was recorded with.
+            Seen seen;
+            PlayToEnd(port, path, &seen);
+            EXPECT_NEAR(double(uint32_t(spec.startMs + lastOffset)), double(seen.last()), 1.0);
+            ++port;
+        }
+}
+
+// The live module records on across a switch from the main stream to the sub-stream.
+TEST(PlaySdkRecording, AStreamSwitchKeepsEachKeyFramesOwnParameterSets) {
+    const std::string dir = MakeTempDir();
+    uint32_t port = 80;
+    for (bool h265 : {false, true})
+    for (const Container& container : kContainers) {
+        SCOPED_TRACE(std::string(h265 ? "H.265 in " : "H.264 in ") + container.extension);
+        StreamSpec main, sub;
+        main.width = 320;
+        main.height = 240;
+        main.h265 = sub.h265 = h265;
+        sub.startMs = main.startMs + 25 * 40;
+        auto frames = EncodeStream(main);
+        const auto second = EncodeStream(sub);
+        frames.insert(frames.end(), second.begin(), second.end());
+        const std::string path = dir + "/switch" + std::to_string(port) + "." + container.extension;
+        ASSERT_EQ(1, Record(port, path, container.type, frames));
+        const IndependentReading reading = ReadWithFfmpeg(path);
+        EXPECT_EQ(50, reading.frames);
+        EXPECT_EQ(0, reading.errorLines);
+        Seen seen;
+        PlayToEnd(port, path, &seen);
+        EXPECT_EQ(50u, seen.count());
+        std::lock_guard<std::mutex> lock(seen.mutex);
+        EXPECT_EQ(160, seen.width);  // the sub-stream's own size, not broken main-stream pictures
+        EXPECT_EQ(128, seen.height);
+        ++port;
+    }
+}
+
+TEST(PlaySdkRecording, LostPicturesFailTheStop) {
+    StreamSpec h264, h265;
+    h265.h265 = true;
+    h265.startMs = h264.startMs + 25 * 40;
+    auto switched = EncodeStream(h264);
+    const auto second = EncodeStream(h265);
+    switched.insert(switched.end(), second.begin(), second.end());
+    std::vector<std::vector<uint8_t>> noKey;
+    for (const auto& frame : EncodeStream(h264))
+        if (frame[12] != 1) noKey.push_back(frame);
+    const std::string dir = MakeTempDir();
+    uint32_t port = 85;
+    for (const Container& container : kContainers) {
+        SCOPED_TRACE(container.extension);
+        // The first codec's pictures are kept; the stop tells that the rest could not be.
+        const std::string path = dir + "/switched." + container.extension;
+        EXPECT_EQ(0, Record(port++, path, container.type, switched));
+        EXPECT_EQ(25, ReadWithFfmpeg(path).frames);
+        EXPECT_EQ(0, Record(port++, dir + "/nokey." + container.extension, container.type, noKey));
+    }
+    EXPECT_EQ(0, Record(port++, dir + "/nokey.h264", PLAY_RECORD_RAW, noKey));
 }
 
 TEST(PlaySdkRecording, Mp4OfAKilledWriterReadsUpToItsLastFragment) {
@@ -347,6 +492,48 @@ TEST(PlaySdkFiles, UnreadableFilesDoNotOpen) {
     EXPECT_EQ(0, Ordinal_1(51, (dir + "/absent.mp4").c_str()));
     EXPECT_EQ(0, Ordinal_1(51, nullptr));
     EXPECT_EQ(0, Ordinal_1(PLAY_MAX_PORT, junk.c_str()));
+}
+
+// Opens `path` on a port from a thread of its own; false when the open failed or took longer than `boundMs`.
+bool OpensWithin(uint32_t port, const std::string& path, int boundMs, bool* opened) {
+    auto result = std::make_shared<std::atomic<int>>(-1);
+    std::thread([result, port, path] { *result = Ordinal_1(port, path.c_str()); }).detach();
+    const bool returned = WaitFor([&] { return *result >= 0; }, boundMs);
+    *opened = returned && *result == 1;
+    return returned;
+}
+
+TEST(PlaySdkFiles, WhatIsNoWholeRegularFileIsRefusedWithinABound) {
+    const std::string dir = MakeTempDir();
+    const std::string pipePath = dir + "/pipe.h264", endless = dir + "/endless.h264", empty = dir + "/empty.h264",
+                      cut = dir + "/cut.mp4", whole = dir + "/whole.mp4";
+    ASSERT_EQ(0, mkfifo(pipePath.c_str(), 0600));
+    ASSERT_EQ(0, symlink("/dev/zero", endless.c_str()));
+    std::fclose(std::fopen(empty.c_str(), "wb"));
+    // An MP4 recording cut inside its header.
+    ASSERT_EQ(1, Ordinal_17(56, nullptr, 0, 7680000));
+    ASSERT_EQ(1, Ordinal_83(56, whole.c_str(), PLAY_RECORD_MP4));
+    Feed(56, EncodeStream(StreamSpec{}));
+    ASSERT_EQ(1, Ordinal_84(56));
+    Ordinal_19(56);
+    const std::vector<uint8_t> bytes = ReadFile(whole);
+    ASSERT_GT(bytes.size(), 600u);
+    FILE* f = std::fopen(cut.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, 600, f);
+    std::fclose(f);
+
+    uint32_t port = 57;
+    for (const std::string& path : {pipePath, endless, empty, cut}) {
+        SCOPED_TRACE(path);
+        bool opened = true;
+        EXPECT_TRUE(OpensWithin(port, path, 3000, &opened));
+        EXPECT_FALSE(opened);
+        ++port;
+    }
+    bool opened = false;
+    EXPECT_TRUE(OpensWithin(port, whole, 3000, &opened));
+    EXPECT_TRUE(opened);
+    Ordinal_2(port);
 }
 
 TEST(PlaySdkFiles, Mp4AndAviRecordingsPlayThroughAFilePortWithTheirWallTimes) {

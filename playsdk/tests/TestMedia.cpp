@@ -53,11 +53,17 @@ std::vector<std::vector<uint8_t>> EncodeStream(const StreamSpec& spec) {
     enc->framerate = AVRational{spec.fps, 1};
     enc->gop_size = spec.gop;
     enc->max_b_frames = 0;
-    enc->thread_count = 1;
-    av_opt_set(enc->priv_data, "preset", "ultrafast", 0);
+    enc->thread_count = spec.threads;
+    if (spec.bitRate > 0) {
+        enc->bit_rate = spec.bitRate;
+        enc->rc_max_rate = spec.bitRate;
+        enc->rc_buffer_size = int(spec.bitRate);
+    }
+    if (spec.profile) av_opt_set(enc->priv_data, "profile", spec.profile, 0);
+    av_opt_set(enc->priv_data, "preset", spec.preset, 0);
     av_opt_set(enc->priv_data, "tune", "zerolatency", 0);
     if (spec.h265) av_opt_set(enc->priv_data, "x265-params", "log-level=error:keyint=10:min-keyint=10:scenecut=0", 0);
-    else av_opt_set(enc->priv_data, "x264-params", "scenecut=0", 0);
+    else av_opt_set(enc->priv_data, "x264-params", "scenecut=0:sliced-threads=0", 0);  // one slice a picture, as cameras send
     if (avcodec_open2(enc, codec, nullptr) < 0) throw std::runtime_error("encoder open");
 
     AVFrame* rgb = av_frame_alloc();

@@ -22,6 +22,11 @@ struct StreamSpec {
     int fps = 25;
     int gop = 10;
     bool h265 = false;
+    // Encoder settings; the defaults make small, quick test streams.
+    const char* preset = "ultrafast";
+    const char* profile = nullptr;  // e.g. "high"
+    int64_t bitRate = 0;            // bits per second, 0 for the encoder's own choice
+    int threads = 1;
     uint64_t startMs = 1700000000000ull;
     // Colour of pixel (x, y) in frame i; a solid colour when unset.
     std::function<Rgb(int i, int x, int y)> paint;

@@ -39,6 +39,11 @@ TestWindow::~TestWindow() {
     XCloseDisplay(display_);
 }
 
+void TestWindow::resize(int width, int height) {
+    XResizeWindow(display_, window_, unsigned(width), unsigned(height));
+    XSync(display_, False);
+}
+
 Rgb TestWindow::pixel(int x, int y) {
     XImage* image = XGetImage(display_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return Rgb{-1, -1, -1};

@@ -16,7 +16,11 @@ CByteWriter& CByteWriter::U64(uint64_t value) { return Bytes(&value, sizeof(valu
 
 CByteWriter& CByteWriter::Text(const std::string& text, size_t width) {
     if (width == 0) return *this;
-    size_t used = std::min(text.size(), width - 1);
+    return Field(text.substr(0, std::min(text.size(), width - 1)), width);
+}
+
+CByteWriter& CByteWriter::Field(const std::string& text, size_t width) {
+    size_t used = std::min(text.size(), width);
     Bytes(text.data(), used);
     data_.insert(data_.end(), width - used, 0);
     return *this;

@@ -16,6 +16,9 @@ public:
     CByteWriter& Bytes(const void* data, size_t count);
     // A fixed text field: the text cut to width - 1 bytes, zero-padded.
     CByteWriter& Text(const std::string& text, size_t width);
+    // A fixed field that carries a text of up to `width` bytes whole (no terminator when it is
+    // full); the caller makes sure the text fits (credentials are never cut).
+    CByteWriter& Field(const std::string& text, size_t width);
     std::vector<uint8_t>& Data() { return data_; }
     std::vector<uint8_t> Take() { return std::move(data_); }
 

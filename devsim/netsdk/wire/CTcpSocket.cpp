@@ -5,8 +5,10 @@
 #include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <linux/sockios.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -82,17 +84,34 @@ CTcpSocket::ConnectResult CTcpSocket::Connect(const std::string& address, uint16
     }
 }
 
-bool CTcpSocket::SendAll(const uint8_t* data, size_t length) {
+CTcpSocket::SendResult CTcpSocket::SendAll(const uint8_t* data, size_t length, int timeoutMs) {
+    if (fd_ < 0) return kFailed;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool started = false;
     while (length > 0) {
-        ssize_t sent = ::send(fd_, data, length, MSG_NOSIGNAL);
-        if (sent < 0) {
-            if (errno == EINTR) continue;
-            return false;
+        ssize_t sent = ::send(fd_, data, length, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            started = true;
+            data += sent;
+            length -= static_cast<size_t>(sent);
+            continue;
         }
-        data += sent;
-        length -= static_cast<size_t>(sent);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return kFailed;
+        int left = MillisecondsLeft(deadline);
+        if (left <= 0) return started ? kCut : kStalled;
+        pollfd p{fd_, POLLOUT, 0};
+        int rc = poll(&p, 1, left);
+        if (rc < 0 && errno != EINTR) return kFailed;
+        if (rc > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return kFailed;
     }
-    return true;
+    return kSent;
+}
+
+size_t CTcpSocket::Unsent() const {
+    int queued = 0;
+    if (fd_ < 0 || ioctl(fd_, SIOCOUTQ, &queued) != 0 || queued < 0) return 0;
+    return static_cast<size_t>(queued);
 }
 
 long CTcpSocket::Receive(uint8_t* buffer, size_t size, int timeoutMs) {
@@ -147,6 +166,7 @@ int CTcpSocket::Accept(int listenFd, int timeoutMs) {
     if (rc == 0) return -2;
     if (rc < 0) return errno == EINTR ? -2 : -1;
     int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)) return kNoDescriptor;
     if (fd < 0) return (errno == EAGAIN || errno == EINTR || errno == ECONNABORTED) ? -2 : -1;
     SetNoDelay(fd);
     return fd;

@@ -64,9 +64,9 @@ enum MessageType : uint16_t {
     kUpgradeOpen = 60,    // u32 id, u32 type, u32 length      -> status
     kEvent = 61,          // pushed: NET_SDK_EVENT (12)
     // Cloud account service (its own TCP port, one request per connection).
-    kCloudLogin = 70,     // u32 kind, account[64], password[64]          -> status (code)
-    kCloudList = 71,      // u32 kind, account[64], u32 start, u32 count  -> status, u32 n, entries
-    kCloudAction = 72,    // u32 action, text[128] x 3, u32 value         -> status
+    kCloudLogin = 70,     // u32 kind, account[64], password[64]          -> status (code), session[32]
+    kCloudList = 71,      // u32 kind, session[32], u32 start, u32 count  -> status, u32 n, entries
+    kCloudAction = 72,    // u32 action, session[32], text[128] x 3, u32 value -> status
 };
 
 // What kInfoRead asks for.
@@ -84,6 +84,7 @@ enum SessionMode : uint32_t { kByFile = 1, kByTime = 2 };
 constexpr uint32_t kTextField = 32;   // user and password fields of the login
 constexpr uint32_t kCloudTextField = 64;
 constexpr uint32_t kCloudActionText = 128;
+constexpr uint32_t kCloudSessionField = 32;
 
 enum CloudKind : uint32_t { kCloudDana = 1, kCloudAli = 2 };
 enum CloudAction : uint32_t {

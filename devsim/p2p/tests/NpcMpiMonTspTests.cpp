@@ -4,6 +4,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <malloc.h>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "CSimDeviceStateServer.h"
@@ -203,6 +207,48 @@ TEST_F(NpcMpiMonTspTest, WrongLoginIsRefusedAndSecretsStayOutOfTheLogs)
         EXPECT_EQ(text.find("dev-secret"), std::string::npos);
     }
     EXPECT_NE(log.find("refused the login"), std::string::npos);
+}
+
+long VirtualSizeKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::atol(line.c_str() + 7);
+    return -1;
+}
+
+TEST_F(NpcMpiMonTspTest, EndedSessionsAreFreed)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own address space";
+#endif
+    // One malloc arena, so that only what the sessions keep shows. Ten waves of 100: after the
+    // first, ended sessions must not add up.
+    mallopt(M_ARENA_MAX, 1);
+    std::vector<uint64_t> handles;
+    long afterFirstWave = 0;
+    for (int wave = 0; wave < 10; ++wave) {
+        for (int i = 0; i < 100; ++i) {
+            handles.push_back(s_api.CreateDevNetPortServer("127.0.0.1", m_ports.Port(), kPortServerName, "wrong", 1));
+            ASSERT_NE(handles.back(), 0u);
+        }
+        for (size_t i = handles.size() - 100; i < handles.size(); ++i)
+            ASSERT_EQ(WaitForState(handles[i], [](int s) { return s != 1; }), 3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (wave == 0)
+            afterFirstWave = VirtualSizeKb();
+    }
+    const uint64_t live = Connect();
+    const long grown = VirtualSizeKb() - afterFirstWave;
+    EXPECT_LT(grown, 256 * 1024) << "kB of address space kept by 900 ended sessions";
+    // A freed session still reads as it ended, and the live one works.
+    EXPECT_EQ(s_api.CheckSrvConnState(handles.front()), 3);
+    uint16_t port = 0;
+    EXPECT_EQ(s_api.AddPortByChNo(handles.front(), "P2P-ONLINE", 1, &port, 1000), 63102);
+    EXPECT_EQ(s_api.CheckSrvConnState(live), 2);
+    EXPECT_EQ(s_api.AddPortByChNo(live, "P2P-ONLINE", 1, &port, 10000), 0);
+    TakeLog();
 }
 
 TEST_F(NpcMpiMonTspTest, ServerDownOrSilentFailsWithinTheTimeout)

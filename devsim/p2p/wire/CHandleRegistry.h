@@ -30,6 +30,23 @@ public:
         return found != m_objects.end() ? found->second : nullptr;
     }
 
+    // Takes out every object `ended` says is done; they are handed back with their handles.
+    template <typename Predicate>
+    std::map<uint64_t, std::shared_ptr<T>> RemoveIf(Predicate ended)
+    {
+        std::map<uint64_t, std::shared_ptr<T>> removed;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_objects.begin(); it != m_objects.end();) {
+            if (ended(*it->second)) {
+                removed.insert(*it);
+                it = m_objects.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return removed;
+    }
+
     bool Remove(uint64_t handle)
     {
         std::lock_guard<std::mutex> lock(m_mutex);

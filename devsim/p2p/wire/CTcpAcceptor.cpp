@@ -5,6 +5,7 @@
 #include <chrono>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <system_error>
 #include <unistd.h>
 
 CTcpAcceptor::CTcpAcceptor(SessionFactory factory) : m_factory(std::move(factory)) {}
@@ -94,12 +95,17 @@ void CTcpAcceptor::AcceptLoop()
         m_sessions.emplace_back();
         Running& running = m_sessions.back();
         running.session = m_factory(fd);
-        running.thread = std::thread([&running] {
-            running.session->Run();
-            // The peer sees the end now; the socket itself is closed when the session is reaped.
-            running.session->Shutdown();
-            running.done = true;
-        });
+        try {
+            running.thread = std::thread([&running] {
+                running.session->Run();
+                // The peer sees the end now; the socket itself is closed when the session is reaped.
+                running.session->Shutdown();
+                running.done = true;
+            });
+        } catch (const std::system_error&) {
+            // No thread for it: this one connection is refused, the server goes on.
+            m_sessions.pop_back();
+        }
     }
 }
 

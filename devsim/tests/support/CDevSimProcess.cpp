@@ -10,6 +10,8 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sstream>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -68,6 +70,11 @@ bool CDevSimProcess::Start(const std::string& deviceXml, std::string* error) {
     pid_ = fork();
     if (pid_ == 0) {
         dup2(out[1], 1);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test that crashes takes its simulator with it
+        for (const Limit& wanted : limits_) {
+            rlimit limit{wanted.soft, wanted.hard};
+            if (setrlimit(static_cast<__rlimit_resource>(wanted.resource), &limit) != 0) _exit(126);
+        }
         close(out[0]);
         close(out[1]);
         execl(program.c_str(), program.c_str(), "--devices", file.c_str(), "--control-port", "0", "--search-port", "0",

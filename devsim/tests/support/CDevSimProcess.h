@@ -17,6 +17,8 @@ public:
     ~CDevSimProcess();
     // Writes `deviceXml` (the <DevSim> document) and waits until the simulator is ready.
     bool Start(const std::string& deviceXml, std::string* error);
+    // A resource limit (RLIMIT_*) the next Start gives the simulator.
+    void SetLimit(int resource, unsigned long soft, unsigned long hard) { limits_.push_back({resource, soft, hard}); }
     void Stop();
     int ControlPort() const { return controlPort_; }
     pid_t Pid() const { return pid_; }
@@ -39,6 +41,11 @@ private:
     void ParseLine(const std::string& line);
 
     pid_t pid_ = -1;
+    struct Limit {
+        int resource;
+        unsigned long soft, hard;
+    };
+    std::vector<Limit> limits_;
     std::string directory_;
     int controlPort_ = 0, searchPort_ = 0, accountPort_ = 0, p2pPort_ = 0;
     std::map<std::string, Device> devices_;

@@ -64,6 +64,11 @@ bool CNetSdkBinding::Load(std::string* error) {
     Bind(library, "NET_SDK_GetFileByTime_V4", &downloadByTime, &missing);
     Bind(library, "NET_SDK_DanaLoginUser", &danaLogin, &missing);
     Bind(library, "NET_SDK_DanaGetDeviceList", &danaList, &missing);
+    Bind(library, "NET_SDK_Registered", &registerAccount, &missing);
+    Bind(library, "NET_SDK_UserRegCheck", &registerCheck, &missing);
+    Bind(library, "NET_SDK_ForgetPwd", &forgetPassword, &missing);
+    Bind(library, "NET_SDK_ForgetPwdCheck", &forgetPasswordCheck, &missing);
+    Bind(library, "NET_SDK_AddDevice", &addCloudDevice, &missing);
     if (!missing.empty()) *error = "missing:" + missing;
     return missing.empty();
 }

@@ -45,6 +45,11 @@ struct CNetSdkBinding {
     decltype(&NET_SDK_GetFileByTime_V4) downloadByTime = nullptr;
     decltype(&NET_SDK_DanaLoginUser) danaLogin = nullptr;
     decltype(&NET_SDK_DanaGetDeviceList) danaList = nullptr;
+    decltype(&NET_SDK_Registered) registerAccount = nullptr;
+    decltype(&NET_SDK_UserRegCheck) registerCheck = nullptr;
+    decltype(&NET_SDK_ForgetPwd) forgetPassword = nullptr;
+    decltype(&NET_SDK_ForgetPwdCheck) forgetPasswordCheck = nullptr;
+    decltype(&NET_SDK_AddDevice) addCloudDevice = nullptr;
 
     // Loads the staged library; false with `error` when a function is missing.
     bool Load(std::string* error);

@@ -1,0 +1,65 @@
+#include "app/CHostDeviceCommands.h"
+
+#include <QJsonArray>
+
+#include "app/CHostMainWindow.h"
+#include "app/HostJsonValues.h"
+#include "app/toolFuction.h"
+#include "store/COrgDataStore.h"
+#include "store/TextField.h"
+
+namespace {
+
+constexpr int kHostConnectionMethod = 5;   // P2P_V3, the method of every handed-over device
+
+template <size_t N>
+void CopyKey(char (&field)[N], const QJsonObject& element, const char* key)
+{
+    store::CopyTextField(field, element.value(QLatin1String(key)).toString().toUtf8().constData());
+}
+
+}  // namespace
+
+DEVICE_INFO CHostDeviceCommands::BuildDevice(const QJsonObject& element)
+{
+    DEVICE_INFO device;
+    CopyKey(device.DevName, element, "devname");
+    CopyKey(device.Adress, element, "ip");
+    CopyKey(device.UserName, element, "username");
+    CopyKey(device.PassWord, element, "password");
+    device.Port = HostJson::Integer(element.value(QLatin1String("port")));
+    device.DevType = HostJson::Integer(element.value(QLatin1String("devtype")));
+    device.bIp = kHostConnectionMethod;
+    return device;
+}
+
+void CHostDeviceCommands::AddDevices(const QJsonObject& command, CHostMainWindow& window)
+{
+    const QJsonArray devices = command.value(QLatin1String("device")).toArray();
+    toolFuction::DebugLog("VAD_AddDevice    %d", devices.size());
+    if (devices.isEmpty())
+        return;
+    COrgDataStore* store = COrgDataStore::GetInstance();
+    store->BeginDeviceBatch();
+    for (const QJsonValue& element : devices) {
+        if (!element.isObject())
+            continue;   // nothing to build a device from
+        DEVICE_INFO device = BuildDevice(element.toObject());
+        if (window.AddDevice(device) == 0)
+            window.LoginDevice(device.ID);
+    }
+    store->EndDeviceBatch();
+}
+
+void CHostDeviceCommands::ClearDevices(CHostMainWindow& window)
+{
+    COrgDataStore* store = COrgDataStore::GetInstance();
+    store->BeginDeviceBatch();
+    // The walk's position is the id last handed out, so deleting that device does not end it.
+    for (DEVICE_INFO* shared = store->GetFirstDevice(); shared; shared = store->GetNextDevice()) {
+        DEVICE_INFO copy(*shared);
+        shared->Release();
+        window.DelDevice(copy);
+    }
+    store->EndDeviceBatch();
+}

@@ -1,0 +1,62 @@
+#include "BareDecoders.h"
+
+#include <chrono>
+
+#include "CpuMeter.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+namespace {
+// As far behind as a live port lets pictures fall before it stops showing them.
+constexpr auto kLateAfter = std::chrono::milliseconds(240);
+}  // namespace
+
+BareDecoders::BareDecoders(int decoders, const std::vector<std::vector<uint8_t>>& clip, int fps)
+    : decoders_(decoders), clip_(clip), fps_(fps) {}
+
+BareDecoders::~BareDecoders() { join(); }
+
+void BareDecoders::start(size_t frames) {
+    for (int i = 0; i < decoders_; ++i) threads_.emplace_back([this, frames] { run(frames); });
+}
+
+void BareDecoders::join() {
+    for (auto& t : threads_) t.join();
+    threads_.clear();
+}
+
+void BareDecoders::run(size_t frames) {
+    const double cpuBefore = ThreadCpuSeconds();
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    AVCodecContext* decoder = avcodec_alloc_context3(codec);
+    decoder->thread_count = 1;
+    decoder->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    avcodec_open2(decoder, codec, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* picture = av_frame_alloc();
+    const auto start = std::chrono::steady_clock::now();
+    const auto interval = std::chrono::microseconds(1000000 / fps_);
+    for (size_t n = 0; n < frames; ++n) {
+        const auto due = start + interval * int64_t(n);
+        std::this_thread::sleep_until(due);
+        const auto& f = clip_[n % clip_.size()];
+        av_new_packet(packet, int(f.size() - 32));
+        std::copy(f.begin() + 32, f.end(), packet->data);
+        avcodec_send_packet(decoder, packet);
+        av_packet_unref(packet);
+        while (avcodec_receive_frame(decoder, picture) == 0) {
+            ++decoded_;
+            if (std::chrono::steady_clock::now() - due > kLateAfter) ++late_;
+            av_frame_unref(picture);
+        }
+    }
+    av_frame_free(&picture);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    const double used = ThreadCpuSeconds() - cpuBefore;
+    double total = cpuSeconds_.load();
+    while (!cpuSeconds_.compare_exchange_weak(total, total + used)) {
+    }
+}

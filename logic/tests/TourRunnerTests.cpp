@@ -1,0 +1,214 @@
+// The tour runner stepping through plans with an injected clock, and the page-0 handler posting its
+// live-view calls to the GUI thread.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "WaitFor.h"
+#include "XMLChannel.h"
+#include "XMLPlan.h"
+#include "XMLTask.h"
+#include "XMLWindow.h"
+#include "app/CPlayWndInfo.h"
+#include "logic/CProcessMonitorProject.h"
+#include "logic/CProjectCommandHandler.h"
+#include "logic/ITourLiveView.h"
+
+namespace {
+
+// A page of windows that shows whatever it is asked to, and notes every call.
+class FakePage : public IMonitorProjectHandler {
+public:
+    struct Wnd {
+        std::string key;
+        bool busy = false;
+    };
+    std::vector<std::string> calls;
+    Wnd wnds[8];
+
+    bool IsWndBusy(int wnd) override { return wnd >= 8 || wnds[wnd].busy; }
+    int ResetWnds(int count) override
+    {
+        calls.push_back("reset " + std::to_string(count));
+        for (int i = 0; i < count && i < 8; ++i)
+            wnds[i].key.clear();
+        return 0;
+    }
+    void GetWndChannelKey(QString& key, int wnd) override { key = QString::fromStdString(wnds[wnd].key); }
+    int OpenWndVideo(const XMLChannel* step, int wnd) override
+    {
+        wnds[wnd].key = std::to_string(step->id) + ":" + std::to_string(step->no);
+        calls.push_back("open " + std::to_string(wnd) + " " + wnds[wnd].key);
+        return 0;
+    }
+    int CloseWndVideo(uint32_t device, uint32_t channel, int wnd) override
+    {
+        calls.push_back("close " + std::to_string(wnd) + " " + std::to_string(device) + ":" + std::to_string(channel));
+        return 0;
+    }
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> out;
+        out.swap(calls);
+        return out;
+    }
+};
+
+XMLTask* Task(unsigned id, int windows, int time, std::vector<std::vector<std::pair<int, int>>> steps)
+{
+    auto* task = new XMLTask(id, "task", windows, time);
+    for (size_t w = 0; w < steps.size(); ++w) {
+        auto* window = new XMLWindow(unsigned(w));
+        for (auto [device, dwell] : steps[w])
+            window->AddChannel(device, 0, 2, dwell, 0);
+        task->SetWindow(window);
+    }
+    return task;
+}
+
+using Calls = std::vector<std::string>;
+
+}  // namespace
+
+TEST(TourRunner, EachWindowRotatesThroughItsChannelsByTheirDwellTimes)
+{
+    XMLPlan plan(1, "plan");
+    plan.AddTask(Task(1, 4, 1000, {{{1, 5}, {2, 10}}, {{3, 5}}}));
+    FakePage page;
+    CProcessMonitorProject runner(&page);
+    runner.SetPlan(&plan, true);
+
+    runner.RunStep(100);
+    EXPECT_EQ(page.Take(), (Calls{"reset 4", "open 0 1:0", "open 1 3:0"})) << "every window opens at once";
+    runner.RunStep(104);
+    EXPECT_EQ(page.Take(), Calls{});
+    runner.RunStep(105);
+    EXPECT_EQ(page.Take(), Calls{"open 0 2:0"}) << "A's 5 s are over; the single channel stays";
+    runner.RunStep(114);
+    EXPECT_EQ(page.Take(), Calls{});
+    runner.RunStep(115);
+    EXPECT_EQ(page.Take(), Calls{"open 0 1:0"}) << "B's 10 s are over";
+
+    page.wnds[1].key.clear();   // the single channel's video went away
+    runner.RunStep(125);
+    EXPECT_EQ(page.Take(), (Calls{"open 0 2:0", "open 1 3:0"}));
+}
+
+TEST(TourRunner, TasksFollowEachOtherAndThePlanStartsOver)
+{
+    XMLPlan plan(1, "plan");
+    plan.AddTask(Task(1, 1, 20, {{{1, 100}}}));
+    plan.AddTask(Task(2, 2, 30, {{{2, 100}}, {{3, 100}}}));
+    FakePage page;
+    CProcessMonitorProject runner(&page);
+    runner.SetPlan(&plan, true);
+
+    runner.RunStep(0);
+    EXPECT_EQ(page.Take(), (Calls{"reset 1", "open 0 1:0"}));
+    runner.RunStep(19);
+    EXPECT_EQ(page.Take(), Calls{});
+    runner.RunStep(20);
+    EXPECT_EQ(page.Take(), (Calls{"close 0 1:0", "reset 2", "open 0 2:0", "open 1 3:0"}));
+    page.wnds[1].busy = true;   // the user put live video there
+    runner.RunStep(50);
+    EXPECT_EQ(page.Take(), (Calls{"close 0 2:0", "reset 1", "open 0 1:0"}))
+        << "the busy window is not closed; back to the first task";
+    page.wnds[1].busy = false;
+
+    runner.Stop();
+    EXPECT_EQ(page.Take(), Calls{"close 0 1:0"});
+    EXPECT_EQ(runner.Task(), nullptr);
+}
+
+TEST(TourRunner, APlanWithoutTasksKeepsTheRunnerIdle)
+{
+    XMLPlan plan(1, "empty");
+    FakePage page;
+    CProcessMonitorProject runner(&page);
+    runner.SetPlan(&plan, true);
+    runner.RunStep(0);
+    runner.RunStep(5);
+    EXPECT_EQ(page.Take(), Calls{});
+    plan.AddTask(Task(1, 1, 10, {{{4, 10}}}));
+    runner.RunStep(6);
+    EXPECT_EQ(page.Take(), (Calls{"reset 1", "open 0 4:0"}));
+}
+
+namespace {
+
+// The live view, noting the calls and the thread that made them.
+class FakeLiveView : public ITourLiveView {
+public:
+    void OpenVideo(uint32_t devId, uint32_t channel, uint32_t stream, int32_t wndKey, uint32_t kind,
+                   uint32_t autoSwitch) override
+    {
+        Note("open " + std::to_string(devId) + ":" + std::to_string(channel) + " stream " + std::to_string(stream) +
+             " wnd " + std::to_string(wndKey) + " kind " + std::to_string(kind) + " auto " + std::to_string(autoSwitch));
+    }
+    void CloseVideo(int32_t wndKey, uint32_t kind) override
+    {
+        Note("close " + std::to_string(wndKey) + " kind " + std::to_string(kind));
+    }
+    void ChangeShowWnd(int32_t count) override { Note("show " + std::to_string(count)); }
+
+    std::vector<std::string> calls;
+    bool offThread = false;
+
+private:
+    void Note(const std::string& line)
+    {
+        offThread = offThread || QThread::currentThread() != QCoreApplication::instance()->thread();
+        calls.push_back(line);
+    }
+};
+
+}  // namespace
+
+TEST(TourHandler, TheRunnersCallsReachTheLiveViewOnTheGuiThread)
+{
+    int argc = 1;
+    char name[] = "tour";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    std::vector<std::unique_ptr<CPlayWndInfo>> records;
+    for (int i = 0; i < 2; ++i)
+        records.push_back(std::make_unique<CPlayWndInfo>(i, 0));
+    FakeLiveView view;
+    CProjectCommandHandler handler(&view, &app, [&](int wnd) { return wnd < 2 ? records[size_t(wnd)].get() : nullptr; });
+
+    XMLPlan plan(1, "plan");
+    plan.AddTask(Task(1, 2, 100, {{{7, 100}}, {{8, 100}}}));
+    handler.Runner().SetPlan(&plan, true);
+    handler.Runner().Start();
+    ASSERT_TRUE(WaitFor([&] {
+        app.processEvents();
+        return view.calls.size() >= 6;
+    }));
+    handler.Runner().Stop();
+    app.processEvents();
+    EXPECT_FALSE(view.offThread);
+    EXPECT_EQ(std::vector<std::string>(view.calls.begin(), view.calls.begin() + 6),
+              (std::vector<std::string>{"close 0 kind 1", "show 2", "close 1 kind 1", "show 2",
+                                        "open 7:0 stream 2 wnd 0 kind 3 auto 1", "open 8:0 stream 2 wnd 1 kind 3 auto 1"}));
+
+    records[0]->state = 1;
+    records[0]->wndKind = 1;   // live video that is not the tour's
+    EXPECT_TRUE(handler.IsWndBusy(0));
+    EXPECT_FALSE(handler.IsWndBusy(1));
+    EXPECT_TRUE(handler.IsWndBusy(2)) << "no record";
+    records[1]->state = 1;
+    records[1]->wndKind = 3;
+    records[1]->devId = 8;
+    EXPECT_FALSE(handler.IsWndBusy(1));
+    QString key;
+    handler.GetWndChannelKey(key, 1);
+    EXPECT_EQ(key, "8:0");
+    handler.GetWndChannelKey(key, 5);
+    EXPECT_TRUE(key.isEmpty());
+}
