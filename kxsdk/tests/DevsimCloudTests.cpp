@@ -59,6 +59,13 @@ protected:
         return devices;
     }
 
+    // The code the account service sent the account, as the simulator shows it.
+    std::string IssuedCode(const std::string& account) const
+    {
+        const std::vector<std::string> answer = s_devsim->Control("code " + account);
+        return !answer.empty() && answer[0].rfind("OK ", 0) == 0 ? answer[0].substr(3) : std::string();
+    }
+
     std::string m_ini;
 };
 
@@ -95,14 +102,15 @@ TEST_F(DevsimCloudTest, DanaleAndAliAccountsWithTheirErrors)
     EXPECT_EQ(Kx().KVXN_DeviceEdit(const_cast<char*>("P2P-9"), const_cast<char*>("Garden")), 0);
     EXPECT_EQ(Kx().KVXN_DecDevice(const_cast<char*>("P2P-9")), 0);
     EXPECT_NE(Kx().KVXN_DecDevice(const_cast<char*>("P2P-9")), 0) << "removed already";
-    // Registration and password reset of a new account; the simulator takes any code.
+    // Registration and password reset of a new account, with the codes the service sent.
     EXPECT_EQ(Kx().KVXN_Registered("dana"), 3) << "the account exists";
     EXPECT_EQ(Kx().KVXN_Registered("fresh@example.com"), 0);
-    EXPECT_EQ(Kx().KVXN_UserRegCheck("fresh@example.com", "123456", "first-pw"), 0);
+    EXPECT_EQ(Kx().KVXN_UserRegCheck("fresh@example.com", "not-the-code", "first-pw"), 5);
+    EXPECT_EQ(Kx().KVXN_UserRegCheck("fresh@example.com", IssuedCode("fresh@example.com").c_str(), "first-pw"), 0);
     EXPECT_EQ(Kx().KVXN_UserRegCheck("fresh@example.com", "123456", "first-pw"), 3);
     EXPECT_EQ(Kx().KVXN_ForgetPwd("nobody"), 1);
     EXPECT_EQ(Kx().KVXN_ForgetPwd("fresh@example.com"), 0);
-    EXPECT_EQ(Kx().KVXN_ForgetPwdCheck("fresh@example.com", "654321", "second-pw"), 0);
+    EXPECT_EQ(Kx().KVXN_ForgetPwdCheck("fresh@example.com", IssuedCode("fresh@example.com").c_str(), "second-pw"), 0);
     int code = -99;
     EXPECT_EQ(Kx().KVXN_LoginUser("fresh@example.com", "first-pw", &code), 0);
     EXPECT_EQ(Kx().KVXN_LoginUser("fresh@example.com", "second-pw", &code), 1);
