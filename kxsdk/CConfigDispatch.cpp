@@ -1,9 +1,18 @@
 #include "kxsdk/CConfigDispatch.h"
 
+#include "kxsdk/CAlarmScheduleCommands.h"
+#include "kxsdk/CBulkCommands.h"
+#include "kxsdk/CCapabilityCommands.h"
+#include "kxsdk/CChannelEncodingCommand.h"
+#include "kxsdk/CChannelEventCommands.h"
 #include "kxsdk/CChannelNameCommands.h"
 #include "kxsdk/CConfigIo.h"
 #include "kxsdk/CDeviceInfoCommands.h"
+#include "kxsdk/CDigitalChannelCommands.h"
+#include "kxsdk/CNetworkConfigCommand.h"
 #include "kxsdk/CPassThroughCommands.h"
+#include "kxsdk/CPlainRecordCommands.h"
+#include "kxsdk/CUserAccountCommands.h"
 
 #include <cstdint>
 
@@ -40,34 +49,68 @@ bool CConfigDispatch::Read(const CNetSdkApi& api, int64_t loginHandle, uint32_t 
                            void* condition, void* record, uint32_t length, uint32_t timeoutMs, uint32_t selector,
                            bool raw)
 {
-    (void)selector;   // picks variants of commands built elsewhere
     if (timeoutMs == 0)
         timeoutMs = 2000;
     const CConfigIo io(api, loginHandle);
     if (raw)
         return ReadRaw(api, loginHandle, command, channel, record, length, timeoutMs);
+    if (command == CDigitalChannelCommands::kCommand)
+        return CDigitalChannelCommands::Read(io, channel, record, timeoutMs);
+    if (command == CNetworkConfigCommand::kCommand)
+        return CNetworkConfigCommand::Read(io, record, timeoutMs);
+    if (command == CChannelEncodingCommand::kCommand)
+        return CChannelEncodingCommand::Read(io, channel, record, timeoutMs);
+    if (CUserAccountCommands::Handles(command, false))
+        return CUserAccountCommands::Read(io, record);
     if (CChannelNameCommands::Handles(command, false))
         return CChannelNameCommands::Read(io, command, channel, record, timeoutMs);
     if (CDeviceInfoCommands::Handles(command, false))
         return CDeviceInfoCommands::Read(io, command, channel, condition, record, timeoutMs);
     if (CPassThroughCommands::Handles(command, false))
         return CPassThroughCommands::Read(io, command, channel, record);
+    if (CPlainRecordCommands::Handles(command, false))
+        return CPlainRecordCommands::Read(io, command, channel, record, timeoutMs);
+    if (CAlarmScheduleCommands::Handles(command))
+        return CAlarmScheduleCommands::Read(io, command, channel, selector, record, timeoutMs);
+    if (CChannelEventCommands::Handles(command))
+        return CChannelEventCommands::Read(io, command, channel, selector, record, timeoutMs);
+    if (CCapabilityCommands::Handles(command, false))
+        return CCapabilityCommands::Read(io, command, channel, record);
+    if (CBulkCommands::Handles(command, false))
+        return CBulkCommands::Read(io, command, channel, condition, record, timeoutMs);
     return false;
 }
 
 bool CConfigDispatch::Write(const CNetSdkApi& api, int64_t loginHandle, uint32_t command, int channel, void* record,
                             uint32_t length, int32_t selector, bool raw)
 {
-    (void)selector;
     const CConfigIo io(api, loginHandle);
     if (raw)
         return WriteRaw(api, loginHandle, command, channel, record, length);
+    if (command == CNetworkConfigCommand::kCommand)
+        return CNetworkConfigCommand::Write(io, channel, record, selector);
+    if (command == CChannelEncodingCommand::kCommand)
+        return CChannelEncodingCommand::Write(io, channel, record);
+    if (command == CDigitalChannelCommands::kCommand)
+        return CDigitalChannelCommands::Write(io, channel, record);
+    if (CUserAccountCommands::Handles(command, true))
+        return CUserAccountCommands::Write(io, command, record);
     if (CChannelNameCommands::Handles(command, true))
         return CChannelNameCommands::Write(io, command, channel, record);
     if (CDeviceInfoCommands::Handles(command, true))
         return CDeviceInfoCommands::Write(io, command);
     if (CPassThroughCommands::Handles(command, true))
         return CPassThroughCommands::Write(io, command, channel, record);
+    if (CPlainRecordCommands::Handles(command, true))
+        return CPlainRecordCommands::Write(io, command, channel, record);
+    if (CAlarmScheduleCommands::Handles(command))
+        return CAlarmScheduleCommands::Write(io, command, channel, uint32_t(selector), record);
+    if (CChannelEventCommands::Handles(command))
+        return CChannelEventCommands::Write(io, command, channel, uint32_t(selector), record);
+    if (CCapabilityCommands::Handles(command, true))
+        return CCapabilityCommands::Write(io, command, record);
+    if (CBulkCommands::Handles(command, true))
+        return CBulkCommands::Write(io, command, channel, record);
     return false;
 }
 

@@ -25,7 +25,7 @@ bool CConfigIo::WriteWithRestart(uint32_t deviceCommand, int channel, const void
 
 bool CConfigIo::RequestRestart() const
 {
-    return m_api.deviceControl(m_login, 0, 5000) > 0;
+    return uint8_t(m_api.deviceControl(m_login, 0, 5000)) > 0;   // the low byte carries the answer
 }
 
 }  // namespace kxsdk

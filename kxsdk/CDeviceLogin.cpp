@@ -183,10 +183,12 @@ bool CDeviceLogin::PreparePortServer(Attempt& attempt, int32_t* error)
     // A handle left from a lost connection would make the port lookup answer with it and fail the login.
     attempt.entry.loginHandle = 0;
     uint32_t localPort = 0;
-    const int result = m_connect.GetHSP2PIPPort(attempt.address.c_str(), &localPort, &attempt.entry);
-    if (result > 0) {
-        KxLog("GetHSP2PIPPort %s--%u--handle:%d\n", attempt.address.c_str(), localPort, result);
-        const int32_t mapped = MapPortServerCode(result);
+    const int64_t result = m_connect.GetHSP2PIPPort(attempt.address.c_str(), &localPort, &attempt.entry);
+    // A negative answer (a bad handle or argument) opened no port either.
+    if (result != 0) {
+        KxLog("GetHSP2PIPPort %s--%u--handle:%lld\n", attempt.address.c_str(), localPort,
+              static_cast<long long>(result));
+        const int32_t mapped = result > 0 && result < 0x7FFFFFFF ? MapPortServerCode(int(result)) : 0;
         if (mapped != 0 && error)
             *error = mapped;
         return false;

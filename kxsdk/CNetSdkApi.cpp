@@ -92,6 +92,7 @@ CNetSdkApi LoadApi()
     Bind(library, 66, &api.checkUpgrade);
     Bind(library, 67, &api.audioEnable);
     Bind(library, "NET_SDK_ClickMouse", &api.clickMouse);
+    Bind(library, "NET_SDK_GetDevConfigV2", &api.getConfigV2);
     Bind(library, "NET_SDK_DanaLoginUser", &api.danaLogin);
     Bind(library, "NET_SDK_DanaGetDeviceList", &api.danaDeviceList);
     Bind(library, "NET_SDK_AliLoginUser", &api.aliLogin);

@@ -53,6 +53,7 @@ struct CNetSdkApi {
     decltype(&Ordinal_66) checkUpgrade = nullptr;
     decltype(&Ordinal_67) audioEnable = nullptr;
     decltype(&NET_SDK_ClickMouse) clickMouse = nullptr;
+    decltype(&NET_SDK_GetDevConfigV2) getConfigV2 = nullptr;
     decltype(&NET_SDK_DanaLoginUser) danaLogin = nullptr;
     decltype(&NET_SDK_DanaGetDeviceList) danaDeviceList = nullptr;
     decltype(&NET_SDK_AliLoginUser) aliLogin = nullptr;

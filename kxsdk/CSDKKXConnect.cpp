@@ -1,5 +1,6 @@
 #include "kxsdk/CSDKKXConnect.h"
 
+#include "kxsdk/CChannelEncodingCommand.h"
 #include "kxsdk/CConfigDispatch.h"
 #include "kxsdk/CDeviceLogin.h"
 #include "kxsdk/CP2PTspApi.h"
@@ -7,6 +8,7 @@
 #include "kxsdk/DeviceEvents.h"
 #include "kxsdk/LanSearch.h"
 #include "kxsdk/SdkTimeRoutines.h"
+#include "kxsdk/TextConversion.h"
 #include "kxsdk/KxLog.h"
 #include "kxsdk/CP2PLogFile.h"
 #include "kxsdk/PtzControl.h"
@@ -34,6 +36,8 @@ constexpr int kLanSearchPort = 34569;
 constexpr int kLanWriteTimeoutMs = 10000;
 constexpr int kNetworkCommand = 20;
 constexpr int kDeviceTimeCommand = 45;
+constexpr size_t kUpgradePathBytes = 256;
+constexpr uint32_t kPortServerMode = 3;
 
 uint32_t StreamKindOf(uint32_t stream)
 {
@@ -61,7 +65,7 @@ void CSDKKXConnect::ReleaseInstance()
     delete instance;
 }
 
-CSDKKXConnect::CSDKKXConnect() : m_api(CNetSdkApi::Get()) {}
+CSDKKXConnect::CSDKKXConnect() : m_api(CNetSdkApi::Get()), m_portServer(CP2PTspApi::Get()) {}
 
 CSDKKXConnect::~CSDKKXConnect()
 {
@@ -89,6 +93,7 @@ bool CSDKKXConnect::InitSDK(uint32_t vendorId)
 void CSDKKXConnect::UnInitSDK()
 {
     m_api.release();
+    CChannelEncodingCommand::ForgetLayout();
 }
 
 void CSDKKXConnect::SetMessageCallback(uint32_t kind, void* callback, uint64_t user)
@@ -341,14 +346,86 @@ void* CSDKKXConnect::SearchThreadMain(void* argument)
     return nullptr;
 }
 
-int CSDKKXConnect::GetHSP2PIPPort(const char* deviceId, uint32_t* port, P2PInfoRecord* entry)
+int64_t CSDKKXConnect::Upgrade(int64_t loginHandle, const char* path, uint32_t upgradeType, void* progress,
+                               uint64_t user)
 {
-    // The port server is not set up by this library yet: the lookup fails as when the server
-    // cannot be created.
-    (void)deviceId;
-    (void)port;
-    (void)entry;
-    return 1;
+    // Room for the conversion's two terminating bytes; the path itself is cut to 255 bytes.
+    char converted[kUpgradePathBytes + 2] = {};
+    Utf8ToAnsi(path ? path : "", converted, sizeof converted);
+    std::memset(converted + kUpgradePathBytes - 1, 0, 3);
+    KxLog("----CSDKKXConnect::Upgrade szName %s----\n", converted);
+    P2PInfoRecord entry;
+    if (m_p2pInfo.FindByHandle(loginHandle, &entry) == 0 && entry.loginMode == kPortServerMode)
+        upgradeType = 1;   // through the port server only this kind reaches the device
+    return m_api.upgrade(loginHandle, converted, upgradeType, reinterpret_cast<NetSdkUpgradeCallback>(progress),
+                         reinterpret_cast<void*>(uintptr_t(user)), 0);
+}
+
+bool CSDKKXConnect::CheckUpgradeFromServer(int64_t loginHandle, void* info, uint32_t timeoutMs)
+{
+    return m_api.checkUpgrade(loginHandle, info, int(timeoutMs)) > 0;
+}
+
+bool CSDKKXConnect::StartUpgradeFromServer(int64_t loginHandle, void* info, void* progress, uint64_t user)
+{
+    return m_api.upgradeFromServer(loginHandle, info, reinterpret_cast<NetSdkUpgradeCallback>(progress),
+                                   reinterpret_cast<void*>(uintptr_t(user))) > 0;
+}
+
+int64_t CSDKKXConnect::MouseClick(int64_t loginHandle, const void* mouse)
+{
+    return m_api.clickMouse(loginHandle, static_cast<const NET_SDK_MOUSE*>(mouse));
+}
+
+int64_t CSDKKXConnect::GetHSP2PIPPort(const char* deviceId, uint32_t* port, P2PInfoRecord* entry)
+{
+    P2PInfoRecord empty;
+    return m_portServer.MapPort(deviceId ? deviceId : "", port, entry ? entry : &empty);
+}
+
+void CSDKKXConnect::SetGoolinkServer(const char* address, uint32_t port, const char* fourthText)
+{
+    if (!address || !*address)
+        return;
+    std::lock_guard<std::mutex> guard(m_goolinkSettingsLock);
+    m_goolinkAddress.assign(address, strnlen(address, 255));
+    m_goolinkPort = port;
+    m_goolinkText = fourthText ? std::string(fourthText, strnlen(fourthText, 255)) : std::string();
+}
+
+void CSDKKXConnect::SetPortServer(const char* address, const char* loginName, const char* loginPassword)
+{
+    m_portServer.SetSettings(address, loginName, loginPassword);
+}
+
+int64_t CSDKKXConnect::SetDevStatusChangeCallback(KXSDK_DevStateCallback callback, uint64_t user)
+{
+    m_devStateCallback = callback;
+    m_devStateUser = user;
+    m_api.setDevStateCallback(reinterpret_cast<NetSdkDevStateCallback>(callback),
+                              reinterpret_cast<void*>(uintptr_t(user)));
+    return 0;
+}
+
+int64_t CSDKKXConnect::AddPreLink(const char* address)
+{
+    return m_api.startPreLink(address);
+}
+
+int32_t CSDKKXConnect::GetDevState(void* entries, uint32_t count)
+{
+    if (!entries && count > 0)
+        return -1;
+    return m_portServer.QueryStates(static_cast<DevStateEntry*>(entries), count, m_devStateCallback.load(),
+                                    m_devStateUser.load());
+}
+
+bool CSDKKXConnect::GetConnectMode(const char* deviceId)
+{
+    P2PInfoRecord entry;
+    if (!deviceId || m_p2pInfo.Find(deviceId, &entry) != 0)
+        return false;
+    return m_portServer.IsForwarded(entry.localPort);
 }
 
 void CSDKKXConnect::StartP2PLogThread()

@@ -6,6 +6,8 @@
 #include "kxsdk/CAlarmStateTable.h"
 #include "kxsdk/CNetSdkApi.h"
 #include "kxsdk/CP2PInfoTable.h"
+#include "kxsdk/COwnCloud.h"
+#include "kxsdk/CP2PPortServer.h"
 #include "kxsdk/CRemotePlayback.h"
 #include "kxsdk/CStreamTable.h"
 #include "kxsdk/KXSDK.h"
@@ -14,6 +16,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 namespace kxsdk {
 
@@ -59,13 +62,29 @@ public:
     bool StartDeviceRecord(int64_t loginHandle, uint32_t channel, uint32_t recordType);
     bool StopDeviceRecord(int64_t loginHandle, uint32_t channel);
 
-    // P2P port lookup of the port server; 0 with the port on success, a positive code on failure.
-    int GetHSP2PIPPort(const char* deviceId, uint32_t* port, P2PInfoRecord* entry);
+    // Firmware from a file (UTF-8 path) or from the vendor's server, and the device's mouse.
+    int64_t Upgrade(int64_t loginHandle, const char* path, uint32_t upgradeType, void* progress, uint64_t user);
+    bool CheckUpgradeFromServer(int64_t loginHandle, void* info, uint32_t timeoutMs);
+    bool StartUpgradeFromServer(int64_t loginHandle, void* info, void* progress, uint64_t user);
+    int64_t MouseClick(int64_t loginHandle, const void* mouse);
+
+    // P2P port lookup of the port server; 0 with the port on success, a failure code otherwise.
+    int64_t GetHSP2PIPPort(const char* deviceId, uint32_t* port, P2PInfoRecord* entry);
+    // Kind 2 keeps the Goolink-family settings, kind 3 the port-server settings.
+    void SetGoolinkServer(const char* address, uint32_t port, const char* fourthText);
+    void SetPortServer(const char* address, const char* loginName, const char* loginPassword);
+    int64_t SetDevStatusChangeCallback(KXSDK_DevStateCallback callback, uint64_t user);
+    int64_t AddPreLink(const char* address);
+    int32_t GetDevState(void* entries, uint32_t count);
+    bool GetConnectMode(const char* deviceId);
     // Starts the P2P log loop unless it runs.
     void StartP2PLogThread();
 
     CP2PInfoTable& P2PInfo() { return m_p2pInfo; }
-    int64_t PortServerHandle() const { return m_portServerHandle.load(); }
+    COwnCloud& OwnCloud() { return m_ownCloud; }
+    // The network library, for the account calls that pass straight through.
+    const CNetSdkApi& Api() const { return m_api; }
+    int64_t PortServerHandle() const { return int64_t(m_portServer.Handle()); }
     uint32_t VendorId() const { return m_vendorId.load(); }
 
     ~CSDKKXConnect() override;
@@ -95,10 +114,14 @@ private:
     std::atomic<KXSDK_SearchCallback> m_searchCallback{nullptr};
     std::atomic<uint64_t> m_searchUser{0};
     std::atomic<uint32_t> m_vendorId{0};
-    int32_t m_reserved1 = -1;
-    std::atomic<int64_t> m_portServerHandle{0};
-    std::atomic<int64_t> m_cloudServiceHandle{0};
-    int32_t m_reserved2 = -1;
+    std::mutex m_goolinkSettingsLock;
+    std::string m_goolinkAddress;
+    uint32_t m_goolinkPort = 0;
+    std::string m_goolinkText;
+    CP2PPortServer m_portServer;
+    COwnCloud m_ownCloud;
+    std::atomic<KXSDK_DevStateCallback> m_devStateCallback{nullptr};
+    std::atomic<uint64_t> m_devStateUser{0};
 
     std::mutex m_logLock;
     std::condition_variable m_logWake;

@@ -1,5 +1,5 @@
-// Exported account, cloud and P2P functions. Operations this library does not carry out yet answer
-// with their failure value: 0 for handles, false, and -1 for results whose success is 0.
+// Exported account, cloud and P2P functions: each one hands its arguments to the connection object,
+// or, for the Danale and Ali accounts, straight to the network library.
 
 #include "kxsdk/ExportGuard.h"
 #include "kxsdk/KXSDK.h"
@@ -9,44 +9,62 @@ using kxsdk::OnConnection;
 
 extern "C" {
 
-bool KVXN_InitP2PServerAddress(const char*, uint32_t, const char*, const char*, uint32_t)
+bool KVXN_InitP2PServerAddress(const char* address, uint32_t port, const char* loginName, const char* loginPassword,
+                               uint32_t kind)
 {
-    return false;
+    if (kind == 2)
+        return OnConnection(false, [&](CSDKKXConnect& c) {
+            c.SetGoolinkServer(address, port, loginPassword);
+            return true;
+        });
+    if (kind == 3) {
+        // The port-server settings are kept, and the answer is false all the same.
+        OnConnection(false, [&](CSDKKXConnect& c) {
+            c.SetPortServer(address, loginName, loginPassword);
+            return false;
+        });
+        return false;
+    }
+    return true;
 }
 
-int64_t KVXN_MouseClick(int64_t, void*)
+int64_t KVXN_MouseClick(int64_t loginHandle, void* mouse)
 {
-    return 0;
+    return OnConnection<int64_t>(0, [&](CSDKKXConnect& c) { return c.MouseClick(loginHandle, mouse); });
 }
 
-int64_t KVXN_Upgrade(int64_t, const char*, uint32_t, void*, uint64_t)
+int64_t KVXN_Upgrade(int64_t loginHandle, const char* path, uint32_t upgradeType, void* progress, uint64_t user)
 {
-    return 0;
+    return OnConnection<int64_t>(0, [&](CSDKKXConnect& c) {
+        return c.Upgrade(loginHandle, path, upgradeType, progress, user);
+    });
 }
 
-int64_t KVXN_SetDevStatusChangeCallback(KXSDK_DevStateCallback, uint64_t)
+int64_t KVXN_SetDevStatusChangeCallback(KXSDK_DevStateCallback callback, uint64_t user)
 {
-    return 0;
+    return OnConnection<int64_t>(0, [&](CSDKKXConnect& c) { return c.SetDevStatusChangeCallback(callback, user); });
 }
 
-int64_t KVXN_AddPreLink(const char*)
+int64_t KVXN_AddPreLink(const char* address)
 {
-    return 0;
+    return OnConnection<int64_t>(0, [&](CSDKKXConnect& c) { return c.AddPreLink(address); });
 }
 
-int32_t KVXN_HS_GerDevState(void*, uint32_t)
+int32_t KVXN_HS_GerDevState(void* entries, uint32_t count)
 {
-    return -1;
+    return OnConnection<int32_t>(-1, [&](CSDKKXConnect& c) { return c.GetDevState(entries, count); });
 }
 
-bool KVXN_HS_GetConnectMode(const char*, uint32_t, uint64_t)
+bool KVXN_HS_GetConnectMode(const char* deviceId, uint32_t, uint64_t)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) { return c.GetConnectMode(deviceId); });
 }
 
-int64_t KVXN_AddDevice(void*, void*)
+int64_t KVXN_AddDevice(void* first, void* second)
 {
-    return -1;
+    return OnConnection<int64_t>(-1, [&](CSDKKXConnect& c) {
+        return c.Api().addDevice(static_cast<const char*>(first), static_cast<const char*>(second));
+    });
 }
 
 int64_t KVXN_AudioEnableSend(int64_t streamHandle, uint8_t enable)
@@ -54,24 +72,29 @@ int64_t KVXN_AudioEnableSend(int64_t streamHandle, uint8_t enable)
     return OnConnection<int64_t>(0, [&](CSDKKXConnect& c) { return c.AudioEnableSend(streamHandle, enable); });
 }
 
-bool KVXN_CheckUpgradeFromServer(int64_t, void*, uint32_t)
+bool KVXN_CheckUpgradeFromServer(int64_t loginHandle, void* info, uint32_t timeoutMs)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) { return c.CheckUpgradeFromServer(loginHandle, info, timeoutMs); });
 }
 
-int64_t KVXN_DecDevice(void*)
+int64_t KVXN_DecDevice(void* text)
 {
-    return -1;
+    return OnConnection<int64_t>(-1, [&](CSDKKXConnect& c) { return c.Api().decDevice(static_cast<const char*>(text)); });
 }
 
-int64_t KVXN_DeviceEdit(void*, void*)
+int64_t KVXN_DeviceEdit(void* first, void* second)
 {
-    return -1;
+    return OnConnection<int64_t>(-1, [&](CSDKKXConnect& c) {
+        return c.Api().deviceEdit(static_cast<const char*>(first), static_cast<const char*>(second));
+    });
 }
 
-int64_t KVXN_DeviceShare(void*, void*, void*, uint32_t)
+int64_t KVXN_DeviceShare(void* first, void* second, void* third, uint32_t value)
 {
-    return -1;
+    return OnConnection<int64_t>(-1, [&](CSDKKXConnect& c) {
+        return c.Api().deviceShare(static_cast<const char*>(first), static_cast<const char*>(second),
+                                   static_cast<const char*>(third), value);
+    });
 }
 
 int64_t KVXN_DownLoadByTime(int64_t loginHandle, uint32_t channel, uint32_t startTime, uint32_t endTime,
@@ -84,55 +107,62 @@ int64_t KVXN_DownLoadByTime(int64_t loginHandle, uint32_t channel, uint32_t star
     });
 }
 
-int64_t KVXN_ForgetPwd(const char*)
+int64_t KVXN_ForgetPwd(const char* account)
 {
-    return -1;
+    return OnConnection<int64_t>(-1, [&](CSDKKXConnect& c) { return c.Api().forgetPwd(account); });
 }
 
-int64_t KVXN_ForgetPwdCheck(const char*, const char*, const char*)
+int64_t KVXN_ForgetPwdCheck(const char* account, const char* code, const char* newPassword)
 {
-    return -1;
+    return OnConnection<int64_t>(-1, [&](CSDKKXConnect& c) { return c.Api().forgetPwdCheck(account, code, newPassword); });
 }
 
-int64_t KVXN_GetAliDeviceList(void*)
+int64_t KVXN_GetAliDeviceList(void* buffer)
 {
-    return -1;
+    return OnConnection<int64_t>(-1, [&](CSDKKXConnect& c) { return c.Api().aliDeviceList(buffer); });
 }
 
-int64_t KVXN_GetDeviceList(void*, uint32_t, uint32_t)
+int64_t KVXN_GetDeviceList(void* buffer, uint32_t start, uint32_t count)
 {
-    return -1;
+    return OnConnection<int64_t>(-1, [&](CSDKKXConnect& c) { return c.Api().danaDeviceList(buffer, start, count); });
 }
 
-bool KVXN_GetKXDevList(const char*, uint32_t, uint32_t, void*, int32_t*)
+bool KVXN_GetKXDevList(const char* account, uint32_t pageIndex, uint32_t pageSize, void* devices, int32_t* count)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) {
+        return c.OwnCloud().DeviceList(account, pageIndex, pageSize, static_cast<kxsdk::CloudDeviceInfo*>(devices),
+                                       count);
+    });
 }
 
 bool KVXN_Importend(void)
 {
-    // No own-cloud login exists yet, so there is nothing to log out of.
+    OnConnection(true, [](CSDKKXConnect& c) { return c.OwnCloud().Logout(); });
     return true;
 }
 
-int64_t KVXN_LoginAliUser(const char*, const char*, void*)
+int64_t KVXN_LoginAliUser(const char* account, const char* password, void* answer)
 {
-    return -1;
+    return OnConnection<int64_t>(-1, [&](CSDKKXConnect& c) {
+        return c.Api().aliLogin(account, password, static_cast<int*>(answer));
+    });
 }
 
-bool KVXN_LoginKXUser(const char*, const char*)
+bool KVXN_LoginKXUser(const char* user, const char* password)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) { return c.OwnCloud().Login(user, password); });
 }
 
-int64_t KVXN_LoginUser(const char*, const char*, void*)
+int64_t KVXN_LoginUser(const char* account, const char* password, void* answer)
 {
-    return -1;
+    return OnConnection<int64_t>(-1, [&](CSDKKXConnect& c) {
+        return c.Api().danaLogin(account, password, static_cast<int*>(answer));
+    });
 }
 
-int64_t KVXN_Registered(const char*)
+int64_t KVXN_Registered(const char* account)
 {
-    return -1;
+    return OnConnection<int64_t>(-1, [&](CSDKKXConnect& c) { return c.Api().registered(account); });
 }
 
 int32_t KVXN_SetConfigOverNet(uint32_t, uint32_t, void* record, uint32_t length, uint32_t)
@@ -146,9 +176,11 @@ bool KVXN_StartDVRRecord(int64_t loginHandle, uint32_t channel, uint32_t recordT
     return OnConnection(false, [&](CSDKKXConnect& c) { return c.StartDeviceRecord(loginHandle, channel, recordType); });
 }
 
-bool KVXN_StartUpgradeFromServer(int64_t, void*, void*, uint64_t)
+bool KVXN_StartUpgradeFromServer(int64_t loginHandle, void* info, void* progress, uint64_t user)
 {
-    return false;
+    return OnConnection(false, [&](CSDKKXConnect& c) {
+        return c.StartUpgradeFromServer(loginHandle, info, progress, user);
+    });
 }
 
 bool KVXN_StopDVRRecord(int64_t loginHandle, uint32_t channel)
@@ -156,9 +188,9 @@ bool KVXN_StopDVRRecord(int64_t loginHandle, uint32_t channel)
     return OnConnection(false, [&](CSDKKXConnect& c) { return c.StopDeviceRecord(loginHandle, channel); });
 }
 
-int64_t KVXN_UserRegCheck(const char*, const char*, const char*)
+int64_t KVXN_UserRegCheck(const char* account, const char* code, const char* password)
 {
-    return -1;
+    return OnConnection<int64_t>(-1, [&](CSDKKXConnect& c) { return c.Api().userRegCheck(account, code, password); });
 }
 
 }  // extern "C"

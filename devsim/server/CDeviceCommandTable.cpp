@@ -32,6 +32,9 @@ const DeviceCommandInfo kCommands[] = {
     {204, 2080, C, false},  {205, 2040, C, false},  {209, 104, C, false},   {210, 4, C, false},
     {211, 80, D, false},    {212, 32, D, false},    {214, 72, C, false},    {215, 188, C, false},
     {216, 60, C, false},    {217, 16, C, true},     {218, 4096, C, false},  {220, 32, C, false},
+    // User accounts and groups: add, change and remove, each the record it sends.
+    {2, 8336, D, false},    {3, 8368, D, false},    {4, 8336, D, false},    {5, 8260, D, false},
+    {6, 8292, D, false},    {7, 8260, D, false},    {8, 100, D, false},
 };
 
 }  // namespace

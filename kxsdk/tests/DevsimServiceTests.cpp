@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -180,5 +182,91 @@ TEST_F(DevsimServiceTest, RecordingAndAudioSwitches)
     EXPECT_EQ(Kx().KVXN_AudioEnableSend(stream, 0), 1);
     Kx().Kvxn_StopRealPlay(stream, 0, 0);
     EXPECT_EQ(Kx().KVXN_AudioEnableSend(stream, 1), 0);
+    Kx().Kvxn_Logout(login);
+}
+
+namespace {
+
+struct UpgradeProgress {
+    std::mutex lock;
+    int position = -1;
+    int total = -1;
+    int64_t upgrade = 0;
+};
+
+void OnUpgradeProgress(int64_t, int64_t upgrade, int position, int total, void* user)
+{
+    auto* progress = static_cast<UpgradeProgress*>(user);
+    std::lock_guard<std::mutex> guard(progress->lock);
+    progress->position = position;
+    progress->total = total;
+    progress->upgrade = upgrade;
+}
+
+}  // namespace
+
+TEST_F(DevsimServiceTest, FirmwareUpgradeReportsProgressToTheEnd)
+{
+    int32_t error = 0;
+    const int64_t login = Login(s_dvrPort, "pass1", &error);
+    ASSERT_NE(login, 0);
+    char pattern[] = "/tmp/kxsdk-firmware-XXXXXX";
+    const int fd = mkstemp(pattern);
+    ASSERT_GE(fd, 0);
+    const std::vector<uint8_t> image(300 * 1024, 0x5A);
+    ASSERT_EQ(write(fd, image.data(), image.size()), ssize_t(image.size()));
+    close(fd);
+
+    UpgradeProgress progress;
+    const int64_t upgrade = Kx().KVXN_Upgrade(login, pattern, 0, reinterpret_cast<void*>(&OnUpgradeProgress),
+                                              reinterpret_cast<uint64_t>(&progress));
+    ASSERT_NE(upgrade, 0);
+    EXPECT_TRUE(WaitFor([&] {
+        std::lock_guard<std::mutex> guard(progress.lock);
+        return progress.total > 0 && progress.position >= progress.total;
+    }));
+    {
+        std::lock_guard<std::mutex> guard(progress.lock);
+        EXPECT_EQ(progress.upgrade, upgrade);
+    }
+    std::remove(pattern);
+
+    // A path longer than the buffer is cut safely and fails as a missing file.
+    const std::string longPath = std::string(pattern) + "/" + std::string(300, 'x');
+    EXPECT_EQ(Kx().KVXN_Upgrade(login, longPath.c_str(), 0, nullptr, 0), 0);
+
+    // The vendor server has nothing newer; a server upgrade still starts with the information.
+    std::vector<uint8_t> info(NET_SDK_UPGRADE_INFO_BYTES, 0);
+    EXPECT_FALSE(Kx().KVXN_CheckUpgradeFromServer(login, info.data(), 5000));
+    EXPECT_TRUE(Kx().KVXN_StartUpgradeFromServer(login, info.data(), reinterpret_cast<void*>(&OnUpgradeProgress),
+                                                 reinterpret_cast<uint64_t>(&progress)));
+
+    NET_SDK_MOUSE mouse{1, 0, 100, 50, 0};
+    EXPECT_EQ(Kx().KVXN_MouseClick(login, &mouse), 1);
+    Kx().Kvxn_Logout(login);
+    EXPECT_EQ(Kx().KVXN_MouseClick(login, &mouse), 0);
+}
+
+TEST_F(DevsimServiceTest, UserAccountWritesAreReadBackInTheDeviceCodePage)
+{
+    int32_t error = 0;
+    const int64_t login = Login(s_dvrPort, "pass1", &error);
+    ASSERT_NE(login, 0);
+    std::vector<uint8_t> account(8336, 0);
+    std::memcpy(account.data() + 8196, "\xE4\xB8\xAD-op", 6);   // UTF-8 from the client
+    std::memcpy(account.data() + 8228, "operator", 8);
+    ASSERT_TRUE(Kx().Kvxn_SetDevConfig(login, 135, -1, account.data(), 0, 0));
+
+    NetSdkDirect net;
+    ASSERT_TRUE(net.Open());
+    int netError = 0;
+    const int64_t direct = net.login("127.0.0.1", s_dvrPort, "admin", "pass1", nullptr, 0, &netError, 10000, 0, 0);
+    ASSERT_NE(direct, 0);
+    std::vector<uint8_t> stored(8336, 0xEE);
+    int returned = 0;
+    ASSERT_GT(net.getConfig(direct, 2, -1, stored.data(), int(stored.size()), &returned, 3000), 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(stored.data() + 8196), "\xD6\xD0-op");
+    EXPECT_STREQ(reinterpret_cast<const char*>(stored.data() + 8228), "operator");
+    net.logout(direct);
     Kx().Kvxn_Logout(login);
 }

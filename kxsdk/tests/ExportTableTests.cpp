@@ -1,6 +1,10 @@
 #include "kxsdk/tests/DoubleFixture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -60,4 +64,44 @@ TEST_F(NoOperationTest, IoControlAndCloudLogoutNeedNoDevice)
     EXPECT_FALSE(Kx().Kvxn_IoControl(login, 1, buffer, sizeof buffer));
     EXPECT_TRUE(Kx().KVXN_Importend());   // true even without an own-cloud login
     EXPECT_EQ(Calls().size(), before);
+}
+
+namespace {
+
+std::atomic<int> g_searchCalls{0};
+std::atomic<int32_t> g_searchCount{0};
+
+int OnSearch(void*, int32_t count, uint64_t user)
+{
+    g_searchCount = count;
+    g_searchCalls += int(user);
+    return 0;
+}
+
+}  // namespace
+
+using SearchThreadTest = DoubleTest;
+
+TEST_F(SearchThreadTest, EachStartedSearchCallsBackOnce)
+{
+    const int64_t login = LoginDirect();
+    uint8_t query[304] = {};
+    std::memcpy(query + 8, &login, 8);
+    const int32_t rows = 320;
+    std::memcpy(query + 36, &rows, 4);
+    g_searchCalls = 0;
+    for (int round = 1; round <= 3; ++round) {
+        // This network library has no record search: the first request fails.
+        int32_t started = -1;
+        for (int tries = 0; tries < 500 && started != 0; ++tries) {
+            started = Kx().Kvxn_QueryRecrodFile(query, &OnSearch, 1);
+            if (started != 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_EQ(started, 0) << "round " << round;
+        for (int wait = 0; wait < 500 && g_searchCalls < round; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(g_searchCalls, round);
+        EXPECT_EQ(g_searchCount, -1);
+    }
 }

@@ -1,5 +1,6 @@
 #include "kxsdk/CP2PLogFile.h"
 #include "kxsdk/DevicePassword.h"
+#include "kxsdk/LinkageRoutines.h"
 #include "kxsdk/Md5Digest.h"
 #include "kxsdk/PtzControl.h"
 #include "kxsdk/SdkTimeRoutines.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -288,4 +291,83 @@ TEST(P2PLogFileTest, RelativeNameStaysInTheFolderWhereItWasMade)
     EXPECT_TRUE(std::filesystem::exists(root / "start" / "flow.txt"));
     EXPECT_FALSE(std::filesystem::exists(root / "elsewhere" / "flow.txt"));
     std::filesystem::remove_all(root);
+}
+
+TEST(LinkageRoutinesTest, BlocksBothWays)
+{
+    std::vector<uint8_t> sdk(kxsdk::kSdkLinkageBytes, 0);
+    const uint32_t setB[2] = {0x80000001u, 0x00000002u};   // channels 0, 31 and 33
+    std::memcpy(sdk.data() + 0, setB, 8);
+    const uint32_t setA = 0x4;                             // channel 2
+    std::memcpy(sdk.data() + 28, &setA, 4);
+    const uint32_t setC[2] = {0, 0x80000000u};             // channel 63
+    std::memcpy(sdk.data() + 20, setC, 8);
+    const uint32_t words[3] = {11, 22, 33};
+    std::memcpy(sdk.data() + 44, &words[0], 4);
+    std::memcpy(sdk.data() + 8, &words[1], 4);
+    std::memcpy(sdk.data() + 40, &words[2], 4);
+    const size_t flags[8] = {1909, 1910, 1907, 1904, 1906, 1905, 1914, 1912};
+    for (size_t n = 0; n < 8; ++n)
+        sdk[flags[n]] = uint8_t(n + 1);
+    sdk[48] = 0x5A;
+    sdk[48 + 511] = 0xA5;
+
+    std::vector<uint8_t> client(kxsdk::kClientLinkageBytes, 0xEE);
+    kxsdk::LinkageFromSdk(client.data(), sdk.data());
+    const size_t clientFlags[8] = {0, 1, 2, 40, 112, 177, 249, 250};
+    for (size_t n = 0; n < 8; ++n)
+        EXPECT_EQ(client[clientFlags[n]], n + 1) << "flag " << n;
+    EXPECT_EQ(client[3 + 2], 1);
+    EXPECT_EQ(client[3 + 1], 0);
+    EXPECT_EQ(client[41 + 0], 1);
+    EXPECT_EQ(client[41 + 31], 1);
+    EXPECT_EQ(client[41 + 33], 1);
+    EXPECT_EQ(client[41 + 32], 0);
+    EXPECT_EQ(client[113 + 63], 1);
+    EXPECT_EQ(client[178 + 5], 0);
+    uint32_t word = 0;
+    std::memcpy(&word, client.data() + 36, 4);
+    EXPECT_EQ(word, 11u);
+    std::memcpy(&word, client.data() + 108, 4);
+    EXPECT_EQ(word, 22u);
+    std::memcpy(&word, client.data() + 244, 4);
+    EXPECT_EQ(word, 33u);
+    EXPECT_EQ(client[252], 0x5A);
+    EXPECT_EQ(client[252 + 511], 0xA5);
+
+    // Back: a byte of 2 clears its bit; the round trip keeps the rest.
+    client[41 + 31] = 2;
+    client[178 + 40] = 1;
+    std::vector<uint8_t> back = sdk;
+    kxsdk::LinkageToSdk(back.data(), client.data());
+    uint32_t masks[2];
+    std::memcpy(masks, back.data(), 8);
+    EXPECT_EQ(masks[0], 0x00000001u);
+    EXPECT_EQ(masks[1], 0x00000002u);
+    std::memcpy(masks, back.data() + 12, 8);
+    EXPECT_EQ(masks[1], 1u << 8);
+    EXPECT_EQ(std::vector<uint8_t>(back.begin() + 1904, back.end()), std::vector<uint8_t>(sdk.begin() + 1904, sdk.end()));
+}
+
+TEST(LinkageRoutinesTest, DottedAddressesAndQuads)
+{
+    struct Case {
+        const char* text;
+        std::array<uint8_t, 4> bytes;
+    };
+    const Case cases[] = {
+        {"192.168.1.10", {192, 168, 1, 10}}, {"10.0.1", {0, 0, 0, 0}}, {"1.2.3.4567", {1, 2, 3, 200}},
+        {"", {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const uint32_t value = kxsdk::ParseDottedAddress(c.text);
+        std::array<uint8_t, 4> bytes;
+        std::memcpy(bytes.data(), &value, 4);
+        EXPECT_EQ(bytes, c.bytes) << c.text;
+    }
+    const uint32_t source[4] = {1, 2, 3, 4};
+    uint32_t destination[5] = {9, 9, 9, 9, 9};
+    kxsdk::CopyQuad(destination, source);
+    EXPECT_EQ(destination[3], 4u);
+    EXPECT_EQ(destination[4], 9u);
 }
