@@ -1,5 +1,6 @@
 #include "app/CHostDeviceCommands.h"
 
+#include <QHostAddress>
 #include <QJsonArray>
 
 #include "app/CHostMainWindow.h"
@@ -10,7 +11,15 @@
 
 namespace {
 
-constexpr int kHostConnectionMethod = 5;   // P2P_V3, the method of every handed-over device
+constexpr int kHostConnectionMethod = 5;   // P2P_V3: the host names devices by their P2P id
+constexpr int kDirectAddress = 0;
+
+// A host that names a device by its IP address gets it logged in at that address: a P2P lookup of an
+// address can never find the device.
+int ConnectionMethod(const QString& ip)
+{
+    return QHostAddress(ip).isNull() ? kHostConnectionMethod : kDirectAddress;
+}
 
 template <size_t N>
 void CopyKey(char (&field)[N], const QJsonObject& element, const char* key)
@@ -29,7 +38,7 @@ DEVICE_INFO CHostDeviceCommands::BuildDevice(const QJsonObject& element)
     CopyKey(device.PassWord, element, "password");
     device.Port = HostJson::Integer(element.value(QLatin1String("port")));
     device.DevType = HostJson::Integer(element.value(QLatin1String("devtype")));
-    device.bIp = kHostConnectionMethod;
+    device.bIp = ConnectionMethod(element.value(QLatin1String("ip")).toString());
     return device;
 }
 

@@ -325,11 +325,15 @@ TEST(HostDeviceRecord, FieldsComeFromTheElement)
     EXPECT_STREQ(full.PassWord, "");
     EXPECT_EQ(full.Port, 8000);
     EXPECT_EQ(full.DevType, 4);
-    EXPECT_EQ(full.bIp, 5);
+    EXPECT_EQ(full.bIp, 0);   // an IP address is reached directly
     EXPECT_EQ(full.ID, 0);
     EXPECT_EQ(full.OrgID, 0);
     EXPECT_EQ(full.DevFac, 0);
     EXPECT_EQ(full.NetMode, 0);
+
+    // A P2P id (anything that is not an IP address) keeps the P2P method.
+    for (const char* id : {"KXP2P00010", "", "camera.example"})
+        EXPECT_EQ(CHostDeviceCommands::BuildDevice(QJsonObject{{"ip", id}}).bIp, 5) << id;
 
     const DEVICE_INFO bare = CHostDeviceCommands::BuildDevice(QJsonObject{{"port", "8000"}, {"devtype", 1.5}});
     EXPECT_STREQ(bare.DevName, "");
