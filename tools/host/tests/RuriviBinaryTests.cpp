@@ -191,8 +191,8 @@ TEST_F(ConnectedClient, AddDeviceLogsTheDevicesInAndReportsTheirStates)
                   "(nothing gives CHostLoginReport a sender).";
     else if (connected)
         EXPECT_NE(replies.find(R"({"cmd":"VAD_Login","state":0})"), std::string::npos) << replies;
-    else
-        EXPECT_NE(replies.find(R"({"cmd":"VAD_Login","state":)"), std::string::npos) << replies;
+    else   // a device that was never reached is not reported logged in
+        EXPECT_EQ(replies.find(R"({"cmd":"VAD_Login","state":0})"), std::string::npos) << replies;
     if (!faults.empty())
         GTEST_SKIP() << faults;
 }
