@@ -121,6 +121,6 @@ TEST_P(LiveViewInMainWindow, ADoubleClickedChannelPlaysInTheActiveCell)
     window.hide();
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSkins, LiveViewInMainWindow, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(BothSkins, LiveViewInMainWindow, ::testing::Values(1, 2));
 
 }   // namespace
