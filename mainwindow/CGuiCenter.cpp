@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "mainwindow/CPlaceholderPage.h"
+#include "pages/liveview/CLiveViewWidget.h"
 #include "mainwindow/tab_type.h"
 
 CGuiCenter* CGuiCenter::GetInstance()
@@ -20,6 +21,8 @@ CGuiCenter::CGuiCenter()
 
 QWidget* CGuiCenter::Build(int kind, int screen) const
 {
+    if (kind == TAB_LIVEVIEW)
+        return new CLiveViewWidget(screen, nullptr);
     // Pages that are not part of the client yet show their name.
     return new CPlaceholderPage(kind, CPageNames::PageName(kind, screen));
 }

@@ -7,6 +7,7 @@
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "app/IPCServer.h"
+#include "logic/CHostLoginReport.h"
 #include "app/Inner_Msg_t.h"
 #include "login/CStartupLogin.h"
 #include "mainwindow/FatherTabWidget.h"
@@ -65,6 +66,8 @@ int CStartup::Run(int argc, char** argv)
     IPCServer* host = nullptr;
     if (!ListenOnHostChannel(host, channel))
         return IPCServer::kExitHostSilent;
+    // The devices' login states reach the host over its channel.
+    CHostLoginReport::SetSender([host](const QString& text) { host->SendMsg(text); });
     platform::InstallCrashDumpHandler("Test.dmp");
 
     CInitLanguage* language = CInitLanguage::GetInstance();
@@ -77,6 +80,7 @@ int CStartup::Run(int argc, char** argv)
     ApplyStyleSheet();
 
     if (!CStartupLogin::Run(baseName)) {
+        CHostLoginReport::SetSender(nullptr);
         delete host;
         return 0;
     }
@@ -92,6 +96,7 @@ int CStartup::Run(int argc, char** argv)
         // Hidden until the host's "VAD_Show".
         code = app.exec();
     }
+    CHostLoginReport::SetSender(nullptr);
     host->close();
     delete host;
     return code;

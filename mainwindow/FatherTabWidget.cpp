@@ -29,6 +29,7 @@
 #include "logic/CLogicLayer.h"
 #include "logic/CLogicMdl.h"
 #include "logic/CMonitorHandle.h"
+#include "mainwindow/CMainWindowLiveHost.h"
 #include "logic/CSdkManager.h"
 #include "logic/Inner_Envelope_t.h"
 #include "mainwindow/CAboutDialog.h"
@@ -104,8 +105,10 @@ FatherTabWidget::FatherTabWidget(QWidget* parent) : MyTabWidget(parent)
     CGlobalContext* context = CGlobalContext::GetInstance();
     CTessela::SetLanguageFile(CInitLanguage::GetInstance()->GetLanguageFile());
     LoadImages();
-    CGuiCenter::GetInstance();
     InitLogicModule();
+    m_liveHost = std::make_unique<CMainWindowLiveHost>(*this);
+    CLiveViewHost::Set(m_liveHost.get());
+    CGuiCenter::GetInstance();
     m_timeText = QTime::currentTime().toString("hh:mm:ss");
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
@@ -156,6 +159,8 @@ FatherTabWidget::FatherTabWidget(QWidget* parent) : MyTabWidget(parent)
 FatherTabWidget::~FatherTabWidget()
 {
     CHostMainWindow::Set(nullptr);
+    // The pages go with the window's children, after the handles: from here on they send nothing.
+    CLiveViewHost::Set(nullptr);
     delete m_clock;
     m_clock = nullptr;
     for (ChildTabWidget*& window : m_tearOffs) {

@@ -26,6 +26,7 @@
 #include "store/OrgInfo.h"
 
 class CAction;
+class CMainWindowLiveHost;
 class CMyLabel;
 class CPlayWndInfo;
 class ChildTabWidget;
@@ -189,6 +190,7 @@ signals:
     void sig_changePageNo(int, int);
     void sig_StopPlay();
     void sig_Play();
+    void sig_RefreshChannelName(long lDevID);
 
 public slots:
     void slot_TabOpen(tab_type tabType, int type);
@@ -287,4 +289,5 @@ private:
     bool m_exitFlag = false;
     Images m_images;
     int m_timeSyncTimer = 0;
+    std::unique_ptr<CMainWindowLiveHost> m_liveHost;
 };

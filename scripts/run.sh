@@ -4,8 +4,13 @@
 # one; the ports the simulator took are printed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/scripts/setup.sh"
-stage=${BUILD_DIR:-$here/build}/stage
+# RURIVI_RUN_STAGE: run an already built copy of the staged tree instead (no setup).
+if [ -n "${RURIVI_RUN_STAGE:-}" ]; then
+  stage=$RURIVI_RUN_STAGE
+else
+  "$here/scripts/setup.sh"
+  stage=${BUILD_DIR:-$here/build}/stage
+fi
 devices=${RURIVI_DEVICES:-$here/devsim/devices/demo.xml}
 
 work=$(mktemp -d)

@@ -1,11 +1,14 @@
 // Screen shots of the main window under Xvfb (see /work/shared/tools/xshot); not a test.
 //   mainwindow_shots STYLE launcher|tabs|tearoff
-//   mainwindow_shots prepare ORGANISATION-FOLDER   (an administrator "admin", password "abcd1234")
+//   mainwindow_shots prepare ORGANISATION-FOLDER [DEVSIM-DEVICE-FILE]   (an administrator "admin", password
+//   "abcd1234"; the file's devices added with their own address and port)
 #include <cstdio>
 
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
 #include <QTemporaryDir>
 
 #include "CFirstRunSetup.h"
@@ -19,11 +22,37 @@
 #include "mainwindow/FatherTabWidget.h"
 #include "store/COrgDataStore.h"
 #include "store/StoreEnvironment.h"
+#include "store/TextField.h"
 #include <QSettings>
 #include "widgets/CSkinStyleSheet.h"
 
 // A first run done, as the wizard does it, with the login dialog due at the next start.
-static int Prepare(const QString& org)
+// The devices of a simulator device file, reached at their own address and port.
+static void AddDirectDevices(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return;
+    COrgDataStore::GetInstance()->LoadAll();
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("Device"))
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        DEVICE_INFO device;
+        store::CopyTextField(device.DevName, a.value("name").toUtf8().constData());
+        store::CopyTextField(device.Adress, a.value("address").toUtf8().constData());
+        store::CopyTextField(device.UserName, a.value("user").toUtf8().constData());
+        store::CopyTextField(device.PassWord, a.value("password").toUtf8().constData());
+        device.Port = a.value("port").toInt();
+        device.OrgID = 0;
+        device.bIp = 1;
+        device.DevType = a.value("type").toInt() == 1 ? 4 : a.value("type").toInt() == 2 ? 2 : 1;
+        COrgDataStore::GetInstance()->AddDevice(&device, true);
+    }
+}
+
+static int Prepare(const QString& org, const QString& devices)
 {
     QDir().mkpath(org);
     CGlobalContext* c = CGlobalContext::GetInstance();
@@ -43,6 +72,7 @@ static int Prepare(const QString& org)
     for (QString& answer : choices.answers)
         answer = "answer";
     CFirstRunSetup(*c, *COrgDataStore::GetInstance()).Run(choices);
+    AddDirectDevices(devices);
     COrgDataStore::ReleaseInstance();
     QSettings ini(org + "/Config.ini", QSettings::IniFormat);
     ini.setIniCodec("UTF-8");
@@ -54,8 +84,8 @@ static int Prepare(const QString& org)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc == 3 && QString(argv[1]) == "prepare")
-        return Prepare(QString::fromLocal8Bit(argv[2]));
+    if ((argc == 3 || argc == 4) && QString(argv[1]) == "prepare")
+        return Prepare(QString::fromLocal8Bit(argv[2]), argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString());
     if (argc < 3) {
         std::fprintf(stderr, "usage: mainwindow_shots STYLE launcher|tabs|tearoff\n");
         return 2;

@@ -1,0 +1,33 @@
+#pragma once
+// The live view's host in the main window: the handle's calls go to the live-view handle, the rest to
+// the main window's send operation, relays and group services. Calls the client does not serve yet
+// (e-map, remote configuration, tours, the configuration bridge) do nothing.
+
+#include "pages/liveview/CLiveViewHandleHost.h"
+
+class FatherTabWidget;
+
+class CMainWindowLiveHost : public CLiveViewHandleHost {
+public:
+    explicit CMainWindowLiveHost(FatherTabWidget& window) : m_window(window) {}
+
+    void SendLogicMsg(Inner_Msg_t& msg) override;
+    void EmitSetActiveWnd(int windowKey) override;
+    void ShowEmap() override;
+    void ShowRemoteConfigure(DEVICE_INFO*) override {}
+    int AddGroupOrg(ORG_INFO& org) override;
+    int EditGroupOrg(ORG_INFO& org) override;
+    void DelGroupOrg(ORG_INFO org) override;
+    void EmitDropDevice(long devId, long orgId) override;
+    void EmitDropGroup(long childId, long fatherId) override;
+    void RefreshLocalDeviceTable() override {}
+    void EmitFreshRtMonitor(int window) override;
+    void StartTour(XMLPlan*) override {}
+    void StopTour() override {}
+    void GetDevConfig(int) override {}
+    void GetChannelName(int) override {}
+    void IoControl(int, int, int, bool) override {}
+
+private:
+    FatherTabWidget& m_window;
+};
