@@ -13,6 +13,14 @@ else
 fi
 devices=${RURIVI_DEVICES:-$here/devsim/devices/demo.xml}
 
+# A new installation: the client runs its first-run wizard (the dark skin) when Config.ini says so; a
+# Config.ini that exists is the operator's and is never touched.
+if [ ! -e "$stage/Organization/Config.ini" ]; then
+  mkdir -p "$stage/Organization"
+  printf '[Login]\nFirst=true\n\n[style]\nstyle=1\n' >"$stage/Organization/Config.ini"
+  echo "run: a new installation: the client starts with its first-run wizard"
+fi
+
 work=$(mktemp -d)
 devsim_pid=""
 cleanup() {
@@ -20,6 +28,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 
 # A copy of the device file in which every port that cannot be bound now is 0 (the simulator then takes a
 # free one). Prints one line per port it gave up.
