@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include <QMutexLocker>
+#include <mutex>
 
 #include "logic/CNetSdkWrapper.h"
 #include "logic/CPlaybackSession.h"
@@ -57,7 +57,7 @@ CPlayBackMdl::~CPlayBackMdl()
     }
     m_sweepWake.notify_all();
     m_sweep.wait();
-    QMutexLocker lock(&m_sessionLock);
+    std::lock_guard<std::mutex> lock(m_sessionLock);
     m_sessions.clear();
 }
 
@@ -116,14 +116,14 @@ void CPlayBackMdl::Notify(uint32_t msgId, const Inner_Msg_t& content)
 
 CPlaybackSession* CPlayBackMdl::FindSession(const std::string& key)
 {
-    QMutexLocker lock(&m_sessionLock);
+    std::lock_guard<std::mutex> lock(m_sessionLock);
     auto it = m_sessions.find(key);
     return it == m_sessions.end() ? nullptr : it->second.get();
 }
 
 CPlaybackSession* CPlayBackMdl::AddSession(const std::string& key)
 {
-    QMutexLocker lock(&m_sessionLock);
+    std::lock_guard<std::mutex> lock(m_sessionLock);
     std::unique_ptr<CPlaybackSession>& slot = m_sessions[key];
     if (!slot)
         slot.reset(new CPlaybackSession(this, m_services));
@@ -134,7 +134,7 @@ void CPlayBackMdl::RemoveSession(const std::string& key)
 {
     std::unique_ptr<CPlaybackSession> removed;
     {
-        QMutexLocker lock(&m_sessionLock);
+        std::lock_guard<std::mutex> lock(m_sessionLock);
         auto it = m_sessions.find(key);
         if (it == m_sessions.end())
             return;
@@ -145,7 +145,7 @@ void CPlayBackMdl::RemoveSession(const std::string& key)
 
 int CPlayBackMdl::SessionCount()
 {
-    QMutexLocker lock(&m_sessionLock);
+    std::lock_guard<std::mutex> lock(m_sessionLock);
     return int(m_sessions.size());
 }
 
@@ -434,7 +434,7 @@ void CPlayBackMdl::OnPlaybackEvent(int32_t event, CPlaybackSession* session, uin
 
 void CPlayBackMdl::SweepSessions()
 {
-    QMutexLocker lock(&m_sessionLock);
+    std::lock_guard<std::mutex> lock(m_sessionLock);
     for (auto& entry : m_sessions) {
         const int change = entry.second->CheckDataFlow();
         if (change == 0)

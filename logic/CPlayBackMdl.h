@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include <QMutex>
+#include <mutex>
 
 #include "app/CMyThread.h"
 #include "logic/CPlaybackServices.h"
@@ -83,7 +83,7 @@ private:
 
     CPlaybackServices m_services;
     std::map<std::string, std::unique_ptr<CPlaybackSession>> m_sessions;
-    QMutex m_sessionLock;
+    std::mutex m_sessionLock;   // a std::mutex: ThreadSanitizer sees it
     CMyThread m_sweep;
     bool m_sweepStop = false;
     std::mutex m_sweepWaitLock;

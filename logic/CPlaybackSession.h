@@ -100,8 +100,8 @@ private:
     uint32_t m_playId = 0;
     std::atomic<uint64_t> m_handle{0};
     bool m_download = false;
-    uint32_t m_deviceId = 0;
-    uint32_t m_channel = 0;
+    std::atomic<uint32_t> m_deviceId{0};   // read by the module's sweep thread
+    std::atomic<uint32_t> m_channel{0};
     int32_t m_window = -1;
     std::atomic<bool> m_paused{false};
     std::string m_savePath;

@@ -1,6 +1,6 @@
 #include "logic/CPlaybackStore.h"
 
-#include <QMutexLocker>
+#include <mutex>
 
 namespace {
 
@@ -27,14 +27,14 @@ CPlaybackStore::~CPlaybackStore()
 
 int CPlaybackStore::SetQueryCondition(uint32_t queryId, const RECORD_QUERY_COND* condition)
 {
-    QMutexLocker lock(&m_queryLock);
+    std::lock_guard<std::mutex> lock(m_queryLock);
     m_conditions[queryId] = *condition;
     return 0;
 }
 
 int CPlaybackStore::GetQueryCondition(uint32_t queryId, RECORD_QUERY_COND* out)
 {
-    QMutexLocker lock(&m_queryLock);
+    std::lock_guard<std::mutex> lock(m_queryLock);
     const RECORD_QUERY_COND* condition = Find(m_conditions, queryId);
     if (!condition)
         return -1;
@@ -44,7 +44,7 @@ int CPlaybackStore::GetQueryCondition(uint32_t queryId, RECORD_QUERY_COND* out)
 
 int CPlaybackStore::SetQueryStartTime(uint32_t queryId, uint32_t time)
 {
-    QMutexLocker lock(&m_queryLock);
+    std::lock_guard<std::mutex> lock(m_queryLock);
     RECORD_QUERY_COND* condition = Find(m_conditions, queryId);
     if (!condition)
         return -1;
@@ -54,21 +54,21 @@ int CPlaybackStore::SetQueryStartTime(uint32_t queryId, uint32_t time)
 
 int CPlaybackStore::DelQueryCondition(uint32_t queryId)
 {
-    QMutexLocker lock(&m_queryLock);
+    std::lock_guard<std::mutex> lock(m_queryLock);
     m_conditions.erase(queryId);
     return 0;
 }
 
 int CPlaybackStore::SetRecordResult(uint32_t queryId, const VG_Record_Result_Info* result)
 {
-    QMutexLocker lock(&m_queryLock);
+    std::lock_guard<std::mutex> lock(m_queryLock);
     m_results[queryId] = *result;
     return 0;
 }
 
 int CPlaybackStore::GetRecordResult(uint32_t queryId, VG_Record_Result_Info* out)
 {
-    QMutexLocker lock(&m_queryLock);
+    std::lock_guard<std::mutex> lock(m_queryLock);
     const VG_Record_Result_Info* result = Find(m_results, queryId);
     if (!result)
         return -1;
@@ -78,7 +78,7 @@ int CPlaybackStore::GetRecordResult(uint32_t queryId, VG_Record_Result_Info* out
 
 int CPlaybackStore::DelRecordResult(uint32_t queryId)
 {
-    QMutexLocker lock(&m_queryLock);
+    std::lock_guard<std::mutex> lock(m_queryLock);
     auto it = m_results.find(queryId);
     if (it == m_results.end())
         return -1;
@@ -102,13 +102,13 @@ const VG_Record_Result_Info* CPlaybackStore::FirstResultOf(uint32_t deviceId, ui
 
 bool CPlaybackStore::HasRecordResult(uint32_t deviceId, uint32_t channel)
 {
-    QMutexLocker lock(&m_queryLock);
+    std::lock_guard<std::mutex> lock(m_queryLock);
     return FirstResultOf(deviceId, channel) != nullptr;
 }
 
 bool CPlaybackStore::FindRecordResult(uint32_t deviceId, uint32_t channel, VG_Record_Result_Info* out)
 {
-    QMutexLocker lock(&m_queryLock);
+    std::lock_guard<std::mutex> lock(m_queryLock);
     const VG_Record_Result_Info* found = FirstResultOf(deviceId, channel);
     if (!found)
         return false;
@@ -118,26 +118,26 @@ bool CPlaybackStore::FindRecordResult(uint32_t deviceId, uint32_t channel, VG_Re
 
 int CPlaybackStore::SetFilePlayInfo(uint32_t playId, const Series_Play_Info_t* info)
 {
-    QMutexLocker lock(&m_fileLock);
+    std::lock_guard<std::mutex> lock(m_fileLock);
     m_filePlays[playId] = *info;
     return 0;
 }
 
 int CPlaybackStore::DelFilePlayInfo(uint32_t playId)
 {
-    QMutexLocker lock(&m_fileLock);
+    std::lock_guard<std::mutex> lock(m_fileLock);
     return m_filePlays.erase(playId) ? 0 : -1;
 }
 
 Series_Play_Info_t* CPlaybackStore::FindFilePlayInfo(uint32_t playId)
 {
-    QMutexLocker lock(&m_fileLock);
+    std::lock_guard<std::mutex> lock(m_fileLock);
     return Find(m_filePlays, playId);
 }
 
 int CPlaybackStore::SetFilePlaySdk(uint32_t playId, int32_t playSdk)
 {
-    QMutexLocker lock(&m_fileLock);
+    std::lock_guard<std::mutex> lock(m_fileLock);
     Series_Play_Info_t* info = Find(m_filePlays, playId);
     if (!info)
         return -1;
@@ -147,19 +147,19 @@ int CPlaybackStore::SetFilePlaySdk(uint32_t playId, int32_t playSdk)
 
 int CPlaybackStore::SetTimePlayInfo(uint32_t playId, const Time_Play_Info_t* info)
 {
-    QMutexLocker lock(&m_timeLock);
+    std::lock_guard<std::mutex> lock(m_timeLock);
     m_timePlays[playId] = *info;
     return 0;
 }
 
 int CPlaybackStore::DelTimePlayInfo(uint32_t playId)
 {
-    QMutexLocker lock(&m_timeLock);
+    std::lock_guard<std::mutex> lock(m_timeLock);
     return m_timePlays.erase(playId) ? 0 : -1;
 }
 
 Time_Play_Info_t* CPlaybackStore::FindTimePlayInfo(uint32_t playId)
 {
-    QMutexLocker lock(&m_timeLock);
+    std::lock_guard<std::mutex> lock(m_timeLock);
     return Find(m_timePlays, playId);
 }

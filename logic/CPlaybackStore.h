@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <map>
 
-#include <QMutex>
+#include <mutex>
 
 #include "logic/Series_Play_Info_t.h"
 #include "logic/Time_Play_Info_t.h"
@@ -56,9 +56,9 @@ private:
 
     std::map<uint32_t, RECORD_QUERY_COND> m_conditions;
     std::map<uint32_t, VG_Record_Result_Info> m_results;
-    QMutex m_queryLock;
+    std::mutex m_queryLock;   // a std::mutex: ThreadSanitizer sees it
     std::map<uint32_t, Series_Play_Info_t> m_filePlays;
-    QMutex m_fileLock;
+    std::mutex m_fileLock;
     std::map<uint32_t, Time_Play_Info_t> m_timePlays;
-    QMutex m_timeLock;
+    std::mutex m_timeLock;
 };
