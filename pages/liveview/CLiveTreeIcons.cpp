@@ -1,9 +1,8 @@
 #include "CLiveTreeIcons.h"
 
-#include <QHash>
 #include <QString>
 
-#include "app/CGlobalContext.h"
+#include "widgets/CWidgetSkin.h"
 
 QString CLiveTreeIcons::Name(int kind, int state)
 {
@@ -21,14 +20,7 @@ QString CLiveTreeIcons::Name(int kind, int state)
 
 QIcon CLiveTreeIcons::Get(int kind, int state)
 {
-    const QString name = Name(kind, state);
-    if (name.isEmpty())
-        return QIcon();
-    // GUI thread only, like the trees that use it.
-    static QHash<QString, QIcon> cache;
-    const QString path = CGlobalContext::GetInstance()->ResourcePath + "/TreeIcon/" + name + ".png";
-    auto found = cache.find(path);
-    if (found == cache.end())
-        found = cache.insert(path, QIcon(path));
-    return found.value();
+    // The skin's one set of tree icons, loaded and kept by the skin pictures.
+    const QIcon* icon = Name(kind, state).isEmpty() ? nullptr : CWidgetSkin::TreeIcon(kind, state);
+    return icon ? *icon : QIcon();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The organisation tree's state pictures of the current skin's "/TreeIcon/" folder, by icon kind
-// and state; loaded once per skin folder.
+// and state.
 
 #include <QIcon>
 
