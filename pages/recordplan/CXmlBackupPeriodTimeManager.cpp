@@ -21,34 +21,16 @@ CXmlBackupPeriodTimeManager::~CXmlBackupPeriodTimeManager()
 
 int CXmlBackupPeriodTimeManager::LoadFile(const char* path)
 {
-    if (!path)
-        return XML_STORE_INVALID_PARAM;
-    // A path that does not fit the field is refused: a cut path would name another file.
-    if (std::strlen(path) >= sizeof m_path)
-        return XML_STORE_INVALID_PARAM;
-    Clear();
-    Utf8Field::Copy(m_path, sizeof m_path, path);
-
-    TiXmlDocument document;
-    if (!m_file.Load(document, m_path))
-        return XML_STORE_FILE_FAILED;
-    const int result = ReadXml(document);
-    if (result != XML_STORE_OK)
-        m_file.Keep(m_path, "not every record can be read");
-    return result;
+    const auto clear = [this] {
+        Clear();
+    };
+    return m_file.LoadRecords(m_path, sizeof m_path, path, clear,
+                              [this](TiXmlDocument& document) { return ReadXml(document); });
 }
 
 int CXmlBackupPeriodTimeManager::SaveFile()
 {
-    if (m_path[0] == 0) {
-        CStoreFile::ReportNoFolder(kFileName);
-        return XML_STORE_INVALID_PARAM;
-    }
-    if (!m_file.MaySave(m_path))
-        return XML_STORE_FILE_FAILED;
-    TiXmlDocument document;
-    WriteXml(document);
-    return CXmlFile::Save(document, m_path) ? XML_STORE_OK : XML_STORE_FILE_FAILED;
+    return m_file.SaveRecords(m_path, kFileName, [this](TiXmlDocument& document) { WriteXml(document); });
 }
 
 CXmlBackupWeek* CXmlBackupPeriodTimeManager::GetWeek(unsigned weekNo)

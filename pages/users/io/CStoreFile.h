@@ -4,6 +4,8 @@
 // so a file that exists but cannot be read whole is kept: it is reported, and every save is refused
 // until a later load reads it. A missing or empty file holds nothing to lose.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 class TiXmlDocument;
@@ -18,6 +20,12 @@ public:
     void Keep(const std::string& path, const std::string& why);
     // True when a save may write `path`; otherwise the reason is reported.
     bool MaySave(const std::string& path) const;
+
+    // The load and save of a store whose path lives in a fixed field: a path the field cannot hold is
+    // refused (a cut path would name another file). Both answer an XML_STORE_ result.
+    int LoadRecords(char* pathField, std::size_t fieldSize, const char* path, const std::function<void()>& clear,
+                    const std::function<int(TiXmlDocument&)>& read);
+    int SaveRecords(const char* path, const char* fileName, const std::function<void(TiXmlDocument&)>& write);
 
     // The message for a save without a place to save to.
     static void ReportNoFolder(const std::string& what);
