@@ -41,12 +41,6 @@ static_assert(sizeof(LOGININFO) <= sizeof(Inner_Msg_t::text2), "the login record
 static_assert(sizeof(VG_NET_CONFIGURE) <= sizeof(Inner_Msg_t::text1), "the settings travel in text1");
 static_assert(sizeof(VG_CONFIG_NET_COMMON) <= sizeof(Inner_Msg_t::text1), "the settings travel in text1");
 
-// A text field of a record from the page side as text, whether or not it ends in a zero.
-std::string FieldText(const char* field, size_t size)
-{
-    return std::string(field, strnlen(field, size));
-}
-
 std::string PtzKey(uint32_t devId, int32_t channel)
 {
     return QStringLiteral("%1:%2").arg(devId).arg(channel).toStdString();
@@ -487,9 +481,10 @@ int CConfigureMdl::HandleDevNetConfig(const Inner_Envelope_t& request)
     CNetSdkWrapper* net = LoginInfoNetSdk(request.msg, login);
     if (!net)
         return -1;
-    const std::string address = FieldText(login.Adress, sizeof login.Adress);
-    const std::string user = FieldText(login.UserName, sizeof login.UserName);
-    const std::string password = FieldText(login.PassWord, sizeof login.PassWord);
+    // The page side's texts may fill their fields: never read past them.
+    const std::string address = store::FieldText(login.Adress);
+    const std::string user = store::FieldText(login.UserName);
+    const std::string password = store::FieldText(login.PassWord);
     kxsdk::LoginInfoRecord info{};
     int32_t error = 0;
     const int64_t handle = net->LoginDevice(address.c_str(), uint32_t(login.Port), user.c_str(), password.c_str(),
