@@ -7,9 +7,11 @@
 
 #include "app/CMyThread.h"
 #include "kxsdk/ClientRecords.h"
+#include "logic/CDecoderBinding.h"
 #include "logic/CDeviceRef.h"
 #include "logic/CNetSdkWrapper.h"
 #include "logic/CSdkManager.h"
+#include "logic/LOGININFO.h"
 #include "logic/LogicMsgIds.h"
 #include "store/COrgDataStore.h"
 #include "store/DeviceConfigRecords.h"
@@ -31,6 +33,13 @@ constexpr uint32_t kConfigTimeoutMs = 1000;
 constexpr uint32_t kSearchTimeoutMs = 5000;
 constexpr uint32_t kCheckUpgradeTimeoutMs = 5000;
 constexpr size_t kUpgradeInfoSize = 1188;
+constexpr uint32_t kCmdNetwork = 41;
+constexpr int32_t kNetAddressesOnly = 1;
+constexpr uint32_t kNetOverLanTimeoutMs = 10000;
+
+static_assert(sizeof(LOGININFO) <= sizeof(Inner_Msg_t::text2), "the login record travels in text2");
+static_assert(sizeof(VG_NET_CONFIGURE) <= sizeof(Inner_Msg_t::text1), "the settings travel in text1");
+static_assert(sizeof(VG_CONFIG_NET_COMMON) <= sizeof(Inner_Msg_t::text1), "the settings travel in text1");
 
 std::string PtzKey(uint32_t devId, int32_t channel)
 {
@@ -130,6 +139,12 @@ int CConfigureMdl::HandleRequest(const Inner_Envelope_t& request)
         return HandleChannelNames(request);
     case MSG_IO_CONTROL:
         return HandleIoControl(request);
+    case MSG_BIND_DECODER_CHANNEL:
+        return HandleBindDecoder(request);
+    case MSG_SET_DEV_NET_CONFIG:
+        return HandleDevNetConfig(request);
+    case MSG_SET_NET_OVER_LAN:
+        return HandleNetOverLan(request);
     case MSG_UPGRADE:
         return HandleUpgrade(request);
     default:
@@ -435,6 +450,67 @@ int CConfigureMdl::HandleIoControl(const Inner_Envelope_t& request)
     CNetSdkWrapper* net = NetSdk(*device);
     uint8_t record[4] = {uint8_t(msg.param2 & 0xFF), uint8_t(msg.param2 >> 8), uint8_t(msg.param1 != 0 ? 1 : 0), 0};
     if (!net || !net->IoControl(device->LoginHandle, 1, record, sizeof record))
+        return -1;
+    Answer(request, 0);
+    return 0;
+}
+
+int CConfigureMdl::HandleBindDecoder(const Inner_Envelope_t& request)
+{
+    const Inner_Msg_t& msg = request.msg;
+    CDeviceRef decoder(msg.devId);
+    CDeviceRef source(uint32_t(msg.value2));
+    if (!decoder || !source || !decoder->LoginHandle)
+        return -1;
+    CNetSdkWrapper* net = NetSdk(*decoder);
+    if (!net || !CDecoderBinding::Bind(*net, decoder->LoginHandle, msg.value1, *source, msg.value3))
+        return -1;
+    Answer(request, 1);
+    return 0;
+}
+
+CNetSdkWrapper* CConfigureMdl::LoginInfoNetSdk(const Inner_Msg_t& msg, LOGININFO& login) const
+{
+    std::memcpy(&login, msg.text2, sizeof login);
+    return m_services.Sdk()->GetNetSdk(login.DevFac);
+}
+
+int CConfigureMdl::HandleDevNetConfig(const Inner_Envelope_t& request)
+{
+    LOGININFO login;
+    CNetSdkWrapper* net = LoginInfoNetSdk(request.msg, login);
+    if (!net)
+        return -1;
+    // The page side's texts may fill their fields: never read past them.
+    const std::string address = store::FieldText(login.Adress);
+    const std::string user = store::FieldText(login.UserName);
+    const std::string password = store::FieldText(login.PassWord);
+    kxsdk::LoginInfoRecord info{};
+    int32_t error = 0;
+    const int64_t handle = net->LoginDevice(address.c_str(), uint32_t(login.Port), user.c_str(), password.c_str(),
+                                            &info, &error, 0);
+    if (!handle)
+        return -1;
+    VG_NET_CONFIGURE settings;
+    std::memcpy(&settings, request.msg.text1, sizeof settings);
+    const bool written = net->SetDevConfig(handle, kCmdNetwork, -1, &settings, kNetAddressesOnly, 0);
+    net->Logout(handle);
+    if (!written)
+        return -1;
+    Answer(request, 0);
+    return 0;
+}
+
+int CConfigureMdl::HandleNetOverLan(const Inner_Envelope_t& request)
+{
+    LOGININFO login;
+    CNetSdkWrapper* net = LoginInfoNetSdk(request.msg, login);
+    if (!net)
+        return -1;
+    VG_CONFIG_NET_COMMON settings;
+    std::memcpy(&settings, request.msg.text1, sizeof settings);
+    const int32_t result = net->SetConfigOverNet(1, uint32_t(-1), &settings, sizeof settings, kNetOverLanTimeoutMs);
+    if (result != 0 && result != 1)
         return -1;
     Answer(request, 0);
     return 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The worker module of configuration (252-349): PTZ movements, presets and tours, configuration
-// reads and writes, channel names, the mouse on a device's own display and the device clock. A PTZ
-// command for a device that was never logged in logs it in first and runs once the login answers.
+// reads and writes, channel names, decoder binding, network settings, the mouse on a device's own
+// display, the device clock and the LAN search. A PTZ command for a device that was never logged in
+// logs it in first and runs once the login answers.
 
 #include <array>
 #include <memory>
@@ -13,6 +14,7 @@ class CMyThread;
 
 class CNetSdkWrapper;
 struct DEVICE_INFO;
+struct LOGININFO;
 
 namespace kxsdk {
 struct PtzParam;
@@ -48,6 +50,11 @@ private:
     void HandleMouse(const Inner_Msg_t& msg);
     void HandleSyncTime(const Inner_Msg_t& msg);
     int HandleIoControl(const Inner_Envelope_t& request);
+    int HandleBindDecoder(const Inner_Envelope_t& request);
+    // 274: a login of its own with the request's login record, the write, the logout.
+    int HandleDevNetConfig(const Inner_Envelope_t& request);
+    // 275: new settings for a device found on the local network, sent without a login.
+    int HandleNetOverLan(const Inner_Envelope_t& request);
     int HandleUpgrade(const Inner_Envelope_t& request);
     // LAN search: one thread per vendor library, some vendors after others.
     void HandleLanSearch(const Inner_Msg_t& msg);
@@ -60,6 +67,8 @@ private:
     int LoginFirst(const Inner_Envelope_t& request);
     void Answer(const Inner_Envelope_t& request, int32_t result);
     CNetSdkWrapper* NetSdk(const DEVICE_INFO& device) const;
+    // The login record of a request's second text field and the library of its vendor.
+    CNetSdkWrapper* LoginInfoNetSdk(const Inner_Msg_t& msg, LOGININFO& login) const;
 
     struct SearchArg {
         CConfigureMdl* module = nullptr;

@@ -8,6 +8,8 @@
 #include "app/CInitLanguage.h"
 #include "app/IPCServer.h"
 #include "logic/CHostLoginReport.h"
+#include "logic/LOGININFO.h"
+#include "logic/VG_Record_Result_Info.h"
 #include "app/Inner_Msg_t.h"
 #include "login/CStartupLogin.h"
 #include "mainwindow/FatherTabWidget.h"
@@ -25,6 +27,10 @@ void CStartup::RegisterTypes()
 {
     qRegisterMetaType<Inner_Msg_t>("Inner_Msg_t");
     qRegisterMetaType<Inner_Msg_t>("Inner_Msg_t&");
+    qRegisterMetaType<VG_Record_Result_Info>("VG_Record_Result_Info");
+    qRegisterMetaType<VG_Record_Result_Info>("VG_Record_Result_Info&");
+    qRegisterMetaType<LOGININFO>("LOGININFO");
+    qRegisterMetaType<LOGININFO>("LOGININFO&");
     qRegisterMetaType<VG_NET_CONFIGURE>("VG_NET_CONFIGURE");
     qRegisterMetaType<VG_NET_CONFIGURE>("VG_NET_CONFIGURE&");
     qRegisterMetaType<VG_CONFIG_NET_COMMON>("VG_CONFIG_NET_COMMON");

@@ -99,6 +99,7 @@ FatherTabWidget::FatherTabWidget(QWidget* parent) : MyTabWidget(parent)
     qRegisterMetaType<Inner_Msg_t>("Inner_Msg_t");
     qRegisterMetaType<Inner_Msg_t>("Inner_Msg_t&");
     qRegisterMetaType<tab_type>("tab_type");
+    qRegisterMetaType<LOGININFO>("LOGININFO");
     qRegisterMetaType<VG_NET_CONFIGURE>("VG_NET_CONFIGURE");
     qRegisterMetaType<VG_CONFIG_NET_COMMON>("VG_CONFIG_NET_COMMON");
 
@@ -356,14 +357,18 @@ void FatherTabWidget::DispatchResponse(const Inner_Msg_t& msg)
     case 274: {
         VG_NET_CONFIGURE cfg;
         memcpy(&cfg, request.text1, sizeof(cfg));
-        emit sig_ChangeDevInfoResult(msg.result, QByteArray(request.text2, sizeof(request.text2)), cfg);
+        LOGININFO login;
+        memcpy(&login, request.text2, sizeof(login));
+        emit sig_ChangeDevInfoResult(msg.result, login, cfg);
         return;
     }
     case 275: {
         // By value: each receiver gets its own copy, nothing to free.
         VG_CONFIG_NET_COMMON cfg;
         memcpy(&cfg, request.text1, sizeof(cfg));
-        emit sig_ChangeOverNetDevInfoResult(msg.result, QByteArray(request.text2, sizeof(request.text2)), cfg);
+        LOGININFO login;
+        memcpy(&login, request.text2, sizeof(login));
+        emit sig_ChangeOverNetDevInfoResult(msg.result, login, cfg);
         return;
     }
     case 277:

@@ -3,7 +3,6 @@
 // logic-message loop (send, pump thread, dispatch to handles and signals), the launcher and page
 // tabs, the 17 tear-off windows, exit, lock, user switch, help and about.
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QImage>
 #include <QList>
@@ -18,6 +17,7 @@
 #include "app/Inner_Msg_t.h"
 #include "app/CHostMainWindow.h"
 #include "logic/CMonitorPageLink.h"
+#include "logic/LOGININFO.h"
 #include "mainwindow/CTitleImages.h"
 #include "mainwindow/MyTabWidget.h"
 #include "mainwindow/tab_type.h"
@@ -159,9 +159,8 @@ signals:
     void sig_PlaybackEnableRefresWnd(int, bool);
     void sig_CFGEnableRefresWnd(int, bool);
     void sig_EmapEnableRefresWnd(int, bool);
-    // The login record travels as its raw bytes until its type is part of the client.
-    void sig_ChangeDevInfoResult(int nResult, QByteArray linfo, VG_NET_CONFIGURE cfg);
-    void sig_ChangeOverNetDevInfoResult(int nResult, QByteArray linfo, VG_CONFIG_NET_COMMON cfg);
+    void sig_ChangeDevInfoResult(int nResult, LOGININFO linfo, VG_NET_CONFIGURE cfg);
+    void sig_ChangeOverNetDevInfoResult(int nResult, LOGININFO linfo, VG_CONFIG_NET_COMMON cfg);
     void sig_LogoutDevice(long ID, long lOrgID);
     void sig_LoginDevice(long ID);
     void sig_InsertAlarmInfo(long);

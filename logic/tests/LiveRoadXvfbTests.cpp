@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
+#include <arpa/inet.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <QDir>
 #include <QRegExp>
@@ -20,6 +24,9 @@
 #include "logic/CDecodeChannel.h"
 #include "logic/CDecodeChannelManager.h"
 #include "logic/CDevTalkMdl.h"
+#include "logic/CDeviceRef.h"
+#include "logic/DigitalChannelRecords.h"
+#include "logic/LOGININFO.h"
 #include "logic/CLoginDeviceMdl.h"
 #include "logic/CRealPlayMdl.h"
 #include "logic/CRealPlaySession.h"
@@ -30,6 +37,7 @@
 #include "store/CRecordFileManager.h"
 #include "store/LiveStreamEntry.h"
 #include "store/PtzRecords.h"
+#include "store/SearchDeviceInfo.h"
 #include "store/RecordQueryCond.h"
 #include "store/StoreEnvironment.h"
 #include "store/TextField.h"
@@ -109,9 +117,11 @@ protected:
     // A device of the simulator; with `port` an address where nothing answers.
     uint32_t AddDevice(const char* name, const std::string& password, const char* simName = "cam", int port = 0)
     {
-        CDevSimProcess::Device cam = devsim.Find(simName);
-        if (port)
-            cam = CDevSimProcess::Device{"127.0.0.4", port};
+        return AddDeviceAt(name, password, port ? CDevSimProcess::Device{"127.0.0.4", port} : devsim.Find(simName));
+    }
+
+    uint32_t AddDeviceAt(const char* name, const std::string& password, const CDevSimProcess::Device& cam)
+    {
         DEVICE_INFO device;
         store::CopyTextField(device.DevName, name);
         store::CopyTextField(device.Adress, cam.address);
@@ -428,7 +438,7 @@ TEST_F(LiveRoad, PtzMovesPresetsAndToursReachTheDevice)
     EXPECT_NE(Field(devsim.Control("ptz door 0").back(), "running"), "0");
 }
 
-TEST_F(LiveRoad, ConfigurationReadsAndTheLanSearchAnswer)
+TEST_F(LiveRoad, ConfigurationReadsTheLanSearchAndNetworkSettings)
 {
     const uint32_t cam = AddDevice("Gate", "pw");
     ASSERT_TRUE(Request(MSG_LOGIN_DEVICE, [&] { page->Handle().LoginDevice(cam); }));
@@ -444,14 +454,18 @@ TEST_F(LiveRoad, ConfigurationReadsAndTheLanSearchAnswer)
     };
     EXPECT_EQ(request(MSG_GET_CHANNEL_NAMES, 0), 0);
     EXPECT_EQ(COrgDataStore::GetInstance()->GetChannelName(int(cam), 1).toStdString(), "CH2");
+    // The names are cached, but the device-access library has no write of command 1.
+    EXPECT_EQ(request(MSG_SET_CHANNEL_NAMES, 0), -1);
     EXPECT_EQ(request(MSG_IO_CONTROL, 1), -1);   // the library has no I/O control
 
     // Search over every library, then for a vendor without one: a start and one result each.
+    setenv("RURIVI_DEVSIM_SEARCH_PORT", std::to_string(devsim.SearchPort()).c_str(), 1);
     const struct {
         int32_t vendor;
         int32_t announced;
+        int32_t result;
         int32_t resultVendor;
-    } searches[] = {{17, 1, 0}, {9, 1, 0}};
+    } searches[] = {{17, 1, 0, 0}, {9, 1, -1, 0}};
     for (const auto& search : searches) {
         const size_t from = page->notifications.size();
         Inner_Msg_t msg{};
@@ -469,8 +483,135 @@ TEST_F(LiveRoad, ConfigurationReadsAndTheLanSearchAnswer)
         })) << search.vendor;
         EXPECT_EQ(seen[0].param1, search.announced);
         EXPECT_EQ(seen[0].param2, -1);
-        EXPECT_EQ(seen[1].result, -1);   // the staged library finds nothing on this machine
+        EXPECT_EQ(seen[1].result, search.result) << search.vendor;
         EXPECT_EQ(seen[1].param2, search.resultVendor);
+    }
+    // Every simulated device was stored once, under the library's vendor.
+    SEARCH_DEVICE_INFO found{};
+    std::vector<std::string> addresses;
+    for (int more = COrgDataStore::GetInstance()->GetFirstSearchResult(found, 0); more == 0;
+         more = COrgDataStore::GetInstance()->GetNextSearchResult(found, 0))
+        addresses.push_back(found.Adress);
+    std::sort(addresses.begin(), addresses.end());
+    EXPECT_EQ(addresses, (std::vector<std::string>{"127.0.0.1", "127.0.0.3"}));
+    store::CopyTextField(found.Adress, "127.0.0.1");
+    ASSERT_EQ(COrgDataStore::GetInstance()->GetSearchResult(found), 0);
+    EXPECT_EQ(found.Port, devsim.Find("cam").port);
+    EXPECT_EQ(found.DevFac, 0);
+
+    // New network settings: over the LAN for the found camera, then through a login of their own.
+    CNetSdkWrapper* net = sdk->GetNetSdk(0);
+    const int64_t login = CDeviceRef(cam)->LoginHandle;
+    auto gateway = [&] {
+        VG_NET_CONFIGURE read{};
+        EXPECT_TRUE(net->GetDevConfig(login, 41, uint32_t(-1), nullptr, &read, 1000, 0, 0));
+        return std::string(read.Gateway);
+    };
+    auto loginInfo = [&](int32_t vendor, const char* password) {
+        LOGININFO info{};
+        info.DevFac = vendor;
+        store::CopyTextField(info.Adress, found.Adress);
+        info.Port = found.Port;
+        store::CopyTextField(info.UserName, "admin");
+        store::CopyTextField(info.PassWord, password);
+        return info;
+    };
+    auto change = [&](uint32_t msgId, const void* settings, size_t size, const LOGININFO& info) {
+        EXPECT_TRUE(Request(msgId, [&] {
+            Inner_Msg_t msg{};
+            msg.msgId = msgId;
+            std::memcpy(msg.text1, settings, size);
+            std::memcpy(msg.text2, &info, sizeof info);
+            page->SendLogicMsg(&msg);
+        })) << msgId;
+        return page->LastAnswer(msgId)->result;
+    };
+    VG_CONFIG_NET_COMMON overLan = found.NetConfig;
+    overLan.Gateway = htonl(0x7F0000C8);   // 127.0.0.200
+    EXPECT_EQ(change(MSG_SET_NET_OVER_LAN, &overLan, sizeof overLan, loginInfo(9, "")), -1);   // no library
+    EXPECT_EQ(gateway(), "127.0.0.1");
+    EXPECT_EQ(change(MSG_SET_NET_OVER_LAN, &overLan, sizeof overLan, loginInfo(0, "")), 0);
+    EXPECT_EQ(gateway(), "127.0.0.200");
+
+    VG_NET_CONFIGURE settings{};
+    ASSERT_TRUE(net->GetDevConfig(login, 41, uint32_t(-1), nullptr, &settings, 1000, 0, 0));
+    store::CopyTextField(settings.Gateway, "127.0.0.254");
+    const struct {
+        int32_t vendor;
+        const char* password;
+        int32_t result;
+        const char* gateway;
+    } writes[] = {{0, "wrong", -1, "127.0.0.200"}, {9, "pw", -1, "127.0.0.200"}, {0, "pw", 0, "127.0.0.254"}};
+    for (const auto& write : writes) {
+        EXPECT_EQ(change(MSG_SET_DEV_NET_CONFIG, &settings, sizeof settings, loginInfo(write.vendor, write.password)),
+                  write.result) << write.password << " " << write.vendor;
+        EXPECT_EQ(gateway(), write.gateway);
+    }
+    unsetenv("RURIVI_DEVSIM_SEARCH_PORT");
+}
+
+TEST_F(LiveRoad, ADecoderChannelIsBoundToASourceChannel)
+{
+    // A recorder whose channel 0 is its own camera input and whose channels 1 and 2 are fed by cameras.
+    const std::vector<std::string> added = devsim.Control(
+        "add-device <Device name=\"nvr\" address=\"127.0.0.5\" user=\"admin\" password=\"nv\" type=\"1\""
+        " analog=\"1\" digital=\"2\" main=\"160x96\" sub=\"160x96\" fps=\"5\"/>");
+    ASSERT_FALSE(added.empty());
+    ASSERT_EQ(added.back().rfind("OK ", 0), 0u) << added.back();
+    const uint32_t decoder = AddDeviceAt("Decoder", "nv", {"127.0.0.5", std::atoi(added.back().c_str() + 3)});
+    const uint32_t cam = AddDevice("Gate", "pw");
+    const uint32_t door = AddDevice("Door", "pw", "door");   // never logged in
+    ASSERT_TRUE(Request(MSG_LOGIN_DEVICE, [&] { page->Handle().LoginDevice(decoder); }));
+    ASSERT_EQ(page->LastAnswer(MSG_LOGIN_DEVICE)->result, 0);
+
+    auto bind = [&](uint32_t to, int32_t channel, uint32_t from, int32_t fromChannel) {
+        EXPECT_TRUE(Request(MSG_BIND_DECODER_CHANNEL, [&] {
+            Inner_Msg_t msg{};
+            msg.msgId = MSG_BIND_DECODER_CHANNEL;
+            msg.devId = to;
+            msg.value1 = channel;
+            msg.value2 = int32_t(from);
+            msg.value3 = fromChannel;
+            page->SendLogicMsg(&msg);
+        }));
+        return page->LastAnswer(MSG_BIND_DECODER_CHANNEL)->result;
+    };
+    const struct {
+        const char* what;
+        uint32_t decoder;
+        int32_t channel;
+        uint32_t source;
+        int32_t sourceChannel;
+        int32_t result;
+    } cases[] = {
+        {"a channel fed by a camera", decoder, 2, cam, 1, 1},
+        {"a channel without any source", decoder, 0, cam, 0, 1},
+        {"past the table", decoder, 64, cam, 0, -1},
+        {"before the table", decoder, -1, cam, 0, -1},
+        {"no such source", decoder, 1, 9999, 0, -1},
+        {"a decoder not logged in", door, 0, cam, 0, -1},
+    };
+    CNetSdkWrapper* net = sdk->GetNetSdk(0);
+    const int64_t login = CDeviceRef(decoder)->LoginHandle;
+    auto table = std::make_unique<VG_DIGITAL_CHANNEL_CFG>();
+    for (const auto& c : cases) {
+        ASSERT_EQ(bind(c.decoder, c.channel, c.source, c.sourceChannel), c.result) << c.what;
+        if (c.result != 1)
+            continue;
+        // Read back from the recorder: the channel's first source is the camera's channel.
+        std::memset(table.get(), 0, sizeof *table);
+        ASSERT_TRUE(net->GetDevConfig(login, 49, uint32_t(c.channel), nullptr, table.get(), 1000, 0, 0)) << c.what;
+        const VG_DIGITAL_CHANNEL& channel = table->Channels[c.channel];
+        EXPECT_EQ(channel.FirstWord, 1u) << c.what;
+        ASSERT_GE(channel.SourceCount, 1u) << c.what;
+        const VG_DIGITAL_SOURCE& first = channel.Sources[0];
+        EXPECT_EQ(first.Enable, 1u) << c.what;
+        EXPECT_STREQ(first.Address, "127.0.0.1") << c.what;
+        EXPECT_EQ(first.Port, uint32_t(devsim.Find("cam").port)) << c.what;
+        EXPECT_STREQ(first.UserName, "admin") << c.what;
+        EXPECT_STREQ(first.PassWord, "pw") << c.what;
+        EXPECT_EQ(first.ValueA, 0u) << c.what;
+        EXPECT_EQ(first.ValueB, uint32_t(c.sourceChannel)) << c.what;
     }
 }
 

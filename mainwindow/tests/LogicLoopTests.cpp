@@ -2,12 +2,14 @@
 // every response and notification id.
 #include "MainWindowTree.h"
 
+#include <cstring>
 #include <mutex>
 #include <thread>
 
 #include <QSignalSpy>
 
 #include "mainwindow/CGuiCenter.h"
+#include "mainwindow/CStartup.h"
 #include "mainwindow/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 
@@ -173,6 +175,70 @@ TEST_F(RoutingTest, EveryResponseIdReachesItsHandlerOnce)
             EXPECT_EQ(reached, QStringList{expected[id]}) << "response " << id;
         else
             EXPECT_TRUE(reached.isEmpty()) << "response " << id << " reached " << reached.join(",").toStdString();
+    }
+}
+
+TEST_F(RoutingTest, TheNetworkAnswersHandBackTheKeptLoginRecordAndSettings)
+{
+    LOGININFO login{};
+    login.Row = 7;
+    login.DevFac = 10;
+    std::strcpy(login.Adress, "192.0.2.15");
+    login.Port = 34567;
+    std::strcpy(login.UserName, "admin");
+    std::strcpy(login.PassWord, "pw");
+    struct Seen {
+        int result = 0;
+        LOGININFO login{};
+        QByteArray settings;
+    } seen;
+    auto keep = [&](int result, const LOGININFO& got, const void* settings, size_t size) {
+        seen.result = result;
+        seen.login = got;
+        seen.settings = QByteArray(static_cast<const char*>(settings), int(size));
+    };
+    QObject::connect(window.get(), &FatherTabWidget::sig_ChangeDevInfoResult, window.get(),
+                     [&](int result, LOGININFO got, VG_NET_CONFIGURE cfg) { keep(result, got, &cfg, sizeof cfg); },
+                     Qt::DirectConnection);
+    QObject::connect(window.get(), &FatherTabWidget::sig_ChangeOverNetDevInfoResult, window.get(),
+                     [&](int result, LOGININFO got, VG_CONFIG_NET_COMMON cfg) {
+                         keep(result, got, &cfg, sizeof cfg);
+                     }, Qt::DirectConnection);
+    const struct {
+        uint32_t id;
+        int32_t result;
+        size_t settingsSize;
+    } cases[] = {{274, 0, sizeof(VG_NET_CONFIGURE)}, {275, -1, sizeof(VG_CONFIG_NET_COMMON)}};
+    for (const auto& c : cases) {
+        Inner_Msg_t request{};
+        request.msgId = c.id;
+        for (size_t i = 0; i < sizeof request.text1; ++i)
+            request.text1[i] = char(i * 7 + c.id);
+        std::memcpy(request.text2, &login, sizeof login);
+        Program().SaveRequest(request);
+        Inner_Msg_t response{};
+        response.msgId = c.id;
+        response.msgKind = MsgKind_Response;
+        response.seq = request.seq;
+        response.result = c.result;
+        seen = Seen{};
+        window->OnLogicMsg(response);
+        EXPECT_EQ(seen.result, c.result) << c.id;
+        EXPECT_EQ(std::memcmp(&seen.login, &login, sizeof login), 0) << c.id;
+        EXPECT_EQ(seen.settings, QByteArray(request.text1, int(c.settingsSize))) << c.id;
+    }
+    // The signals also travel queued: the record is known to the meta-type system.
+    EXPECT_NE(QMetaType::type("LOGININFO"), int(QMetaType::UnknownType));
+}
+
+TEST(StartupTypes, EveryRecordOfTheQueuedSignalsIsKnownByBothNames)
+{
+    CStartup::RegisterTypes();
+    for (const char* name : {"Inner_Msg_t", "VG_Record_Result_Info", "LOGININFO", "VG_NET_CONFIGURE",
+                             "VG_CONFIG_NET_COMMON"}) {
+        EXPECT_NE(QMetaType::type(name), int(QMetaType::UnknownType)) << name;
+        const QByteArray reference = QByteArray(name) + "&";
+        EXPECT_NE(QMetaType::type(reference.constData()), int(QMetaType::UnknownType)) << name;
     }
 }
 
