@@ -47,6 +47,15 @@ char* Text(std::string& text)
     return &text[0];
 }
 
+// The devices of one account list are saved once, after the last of them.
+class DeviceBatch {
+public:
+    DeviceBatch() { COrgDataStore::GetInstance()->BeginDeviceBatch(); }
+    ~DeviceBatch() { COrgDataStore::GetInstance()->EndDeviceBatch(); }
+    DeviceBatch(const DeviceBatch&) = delete;
+    DeviceBatch& operator=(const DeviceBatch&) = delete;
+};
+
 }  // namespace
 
 CCloudAccounts::CCloudAccounts(CSdkManager* sdk, CCloudDeviceImporter& importer, Answer answer)
@@ -72,11 +81,6 @@ bool CCloudAccounts::Handle(const Inner_Msg_t& msg)
     CNetSdkWrapper* net = m_sdk->GetNetSdk(0);
     if (!net)
         return true;
-    // A list is saved once, after its last device.
-    struct Batch {
-        Batch() { COrgDataStore::GetInstance()->BeginDeviceBatch(); }
-        ~Batch() { COrgDataStore::GetInstance()->EndDeviceBatch(); }
-    } batch;
     std::string a = FieldText(msg.text1);
     std::string b = FieldText(msg.text2);
     std::string c = FieldText(msg.text3);
@@ -135,6 +139,7 @@ CCloudDeviceImporter::CloudDevice CCloudAccounts::DanaleDevice(const std::string
 void CCloudAccounts::LoginDanaleAccount(CNetSdkWrapper& net, const std::string& account, const std::string& password)
 {
     int32_t code = 0;
+    DeviceBatch batch;
     // A failed login has no list to read: whatever the buffer would hold is not the account's.
     if (net.LoginUser(account.c_str(), password.c_str(), &code) != 0) {
         std::vector<DANALE_DEVICE_ENTRY> page(kDanalePage);
@@ -163,6 +168,7 @@ void CCloudAccounts::ImportDanalePage(const void* entries, int32_t count, int or
 void CCloudAccounts::LoginAliAccount(CNetSdkWrapper& net, const std::string& account, const std::string& password)
 {
     int32_t code = 0;
+    DeviceBatch batch;
     const bool loggedIn = net.LoginAliUser(account.c_str(), password.c_str(), &code) != 0;
     if (loggedIn) {
         std::vector<ALI_DEVICE_ENTRY> list(kAliEntries);
@@ -212,6 +218,7 @@ void CCloudAccounts::DeleteCloudDevice(CNetSdkWrapper& net, const std::string& c
 void CCloudAccounts::ImportOwnCloudAccount(CNetSdkWrapper& net, const std::string& user, const std::string& password)
 {
     int32_t result = -1;
+    DeviceBatch batch;
     if (net.LoginKXUser(user.c_str(), password.c_str())) {
         result = 0;
         m_accountName = user;

@@ -85,6 +85,7 @@ void CP2PStatePoller::StartPolling()
     if (m_closed || m_thread.joinable())
         return;
     m_stopped = false;
+    m_polling = true;
     m_thread = std::thread([this] { P2PStatePollLoop(); });
 }
 

@@ -31,7 +31,7 @@ public:
     void QueryP2PStates(bool flag, const std::function<void(uint32_t deviceId)>& login);
     // Ends the poller after the turn in hand; it never starts again.
     void Stop();
-    bool IsPolling() const { return m_thread.joinable(); }
+    bool IsPolling() const { return m_polling; }
 
 private:
     void StartPolling();
@@ -45,6 +45,7 @@ private:
     std::chrono::milliseconds m_interval;
     std::mutex m_queryLock;   // one KVXN_HS_GerDevState at a time
     std::atomic<bool> m_stopped{true};
+    std::atomic<bool> m_polling{false};
     bool m_closed = false;
     std::mutex m_sleepLock;
     std::condition_variable m_wake;

@@ -10,7 +10,9 @@
 #include "LoginHarness.h"
 #include "app/CCipherKey.h"
 #include "app/CGlobalContext.h"
+#include "logic/CDeviceRef.h"
 #include "logic/CLoginDeviceMdl.h"
+#include "logic/ICloudDeviceHost.h"
 #include "logic/CSdkManager.h"
 #include "logic/LogicMsgIds.h"
 #include "store/COrgDataStore.h"
@@ -19,6 +21,16 @@
 #include "testsupport/TempQtFolder.h"
 
 namespace {
+
+// A device host whose store takes nothing.
+class RefusingHost : public ICloudDeviceHost {
+public:
+    int AddDevice(DEVICE_INFO&) override { return ++adds, -1; }
+    int UpdateDevice(DEVICE_INFO&) override { return -1; }
+    void DelDevice(DEVICE_INFO&) override {}
+    int AddGroupOrg(ORG_INFO&) override { return -1; }
+    int adds = 0;
+};
 
 class CloudImport : public ::testing::Test {
 protected:
@@ -97,6 +109,26 @@ TEST_F(CloudImport, EachListIsReadNoFurtherThanItsBuffer)
     EXPECT_EQ(DevicesIn("owner"), 199u + 3u) << "the first page less its group, then the short page";
     EXPECT_EQ(DevicesIn("Loop"), 1u) << "a group listed inside itself is imported once";
     EXPECT_EQ(OperationLogs(), 45u + 1024u + 203u);
+
+    // Without settings of their own, listed devices get the built-in user and password.
+    COrgDataStore* store = COrgDataStore::GetInstance();
+    CDeviceRef first(store->GetDeviceInfo(store->GetDevIdByAddress("D-0")));
+    ASSERT_TRUE(first);
+    EXPECT_STREQ(first->UserName, "admin");
+    EXPECT_STREQ(first->PassWord, "zudoz");
+}
+
+TEST_F(CloudImport, ADeviceTheStoreRefusedIsNotWrittenToTheOperationLog)
+{
+    RefusingHost host;
+    CLoginModuleEnv env;
+    env.deviceHost = &host;
+    harness.reset();
+    harness = std::make_unique<LoginHarness>(CLiveServices{sdk.get(), nullptr, context.get()}, env);
+    harness->Notify(MSG_DANA_LOGIN, 0, "dana", "good");
+    ASSERT_TRUE(Answered(NOTIFY_DANA_LOGIN_RESULT));
+    EXPECT_EQ(host.adds, 45);
+    EXPECT_EQ(OperationLogs(), 0u);
 }
 
 TEST_F(CloudImport, AFailedDanaleLoginReadsNoListAndMakesNothing)
