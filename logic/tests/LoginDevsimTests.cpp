@@ -364,10 +364,10 @@ TEST_F(LoginDevsim, P2PDeviceStatesAreQueriedOnRequestAndThenByThePoller)
     }));
     EXPECT_TRUE(harness->WaitFor(
         [&](const Inner_Msg_t& m) { return m.msgId == NOTIFY_DEVICE_STATUS && m.devId == byCloudId; }));
-    EXPECT_TRUE(harness->Module().IsPollingP2PStates());
     ASSERT_TRUE(harness->WaitFor(
         [](const Inner_Msg_t& m) { return m.msgId == NOTIFY_P2P_SERVER_STATE && m.devId == 0; }))
         << "a poller turn began";
+    EXPECT_TRUE(harness->Module().IsPollingP2PStates());
     EXPECT_TRUE(::WaitFor([&] {
         std::lock_guard<std::mutex> guard(changes.lock);
         return changes.ids.count("P2P-IPC") >= 3;
