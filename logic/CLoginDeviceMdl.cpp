@@ -13,7 +13,12 @@
 #include "app/DDNSLookup.h"
 #include "app/toolFuction.h"
 #include "kxsdk/ClientRecords.h"
+#include "logic/CCloudAccounts.h"
+#include "logic/CCloudDeviceImporter.h"
+#include "logic/CDeviceAlarmMonitor.h"
 #include "logic/CDeviceRef.h"
+#include "logic/CP2PStatePoller.h"
+#include "logic/CStoreCloudDeviceHost.h"
 #include "logic/CNetSdkWrapper.h"
 #include "logic/CSdkManager.h"
 #include "logic/LogicMsgIds.h"
@@ -40,6 +45,7 @@ constexpr uint32_t kCmdTalkCaps = 2;
 constexpr uint32_t kCmdPictureSizes = 7;
 constexpr uint32_t kCmdRestart = 144;
 constexpr uint32_t kMessageCallbackKind = 3;
+constexpr uint32_t kEventCallbackKind = 0;
 constexpr int32_t kAlarmDisconnect = 7;
 
 // The picture sizes a device offers (configuration 7).
@@ -106,9 +112,32 @@ void CLoginDeviceMdl::ReloginEntry::Advance()
     turn = turn + 1 > kTurnCycle ? 1 : turn + 1;
 }
 
-CLoginDeviceMdl::CLoginDeviceMdl(CProcessBase* owner, const CLiveServices& services)
-    : CWorkerMdl(owner), m_services(services)
+static uint32_t SystemSeconds()
 {
+    return uint32_t(std::time(nullptr));
+}
+
+CLoginDeviceMdl::CLoginDeviceMdl(CProcessBase* owner, const CLiveServices& services, const CLoginModuleEnv& env)
+    : CWorkerMdl(owner), m_services(services), m_clock(env.clock ? env.clock : &SystemSeconds)
+{
+    m_alarms = std::make_unique<CDeviceAlarmMonitor>(
+        [this](uint32_t id, uint32_t type, uint32_t channel, uint32_t time, bool start) {
+            NotifyAlarm(id, type, channel, time, start);
+        },
+        m_clock);
+    m_p2p = std::make_unique<CP2PStatePoller>(
+        services.Sdk(), [this](uint32_t devId) { NotifyResult(NOTIFY_P2P_SERVER_STATE, int32_t(devId), 0); },
+        env.p2pPollInterval);
+    CStoreCloudDeviceHost::Hooks hooks;
+    hooks.added = [this](uint32_t id) { AddToReloginList(id); };
+    hooks.connectionChanged = [this](uint32_t id) { OnDeviceModified(id); };
+    hooks.removing = [this](uint32_t id) { RemoveCloudDevice(id); };
+    m_storeHost = std::make_unique<CStoreCloudDeviceHost>(std::move(hooks));
+    m_importer = std::make_unique<CCloudDeviceImporter>(services.Context(), env.deviceHost, m_storeHost.get(), m_clock);
+    m_cloud = std::make_unique<CCloudAccounts>(
+        services.Sdk(), *m_importer,
+        [this](uint32_t id, int32_t result, int32_t value1) { NotifyResult(id, result, value1); });
+    m_alarms->Start();
     RegisterCallbacks(true);
     m_reloginThread = std::thread([this] { ReloginLoop(); });
 }
@@ -116,6 +145,8 @@ CLoginDeviceMdl::CLoginDeviceMdl(CProcessBase* owner, const CLiveServices& servi
 CLoginDeviceMdl::~CLoginDeviceMdl()
 {
     RegisterCallbacks(false);
+    m_p2p->Stop();
+    m_alarms->Stop();
     {
         std::lock_guard<std::mutex> guard(m_sleepLock);
         m_reloginStop = true;
@@ -132,12 +163,19 @@ CNetSdkWrapper* CLoginDeviceMdl::NetSdk(int vendorId) const
     return m_services.Sdk()->GetNetSdk(vendorId);
 }
 
+bool CLoginDeviceMdl::IsPollingP2PStates() const
+{
+    return m_p2p->IsPolling();
+}
+
 void CLoginDeviceMdl::RegisterCallbacks(bool on)
 {
     CSdkManager* sdk = m_services.Sdk();
-    for (CNetSdkWrapper* net = sdk->FirstNetSdk(); net; net = sdk->NextNetSdk())
-        net->SetMessageCallback(kMessageCallbackKind, on ? reinterpret_cast<void*>(&OnDisconnect) : nullptr,
-                                on ? reinterpret_cast<uint64_t>(this) : 0);
+    const uint64_t user = on ? reinterpret_cast<uint64_t>(this) : 0;
+    for (CNetSdkWrapper* net = sdk->FirstNetSdk(); net; net = sdk->NextNetSdk()) {
+        net->SetMessageCallback(kMessageCallbackKind, on ? reinterpret_cast<void*>(&OnDisconnect) : nullptr, user);
+        net->SetMessageCallback(kEventCallbackKind, on ? reinterpret_cast<void*>(&OnDeviceEvent) : nullptr, user);
+    }
 }
 
 int CLoginDeviceMdl::OnRequest(const Inner_Envelope_t& envelope)
@@ -166,7 +204,11 @@ int CLoginDeviceMdl::OnNotify(const Inner_Envelope_t& envelope)
     case MSG_RESTART_DEVICE:
         RestartDevice(msg.devId);
         break;
+    case MSG_CLOUD_P2P_STATE:
+        QueryP2PStates(envelope);
+        break;
     default:
+        m_cloud->Handle(msg);
         break;
     }
     return 0;
@@ -270,6 +312,7 @@ int CLoginDeviceMdl::DoLoginDevice(uint32_t deviceId)
         }
         again->LoginHandle = handle;
         Store()->SetDevLoginState(int(deviceId), kStateLoggedIn);
+        m_alarms->ResetDevice(deviceId);
     } else {
         result = kLoginFailed;
         status = StatusForError(error);
@@ -342,8 +385,10 @@ void CLoginDeviceMdl::LogoutDevice(const Inner_Msg_t& msg)
 {
     const int64_t handle = int64_t(msg.userPtr);
     if (handle != 0 && msg.param2 != kVendorLostConnection) {
-        if (CNetSdkWrapper* net = NetSdk(msg.param2))
+        if (CNetSdkWrapper* net = NetSdk(msg.param2)) {
             net->Logout(handle);
+            m_alarms->RemoveDevice(msg.devId);
+        }
         return;
     }
     CDeviceRef device(Store()->GetDeviceInfo(int(msg.devId)));
@@ -360,6 +405,7 @@ void CLoginDeviceMdl::LogoutDevice(const Inner_Msg_t& msg)
         device->Status = 0;
         Store()->SetDevLoginState(int(msg.devId), kStateLoggedOut);
         NotifyLoginState(msg.devId, 0);
+        m_alarms->ResetDevice(msg.devId);
         return;
     }
     if (!device->LoginHandle)
@@ -373,6 +419,7 @@ void CLoginDeviceMdl::LogoutDevice(const Inner_Msg_t& msg)
         std::lock_guard<std::mutex> guard(m_reloginLock);
         m_relogin.push_back(ReloginEntry{msg.devId});
     }
+    m_alarms->ResetDevice(msg.devId);
     m_wake.notify_all();
 }
 
@@ -389,6 +436,7 @@ void CLoginDeviceMdl::RestartDevice(uint32_t deviceId)
     device->Status = 0;
     Store()->SetDevLoginState(int(deviceId), kStateLoggedOut);
     NotifyLoginState(deviceId, 0);
+    m_alarms->ResetDevice(deviceId);
 }
 
 void CLoginDeviceMdl::LogoutAllDevices()
@@ -426,16 +474,72 @@ void CLoginDeviceMdl::NotifyStatusChanged(uint32_t deviceId)
     PostToPage(msg, ModuleId_Login);
 }
 
-void CLoginDeviceMdl::NotifyDisconnectAlarm(uint32_t deviceId)
+void CLoginDeviceMdl::NotifyAlarm(uint32_t deviceId, uint32_t type, uint32_t channel, uint32_t time, bool start)
 {
     Inner_Msg_t msg{};
     msg.msgId = NOTIFY_DEVICE_ALARM;
     msg.devId = deviceId;
-    msg.param2 = kAlarmDisconnect;
-    msg.param1 = 0;
-    msg.value1 = int32_t(std::time(nullptr));
-    msg.param3 = 1;
+    msg.param2 = int32_t(type);
+    msg.param1 = int32_t(channel);
+    msg.value1 = int32_t(time);
+    msg.param3 = start ? 1 : 0;
     PostToPage(msg, ModuleId_Login);
+}
+
+void CLoginDeviceMdl::NotifyResult(uint32_t notifyId, int32_t result, int32_t value1)
+{
+    Inner_Msg_t msg{};
+    msg.msgId = notifyId;
+    msg.devId = uint32_t(result);
+    msg.value1 = value1;
+    PostToPage(msg, ModuleId_Login);
+}
+
+void CLoginDeviceMdl::QueryP2PStates(const Inner_Envelope_t& envelope)
+{
+    m_p2p->QueryP2PStates(envelope.msg.devId != 0, [&](uint32_t deviceId) {
+        // The login answers the sender of 216 as it answers a login request.
+        Inner_Envelope_t login = envelope;
+        login.msg.devId = deviceId;
+        LoginDevice(login);
+    });
+}
+
+void CLoginDeviceMdl::RemoveCloudDevice(uint32_t deviceId)
+{
+    CDeviceRef device(Store()->GetDeviceInfo(int(deviceId)));
+    if (device && (device->LoginHandle != 0 || Store()->GetDevLoginState(int(deviceId)) == kStateLost)) {
+        Inner_Msg_t logout{};
+        logout.devId = deviceId;
+        LogoutDevice(logout);
+    }
+    RemoveFromReloginList(deviceId);
+}
+
+int CLoginDeviceMdl::OnDeviceEvent(int64_t loginHandle, uint32_t alarmType, const void* channelStates,
+                                   uint32_t length, uint64_t user)
+{
+    if (user)
+        reinterpret_cast<CLoginDeviceMdl*>(user)->HandleDeviceEvent(loginHandle, alarmType, channelStates, length);
+    return 0;
+}
+
+void CLoginDeviceMdl::HandleDeviceEvent(int64_t loginHandle, uint32_t alarmType, const void* channelStates,
+                                        uint32_t length)
+{
+    if (!channelStates && length != 0)
+        return;
+    ALARM_EVENT_ITEM item{};
+    item.alarmType = alarmType;
+    item.loginHandle = uint64_t(loginHandle);
+    item.byteCount = std::min<uint32_t>(length, sizeof item.channels);
+    if (item.byteCount)
+        std::memcpy(item.channels, channelStates, item.byteCount);
+    CDeviceRef device(Store()->GetDeviceByLoginHandle(loginHandle));
+    if (!device)
+        return;
+    item.deviceId = uint32_t(device->ID);
+    m_alarms->Queue(item);
 }
 
 int CLoginDeviceMdl::OnDisconnect(int64_t loginHandle, int64_t, uint32_t, uint64_t user)
@@ -450,7 +554,7 @@ void CLoginDeviceMdl::HandleDisconnect(int64_t loginHandle)
     toolFuction::DebugLog("DisConnect lLoginID:%lld", static_cast<long long>(loginHandle));
     if (CDeviceRef device{Store()->GetDeviceByLoginHandle(loginHandle)}) {
         Store()->SetDevLoginState(device->ID, kStateLost);
-        NotifyDisconnectAlarm(uint32_t(device->ID));
+        NotifyAlarm(uint32_t(device->ID), kAlarmDisconnect, 0, m_clock(), true);
         NotifyLoginState(uint32_t(device->ID), uint64_t(loginHandle));
         return;
     }
