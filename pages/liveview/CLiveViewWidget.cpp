@@ -147,7 +147,12 @@ void CLiveViewWidget::BuildForm()
 
 void CLiveViewWidget::StyleSection(QPushButton* button, bool selected)
 {
-    button->setStyleSheet(QStringLiteral("color:%1;").arg(selected ? m_strSelectColor : m_strUnselectColor));
+    // The section colours are for the skin's own plate: the light text of the dark skin needs its dark plate.
+    const bool dark = CGlobalContext::GetInstance()->Style == 1;
+    button->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:%2;border:1px solid %3;border-radius:3px;}")
+                              .arg(selected ? m_strSelectColor : m_strUnselectColor,
+                                   dark ? QStringLiteral("#2a2f36") : QStringLiteral("#ffffff"),
+                                   dark ? QStringLiteral("#3a414a") : QStringLiteral("#c3c8cf")));
 }
 
 void CLiveViewWidget::RegisterWindows()
