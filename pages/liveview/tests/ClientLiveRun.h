@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "support/CDevSimProcess.h"
+#include "testsupport/QtEventWait.h"
 #include "testsupport/TempQtFolder.h"
 
 class CLiveViewWidget;
@@ -68,18 +69,8 @@ private:
     int m_devId = 0;
 };
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 template <typename Pred>
 bool ClientLiveRun::WaitFor(Pred done, int ms)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return WaitWithEvents(done, ms);
 }
