@@ -1158,6 +1158,8 @@ void CLiveViewWidget::ShowRemoteConfig(const CPlayWndInfo* record)
     if (!device || !host)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The configuration page may wait for replies that the pump hands over.
+    CLiveWndGuard::Modal configuring;
     if (device->DevFac != 12)
         host->ShowRemoteConfigure(device.get());
     else
