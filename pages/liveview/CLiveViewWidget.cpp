@@ -318,6 +318,8 @@ void CLiveViewWidget::slot_DbClickWnd(int window)
     CPlayWndInfo* record = CGlobalContext::GetInstance()->GetWndInfo(m_nPageIndex, window);
     if (record && record->mouseMode == 2) {
         m_pTessela->setBtnCheck(window, BTN_DIGITAL_ZOOM);
+        if (CLiveViewHost* host = CLiveViewHost::Get())
+            host->DigitalZoom(record, false, QPoint(), QPoint());
         m_pTessela->SetFunctionParam(window, 0);
         record->mouseMode = 0;
     }
@@ -547,8 +549,11 @@ void CLiveViewWidget::slot_MousePtz()
     const bool zooming = record->mouseMode == 2;
     m_pTessela->SetFunctionParam(active, 1);
     record->mouseMode = 1;
-    if (zooming)
+    if (zooming) {
+        if (CLiveViewHost* host = CLiveViewHost::Get())
+            host->DigitalZoom(record, false, QPoint(), QPoint());
         m_pTessela->setBtnCheck(active, BTN_DIGITAL_ZOOM);
+    }
 }
 
 // ---- Tours ----

@@ -158,10 +158,17 @@ TEST_F(LivePageFixture, MousePtzFollowsTheActiveWindow)
     EXPECT_EQ(record->mouseMode, -1) << "no video: the panel's button goes back";
     record->playState = 1;
     record->mouseMode = 2;
+    host.Take();
     page.slot_MousePtz();
     EXPECT_EQ(record->mouseMode, 1);
+    EXPECT_EQ(host.Take(), QStringList{"zoom off"}) << "the region enlargement ends first";
     page.slot_MousePtz();
     EXPECT_EQ(record->mouseMode, 0);
+    // A double click ends a region enlargement before the stream follows the layout.
+    record->mouseMode = 2;
+    page.slot_DbClickWnd(0);
+    EXPECT_EQ(record->mouseMode, 0);
+    EXPECT_EQ(host.Take(), (QStringList{"zoom off", "switchstream 0"}));
 }
 
 TEST_F(LivePageFixture, TourComboKeepsPlanIdsAndStartsTheChosenPlan)
