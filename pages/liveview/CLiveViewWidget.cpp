@@ -255,6 +255,8 @@ void CLiveViewWidget::ConnectSignals()
         connect(main, SIGNAL(sig_ChangeShowWnd(int)), this, SLOT(slot_ChangeShowWnd(int)));
     }
     connect(m_pPtzWnd, &CPTZwnd::sig_btnMouse, this, &CLiveViewWidget::slot_MousePtz);
+    if (main)
+        connect(main, SIGNAL(sig_setVoice(int)), this, SLOT(slot_setVoice(int)));
     if (main) {
         connect(main, SIGNAL(sig_changePageNo(int, int)), m_pTessela, SLOT(slot_changePageNo(int, int)));
         connect(main, SIGNAL(sig_updateCmbTourPlan()), this, SLOT(slot_updateCmbTourPlan()));
@@ -1113,6 +1115,12 @@ void CLiveViewWidget::slot_setDecVoice(int nWndIndex, int nVoice)
     CPlayWndInfo* record = LiveRecord(nWndIndex);
     if (CLiveViewHost* host = CLiveViewHost::Get(); host && record && record->soundOn)
         host->SetVolume(record, nVoice);
+}
+
+void CLiveViewWidget::slot_setVoice(int value)
+{
+    // Only playback grids have a volume control; the live grid takes no notice.
+    m_pTessela->SetVoiceValue(-1, value);
 }
 
 void CLiveViewWidget::SwitchFreeze(CPlayWndInfo* record)

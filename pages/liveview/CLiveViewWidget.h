@@ -105,6 +105,7 @@ public slots:
     void slot_RectanglePoint(int nWndIndex, QPoint start, QPoint end);
     void slot_MouseMsg(int nMousType, int nDownUp, QPoint pt);
     void slot_setDecVoice(int nWndIndex, int nVoice);
+    void slot_setVoice(int value);
     void slot_FreezeChange(int key, QString channelKey, long id, int frozen);
 
 protected:

@@ -40,4 +40,5 @@ signals:
     void sig_ReplayPos(int, int, long);
     void sig_FreezeChange(int, QString, long, int);
     void sig_updateView();
+    void sig_setVoice(int);
 };
