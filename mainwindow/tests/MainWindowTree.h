@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "app/CGlobalContext.h"
 #include "store/COrgDataStore.h"
 #include "store/StoreEnvironment.h"

@@ -31,12 +31,12 @@
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "app/CPlayWndInfo.h"
+#include "logic/LogicMsgIds.h"
 #include "pages/tours/XMLMonitorScheme.h"
 #include "pages/tours/XMLPlan.h"
 #include "store/COrgDataStore.h"
 #include "store/SavedView.h"
 #include "store/XMLViewInfo.h"
-#include "logic/LogicMsgIds.h"
 #include "widgets/CInformation.h"
 #include "widgets/CMainWindowLink.h"
 
@@ -255,9 +255,8 @@ void CLiveViewWidget::ConnectSignals()
         connect(main, SIGNAL(sig_ChangeShowWnd(int)), this, SLOT(slot_ChangeShowWnd(int)));
     }
     connect(m_pPtzWnd, &CPTZwnd::sig_btnMouse, this, &CLiveViewWidget::slot_MousePtz);
-    if (main)
-        connect(main, SIGNAL(sig_setVoice(int)), this, SLOT(slot_setVoice(int)));
     if (main) {
+        connect(main, SIGNAL(sig_setVoice(int)), this, SLOT(slot_setVoice(int)));
         connect(main, SIGNAL(sig_changePageNo(int, int)), m_pTessela, SLOT(slot_changePageNo(int, int)));
         connect(main, SIGNAL(sig_updateCmbTourPlan()), this, SLOT(slot_updateCmbTourPlan()));
         connect(main, SIGNAL(sig_ReplayChange(int, bool)), this, SLOT(slot_ReplayChange(int, bool)));
