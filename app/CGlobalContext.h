@@ -79,6 +79,9 @@ public:
     CPlayWndInfo* GetCfgWndInfo() { return m_wnds.GetCfgWndInfo(); }
     CPlayWndInfo* GetEMapWndInfo(int index) { return m_wnds.GetEMapWndInfo(index); }
 
+    // Held while a thread reads or changes window records: the GUI thread and the main window's pump both do.
+    std::recursive_mutex WndLock;
+
     // The window tables themselves, fixed from construction on.
     const CPlayWndTables::LiveTable& LiveWnds = m_wnds.LiveWnds;        // [page 0-3][window 0-74]
     const CPlayWndTables::AlarmTable& AlarmWnds = m_wnds.AlarmWnds;

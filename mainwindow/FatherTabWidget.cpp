@@ -251,6 +251,7 @@ void FatherTabWidget::LogicMsgLoop()
     while (!m_pumpStop) {
         Inner_Msg_t msg{};
         if (context->TakeMsg(msg) == 0) {
+            std::lock_guard<std::recursive_mutex> records(context->WndLock);
             if (OnLogicMsg(msg) == 0)
                 continue;
         }

@@ -34,9 +34,8 @@ CVideoTitleWidget::CVideoTitleWidget(QWidget* parent) : QWidget(parent)
     // The title gives way to the buttons in small cells and is shortened with an ellipsis there.
     m_titleLabel->setMinimumWidth(1);
     m_titleLabel->installEventFilter(this);
-    m_layout->addWidget(m_titleLabel);
-    m_layout->addStretch(1);
-    m_layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Expanding));
+    // The label takes the free width itself: sized by its own shortened text it would never grow back.
+    m_layout->addWidget(m_titleLabel, 1);
 
     struct Spec {
         QPushButton** button;

@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include "app/CGlobalContext.h"
 #include "store/COrgDataStore.h"
 #include "store/StoreEnvironment.h"
+#include "testsupport/QtEventWait.h"
 #include "testsupport/TempQtFolder.h"
 
 class MainWindowTree : public ::testing::Test {
@@ -44,14 +42,7 @@ protected:
     template <typename Pred>
     static bool WaitFor(Pred done, int ms = 3000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > ms)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
+        return WaitWithEvents(done, ms);
     }
 
     TempQtFolder tree;

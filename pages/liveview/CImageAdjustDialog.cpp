@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "CLiveViewHost.h"
+#include "CLiveWndGuard.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "app/CPlayWndInfo.h"
@@ -142,6 +143,7 @@ void CImageAdjustDialog::slot_SetColorPose(int nlight, int nContrast, int nsatur
 
 void CImageAdjustDialog::SetCurrentWnd(int wnd)
 {
+    CLiveWndGuard guard;
     CPlayWndInfo* record = CGlobalContext::GetInstance()->GetWndInfo(m_screen, wnd);
     if (!record)
         return;

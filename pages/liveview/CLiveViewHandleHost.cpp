@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
 #include "logic/CDecodeChannel.h"
 #include "logic/CMonitorHandle.h"
@@ -13,36 +14,79 @@ CMonitorHandle* CLiveViewHandleHost::Handle() const
     return m_handle ? m_handle : CMonitorHandle::GetInstance();
 }
 
-void CLiveViewHandleHost::LoginDevice(int devId) { Handle()->LoginDevice(uint32_t(devId)); }
-void CLiveViewHandleHost::LogoutDevice(int devId) { Handle()->LogoutDevice(uint32_t(devId)); }
-void CLiveViewHandleHost::RestartDevice(int devId) { Handle()->RestartDevice(uint32_t(devId)); }
+void CLiveViewHandleHost::LoginDevice(int devId)
+{
+    CLiveWndGuard guard;
+    Handle()->LoginDevice(uint32_t(devId));
+}
+
+void CLiveViewHandleHost::LogoutDevice(int devId)
+{
+    CLiveWndGuard guard;
+    Handle()->LogoutDevice(uint32_t(devId));
+}
+
+void CLiveViewHandleHost::RestartDevice(int devId)
+{
+    CLiveWndGuard guard;
+    Handle()->RestartDevice(uint32_t(devId));
+}
 
 void CLiveViewHandleHost::OpenVideo(int devId, int channel, int stream, int windowKey, int windowKind, int autoStream)
 {
+    CLiveWndGuard guard;
     Handle()->OpenVideo(uint32_t(devId), uint32_t(channel), uint32_t(stream), windowKey, uint32_t(windowKind),
                         uint32_t(autoStream));
 }
 
 void CLiveViewHandleHost::CloseChannelVideo(int devId, int channel)
 {
+    CLiveWndGuard guard;
     Handle()->CloseChannelVideo(uint32_t(devId), uint32_t(channel));
 }
 
 void CLiveViewHandleHost::StartTalk(int devId, int audioFormat, int talkKind, int channel)
 {
+    CLiveWndGuard guard;
     Handle()->StartTalk(uint32_t(devId), audioFormat, talkKind, channel);
 }
 
-void CLiveViewHandleHost::StopTalk(int devId, int channel) { Handle()->StopTalk(uint32_t(devId), channel); }
+void CLiveViewHandleHost::StopTalk(int devId, int channel)
+{
+    CLiveWndGuard guard;
+    Handle()->StopTalk(uint32_t(devId), channel);
+}
+
 void CLiveViewHandleHost::StopAllSound() { CDecodeChannel::StopAllSound(); }
-void CLiveViewHandleHost::OpenSound(CPlayWndInfo* wnd) { Handle()->OpenSound(wnd); }
-void CLiveViewHandleHost::GetVolume(CPlayWndInfo* wnd) { Handle()->GetVolume(wnd); }
-void CLiveViewHandleHost::SwitchStreamType(int windowKey) { Handle()->SwitchStreamType(windowKey); }
-void CLiveViewHandleHost::StartHandleRecord(CPlayWndInfo* wnd) { Handle()->StartHandleRecord(wnd); }
+
+void CLiveViewHandleHost::OpenSound(CPlayWndInfo* wnd)
+{
+    CLiveWndGuard guard;
+    Handle()->OpenSound(wnd);
+}
+
+void CLiveViewHandleHost::GetVolume(CPlayWndInfo* wnd)
+{
+    CLiveWndGuard guard;
+    Handle()->GetVolume(wnd);
+}
+
+void CLiveViewHandleHost::SwitchStreamType(int windowKey)
+{
+    CLiveWndGuard guard;
+    Handle()->SwitchStreamType(windowKey);
+}
+
+void CLiveViewHandleHost::StartHandleRecord(CPlayWndInfo* wnd)
+{
+    CLiveWndGuard guard;
+    Handle()->StartHandleRecord(wnd);
+}
 
 void CLiveViewHandleHost::ReopenWindow(CPlayWndInfo* wnd, int windowKey)
 {
     // The same words as the handle's own open, filled from what the window showed.
+    CLiveWndGuard guard;
     Inner_Msg_t open;
     std::memset(&open, 0, sizeof(open));
     open.msgId = MSG_OPEN_VIDEO;
@@ -60,26 +104,43 @@ void CLiveViewHandleHost::ReopenWindow(CPlayWndInfo* wnd, int windowKey)
 
 void CLiveViewHandleHost::CloseVideo(int windowKey, int windowKind, int)
 {
+    CLiveWndGuard guard;
     Handle()->CloseVideo(windowKey, uint32_t(windowKind));
 }
 
-int CLiveViewHandleHost::SwitchHandleRecord(int windowKey) { return Handle()->SwitchHandleRecord(windowKey); }
-void CLiveViewHandleHost::CloseSound(CPlayWndInfo* wnd) { Handle()->CloseSound(wnd); }
+int CLiveViewHandleHost::SwitchHandleRecord(int windowKey)
+{
+    CLiveWndGuard guard;
+    return Handle()->SwitchHandleRecord(windowKey);
+}
+
+void CLiveViewHandleHost::CloseSound(CPlayWndInfo* wnd)
+{
+    CLiveWndGuard guard;
+    Handle()->CloseSound(wnd);
+}
 
 void CLiveViewHandleHost::CapturePicture(int windowKey, const QString& path, int format)
 {
+    CLiveWndGuard guard;
     Handle()->CapturePicture(windowKey, path.toUtf8().constData(), format);
 }
 
 void CLiveViewHandleHost::StartReplay(int devId, int channel, int windowKey)
 {
+    CLiveWndGuard guard;
     Handle()->StartReplay(uint32_t(devId), uint32_t(channel), windowKey);
 }
 
-void CLiveViewHandleHost::StopReplay(int devId, int channel) { Handle()->StopReplay(uint32_t(devId), uint32_t(channel)); }
+void CLiveViewHandleHost::StopReplay(int devId, int channel)
+{
+    CLiveWndGuard guard;
+    Handle()->StopReplay(uint32_t(devId), uint32_t(channel));
+}
 
 void CLiveViewHandleHost::DigitalZoom(CPlayWndInfo* wnd, bool on, QPoint start, QPoint end)
 {
+    CLiveWndGuard guard;
     Inner_Msg_t zoom;
     std::memset(&zoom, 0, sizeof(zoom));
     zoom.msgId = MSG_DIGITAL_ZOOM;
@@ -98,12 +159,40 @@ void CLiveViewHandleHost::DigitalZoom(CPlayWndInfo* wnd, bool on, QPoint start, 
 
 void CLiveViewHandleHost::SetVideoColor(int brightness, int contrast, int saturation, int hue)
 {
+    CLiveWndGuard guard;
     Handle()->SetVideoColor(brightness, contrast, saturation, hue);
 }
 
-void CLiveViewHandleHost::GetVideoColor(CPlayWndInfo* wnd) { Handle()->GetVideoColor(wnd); }
+void CLiveViewHandleHost::GetVideoColor(CPlayWndInfo* wnd)
+{
+    CLiveWndGuard guard;
+    Handle()->GetVideoColor(wnd);
+}
 
 void CLiveViewHandleHost::PtzControl(int page, int command, int stop, int speed)
 {
+    CLiveWndGuard guard;
     Handle()->PtzControl(page, command, stop, speed);
+}
+
+void CLiveViewHandleHost::PauseReplay(int devId, int channel, bool pause)
+{
+    Handle()->PauseReplay(uint32_t(devId), uint32_t(channel), pause);
+}
+
+void CLiveViewHandleHost::SeekReplay(int devId, int channel, int position)
+{
+    Handle()->SeekReplay(uint32_t(devId), uint32_t(channel), uint32_t(position));
+}
+
+void CLiveViewHandleHost::SetVolume(CPlayWndInfo* wnd, int volume)
+{
+    CLiveWndGuard guard;
+    Handle()->SetVolume(wnd, volume);
+}
+
+void CLiveViewHandleHost::SendMouseClick(int windowKey, int type, int downUp, QPoint point, int width, int height)
+{
+    CLiveWndGuard guard;
+    Handle()->SendMouseClick(windowKey, type, downUp, point, width, height);
 }

@@ -31,6 +31,10 @@ public:
     void CapturePicture(int windowKey, const QString& path, int format) override;
     void StartReplay(int devId, int channel, int windowKey) override;
     void StopReplay(int devId, int channel) override;
+    void PauseReplay(int devId, int channel, bool pause) override;
+    void SeekReplay(int devId, int channel, int position) override;
+    void SetVolume(CPlayWndInfo* wnd, int volume) override;
+    void SendMouseClick(int windowKey, int type, int downUp, QPoint point, int width, int height) override;
     void DigitalZoom(CPlayWndInfo* wnd, bool on, QPoint start, QPoint end) override;
     void SetVideoColor(int brightness, int contrast, int saturation, int hue) override;
     void GetVideoColor(CPlayWndInfo* wnd) override;

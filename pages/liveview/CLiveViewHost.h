@@ -60,6 +60,12 @@ public:
     virtual void CapturePicture(int windowKey, const QString& path, int format) = 0;
     virtual void StartReplay(int devId, int channel, int windowKey) = 0;
     virtual void StopReplay(int devId, int channel) = 0;
+    virtual void PauseReplay(int devId, int channel, bool pause) = 0;
+    virtual void SeekReplay(int devId, int channel, int position) = 0;
+    // Volume of a window's sound (request 168).
+    virtual void SetVolume(CPlayWndInfo* wnd, int volume) = 0;
+    // A mouse event of remote control, the point in a cell of `width` x `height` (notification 276).
+    virtual void SendMouseClick(int windowKey, int type, int downUp, QPoint point, int width, int height) = 0;
     // Notification 171: the digital zoom of a window on (with its rectangle) or off.
     virtual void DigitalZoom(CPlayWndInfo* wnd, bool on, QPoint start, QPoint end) = 0;
     virtual void EmitFreshRtMonitor(int window) = 0;

@@ -1,6 +1,7 @@
 #include "CLiveViewWidget.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QDateTime>
@@ -13,13 +14,16 @@
 #include <QGridLayout>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidgetItem>
 
+#include <cstdio>
 #include <cstring>
 #include <QVBoxLayout>
 
 #include "CImageAdjustDialog.h"
 #include "CLiveViewHost.h"
+#include "CLiveWndGuard.h"
 #include "COrganizationswnd.h"
 #include "CPTZwnd.h"
 #include "LiveDeviceRef.h"
@@ -27,9 +31,12 @@
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "app/CPlayWndInfo.h"
+#include "logic/LogicMsgIds.h"
 #include "pages/tours/XMLMonitorScheme.h"
 #include "pages/tours/XMLPlan.h"
 #include "store/COrgDataStore.h"
+#include "store/SavedView.h"
+#include "store/XMLViewInfo.h"
 #include "widgets/CInformation.h"
 #include "widgets/CMainWindowLink.h"
 
@@ -37,6 +44,8 @@ namespace {
 
 // Reconnect passes (one a second) after which an open request without answer is sent again.
 constexpr int kUnansweredPasses = 10;
+// The configuration command that freezes (1) or releases (2) a channel's picture.
+constexpr int32_t kFreezeCommand = 178;
 
 QString Tr(const char* key)
 {
@@ -138,7 +147,12 @@ void CLiveViewWidget::BuildForm()
 
 void CLiveViewWidget::StyleSection(QPushButton* button, bool selected)
 {
-    button->setStyleSheet(QStringLiteral("color:%1;").arg(selected ? m_strSelectColor : m_strUnselectColor));
+    // The section colours are for the skin's own plate: the light text of the dark skin needs its dark plate.
+    const bool dark = CGlobalContext::GetInstance()->Style == 1;
+    button->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:%2;border:1px solid %3;border-radius:3px;}")
+                              .arg(selected ? m_strSelectColor : m_strUnselectColor,
+                                   dark ? QStringLiteral("#2a2f36") : QStringLiteral("#ffffff"),
+                                   dark ? QStringLiteral("#3a414a") : QStringLiteral("#c3c8cf")));
 }
 
 void CLiveViewWidget::RegisterWindows()
@@ -225,9 +239,15 @@ void CLiveViewWidget::ConnectSignals()
     connect(m_pTessela, &CTessela::sig_ChangeWnd, this, &CLiveViewWidget::slot_ExchangeDisplay);
     connect(m_pTessela, &CTessela::sig_SelectRegion, this, &CLiveViewWidget::slot_RealRange);
     connect(m_pTessela, &CTessela::sig_SendPtzCommand, this, &CLiveViewWidget::slot_OnPTZSend);
+    connect(m_pTessela, &CTessela::sig_RectanglePoint, this, &CLiveViewWidget::slot_RectanglePoint);
     connect(m_pTessela, &CTessela::sig_wndNumberChanged, this, &CLiveViewWidget::onWndNumberChanged);
+    connect(m_pTessela, &CTessela::sig_VoiceChanged, this, &CLiveViewWidget::slot_setDecVoice);
     connect(m_pTessela, &CTessela::sig_DbClickWnd, this, &CLiveViewWidget::slot_DbClickWnd);
+    connect(m_pTessela, &CTessela::sig_sendMouseMsg, this, &CLiveViewWidget::slot_MouseMsg);
     connect(m_pTessela, &CTessela::sig_DragEvent, m_pOrgTree, &COrganizationswnd::slot_DragEvent);
+    connect(m_pTessela, &CTessela::sig_btnStopClick, this, &CLiveViewWidget::slot_btnStopClick);
+    connect(m_pTessela, &CTessela::sig_btnCloseClick, this, &CLiveViewWidget::slot_btnCloseClick);
+    connect(m_pTessela, &CTessela::sig_ReplaySeek, this, &CLiveViewWidget::slot_ReplaySeek);
     connect(m_pTessela, &CTessela::sig_OnStateChanged, this, &CLiveViewWidget::slot_WndStateChanged);
     if (main) {
         connect(main, SIGNAL(sig_EnableRefresWnd(int, bool)), this, SLOT(slot_OnRefreshWnd(int, bool)));
@@ -236,9 +256,13 @@ void CLiveViewWidget::ConnectSignals()
     }
     connect(m_pPtzWnd, &CPTZwnd::sig_btnMouse, this, &CLiveViewWidget::slot_MousePtz);
     if (main) {
+        connect(main, SIGNAL(sig_setVoice(int)), this, SLOT(slot_setVoice(int)));
         connect(main, SIGNAL(sig_changePageNo(int, int)), m_pTessela, SLOT(slot_changePageNo(int, int)));
         connect(main, SIGNAL(sig_updateCmbTourPlan()), this, SLOT(slot_updateCmbTourPlan()));
         connect(main, SIGNAL(sig_ReplayChange(int, bool)), this, SLOT(slot_ReplayChange(int, bool)));
+        connect(main, SIGNAL(sig_ReplayPos(int, int, long)), this, SLOT(slot_ReplayPos(int, int, long)));
+        connect(main, SIGNAL(sig_FreezeChange(int, QString, long, int)), this,
+                SLOT(slot_FreezeChange(int, QString, long, int)));
     }
     connect(m_pOrgTree, &COrganizationswnd::sig_videoFreeStatus, this, &CLiveViewWidget::slot_videoFreeStatus);
     connect(this, &CLiveViewWidget::sig_Play, m_pOrgTree, &COrganizationswnd::slot_PlayAll);
@@ -291,9 +315,12 @@ void CLiveViewWidget::slot_DbClickWnd(int window)
 {
     if (m_pTessela->mousMsg(window))
         return;
+    CLiveWndGuard guard;
     CPlayWndInfo* record = CGlobalContext::GetInstance()->GetWndInfo(m_nPageIndex, window);
     if (record && record->mouseMode == 2) {
         m_pTessela->setBtnCheck(window, BTN_DIGITAL_ZOOM);
+        if (CLiveViewHost* host = CLiveViewHost::Get())
+            host->DigitalZoom(record, false, QPoint(), QPoint());
         m_pTessela->SetFunctionParam(window, 0);
         record->mouseMode = 0;
     }
@@ -304,6 +331,7 @@ void CLiveViewWidget::slot_DbClickWnd(int window)
 
 void CLiveViewWidget::slot_onActiveWnd(int window)
 {
+    CLiveWndGuard guard;
     CGlobalContext* context = CGlobalContext::GetInstance();
     m_previousActive = context->ActiveLiveWnd[m_nPageIndex & 3];
     context->ActiveLiveWnd[m_nPageIndex & 3] = window;
@@ -326,6 +354,7 @@ void CLiveViewWidget::slot_onActiveWnd(int window)
 
 void CLiveViewWidget::slo_RefreshInterface(int window)
 {
+    CLiveWndGuard guard;
     CPlayWndInfo* record = CGlobalContext::GetInstance()->GetWndInfo(m_nPageIndex, window);
     if (record && record->state == 1) {
         m_pTessela->SetWndBtnState(window, BTN_AUDIO, record->soundOn ? 1 : 0);
@@ -475,6 +504,7 @@ void CLiveViewWidget::ReconnectWindow(int window, bool& flaggedSeen)
 
 void CLiveViewWidget::slot_TimerOut()
 {
+    CLiveWndGuard guard;
     bool flaggedSeen = false;
     for (int window = 0; window < kWindows; ++window)
         ReconnectWindow(window, flaggedSeen);
@@ -502,6 +532,7 @@ void CLiveViewWidget::slot_OnPTZSend(int, int nCommand, int nType)
 
 void CLiveViewWidget::slot_MousePtz()
 {
+    CLiveWndGuard guard;
     CGlobalContext* context = CGlobalContext::GetInstance();
     const int active = context->ActiveLiveWnd[m_nPageIndex & 3];
     CPlayWndInfo* record = context->GetWndInfo(m_nPageIndex, active);
@@ -519,8 +550,11 @@ void CLiveViewWidget::slot_MousePtz()
     const bool zooming = record->mouseMode == 2;
     m_pTessela->SetFunctionParam(active, 1);
     record->mouseMode = 1;
-    if (zooming)
+    if (zooming) {
+        if (CLiveViewHost* host = CLiveViewHost::Get())
+            host->DigitalZoom(record, false, QPoint(), QPoint());
         m_pTessela->setBtnCheck(active, BTN_DIGITAL_ZOOM);
+    }
 }
 
 // ---- Tours ----
@@ -592,6 +626,7 @@ bool CLiveViewWidget::HasChannelRight(const CPlayWndInfo* record, qlonglong bits
 
 void CLiveViewWidget::BuildWindowMenu(int window, QMenu& menu)
 {
+    CLiveWndGuard guard;
     menu.addAction(Tr(LANGKEY("LiveView.Window")) + ":" + QString::number(window + 1));
     auto addTo = [](QMenu* target, const QString& text, int data, bool checkable = false, bool checked = false) {
         QAction* action = target->addAction(text);
@@ -616,6 +651,7 @@ void CLiveViewWidget::BuildWindowMenu(int window, QMenu& menu)
         if (record->channel >= device->TotalChannel)
             addTo(&menu, Tr(LANGKEY("LiveView.Open Remote Control")), 7);
         addTo(&menu, store->GetReplayState(key) ? Tr(LANGKEY("LiveView.Close Instant playback")) : Tr(LANGKEY("LiveView.Instant playback")), 413);
+        addTo(&menu, store->GetFreezeState(key) ? Tr(LANGKEY("LiveView.Stop Freeze")) : Tr(LANGKEY("LiveView.Freeze")), 414);
         menu.addSeparator();
         if (record->channel < device->TotalChannel) {
             QMenu* streams = menu.addMenu(Tr(LANGKEY("LiveView.Stream Type")));
@@ -646,6 +682,7 @@ void CLiveViewWidget::slot_OnRBtnWnd(int nWndNo)
     BuildWindowMenu(nWndNo, menu);
     if (menu.isEmpty())
         return;
+    CLiveWndGuard::Modal choosing;
     connect(&menu, &QMenu::triggered, this, &CLiveViewWidget::slot_OnMenuTriggered);
     menu.exec(QCursor::pos());
 }
@@ -677,6 +714,7 @@ void CLiveViewWidget::SwitchStream(CPlayWndInfo* record, int stream)
 
 void CLiveViewWidget::RunMenuAction(int data)
 {
+    CLiveWndGuard guard;
     const int window = CGlobalContext::GetInstance()->ActiveLiveWnd[m_nPageIndex & 3];
     CPlayWndInfo* record = LiveRecord(window);
     if (data >= 12 && data <= 22 && data != 14) {
@@ -722,6 +760,15 @@ void CLiveViewWidget::RunMenuAction(int data)
     case 7:
         m_pTessela->setMousMsg(window, true);
         break;
+    case 9:
+        ShowImageAdjust();
+        break;
+    case 300:
+        ShowRemoteConfig(record);
+        break;
+    case 414:
+        SwitchFreeze(record);
+        break;
     default:
         break;
     }
@@ -729,6 +776,8 @@ void CLiveViewWidget::RunMenuAction(int data)
 
 void CLiveViewWidget::slot_OnWndBtnClick(int nWnd, Btn_type_EX btntype)
 {
+    // Button 10 (save view) needs the save-view dialog, which the page does not have yet.
+    CLiveWndGuard guard;
     CPlayWndInfo* record = LiveRecord(nWnd);
     if (!record)
         return;
@@ -758,12 +807,14 @@ void CLiveViewWidget::slot_OnWndBtnClick(int nWnd, Btn_type_EX btntype)
 
 void CLiveViewWidget::CloseWnd(CPlayWndInfo* record)
 {
+    CLiveWndGuard guard;
     const int window = record->wndIndex;
     bool close = true;
     if (record->localRecording) {
         CInformation box;
         box.SetText(Tr(LANGKEY("LiveView.This operation will stop local record,continue or not?")));
         box.ShowCancelButton();
+        CLiveWndGuard::Modal asking;
         close = box.exec() == 1;
     }
     if (close)
@@ -775,6 +826,7 @@ void CLiveViewWidget::CloseWnd(CPlayWndInfo* record)
 
 void CLiveViewWidget::slot_closeAllWnd()
 {
+    CLiveWndGuard guard;
     CLiveViewHost* host = CLiveViewHost::Get();
     for (int window = 0; window < kWindows; ++window) {
         if (host)
@@ -787,6 +839,7 @@ void CLiveViewWidget::slot_closeAllWnd()
 
 void CLiveViewWidget::SwitchRecord(CPlayWndInfo* record)
 {
+    CLiveWndGuard guard;
     CLiveViewHost* host = CLiveViewHost::Get();
     // Recording locally needs the backup right on the channel; stopping is always allowed.
     if (!host || (!record->localRecording && !HasChannelRight(record, kBackupRight))) {
@@ -799,11 +852,13 @@ void CLiveViewWidget::SwitchRecord(CPlayWndInfo* record)
     CInformation box;
     box.SetText(result == -1 ? Tr(LANGKEY("LiveView.The directory is not exist!"))
                 : result == -2 ? Tr(LANGKEY("LiveView.There is no enough disk space!")) : QString());
+    CLiveWndGuard::Modal telling;
     box.exec();
 }
 
 void CLiveViewWidget::SwitchSound(CPlayWndInfo* record)
 {
+    CLiveWndGuard guard;
     CLiveViewHost* host = CLiveViewHost::Get();
     if (!host)
         return;
@@ -840,6 +895,7 @@ void CLiveViewWidget::SwitchSound(CPlayWndInfo* record)
 
 QString CLiveViewWidget::MakePicturePath(int window, int& format)
 {
+    CLiveWndGuard guard;
     CPlayWndInfo* record = LiveRecord(window);
     if (!record)
         return QString();
@@ -868,6 +924,7 @@ QString CLiveViewWidget::MakePicturePath(int window, int& format)
 
 void CLiveViewWidget::Snapshot(CPlayWndInfo* record)
 {
+    CLiveWndGuard guard;
     int format = 0;
     const QString path = MakePicturePath(record->wndIndex, format);
     if (path.isEmpty())
@@ -878,6 +935,7 @@ void CLiveViewWidget::Snapshot(CPlayWndInfo* record)
 
 void CLiveViewWidget::SwitchReplay(CPlayWndInfo* record)
 {
+    CLiveWndGuard guard;
     CLiveViewHost* host = CLiveViewHost::Get();
     if (!host)
         return;
@@ -904,6 +962,7 @@ void CLiveViewWidget::slot_ReplayChange(int key, bool on)
 
 void CLiveViewWidget::SwitchZoom(int window, CPlayWndInfo* record)
 {
+    CLiveWndGuard guard;
     if (record->mouseMode == 2) {
         if (CLiveViewHost* host = CLiveViewHost::Get())
             host->DigitalZoom(record, false, QPoint(), QPoint());
@@ -917,6 +976,7 @@ void CLiveViewWidget::SwitchZoom(int window, CPlayWndInfo* record)
 
 void CLiveViewWidget::slot_RealRange(int nWndIndex, QPoint start, QPoint end)
 {
+    CLiveWndGuard guard;
     CPlayWndInfo* record = LiveRecord(nWndIndex);
     if (!record)
         return;
@@ -942,6 +1002,7 @@ bool CLiveViewWidget::MaySwap(const CPlayWndInfo* record) const
 
 void CLiveViewWidget::slot_ExchangeDisplay(int nSrcWndIndex, int nDstWndIndex)
 {
+    CLiveWndGuard guard;
     CGlobalContext* context = CGlobalContext::GetInstance();
     CPlayWndInfo* source = context->GetWndInfo(m_nPageIndex, nSrcWndIndex);
     CPlayWndInfo* target = context->GetWndInfo(m_nPageIndex, nDstWndIndex);
@@ -974,4 +1035,178 @@ void CLiveViewWidget::slot_ExchangeDisplay(int nSrcWndIndex, int nDstWndIndex)
         record->mouseMode = 0;
     }
     m_pTessela->ExchangeDisplay(nSrcWndIndex, nDstWndIndex);
+}
+
+// ---- Instant playback strip, remote control, volume, freeze ----
+
+void CLiveViewWidget::slot_ReplayPos(int key, int value, long time)
+{
+    const int window = OwnWindow(key);
+    if (window >= 0)
+        m_pTessela->SetPlayBackSliderPos(window, value, time);
+}
+
+void CLiveViewWidget::slot_btnStopClick(int window, bool pause)
+{
+    CLiveWndGuard guard;
+    CPlayWndInfo* record = LiveRecord(window);
+    if (CLiveViewHost* host = CLiveViewHost::Get(); host && record)
+        host->PauseReplay(int(record->devId), record->channel, pause);
+}
+
+void CLiveViewWidget::slot_btnCloseClick(int window)
+{
+    CLiveWndGuard guard;
+    CPlayWndInfo* record = LiveRecord(window);
+    if (CLiveViewHost* host = CLiveViewHost::Get(); host && record)
+        host->StopReplay(int(record->devId), record->channel);
+}
+
+void CLiveViewWidget::slot_ReplaySeek(int window, int position)
+{
+    CLiveWndGuard guard;
+    CPlayWndInfo* record = LiveRecord(window);
+    if (CLiveViewHost* host = CLiveViewHost::Get(); host && record)
+        host->SeekReplay(int(record->devId), record->channel, position);
+}
+
+void CLiveViewWidget::slot_RectanglePoint(int nWndIndex, QPoint start, QPoint end)
+{
+    CLiveWndGuard guard;
+    CPlayWndInfo* record = LiveRecord(nWndIndex);
+    CLiveViewHost* host = CLiveViewHost::Get();
+    if (!record || !host)
+        return;
+    Inner_Msg_t msg;
+    std::memset(&msg, 0, sizeof(msg));
+    msg.msgId = MSG_RECTANGLE_REGION;
+    msg.msgKind = MsgKind_Notify;
+    msg.devId = record->devId;
+    msg.value2 = record->wndIndex;
+    msg.value3 = m_nPageIndex;
+    msg.addr1 = uint64_t(reinterpret_cast<quintptr>(record->wndWidget));
+    msg.param1 = record->channel;
+    msg.param2 = record->streamType;
+    std::snprintf(msg.text1, sizeof(msg.text1), "%d,%d", start.x(), start.y());
+    std::snprintf(msg.text2, sizeof(msg.text2), "%d,%d", end.x(), end.y());
+    host->SendLogicMsg(msg);
+}
+
+void CLiveViewWidget::slot_MouseMsg(int nMousType, int nDownUp, QPoint pt)
+{
+    CLiveWndGuard guard;
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    const int active = context->ActiveLiveWnd[m_nPageIndex & 3];
+    if (active < 0 || active > context->LiveWndCount)
+        return;
+    int width = 0;
+    int height = 0;
+    m_pTessela->GetWindowRect(active, width, height);
+    if (width <= 0 || height <= 0)
+        return;
+    if (CLiveViewHost* host = CLiveViewHost::Get())
+        host->SendMouseClick(m_nPageIndex * 1000 + active, nMousType, nDownUp, pt, width, height);
+}
+
+void CLiveViewWidget::slot_setDecVoice(int nWndIndex, int nVoice)
+{
+    CLiveWndGuard guard;
+    CPlayWndInfo* record = LiveRecord(nWndIndex);
+    if (CLiveViewHost* host = CLiveViewHost::Get(); host && record && record->soundOn)
+        host->SetVolume(record, nVoice);
+}
+
+void CLiveViewWidget::slot_setVoice(int value)
+{
+    // Only playback grids have a volume control; the live grid takes no notice.
+    m_pTessela->SetVoiceValue(-1, value);
+}
+
+void CLiveViewWidget::SwitchFreeze(CPlayWndInfo* record)
+{
+    CLiveViewHost* host = CLiveViewHost::Get();
+    if (!host)
+        return;
+    const std::string key = LiveChannelKey(long(record->devId), record->channel).toStdString();
+    COrgDataStore* store = COrgDataStore::GetInstance();
+    const bool frozen = store->GetFreezeState(key);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Inner_Msg_t msg;
+    std::memset(&msg, 0, sizeof(msg));
+    msg.msgId = MSG_SET_DEV_CONFIG;
+    msg.msgKind = MsgKind_Request;
+    msg.devId = record->devId;
+    msg.value1 = kFreezeCommand;
+    msg.param2 = frozen ? 2 : 1;
+    host->SendLogicMsg(msg);
+    // The window key, as the freeze notification hands it back to the pages.
+    store->SetFreezeState(key, !frozen, m_nPageIndex * 1000 + record->wndIndex);
+    QApplication::restoreOverrideCursor();
+}
+
+void CLiveViewWidget::slot_FreezeChange(int key, QString channelKey, long, int frozen)
+{
+    COrgDataStore* store = COrgDataStore::GetInstance();
+    const std::string channel = channelKey.toStdString();
+    if (store->GetFreezeState(channel) != (frozen != 0))
+        store->SetFreezeState(channel, frozen != 0, key);
+}
+
+void CLiveViewWidget::ShowImageAdjust()
+{
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    context->ActiveLivePage = m_nPageIndex;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        m_pImageDialog->move(screen->availableGeometry().center() - m_pImageDialog->rect().center());
+    m_pImageDialog->SetCurrentWnd(context->ActiveLiveWnd[m_nPageIndex & 3]);
+    CLiveWndGuard::Modal adjusting;
+    m_pImageDialog->exec();
+}
+
+void CLiveViewWidget::ShowRemoteConfig(const CPlayWndInfo* record)
+{
+    LiveDeviceRef device = FetchLiveDevice(long(record->devId));
+    CLiveViewHost* host = CLiveViewHost::Get();
+    if (!device || !host)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The configuration page may wait for replies that the pump hands over.
+    CLiveWndGuard::Modal configuring;
+    if (device->DevFac != 12)
+        host->ShowRemoteConfigure(device.get());
+    else
+        host->GetDevConfig(device->ID);
+    QApplication::restoreOverrideCursor();
+}
+
+// ---- Saved views ----
+
+bool CLiveViewWidget::SaveView(const QString& groupId, const QString& name)
+{
+    CLiveWndGuard guard;
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    SAVED_VIEW view;
+    view.Groudid = groupId;
+    view.Name = name;
+    view.ScreenNumber = QString::number(context->LiveWndCount);
+    for (int window = 0; window < std::min(context->LiveWndCount, kWindows); ++window) {
+        const CPlayWndInfo* record = context->GetWndInfo(m_nPageIndex, window);
+        if (!record || record->wndKind != 1)
+            continue;
+        SAVED_VIEW_WND wnd;
+        wnd.WndNo = QString::number(window);
+        wnd.RealPlayType = QString::number(record->streamType);
+        wnd.DevID = QString::number(record->devId);
+        wnd.ChannelNo = QString::number(record->channel);
+        wnd.PlayStatus = QString::number(record->playState);
+        wnd.ShowType = QStringLiteral("0");
+        wnd.NerverFocus = QString::number(record->autoSwitch);
+        view.WndList.append(wnd);
+    }
+    if (!XMLViewInfo::AddView(view))
+        return false;
+    // The view trees reload on the main window's signal.
+    if (QObject* main = CMainWindowLink::Get())
+        QMetaObject::invokeMethod(main, "sig_updateView");
+    return true;
 }

@@ -55,6 +55,8 @@ public:
     void SwitchRecord(CPlayWndInfo* record);
     void SwitchSound(CPlayWndInfo* record);
     void Snapshot(CPlayWndInfo* record);
+    // Stores the page's live windows as a view of the group; false when nothing was written.
+    bool SaveView(const QString& groupId, const QString& name);
     // The snapshot file for a window; empty when it cannot be made.
     QString MakePicturePath(int window, int& format);
 
@@ -96,6 +98,15 @@ public slots:
     void slot_closeAllWnd();
     void slot_RealRange(int nWndIndex, QPoint start, QPoint end);
     void slot_ReplayChange(int key, bool on);
+    void slot_ReplayPos(int key, int value, long time);
+    void slot_btnStopClick(int window, bool pause);
+    void slot_btnCloseClick(int window);
+    void slot_ReplaySeek(int window, int position);
+    void slot_RectanglePoint(int nWndIndex, QPoint start, QPoint end);
+    void slot_MouseMsg(int nMousType, int nDownUp, QPoint pt);
+    void slot_setDecVoice(int nWndIndex, int nVoice);
+    void slot_setVoice(int value);
+    void slot_FreezeChange(int key, QString channelKey, long id, int frozen);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -116,6 +127,9 @@ private:
     void SwitchZoom(int window, CPlayWndInfo* record);
     void SwitchStream(CPlayWndInfo* record, int stream);
     bool MaySwap(const CPlayWndInfo* record) const;
+    void SwitchFreeze(CPlayWndInfo* record);
+    void ShowImageAdjust();
+    void ShowRemoteConfig(const CPlayWndInfo* record);
 
     int m_nPageIndex;
     bool m_bPtzOpen = false;

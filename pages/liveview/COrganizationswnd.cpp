@@ -19,6 +19,7 @@
 
 #include "CLiveTreeIcons.h"
 #include "CLiveViewHost.h"
+#include "CLiveWndGuard.h"
 #include "CVideoGroupAddDialog.h"
 #include "LiveDeviceRef.h"
 #include "app/CGlobalContext.h"
@@ -709,11 +710,13 @@ bool COrganizationswnd::Confirm(const char* key)
     CInformation box;
     box.SetText(Tr(key));
     box.ShowCancelButton();
+    CLiveWndGuard::Modal asking;
     return box.exec() == 1;
 }
 
 COrganizationswnd::ActiveWnd COrganizationswnd::ReadActiveWnd() const
 {
+    CLiveWndGuard guard;
     CGlobalContext* context = CGlobalContext::GetInstance();
     ActiveWnd active;
     active.index = context->ActiveLiveWnd[m_nPageIndex & 3];
@@ -748,6 +751,7 @@ void COrganizationswnd::StreamChoice(const DEVICE_INFO& device, int channel, boo
 
 void COrganizationswnd::OpenOrCloseChannel(const DEVICE_INFO& device, int channel, int wnd, bool deviceItem)
 {
+    CLiveWndGuard guard;
     CLiveViewHost* host = CLiveViewHost::Get();
     const bool recording = IsChannelRecording(device.ID, channel);
     if (IsChannelShown(device.ID, channel)) {
@@ -816,6 +820,7 @@ void COrganizationswnd::slot_DragEvent(QTreeWidgetItem* item, int window)
 
 void COrganizationswnd::slot_PlayAll()
 {
+    CLiveWndGuard guard;
     QThread::msleep(500);
     CGlobalContext* context = CGlobalContext::GetInstance();
     CLiveViewHost* host = CLiveViewHost::Get();

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "CLiveViewHost.h"
+#include "CLiveWndGuard.h"
 #include "LiveDeviceRef.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
@@ -396,6 +397,7 @@ void CPTZwnd::ConnectControls()
 
 bool CPTZwnd::ActiveChannelHasRight(qlonglong bits) const
 {
+    CLiveWndGuard guard;
     CGlobalContext* context = CGlobalContext::GetInstance();
     const CPlayWndInfo* record = context->GetWndInfo(m_page, context->ActiveLiveWnd[m_page & 3]);
     if (!record)
@@ -576,6 +578,7 @@ void CPTZwnd::EnableControls(bool enable, int vendor)
 
 void CPTZwnd::UpdateWndState(int wnd)
 {
+    CLiveWndGuard guard;
     const CPlayWndInfo* record = CGlobalContext::GetInstance()->GetWndInfo(m_page, wnd);
     if (!record)
         return;
@@ -635,6 +638,7 @@ void CPTZwnd::UnlockWhenIdle()
 
 void CPTZwnd::HandlePtzAck(const Inner_Msg_t& request, const Inner_Msg_t&)
 {
+    CLiveWndGuard guard;
     if (request.msgId >= 252 && request.msgId <= 254) {
         CGlobalContext* context = CGlobalContext::GetInstance();
         const CPlayWndInfo* shown = context->FindWndInfo(int(request.devId), request.param1);
@@ -710,6 +714,7 @@ void CPTZwnd::btnPrewsetBack_click()
 
 void CPTZwnd::SendPresetRequest(uint32_t msgId, int presetNo)
 {
+    CLiveWndGuard guard;
     CGlobalContext* context = CGlobalContext::GetInstance();
     const int active = context->ActiveLiveWnd[m_page & 3];
     const CPlayWndInfo* record = context->GetWndInfo(m_page, active);
@@ -753,6 +758,7 @@ void CPTZwnd::btnPrewsetDelete_click()
 
 void CPTZwnd::RefreshPresetList(int wnd)
 {
+    CLiveWndGuard guard;
     auto plainNumbers = [this] {
         for (int i = 0; i < m_comPrewset->count(); ++i)
             m_comPrewset->setItemText(i, QString::number(i + 1));

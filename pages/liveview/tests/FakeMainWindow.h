@@ -36,4 +36,9 @@ signals:
     void sig_ChangeShowWnd(int);
     void sig_changePageNo(int, int);
     void sig_updateCmbTourPlan();
+    void sig_ReplayChange(int, bool);
+    void sig_ReplayPos(int, int, long);
+    void sig_FreezeChange(int, QString, long, int);
+    void sig_updateView();
+    void sig_setVoice(int);
 };

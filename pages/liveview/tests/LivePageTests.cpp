@@ -4,12 +4,17 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <cstring>
+#include <thread>
 
 #include "CLiveViewWidget.h"
+#include "CLiveWndGuard.h"
 #include "CPTZwnd.h"
 #include "LiveStoreFixture.h"
 #include "Tessela.h"
@@ -17,6 +22,7 @@
 #include "testsupport/TempQtFolder.h"
 #include "pages/tours/XMLMonitorScheme.h"
 #include "pages/tours/XMLPlan.h"
+#include "store/XMLViewInfo.h"
 
 namespace {
 
@@ -33,6 +39,7 @@ protected:
                 CPlayWndInfo* record = context->GetWndInfo(page, wnd);
                 record->state = 0, record->reconnectWait = false, record->localRecording = false;
                 record->devId = 0, record->channel = 0, record->mouseMode = -1, record->playState = 0;
+                record->wndKind = 0, record->soundOn = false, record->autoSwitch = 0;
             }
         }
     }
@@ -151,10 +158,17 @@ TEST_F(LivePageFixture, MousePtzFollowsTheActiveWindow)
     EXPECT_EQ(record->mouseMode, -1) << "no video: the panel's button goes back";
     record->playState = 1;
     record->mouseMode = 2;
+    host.Take();
     page.slot_MousePtz();
     EXPECT_EQ(record->mouseMode, 1);
+    EXPECT_EQ(host.Take(), QStringList{"zoom off"}) << "the region enlargement ends first";
     page.slot_MousePtz();
     EXPECT_EQ(record->mouseMode, 0);
+    // A double click ends a region enlargement before the stream follows the layout.
+    record->mouseMode = 2;
+    page.slot_DbClickWnd(0);
+    EXPECT_EQ(record->mouseMode, 0);
+    EXPECT_EQ(host.Take(), (QStringList{"zoom off", "switchstream 0"}));
 }
 
 TEST_F(LivePageFixture, TourComboKeepsPlanIdsAndStartsTheChosenPlan)
@@ -228,7 +242,7 @@ TEST_F(WindowOpsFixture, TheWindowMenuFitsTheWindowAndItsDevice)
     QMenu remote;
     page.BuildWindowMenu(1, remote);
     EXPECT_EQ(Texts(remote), (QStringList{"Window:2", "Digital Zoom", "Start Record", "Open Remote Control",
-                                          "Instant playback", "-", "Window Scale", "-", "Close Video",
+                                          "Instant playback", "Freeze Picture", "-", "Window Scale", "-", "Close Video",
                                           "Close All Video", "Full Screen"}));
     Live(3, 999, 0);
     QMenu gone;
@@ -312,6 +326,160 @@ TEST_F(WindowOpsFixture, SwapsNeedOpenStreamsAndAllowedVendors)
     EXPECT_EQ(host.last.value1, 2);
     page.slot_closeAllWnd();
     EXPECT_EQ(host.Take().size(), 75);
+}
+
+
+TEST_F(WindowOpsFixture, TheInstantPlaybackStripDrivesTheChannelsPlayback)
+{
+    const int dev = AddVendorDevice("Gate", 0, 4);
+    CLiveViewWidget page(0);
+    Live(2, dev, 3);
+    const QString channel = QStringLiteral("%1:3").arg(dev);
+    struct Case {
+        std::function<void()> act;
+        QString call;
+    };
+    const Case cases[] = {
+        {[&] { page.slot_btnStopClick(2, true); }, "pausereplay " + channel + " pause"},
+        {[&] { page.slot_btnStopClick(2, false); }, "pausereplay " + channel + " resume"},
+        {[&] { page.slot_ReplaySeek(2, 40); }, "seekreplay " + channel + " to 40"},
+        {[&] { page.slot_btnCloseClick(2); }, "stopreplay " + channel},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        EXPECT_EQ(host.Take(), QStringList{c.call});
+    }
+    // A window without live video, or one past the page's records, sends nothing.
+    page.slot_btnStopClick(1, true);
+    page.slot_ReplaySeek(1, 10);
+    page.slot_btnCloseClick(1);
+    page.slot_btnCloseClick(80);
+    EXPECT_TRUE(host.Take().isEmpty());
+}
+
+TEST_F(WindowOpsFixture, VolumeGoesOnlyToAWindowWithSound)
+{
+    const int dev = AddVendorDevice("Gate", 0, 4);
+    CLiveViewWidget page(0);
+    CPlayWndInfo* record = Live(3, dev, 0);
+    page.slot_setDecVoice(3, 40);
+    EXPECT_TRUE(host.Take().isEmpty()) << "no sound, no volume";
+    record->soundOn = true;
+    page.slot_setDecVoice(3, 40);
+    EXPECT_EQ(host.Take(), QStringList{"volume 3 40"});
+    record->state = 0;
+    page.slot_setDecVoice(3, 50);
+    EXPECT_TRUE(host.Take().isEmpty()) << "a window without live video";
+}
+
+TEST_F(WindowOpsFixture, RemoteControlMouseGoesToTheActiveWindowWithItsCellSize)
+{
+    const int dev = AddVendorDevice("Gate", 0, 4);
+    CLiveViewWidget page(1);
+    page.resize(1000, 600);
+    page.show();
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    context->ActiveLiveWnd[1] = 2;
+    Live(2, dev, 0);
+    int width = 0, height = 0;
+    page.Grid()->GetWindowRect(2, width, height);
+    ASSERT_GT(width * height, 0);
+    page.slot_MouseMsg(1, 0, QPoint(10, 20));
+    EXPECT_EQ(host.Take(), QStringList{QStringLiteral("mouse 1002 type 1 0 at 10,20 in %1x%2").arg(width).arg(height)});
+    context->ActiveLiveWnd[1] = context->LiveWndCount + 1;
+    page.slot_MouseMsg(1, 1, QPoint(10, 20));
+    EXPECT_TRUE(host.Take().isEmpty()) << "an active window past the layout";
+    context->ActiveLiveWnd[1] = 0;
+}
+
+TEST_F(WindowOpsFixture, FreezeSwitchesTheChannelAndRemembersItsWindow)
+{
+    const int dev = AddVendorDevice("Gate", 0, 4);
+    CLiveViewWidget page(0);
+    CGlobalContext::GetInstance()->ActiveLiveWnd[0] = 1;
+    Live(1, dev, 2);
+    const std::string key = QStringLiteral("%1:2").arg(dev).toStdString();
+    page.RunMenuAction(414);
+    EXPECT_EQ(host.Take(), QStringList{QStringLiteral("msg 263 kind 0 dev %1").arg(dev)});
+    EXPECT_EQ(host.last.value1, 178) << "the freeze configuration command";
+    EXPECT_EQ(host.last.param2, 1) << "1 freezes";
+    EXPECT_TRUE(store->GetFreezeState(key));
+    EXPECT_EQ(store->GetFreezeWindow(key), 1);
+    QMenu menu;
+    page.BuildWindowMenu(1, menu);
+    EXPECT_TRUE(Texts(menu).contains("Stop Freezing"));
+    page.RunMenuAction(414);
+    EXPECT_EQ(host.last.param2, 2) << "2 releases";
+    EXPECT_FALSE(store->GetFreezeState(key));
+    // A freeze reported by the device is recorded once, whichever page handles it first.
+    page.slot_FreezeChange(2001, QString::fromStdString(key), dev, 1);
+    EXPECT_TRUE(store->GetFreezeState(key));
+    EXPECT_EQ(store->GetFreezeWindow(key), 2001);
+    page.slot_FreezeChange(5, QString::fromStdString(key), dev, 1);
+    EXPECT_EQ(store->GetFreezeWindow(key), 2001) << "an equal state changes nothing";
+    CGlobalContext::GetInstance()->ActiveLiveWnd[0] = 0;
+}
+
+TEST_F(WindowOpsFixture, ASavedViewHoldsTheLiveWindowsOfTheLayout)
+{
+    ASSERT_TRUE(XMLViewInfo::CreateFile());
+    const int dev = AddVendorDevice("Gate", 0, 4);
+    CLiveViewWidget page(0);
+    page.setPageNum(4);
+    Live(0, dev, 1)->autoSwitch = 1;
+    Live(1, dev, 2)->wndKind = 3;   // a tour's window
+    CPlayWndInfo* two = Live(2, dev, 3);
+    two->playState = 1;
+    Live(5, dev, 0);   // outside the four windows of the layout
+    QSignalSpy reloads(&main, &FakeMainWindow::sig_updateView);
+    ASSERT_TRUE(page.SaveView(QStringLiteral("0"), QStringLiteral("Hall")));
+    EXPECT_EQ(reloads.count(), 1);
+    QMap<QString, QString> views;
+    XMLViewInfo::GetViews(views, QStringLiteral("0"));
+    ASSERT_EQ(views.size(), 1);
+    SAVED_VIEW view;
+    XMLViewInfo::ReadView(view, views.firstKey());
+    EXPECT_EQ(view.Name, "Hall");
+    EXPECT_EQ(view.ScreenNumber, "4");
+    ASSERT_EQ(view.WndList.size(), 2);
+    const SAVED_VIEW_WND& first = view.WndList[0];
+    EXPECT_EQ(QStringList({first.WndNo, first.RealPlayType, first.DevID, first.ChannelNo, first.PlayStatus,
+                           first.ShowType, first.NerverFocus}),
+              QStringList({"0", "2", QString::number(dev), "1", "0", "0", "1"}));
+    EXPECT_EQ(view.WndList[1].WndNo, "2");
+    EXPECT_EQ(view.WndList[1].PlayStatus, "1");
+}
+
+// The pump takes the records' lock from its own thread; a dialog shown under a guard lets it in.
+TEST(LiveWndGuard, NestsOnOneThreadAndFreesTheRecordsWhileADialogRuns)
+{
+    std::recursive_mutex& lock = CGlobalContext::GetInstance()->WndLock;
+    auto pumpCanTake = [&] {
+        std::atomic<bool> took{false};
+        std::thread pump([&] {
+            if (lock.try_lock()) {
+                took = true;
+                lock.unlock();
+            }
+        });
+        pump.join();
+        return took.load();
+    };
+    EXPECT_TRUE(pumpCanTake());
+    {
+        CLiveWndGuard outer;
+        {
+            CLiveWndGuard inner;
+            EXPECT_FALSE(pumpCanTake());
+            {
+                CLiveWndGuard::Modal dialog;
+                EXPECT_TRUE(pumpCanTake()) << "both levels released";
+            }
+            EXPECT_FALSE(pumpCanTake());
+        }
+        EXPECT_FALSE(pumpCanTake()) << "the outer guard still holds";
+    }
+    EXPECT_TRUE(pumpCanTake());
 }
 
 }   // namespace

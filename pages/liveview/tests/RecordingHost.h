@@ -6,6 +6,7 @@
 
 #include "CLiveViewHost.h"
 #include "QtPrinters.h"
+#include "app/CPlayWndInfo.h"
 #include "app/Inner_Msg_t.h"
 #include "store/COrgDataStore.h"
 
@@ -81,6 +82,20 @@ public:
     QString picturePath;
     void StartReplay(int devId, int channel, int key) override { Log(QStringLiteral("startreplay %1:%2 key %3").arg(devId).arg(channel).arg(key)); }
     void StopReplay(int devId, int channel) override { Log(QStringLiteral("stopreplay %1:%2").arg(devId).arg(channel)); }
+    void PauseReplay(int devId, int channel, bool pause) override
+    {
+        Log(QStringLiteral("pausereplay %1:%2 %3").arg(devId).arg(channel).arg(pause ? "pause" : "resume"));
+    }
+    void SeekReplay(int devId, int channel, int position) override
+    {
+        Log(QStringLiteral("seekreplay %1:%2 to %3").arg(devId).arg(channel).arg(position));
+    }
+    void SetVolume(CPlayWndInfo* wnd, int volume) override { Log(QStringLiteral("volume %1 %2").arg(wnd->wndIndex).arg(volume)); }
+    void SendMouseClick(int key, int type, int downUp, QPoint point, int width, int height) override
+    {
+        Log(QStringLiteral("mouse %1 type %2 %3 at %4,%5 in %6x%7")
+                .arg(key).arg(type).arg(downUp).arg(point.x()).arg(point.y()).arg(width).arg(height));
+    }
     void DigitalZoom(CPlayWndInfo*, bool on, QPoint, QPoint) override { Log(QStringLiteral("zoom %1").arg(on ? "on" : "off")); }
     void EmitFreshRtMonitor(int window) override { Log(QStringLiteral("fresh %1").arg(window)); }
     void StopAllSound() override { Log(QStringLiteral("stopsound")); }

@@ -1,0 +1,223 @@
+#include "ClientLiveRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "CLiveViewWidget.h"
+#include "COrganizationswnd.h"
+#include "Tessela.h"
+#include "app/CCipherKey.h"
+#include "app/CGlobalContext.h"
+#include "app/CPlayWndInfo.h"
+#include "mainwindow/CGuiCenter.h"
+#include "mainwindow/FatherTabWidget.h"
+#include "store/COrgDataStore.h"
+#include "store/StoreEnvironment.h"
+#include "store/TextField.h"
+#include "store/XMLDeviceInfo.h"
+#include "widgets/CDeviceTreeWidget.h"
+
+namespace {
+
+CGlobalContext& Program()
+{
+    return *CGlobalContext::GetInstance();
+}
+
+QString Stage()
+{
+    return QString::fromLocal8Bit(qgetenv("RURIVI_STAGE"));
+}
+
+bool Near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 32 && std::abs(a.green() - b.green()) <= 32 &&
+           std::abs(a.blue() - b.blue()) <= 32;
+}
+
+}   // namespace
+
+std::string ClientLiveRun::RecorderXml(int channels, const char* mainSize, const char* subSize, int fps)
+{
+    char head[256];
+    std::snprintf(head, sizeof head,
+                  "<DevSim>\n  <Device name=\"%s\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"1\""
+                  " analog=\"%d\" main=\"%s\" sub=\"%s\" fps=\"%d\">\n",
+                  kRecorder, channels, mainSize, subSize, fps);
+    std::string xml = head;
+    for (int i = 0; i < channels; ++i)
+        xml += QStringLiteral("    <Channel index=\"%1\" name=\"%2\" colour=\"%3\"/>\n")
+                   .arg(i)
+                   .arg(ChannelName(i), ChannelColour(i).name().toUpper())
+                   .toStdString();
+    return xml + "  </Device>\n</DevSim>\n";
+}
+
+QColor ClientLiveRun::ChannelColour(int channel)
+{
+    return QColor(0x30 + 0x40 * (channel % 4), 0x30 + 0x40 * ((channel / 4) % 4), 0x30 + 0x40 * (channel / 16 % 4));
+}
+
+QString ClientLiveRun::ChannelName(int channel)
+{
+    return QStringLiteral("Cam %1").arg(channel + 1, 2, 10, QLatin1Char('0'));
+}
+
+ClientLiveRun::ClientLiveRun(int style) : m_style(style)
+{
+    m_tree.MakeFolder("Organization");
+    StoreEnvironment::SetOrgFolder(m_tree.Path("Organization"));
+    CGlobalContext& context = Program();
+    context.OrgPath = m_tree.Path("Organization");
+    context.MenuRights = 0xFFFF;
+    context.OpenTabCount = 0;
+    const QString skin = Stage() + (style == 1 ? QStringLiteral("/ResourcesBlank") : QStringLiteral("/ResourcesWhite"));
+    context.Style = style;
+    context.ResourcePath = skin;
+    context.QssPath = skin + QStringLiteral("/Qss");
+    context.CurrentUser = QStringLiteral("admin");
+    context.ChannelRights.clear();
+    context.ChannelRights.insert(QStringLiteral("admin"), QStringLiteral("admin"));
+    CCipherKey::Instance().SetKeyFile(m_tree.Path("Organization/Cipher.ini").toStdString());
+    XMLDeviceInfo::CreateDefaultFile();
+    COrgDataStore::GetInstance()->LoadAll();
+    CTessela::SetLanguageFile(Stage() + "/Language/en.ini");
+}
+
+ClientLiveRun::~ClientLiveRun()
+{
+    if (m_window)
+        m_window->hide();
+    m_window.reset();
+    COrgDataStore::ReleaseInstance();
+    StoreEnvironment::SetOrgFolder(QString());
+    Program().OrgPath.clear();
+}
+
+bool ClientLiveRun::Start(const std::string& devicesXml, std::string* why)
+{
+    if (!m_devsim.Start(devicesXml, why))
+        return false;
+    m_window = std::make_unique<FatherTabWidget>();
+    m_window->AddNewTab();
+    m_page = qobject_cast<CLiveViewWidget*>(CGuiCenter::GetInstance()->GetLiveViewWidget(0));
+    if (!m_page) {
+        *why = "no live view page";
+        return false;
+    }
+    m_window->resize(1600, 960);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get())) {
+        *why = "the main window is not shown";
+        return false;
+    }
+    const CDevSimProcess::Device recorder = m_devsim.Find(kRecorder);
+    DEVICE_INFO device;
+    store::CopyTextField(device.DevName, kRecorder);
+    store::CopyTextField(device.Adress, recorder.address);
+    store::CopyTextField(device.UserName, "admin");
+    store::CopyTextField(device.PassWord, "pw");
+    device.Port = recorder.port;
+    if (m_window->AddDevice(&device) != 0) {
+        *why = "the main window refused the recorder";
+        return false;
+    }
+    m_devId = device.ID;
+    QTreeWidget* tree = m_page->OrgTree()->Tree();
+    QTreeWidgetItem* item = nullptr;
+    if (!WaitFor([&] { return (item = tree->findItems(kRecorder, Qt::MatchExactly | Qt::MatchRecursive).value(0)); },
+                 5000)) {
+        *why = "the recorder is not in the tree";
+        return false;
+    }
+    tree->setCurrentItem(item);
+    m_page->OrgTree()->OnNMDblclkTree1(tree->currentIndex());
+    if (!WaitFor([&] { return item->childCount() > 0; }, 20000)) {
+        *why = "the recorder did not log in";
+        return false;
+    }
+    return true;
+}
+
+bool ClientLiveRun::OpenWindows(int windows, int ms)
+{
+    m_page->setPageNum(windows);
+    QTreeWidgetItem* recorder =
+        m_page->OrgTree()->Tree()->findItems(kRecorder, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    if (!recorder || recorder->childCount() < windows)
+        return false;
+    QCoreApplication::processEvents();
+    // As the user drops channel after channel onto the cells.
+    for (int i = 0; i < windows; ++i)
+        m_page->OrgTree()->slot_DragEvent(recorder->child(i), i);
+    return WaitFor([&] { return CellsShowingTheirChannel(windows) == windows; }, ms);
+}
+
+QImage ClientLiveRun::CellPicture(int window)
+{
+    auto* cell = static_cast<QWidget*>(m_page->Grid()->GetHWND(window));
+    return cell ? QGuiApplication::primaryScreen()->grabWindow(cell->winId()).toImage() : QImage();
+}
+
+int ClientLiveRun::CellsShowingTheirChannel(int windows)
+{
+    int showing = 0;
+    for (int i = 0; i < windows; ++i) {
+        const QImage picture = CellPicture(i);
+        if (!picture.isNull() && Near(picture.pixelColor(picture.width() / 4, picture.height() / 2), ChannelColour(i)))
+            ++showing;
+    }
+    return showing;
+}
+
+QString ClientLiveRun::WrongTitle(int windows)
+{
+    for (int i = 0; i < windows; ++i) {
+        const CPlayWndInfo* record = Program().GetWndInfo(0, i);
+        const QString expected = QStringLiteral("%1:%2").arg(QLatin1String(kRecorder), ChannelName(i));
+        if (record->title != expected)
+            return QStringLiteral("window %1: \"%2\", not \"%3\"").arg(i).arg(record->title, expected);
+    }
+    return QString();
+}
+
+bool ClientLiveRun::CloseAll(int ms)
+{
+    m_page->slot_closeAllWnd();
+    COrgDataStore* store = COrgDataStore::GetInstance();
+    return WaitFor(
+        [&] {
+            for (int ch = 0; ch < kMaxWindows; ++ch) {
+                LIVE_STREAM_ENTRY entry;
+                if (store->GetStreamEntry(QStringLiteral("%1:%2").arg(m_devId).arg(ch).toStdString(), entry) &&
+                    entry.OpenFlag != 0)
+                    return false;
+            }
+            return true;
+        },
+        ms);
+}
+
+void ClientLiveRun::HoverCell(int window)
+{
+    auto* cell = static_cast<QWidget*>(m_page->Grid()->GetHWND(window));
+    if (!cell)
+        return;
+    const QPoint centre = cell->mapToGlobal(cell->rect().center());
+    QCursor::setPos(centre);
+    // Xvfb has no pointer of its own that crosses into the cell: the grid is told, as its cell would tell it.
+    if (m_page->Grid()->TitleWnd() != window)
+        m_page->Grid()->showTitle(window);
+    WaitFor([] { return false; }, 300);
+}
+
+QImage ClientLiveRun::Shot()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(m_window->winId()).toImage();
+}

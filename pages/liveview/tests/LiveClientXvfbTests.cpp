@@ -1,0 +1,39 @@
+// The whole client under Xvfb: the main window's live view page plays 4, 16 and 64 channels of a
+// rurivi-devsim recorder, dropped onto its cells; every cell shows its own channel under the right
+// title, in both skins. The pictures are kept in the build folder to be looked at.
+#include <gtest/gtest.h>
+
+#include "ClientLiveRun.h"
+
+#include "CLiveViewWidget.h"
+#include "mainwindow/CPageHandlers.h"
+
+namespace {
+
+class LiveClient : public ::testing::TestWithParam<int> {
+protected:
+    void TearDown() override { CPageHandlers::Get() = CPageHandlers(); }
+};
+
+TEST_P(LiveClient, EveryCellPlaysItsChannelAt4And16And64Windows)
+{
+    const int style = GetParam();
+    ClientLiveRun run(style);
+    std::string why;
+    ASSERT_TRUE(run.Start(ClientLiveRun::RecorderXml(64, "320x180", "160x96", 10), &why)) << why;
+    run.Page().btnPTZ_click();   // the PTZ section open under the tree
+    for (int windows : {4, 16, 64}) {
+        EXPECT_TRUE(run.OpenWindows(windows, 30000))
+            << run.CellsShowingTheirChannel(windows) << " of " << windows << " cells show their channel";
+        EXPECT_EQ(run.WrongTitle(windows), QString());
+        run.HoverCell(windows - 1);
+        run.Shot().save(QStringLiteral(RURIVI_LIVEVIEW_SHOTS "/liveview_client_%1_%2.png")
+                            .arg(style == 1 ? "Blank" : "White")
+                            .arg(windows));
+        EXPECT_TRUE(run.CloseAll(15000)) << "the streams of " << windows << " windows close";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSkins, LiveClient, ::testing::Values(1, 2));
+
+}   // namespace
