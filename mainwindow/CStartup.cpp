@@ -7,8 +7,9 @@
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "app/IPCServer.h"
-#include "logic/CHostLoginReport.h"
 #include "app/Inner_Msg_t.h"
+#include "logic/CHostLoginReport.h"
+#include "logic/VG_Record_Result_Info.h"
 #include "login/CStartupLogin.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "platform/Platform.h"
@@ -25,6 +26,8 @@ void CStartup::RegisterTypes()
 {
     qRegisterMetaType<Inner_Msg_t>("Inner_Msg_t");
     qRegisterMetaType<Inner_Msg_t>("Inner_Msg_t&");
+    qRegisterMetaType<VG_Record_Result_Info>("VG_Record_Result_Info");
+    qRegisterMetaType<VG_Record_Result_Info>("VG_Record_Result_Info&");
     qRegisterMetaType<VG_NET_CONFIGURE>("VG_NET_CONFIGURE");
     qRegisterMetaType<VG_NET_CONFIGURE>("VG_NET_CONFIGURE&");
     qRegisterMetaType<VG_CONFIG_NET_COMMON>("VG_CONFIG_NET_COMMON");

@@ -11,9 +11,10 @@ public:
     static int Run(int argc, char** argv);
     // The executable's file name without its folder and its last extension.
     static QString BaseName(const QString& filePath);
+    // The record types that travel in queued signals, each under its name and its name with "&".
+    static void RegisterTypes();
 
 private:
-    static void RegisterTypes();
     static void ApplyStyleSheet();
     static bool ListenOnHostChannel(IPCServer*& channel, const QString& name);
 };
