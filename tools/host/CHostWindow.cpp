@@ -112,7 +112,7 @@ void CHostWindow::StartClient()
 void CHostWindow::slot_Connected()
 {
     Log(QStringLiteral("connected to %1webcontrol").arg(m_options.name));
-    m_pageText->setText(QStringLiteral("The client is running: log in to see it here."));
+    m_pageText->setText(QStringLiteral("The client is running: once its first-run wizard or its login is done, it shows here."));
     slot_HandOver();
     m_handOver.start();
 }

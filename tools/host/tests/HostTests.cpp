@@ -14,6 +14,7 @@
 #include "CHostChannel.h"
 #include "CHostDeviceFile.h"
 #include "CHostWindow.h"
+#include "CQuitSignals.h"
 #include "CReportSplitter.h"
 #include "testsupport/SourceFile.h"
 #include "testsupport/TempFolder.h"
@@ -236,6 +237,19 @@ TEST(HostWindow, ClosingTheWindowEndsTheClient)
         delete window;
         EXPECT_LT(timer.elapsed(), 8000);
         EXPECT_NE(::kill(pid_t(pid), 0), 0) << "the client still runs";
+    }
+}
+
+// Each signal that should end the host arrives in the event loop, where the window can close in order.
+TEST(QuitSignals, EndingSignalsArriveInTheEventLoop)
+{
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(number);
+        CQuitSignals quit;
+        QSignalSpy spy(&quit, &CQuitSignals::sig_Quit);
+        ASSERT_EQ(::raise(number), 0);
+        ASSERT_TRUE(spy.wait(2000));
+        EXPECT_EQ(spy.at(0).at(0).toInt(), number);
     }
 }
 
