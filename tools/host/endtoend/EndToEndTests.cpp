@@ -117,12 +117,15 @@ TEST_P(EndToEnd, ADoubleClickedChannelPlaysInsideTheHostWindow)
     EXPECT_TRUE(screen.IsInside(main.own, hostWindow)) << "the main window is not inside the host window";
     EXPECT_TRUE(WaitFor([&] { return screen.IsShown(main.own); }, 5000));
 
-    // The channel shows once the handed-over recorder has logged in.
-    CProbeReport::Item item;
+    // The channel shows once the handed-over recorder has logged in; the other devices may still be
+    // coming, so the item is clicked once it has stayed in place for a moment.
+    CProbeReport::Item item, before;
     ASSERT_TRUE(WaitFor([&] {
+        before = item;
         item = Probe().FindItem(kChannel);
-        return item.topLevel != 0;
-    }, 30000)) << "no tree item \"Entrance\"" << HostLog();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        return item.topLevel != 0 && item.rect == before.rect && item.topLevel == before.topLevel;
+    }, 30000)) << "no tree item \"Entrance\" in place" << HostLog();
     ASSERT_EQ(item.topLevel, main.own);
     CProbeReport::Widget cell = FirstCell(Probe(), main.own);
     ASSERT_NE(cell.topLevel, 0u) << "no video window";
