@@ -23,7 +23,10 @@ fi
 
 work=$(mktemp -d)
 devsim_pid=""
+host_pid=""
 cleanup() {
+  # The host closes its window on TERM, and with it the client; then the simulator goes.
+  if [ -n "$host_pid" ]; then kill "$host_pid" 2>/dev/null && wait "$host_pid" 2>/dev/null; fi
   if [ -n "$devsim_pid" ]; then kill "$devsim_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
@@ -110,4 +113,27 @@ for element in document.getroot().iter("Device"):
         element.set("port", ports[element.get("name")])
 document.write(sys.argv[3], encoding="utf-8", xml_declaration=True)
 EOF
-"$stage/bin/rurivi-host" --devices "$work/host-devices.xml" ${RURIVI_LANGUAGE:+--language "$RURIVI_LANGUAGE"}
+if [ -z "${DISPLAY:-}" ]; then
+  echo "run: no X display (DISPLAY is not set): run this in a desktop session, or under xvfb-run" >&2
+  exit 1
+fi
+# The client re-parents its window into the host's, which needs X11 (XWayland in a Wayland session).
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb}
+# The client's and the host's debug output would bury this terminal: it goes to a file.
+log=${RURIVI_RUN_LOG:-$(dirname "$stage")/rurivi-run.log}
+if ! : >"$log" 2>/dev/null; then log=/dev/stderr; fi
+echo "run: the host window opens; log in as admin (a new installation first sets that password in its"
+echo "run: first-run wizard), then double-click a channel of the organisation tree to see its live video."
+echo "run: closing the host window ends the client and the simulator; their output is in $log"
+# In the background, so that Ctrl-C or a TERM reaches this script's trap at once.
+"$stage/bin/rurivi-host" --devices "$work/host-devices.xml" ${RURIVI_LANGUAGE:+--language "$RURIVI_LANGUAGE"} \
+  >>"$log" 2>&1 &
+host_pid=$!
+status=0
+wait "$host_pid" || status=$?
+host_pid=""
+if [ "$status" -ne 0 ]; then
+  echo "run: the host ended with code $status; the end of $log:" >&2
+  if [ "$log" != /dev/stderr ]; then tail -n 20 "$log" >&2; fi
+fi
+exit "$status"

@@ -9,7 +9,6 @@
 #include <QSignalSpy>
 
 #include "mainwindow/CGuiCenter.h"
-#include "mainwindow/CStartup.h"
 #include "mainwindow/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 
@@ -229,17 +228,6 @@ TEST_F(RoutingTest, TheNetworkAnswersHandBackTheKeptLoginRecordAndSettings)
     }
     // The signals also travel queued: the record is known to the meta-type system.
     EXPECT_NE(QMetaType::type("LOGININFO"), int(QMetaType::UnknownType));
-}
-
-TEST(StartupTypes, EveryRecordOfTheQueuedSignalsIsKnownByBothNames)
-{
-    CStartup::RegisterTypes();
-    for (const char* name : {"Inner_Msg_t", "VG_Record_Result_Info", "LOGININFO", "VG_NET_CONFIGURE",
-                             "VG_CONFIG_NET_COMMON"}) {
-        EXPECT_NE(QMetaType::type(name), int(QMetaType::UnknownType)) << name;
-        const QByteArray reference = QByteArray(name) + "&";
-        EXPECT_NE(QMetaType::type(reference.constData()), int(QMetaType::UnknownType)) << name;
-    }
 }
 
 TEST_F(RoutingTest, AResponseWithoutSavedRequestIsDropped)

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcessEnvironment>
@@ -12,11 +13,12 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "XChildWindows.h"
+
 namespace {
-// The client ignores placement and devices until its main window exists (after the operator logs in), so
-// the hand-over is repeated until it reports a login state; two minutes cover a slow first run.
-constexpr int kHandOverMs = 2000;
-constexpr int kHandOverTries = 60;
+// The client ignores placement and devices until its main window exists, which is after the operator has
+// gone through the first-run wizard or the login, however long that takes. So the hand-over is repeated
+// until the client reports a login state, or, with no devices to hand over, until its window is in the page.
 constexpr int kCloseWaitMs = 3000;
 }  // namespace
 
@@ -53,7 +55,7 @@ CHostWindow::CHostWindow(const HostOptions& options, QWidget* parent) : QMainWin
     connect(&m_channel, &CHostChannel::sig_LoginState, this, &CHostWindow::slot_LoginState);
     connect(&m_channel, &CHostChannel::sig_Unknown, this,
             [this](const QByteArray& text) { Log(QStringLiteral("unknown report: ") + QString::fromUtf8(text.left(200))); });
-    m_handOver.setInterval(kHandOverMs);
+    m_handOver.setInterval(m_options.handOverMs);
     connect(&m_handOver, &QTimer::timeout, this, &CHostWindow::slot_HandOver);
     connect(&m_client, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this, &CHostWindow::slot_ClientFinished);
     connect(&m_client, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -102,7 +104,6 @@ void CHostWindow::StartClient()
     m_client.setProcessEnvironment(environment);
     m_client.setProcessChannelMode(QProcess::ForwardedChannels);
     m_clientReported = false;
-    m_handOverTries = 0;
     m_pageText->setText(QStringLiteral("Starting the client…"));
     Log(QStringLiteral("starting %1 %2").arg(QFileInfo(m_options.client).fileName(), arguments.join(' ')));
     m_client.start(m_options.client, arguments);
@@ -112,20 +113,25 @@ void CHostWindow::StartClient()
 void CHostWindow::slot_Connected()
 {
     Log(QStringLiteral("connected to %1webcontrol").arg(m_options.name));
-    m_pageText->setText(QStringLiteral("The client is running: log in to see it here."));
+    m_pageText->setText(QStringLiteral("The client is running: once its first-run wizard or its login is done, it shows here."));
     slot_HandOver();
     m_handOver.start();
 }
 
 void CHostWindow::slot_HandOver()
 {
-    if (m_clientReported || ++m_handOverTries > kHandOverTries) {
+    if (m_clientReported || (m_options.devices.isEmpty() && PageHoldsClient())) {
         m_handOver.stop();
         return;
     }
     PlaceClient();
     if (!m_options.devices.isEmpty())
         m_channel.SendAddDevices(m_options.devices);
+}
+
+bool CHostWindow::PageHoldsClient() const
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") && HasChildWindows(m_page->winId());
 }
 
 void CHostWindow::PlaceClient()

@@ -20,6 +20,7 @@ struct HostOptions {
     QString name;       // channel name, the client's first argument
     QString language;   // optional second argument
     QJsonArray devices; // handed over once the client is up
+    int handOverMs = 2000;  // how often placement and devices are sent until the client takes them
 };
 
 class CHostWindow : public QMainWindow
@@ -46,6 +47,7 @@ private:
     void BuildToolBar();
     void Log(const QString& text);
     void PlaceClient();
+    bool PageHoldsClient() const;
     void StopClient();
 
     HostOptions m_options;
@@ -56,6 +58,5 @@ private:
     QListWidget* m_log = nullptr;
     QSpinBox* m_tab = nullptr;
     QTimer m_handOver;          // repeats the hand-over until the client shows it has its main window
-    int m_handOverTries = 0;
     bool m_clientReported = false;
 };

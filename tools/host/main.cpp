@@ -9,6 +9,7 @@
 
 #include "CHostDeviceFile.h"
 #include "CHostWindow.h"
+#include "CQuitSignals.h"
 
 int main(int argc, char** argv)
 {
@@ -45,6 +46,9 @@ int main(int argc, char** argv)
     }
 
     CHostWindow window(options);
+    // Ended by a signal, the host still closes the client it started.
+    CQuitSignals quitSignals;
+    QObject::connect(&quitSignals, &CQuitSignals::sig_Quit, &window, [&window] { window.close(); });
     window.show();
     window.StartClient();
     return app.exec();

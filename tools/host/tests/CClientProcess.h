@@ -1,44 +1,36 @@
 #pragma once
-// The staged client in a runtime tree of its own: the staged files linked into a temporary folder,
-// a prepared organisation folder, and the program started there with the test's arguments. The
+// The staged client in a runtime tree of its own, started there with the test's arguments. The
 // control channel's socket lies in the tree (TMPDIR), so runs side by side never meet.
 
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
-#include "testsupport/TempFolder.h"
+#include "CStagedTree.h"
+#include "CTreeProcess.h"
 
 class CClientProcess {
 public:
     enum class Organisation { AutoLogin, LoginDialog };
 
-    explicit CClientProcess(Organisation organisation);
-    ~CClientProcess();   // kills a client still running
-    CClientProcess(const CClientProcess&) = delete;
-    CClientProcess& operator=(const CClientProcess&) = delete;
+    explicit CClientProcess(Organisation organisation)
+        : m_tree(organisation == Organisation::AutoLogin), m_process(m_tree) {}
 
     // Empty when the tree could be made, otherwise what went wrong.
-    const std::string& Problem() const { return m_problem; }
+    const std::string& Problem() const { return m_tree.Problem(); }
 
-    bool Start(const std::vector<std::string>& arguments);
+    bool Start(const std::vector<std::string>& arguments) { return m_process.Start("Rurivi", arguments); }
     // The exit code, 128 + N for signal N, or -1 when it is still running after `ms`.
-    int Wait(int ms);
-    bool Running();
-    pid_t Pid() const { return m_pid; }
+    int Wait(int ms) { return m_process.Wait(ms); }
+    bool Running() { return m_process.Running(); }
+    pid_t Pid() const { return m_process.Pid(); }
 
     // The socket file of the channel named `name`.
     std::string ChannelPath(const std::string& name) const { return m_tree.Root() + "/" + name + "webcontrol"; }
     // The client's working directory.
-    std::string WorkFolder() const { return m_tree.File("work"); }
-    // The stage folder the tests run from.
-    static std::string Stage();
+    std::string WorkFolder() const { return m_tree.WorkFolder(); }
 
 private:
-    void MakeTree(Organisation organisation);
-
-    TempFolder m_tree;
-    std::string m_problem;
-    pid_t m_pid = -1;
-    int m_status = -1;
+    CStagedTree m_tree;
+    CTreeProcess m_process;
 };

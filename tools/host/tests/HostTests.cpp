@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
+#include <QListWidget>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "CHostChannel.h"
 #include "CHostDeviceFile.h"
 #include "CHostWindow.h"
+#include "CQuitSignals.h"
 #include "CReportSplitter.h"
 #include "testsupport/SourceFile.h"
 #include "testsupport/TempFolder.h"
@@ -236,6 +238,46 @@ TEST(HostWindow, ClosingTheWindowEndsTheClient)
         delete window;
         EXPECT_LT(timer.elapsed(), 8000);
         EXPECT_NE(::kill(pid_t(pid), 0), 0) << "the client still runs";
+    }
+}
+
+// The client takes devices only once its main window exists, which may be long after it started (the
+// operator takes their time in the first-run wizard): the host goes on handing over until it hears back.
+TEST(HostWindow, HandsOverUntilTheClientTakesTheDevicesHoweverLateThatIs)
+{
+    qputenv("FAKE_CLIENT_DEAF", "0");
+    qputenv("FAKE_CLIENT_LATE_MS", "2500");
+    HostOptions options;
+    options.client = QCoreApplication::applicationDirPath() + "/rurivi_host_fake_client";
+    options.name = UniqueName("late");
+    options.devices = QJsonArray{QJsonObject{{"devname", "A"}}};
+    options.handOverMs = 20;   // 2.5 s are over a hundred rounds
+    CHostWindow window(options);
+    auto* log = window.findChild<QListWidget*>();
+    ASSERT_NE(log, nullptr);
+    window.StartClient();
+    const auto reported = [log] {
+        return !log->findItems(QStringLiteral("device login state 2"), Qt::MatchEndsWith).isEmpty();
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (!reported() && timer.elapsed() < 8000)
+        QTest::qWait(50);
+    qunsetenv("FAKE_CLIENT_LATE_MS");
+    EXPECT_TRUE(reported()) << "the devices were never taken";
+    EXPECT_GE(timer.elapsed(), 2500);
+}
+
+// Each signal that should end the host arrives in the event loop, where the window can close in order.
+TEST(QuitSignals, EndingSignalsArriveInTheEventLoop)
+{
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(number);
+        CQuitSignals quit;
+        QSignalSpy spy(&quit, &CQuitSignals::sig_Quit);
+        ASSERT_EQ(::raise(number), 0);
+        ASSERT_TRUE(spy.wait(2000));
+        EXPECT_EQ(spy.at(0).at(0).toInt(), number);
     }
 }
 

@@ -1,10 +1,12 @@
 // Writes an organisation folder as a finished first run leaves it: an administrator "admin" with the
-// password "abcd1234", and with --auto-login the login done at start without the dialog.
-//   rurivi_prepare_organisation ORGANISATION-FOLDER [--auto-login]
+// password "abcd1234", and with --auto-login the login done at start without the dialog; --style 1 or 2
+// picks the dark or the white skin.
+//   rurivi_prepare_organisation ORGANISATION-FOLDER [--auto-login] [--style N]
 #include <cstdio>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSettings>
 
 #include "CFirstRunSetup.h"
 #include "XMLRoleInfo.h"
@@ -17,8 +19,11 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: rurivi_prepare_organisation ORGANISATION-FOLDER [--auto-login]\n");
+    const QStringList arguments = app.arguments().mid(2);
+    const int styleAt = arguments.indexOf(QStringLiteral("--style"));
+    const int style = styleAt >= 0 ? arguments.value(styleAt + 1).toInt() : 0;
+    if (argc < 2 || (styleAt >= 0 && style != 1 && style != 2)) {
+        std::fprintf(stderr, "usage: rurivi_prepare_organisation ORGANISATION-FOLDER [--auto-login] [--style 1|2]\n");
         return 2;
     }
     const QString org = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
@@ -39,11 +44,17 @@ int main(int argc, char** argv)
         choices.questions[i] = QStringLiteral("Question %1").arg(i + 1);
         choices.answers[i] = QStringLiteral("answer");
     }
-    choices.autoLogin = argc > 2 && QByteArray(argv[2]) == "--auto-login";
+    choices.autoLogin = arguments.contains(QStringLiteral("--auto-login"));
     CFirstRunSetup setup(*context, *COrgDataStore::GetInstance());
-    const bool done = setup.Run(choices);
+    bool done = setup.Run(choices);
     if (!done)
         std::fprintf(stderr, "%s\n", setup.Problem().toLocal8Bit().constData());
     COrgDataStore::ReleaseInstance();
+    if (done && style != 0) {
+        QSettings config(org + "/Config.ini", QSettings::IniFormat);
+        config.setValue(QStringLiteral("style/style"), style);
+        config.sync();
+        done = config.status() == QSettings::NoError;
+    }
     return done ? 0 : 1;
 }

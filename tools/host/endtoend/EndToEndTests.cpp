@@ -1,0 +1,155 @@
+// The main road as a user walks it: rurivi-devsim plays the demo devices, the real rurivi-host starts
+// the real staged client, which logs in at start and lands inside the host window; a double click on
+// a channel of the organisation tree (XTEST, at the place the widget probe reports for the item) plays
+// the channel's colour in the first video window; closing the host window ends everything it started.
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "CDemoWorld.h"
+#include "CProbeReport.h"
+#include "CStagedTree.h"
+#include "CTreeProcess.h"
+#include "CXScreen.h"
+#include "testsupport/TempFolder.h"
+
+namespace {
+
+const QString kChannel = QStringLiteral("Entrance");   // the recorder's first channel in the demo file
+
+bool WaitFor(const std::function<bool()>& done, int ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+// The share of sampled pixels that are near `colour` (video coding shifts a colour a little).
+double ShareOf(const QImage& image, const QColor& colour)
+{
+    int near = 0, sampled = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4) {
+            const QColor c = image.pixelColor(x, y);
+            near += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                        std::abs(c.blue() - colour.blue()) < 90;
+            ++sampled;
+        }
+    return sampled ? double(near) / sampled : 0.0;
+}
+
+// The video window that comes first in the grid (top left) of the main window `topLevel`.
+CProbeReport::Widget FirstCell(const CProbeReport& report, unsigned long topLevel)
+{
+    CProbeReport::Widget first;
+    for (const CProbeReport::Widget& cell : report.Widgets(QStringLiteral("QMyLabel"))) {
+        if (!cell.visible || cell.topLevel != topLevel)
+            continue;
+        const bool before = first.topLevel == 0 || cell.rect.y() < first.rect.y() ||
+                            (cell.rect.y() == first.rect.y() && cell.rect.x() < first.rect.x());
+        if (before)
+            first = cell;
+    }
+    return first;
+}
+
+// Ended, or a zombie that nobody reaps any more.
+bool ProcessGone(qint64 pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidText, name, state;
+    return !(stat >> pidText >> name >> state) || state == "Z";
+}
+
+class EndToEnd : public ::testing::TestWithParam<int> {
+protected:
+    CProbeReport Probe() const { return CProbeReport::Read(QString::fromStdString(tree.File("probe.txt"))); }
+    std::string HostLog() const
+    {
+        const std::string log = TempFolder::Read(tree.File("host.log"));
+        return "\nthe host's and the client's output, last part:\n" + log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    }
+    bool StartHost()
+    {
+        return host.Start("rurivi-host", {"--devices", tree.File("host-devices.xml")},
+                          {{"LD_PRELOAD", RURIVI_WIDGET_PROBE},
+                           {"RURIVI_PROBE_PROGRAM", "Rurivi"},
+                           {"RURIVI_PROBE_FILE", tree.File("probe.txt")},
+                           {"RURIVI_PROBE_CLASSES", "FatherTabWidget,QMyLabel"}},
+                          tree.File("host.log"));
+    }
+
+    CXScreen screen;
+    CStagedTree tree{true, GetParam()};
+    CDemoWorld world;
+    CTreeProcess host{tree};
+};
+
+TEST_P(EndToEnd, ADoubleClickedChannelPlaysInsideTheHostWindow)
+{
+    ASSERT_EQ(screen.Problem(), QString());
+    ASSERT_EQ(tree.Problem(), "");
+    ASSERT_EQ(world.Start(tree.File("host-devices.xml")), "");
+    const QColor colour(QString::fromStdString(world.ChannelColour(kChannel.toStdString())));
+    ASSERT_TRUE(colour.isValid());
+    ASSERT_TRUE(StartHost());
+
+    // The main window, attached into the host window and shown there.
+    CProbeReport::Widget main;
+    ASSERT_TRUE(WaitFor([&] {
+        const QList<CProbeReport::Widget> found = Probe().Widgets(QStringLiteral("FatherTabWidget"));
+        main = found.value(0);
+        return main.visible && main.own != 0;
+    }, 60000)) << "the main window never showed" << HostLog();
+    const CXScreen::Window hostWindow = screen.TopLevel(QStringLiteral("Rurivi host"));
+    ASSERT_NE(hostWindow, 0u);
+    EXPECT_TRUE(screen.IsInside(main.own, hostWindow)) << "the main window is not inside the host window";
+    EXPECT_TRUE(WaitFor([&] { return screen.IsShown(main.own); }, 5000));
+
+    // The channel shows once the handed-over recorder has logged in; the other devices may still be
+    // coming, so the item is clicked once it has stayed in place for a moment.
+    CProbeReport::Item item, before;
+    ASSERT_TRUE(WaitFor([&] {
+        before = item;
+        item = Probe().FindItem(kChannel);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        return item.topLevel != 0 && item.rect == before.rect && item.topLevel == before.topLevel;
+    }, 30000)) << "no tree item \"Entrance\" in place" << HostLog();
+    ASSERT_EQ(item.topLevel, main.own);
+    CProbeReport::Widget cell = FirstCell(Probe(), main.own);
+    ASSERT_NE(cell.topLevel, 0u) << "no video window";
+    EXPECT_LT(ShareOf(screen.Pixels(main.own, cell.rect), colour), 0.1) << "the cell shows the colour before";
+
+    screen.DoubleClick(screen.ToRoot(main.own, item.rect.center()));
+    double share = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        cell = FirstCell(Probe(), main.own);
+        if (cell.own == 0)
+            return false;
+        share = ShareOf(screen.Pixels(cell.own, QRect(QPoint(0, 0), cell.rect.size())), colour);
+        return share > 0.6;
+    }, 15000)) << "the first video window shows " << share * 100 << "% of the channel's colour" << HostLog();
+    // Kept in the build folder to be looked at.
+    screen.WholeWindow(hostWindow).save(QStringLiteral(RURIVI_E2E_SHOTS "/endtoend_%1.png").arg(GetParam()));
+
+    const qint64 client = Probe().Pid();
+    ASSERT_GT(client, 0);
+    screen.Close(hostWindow);
+    EXPECT_EQ(host.Wait(15000), 0) << "the host did not end when its window closed" << HostLog();
+    EXPECT_TRUE(WaitFor([&] { return ProcessGone(client); }, 5000)) << "the client outlived the host window";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSkins, EndToEnd, ::testing::Values(1, 2));
+
+}  // namespace

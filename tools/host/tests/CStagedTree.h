@@ -1,0 +1,28 @@
+#pragma once
+// A runtime tree of the staged programs for one test: the staged files linked into a temporary
+// folder, a prepared organisation folder (the administrator "admin", password "abcd1234") and a
+// working folder.
+
+#include <string>
+
+#include "testsupport/TempFolder.h"
+
+class CStagedTree {
+public:
+    // `style` 1 or 2 picks the dark or white skin; 0 leaves Config.ini without one.
+    CStagedTree(bool autoLogin, int style = 0);
+
+    // Empty when the tree could be made, otherwise what went wrong.
+    const std::string& Problem() const { return m_problem; }
+    const std::string& Root() const { return m_tree.Root(); }
+    std::string File(const std::string& relative) const { return m_tree.File(relative); }
+    std::string WorkFolder() const { return m_tree.File("work"); }
+    // The stage folder the tests run from (RURIVI_STAGE).
+    static std::string Stage();
+
+private:
+    void Make(bool autoLogin, int style);
+
+    TempFolder m_tree;
+    std::string m_problem;
+};
