@@ -1,0 +1,264 @@
+// The backup client against a line server in this process and the stand-in program: the launch, the
+// program found running, the command lines and their replies, the program's end and the quit watchdog.
+#include "BackupTestKit.h"
+#include "MainWindowTree.h"
+
+#include <QProcess>
+
+#include "platform/Platform.h"
+
+class BackupClientTest : public MainWindowTree {
+protected:
+    void SetUp() override
+    {
+        MainWindowTree::SetUp();
+        COrgDataStore::GetInstance()->SetCurrentUserName("operator");
+        ResetBackupState();
+    }
+    void TearDown() override
+    {
+        ResetBackupState();
+        MainWindowTree::TearDown();
+    }
+    static void ResetBackupState()
+    {
+        Program().BackupState = 0;
+        Program().ExitAfterBackup = false;
+        Program().ExitAfterBackupArg = false;
+    }
+    static int State() { return Program().BackupState; }
+    bool StandInRuns() const
+    {
+        return platform::IsProcessRunning(QFileInfo(standIn.path).fileName().toStdString());
+    }
+
+    StandInProgram standIn;
+    LineServer server;
+    RecordingBackupHost host;
+};
+
+TEST_F(BackupClientTest, ALaunchGivesTheUserAndTheModeAndASecondStartDoesNothing)
+{
+    const struct {
+        bool timeRecord;
+        const char* arguments;
+        int state;
+    } cases[] = {{true, "operator TimeRecord", 2}, {false, "operator NoTimeRecord", 3}};
+    int launches = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        CClient client(BackupSettings(standIn.path, server.Port()), &host);
+        EXPECT_TRUE(client.StartProcess(c.timeRecord));
+        EXPECT_EQ(State(), c.state);
+        ASSERT_TRUE(WaitFor([&] { return standIn.Invocations().size() == launches + 1; }));
+        ++launches;
+        EXPECT_EQ(standIn.Invocations().last(), c.arguments);
+        EXPECT_FALSE(client.Attached());
+
+        EXPECT_TRUE(client.StartProcess(!c.timeRecord));
+        EXPECT_EQ(State(), c.state);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+        EXPECT_EQ(standIn.Invocations().size(), launches);
+        // A launched program learns its mode from its argument: nothing is sent.
+        EXPECT_EQ(server.connections, 0);
+    }
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_F(BackupClientTest, AMissingProgramIsNamedInTheMessageAndTheStateStaysZero)
+{
+    const QString missing = standIn.dir.filePath("no-such-program");
+    CClient client(BackupSettings(missing, server.Port()), &host);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        EXPECT_TRUE(client.StartProcess(true));
+        EXPECT_EQ(State(), 0);
+        EXPECT_FALSE(client.HasProcess());
+        // Each start tries again.
+        ASSERT_EQ(host.messages.size(), attempt);
+        EXPECT_TRUE(host.messages.last().startsWith("Tip.Start backup error!"));
+        EXPECT_TRUE(host.messages.last().contains(missing));
+    }
+    EXPECT_EQ(server.connections, 0);
+}
+
+TEST_F(BackupClientTest, RepliesSetTheStateAndEveryReplyClosesTheConnection)
+{
+    const struct {
+        QByteArray reply;
+        int state;
+        int statusChanges;
+    } cases[] = {
+        {"qprocess::start\n", 2, 1},   {"qprocess::pause\n", 3, 1},  {"qprocess::resum\n", 2, 1},
+        {"qprocess::quite\n", 1, 0},   {"qprocess::restart\n", 1, 0}, {"qprocess::status\n", 1, 0},
+        {"qprocess::start", 2, 1},     {"hello\n", 2, 1},
+        // Two replies in one read match no line.
+        {"qprocess::pause\nqprocess::pause\n", 2, 1},
+    };
+    CClient client(BackupSettings(standIn.path, server.Port()), &host);
+    client.CreateSocket();
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.toStdString());
+        Program().BackupState = 1;
+        const int changesBefore = host.statusChanges;
+        server.reply = c.reply;
+        EXPECT_TRUE(client.StartBackup());
+        ++round;
+        ASSERT_TRUE(WaitFor([&] { return server.closed == round; }));
+        EXPECT_EQ(server.connections, round);
+        EXPECT_EQ(server.lines.last(), "qprocess::start\n");
+        EXPECT_EQ(State(), c.state);
+        EXPECT_EQ(host.statusChanges - changesBefore, c.statusChanges);
+        EXPECT_FALSE(client.IsConnected());
+    }
+}
+
+TEST_F(BackupClientTest, EachCommandSendsItsLine)
+{
+    const struct {
+        bool (CClient::*send)();
+        const char* line;
+    } cases[] = {{&CClient::StartBackup, "qprocess::start\n"},
+                 {&CClient::PauseBackup, "qprocess::pause\n"},
+                 {&CClient::RestartBackup, "qprocess::restart\n"}};
+    CClient client(BackupSettings(standIn.path, server.Port()), &host);
+    client.CreateSocket();
+    server.reply = "qprocess::restart\n";
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_TRUE((client.*c.send)());
+        ++round;
+        ASSERT_TRUE(WaitFor([&] { return server.closed == round; }));
+        EXPECT_EQ(server.lines.last(), c.line);
+    }
+}
+
+TEST_F(BackupClientTest, WithNothingListeningNothingIsSentAndAQuitWithoutProgramStillClearsTheState)
+{
+    CClient client(BackupSettings(standIn.path, FreePort()), &host);
+    client.CreateSocket();
+    Program().BackupState = 2;
+    EXPECT_FALSE(client.PauseBackup());
+    EXPECT_EQ(State(), 2);
+    EXPECT_FALSE(client.QuitBackup());
+    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(host.statusChanges, 0);
+}
+
+TEST_F(BackupClientTest, AProgramRunningAlreadyIsAskedForItsStatus)
+{
+    QProcess running;
+    running.start(standIn.path, {"someone", "TimeRecord"});
+    ASSERT_TRUE(running.waitForStarted());
+    ASSERT_TRUE(WaitFor([&] { return standIn.Invocations().size() == 1; }));
+    server.reply = "qprocess::start\n";
+    {
+        CClient client(BackupSettings(standIn.path, server.Port()), &host);
+        EXPECT_TRUE(client.StartProcess(false));
+        EXPECT_TRUE(client.Attached());
+        EXPECT_EQ(State(), 3);
+        ASSERT_TRUE(WaitFor([&] { return State() == 2; }));
+        EXPECT_EQ(server.lines, QStringList{"qprocess::status\n"});
+        EXPECT_EQ(standIn.Invocations().size(), 1);
+
+        // After the quit the next start looks again, and finds it again.
+        EXPECT_TRUE(client.QuitBackup());
+        EXPECT_EQ(State(), 0);
+        ASSERT_TRUE(WaitFor([&] { return server.lines.size() == 2; }));
+        EXPECT_EQ(server.lines.last(), "qprocess::quite\n");
+        EXPECT_TRUE(client.StartProcess(true));
+        ASSERT_TRUE(WaitFor([&] { return server.lines.size() == 3; }));
+        EXPECT_EQ(server.lines.last(), "qprocess::status\n");
+        EXPECT_EQ(standIn.Invocations().size(), 1);
+        EXPECT_TRUE(host.messages.isEmpty());
+    }
+    running.kill();
+    running.waitForFinished();
+}
+
+TEST_F(BackupClientTest, AProgramThatBreaksDownIsReportedAndStartsAgain)
+{
+    qputenv("STANDIN_EXIT", "3");
+    qputenv("STANDIN_DELAY", "200");
+    CClient client(BackupSettings(standIn.path, server.Port()), &host);
+    EXPECT_TRUE(client.StartProcess(true));
+    EXPECT_EQ(State(), 2);
+    ASSERT_TRUE(WaitFor([&] { return !client.HasProcess(); }));
+    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(host.statusChanges, 1);
+    EXPECT_EQ(host.messages, QStringList{"Tip.The backup progress brake down!"});
+    EXPECT_TRUE(host.closes.isEmpty());
+
+    EXPECT_TRUE(client.StartProcess(true));
+    ASSERT_TRUE(WaitFor([&] { return standIn.Invocations().size() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return !client.HasProcess(); }));
+}
+
+TEST_F(BackupClientTest, AProgramThatEndsAfterItsQuitIsNoBreakdownAndCanStartAgain)
+{
+    const quint16 port = FreePort();
+    qputenv("STANDIN_PORT", QByteArray::number(port));
+    CClient client(BackupSettings(standIn.path, port), &host);
+    EXPECT_TRUE(client.StartProcess(true));
+    ASSERT_TRUE(WaitFor([&] { return standIn.Invocations().size() == 1; }));   // listening
+    EXPECT_TRUE(client.QuitBackup());
+    EXPECT_EQ(State(), 0);
+    ASSERT_TRUE(WaitFor([&] { return host.statusChanges == 1; }));   // the program's end
+    EXPECT_EQ(standIn.Commands(), QStringList{"qprocess::quite"});
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_TRUE(host.closes.isEmpty());
+
+    EXPECT_TRUE(client.StartProcess(false));
+    EXPECT_EQ(State(), 3);
+    ASSERT_TRUE(WaitFor([&] { return standIn.Invocations().size() == 2; }));
+    EXPECT_EQ(standIn.Invocations().last(), "operator NoTimeRecord");
+}
+
+TEST_F(BackupClientTest, AQuitThatCannotBeDeliveredKillsTheProgramAtOnce)
+{
+    CClient client(BackupSettings(standIn.path, FreePort()), &host);
+    EXPECT_TRUE(client.StartProcess(true));
+    ASSERT_TRUE(WaitFor([&] { return standIn.Invocations().size() == 1; }));
+    EXPECT_TRUE(client.QuitBackup());
+    EXPECT_EQ(State(), 0);
+    EXPECT_FALSE(client.HasProcess());
+    EXPECT_FALSE(StandInRuns());
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_F(BackupClientTest, AfterTheQuitGraceOnlyAProgramRunningAgainIsKilled)
+{
+    const struct {
+        const char* name;
+        QByteArray replyToQuit;
+        bool killed;
+    } cases[] = {{"state stays 0", "", false}, {"a reply sets it running", "qprocess::start\n", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetBackupState();
+        Program().ExitAfterBackupArg = true;
+        RecordingBackupHost watched;
+        CClient::Settings settings = BackupSettings(standIn.path, server.Port(), 1);
+        settings.exitGraceMs = 100;   // the stand-in ignores a quit it gets no line for
+        CClient client(settings, &watched);
+        EXPECT_TRUE(client.StartProcess(true));
+        ASSERT_TRUE(WaitFor([&] { return StandInRuns(); }));
+        server.reply = c.replyToQuit;
+        EXPECT_TRUE(client.QuitBackup());
+        EXPECT_EQ(State(), 0);
+        if (c.killed) {
+            ASSERT_TRUE(WaitFor([&] { return watched.closes.size() == 1; }, 8000));
+            EXPECT_TRUE(watched.closes.first());
+            EXPECT_TRUE(Program().ExitAfterBackup);
+            EXPECT_EQ(State(), 0);
+            EXPECT_FALSE(StandInRuns());
+        } else {
+            WaitFor([] { return false; }, 2500);
+            EXPECT_TRUE(StandInRuns());
+            EXPECT_TRUE(watched.closes.isEmpty());
+            EXPECT_FALSE(Program().ExitAfterBackup);
+        }
+        EXPECT_TRUE(watched.messages.isEmpty());
+    }
+}
