@@ -130,7 +130,7 @@ bool CClient::LaunchOrAttach(bool timeRecord)
     m_process->close();
     DiscardProcess();
     if (m_host)
-        m_host->ShowBackupMessage(Tr("Tip.Start backup error!") + "\n" + QDir::toNativeSeparators(m_settings.program) +
+        m_host->ShowBackupMessage(Tr(LANGKEY("Tip.Start backup error!")) + "\n" + QDir::toNativeSeparators(m_settings.program) +
                                   "\n" + reason);
     return false;
 }
@@ -303,7 +303,7 @@ void CClient::slot_Finished(int, QProcess::ExitStatus)
     }
     // An end that a quit asked for is no breakdown.
     if (!asked && m_host)
-        m_host->ShowBackupMessage(Tr("Tip.The backup progress brake down!"));
+        m_host->ShowBackupMessage(Tr(LANGKEY("Tip.The backup progress brake down!")));
 }
 
 void CClient::slot_closebackupProcess()
