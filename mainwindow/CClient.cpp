@@ -126,7 +126,8 @@ bool CClient::LaunchOrAttach(bool timeRecord)
         SetState(state);
         return true;
     }
-    const QString reason = m_process->errorString();
+    const QString reason = QFileInfo::exists(m_settings.program) ? m_process->errorString()
+                                                                 : Tr(LANGKEY("Tip.The program file is missing."));
     m_process->close();
     DiscardProcess();
     if (m_host)

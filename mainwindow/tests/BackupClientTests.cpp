@@ -3,8 +3,14 @@
 #include "BackupTestKit.h"
 #include "MainWindowTree.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QTimer>
 
+#include "mainwindow/FatherTabWidget.h"
 #include "platform/Platform.h"
 
 class BackupClientTest : public MainWindowTree {
@@ -261,4 +267,95 @@ TEST_F(BackupClientTest, AfterTheQuitGraceOnlyAProgramRunningAgainIsKilled)
         }
         EXPECT_TRUE(watched.messages.isEmpty());
     }
+}
+
+// The main window's backup operations: each asks the client only in the states that allow it, and
+// each tells the pages afterwards.
+class BackupServicesTest : public BackupClientTest {
+protected:
+    void SetUp() override
+    {
+        BackupClientTest::SetUp();
+        window = std::make_unique<FatherTabWidget>();
+        CClient::Settings settings = BackupSettings(standIn.path, server.Port());
+        settings.exitGraceMs = 100;   // the stand-in gets no quit line of its own
+        window->BackupClient().SetSettings(settings);
+        window->BackupClient().CreateSocket();
+        server.reply = "qprocess::restart\n";   // changes no state
+    }
+    void TearDown() override
+    {
+        window.reset();
+        BackupClientTest::TearDown();
+    }
+    std::unique_ptr<FatherTabWidget> window;
+};
+
+TEST_F(BackupServicesTest, PauseAndContinueSendOnlyInTheStatesThatAllowThem)
+{
+    QSignalSpy changes(window.get(), SIGNAL(sig_BackStatusChange()));
+    const struct {
+        void (FatherTabWidget::*operation)();
+        int state;
+        const char* line;   // null: nothing goes out
+    } cases[] = {{&FatherTabWidget::PauseBackUp, 3, nullptr},       {&FatherTabWidget::PauseBackUp, 0, nullptr},
+                 {&FatherTabWidget::PauseBackUp, 2, "qprocess::pause\n"}, {&FatherTabWidget::ContinueBackUp, 2, nullptr},
+                 {&FatherTabWidget::ContinueBackUp, 1, "qprocess::start\n"},
+                 {&FatherTabWidget::ContinueBackUp, 3, "qprocess::start\n"}};
+    QStringList expected;
+    int round = 0;
+    for (const auto& c : cases) {
+        Program().BackupState = c.state;
+        (window.get()->*c.operation)();
+        EXPECT_EQ(changes.size(), ++round);
+        if (c.line) {
+            expected << c.line;
+            ASSERT_TRUE(WaitFor([&] { return server.lines.size() == expected.size(); }));
+        }
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(server.lines, expected);
+}
+
+TEST_F(BackupServicesTest, TheRecordPlanCommandsReachTheClient)
+{
+    server.reply.clear();   // back to back on one connection: replies would arrive as one
+    window->slot_SendBackUpProgress(2);   // as 0: start with timed recording
+    EXPECT_EQ(State(), 2);
+    ASSERT_TRUE(WaitFor([&] { return standIn.Invocations().size() == 1; }));
+    EXPECT_EQ(standIn.Invocations().first(), "operator TimeRecord");
+    for (int command : {4, 1, 5, 3})
+        window->slot_SendBackUpProgress(command);
+    ASSERT_TRUE(WaitFor([&] { return server.lines.size() == 3; }));
+    EXPECT_EQ(server.lines, (QStringList{"qprocess::restart\n", "qprocess::pause\n", "qprocess::quite\n"}));
+    EXPECT_EQ(State(), 0);
+}
+
+TEST_F(BackupClientTest, WithTheRecordPlanSetTheWindowStartsTheProgramAndReportsOneThatIsMissing)
+{
+    // Beside the test program there is no backup program.
+    QStringList shown;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            for (const QLabel* label : box->findChildren<QLabel*>())
+                if (label->text().contains("backup"))
+                    shown << label->text();
+            box->accept();
+        }
+    });
+    watcher.start(20);
+    Program().StartRecordPlan = true;
+    {
+        FatherTabWidget window;
+        EXPECT_EQ(State(), 0);
+        EXPECT_FALSE(window.BackupClient().HasProcess());
+    }
+    Program().StartRecordPlan = false;
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(QCoreApplication::applicationDirPath() + "/rurivi-tornavel"));
+    {
+        FatherTabWidget window;   // without the setting nothing is started
+    }
+    EXPECT_EQ(shown.size(), 1);
 }
