@@ -353,8 +353,8 @@ void CClient::WatchdogLoop()
         // Unsigned seconds taken as a signed difference, so a clock set back does not fire.
         const int32_t elapsed = static_cast<int32_t>(Now() - m_quitTime);
         if (elapsed >= m_quitGrace) {
-            lock.unlock();
-            // The backup state belongs to the GUI thread: it is looked at there.
+            // The backup state belongs to the GUI thread: it is looked at there. Posted under the
+            // lock that the slot takes, so that the hand-over is ordered for the thread checker too.
             QMetaObject::invokeMethod(this, "slot_WatchdogExpired", Qt::QueuedConnection);
             return;
         }
@@ -364,6 +364,9 @@ void CClient::WatchdogLoop()
 
 void CClient::slot_WatchdogExpired()
 {
+    {
+        std::lock_guard<std::mutex> guard(m_watchdogLock);
+    }
     CGlobalContext* context = CGlobalContext::GetInstance();
     if (context->BackupState == 0)
         return;

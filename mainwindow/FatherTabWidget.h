@@ -312,6 +312,6 @@ private:
     std::unique_ptr<CMainWindowLiveHost> m_liveHost;
     std::unique_ptr<CMainWindowPlaybackLink> m_playbackLink;
     std::unique_ptr<CMainWindowTourLink> m_tourLink;
-    // Last: it goes after the services, and its program gets its time to end.
+    // Destroyed after Shutdown, with the other members; its program gets its time to end.
     std::unique_ptr<CClient> m_backup;
 };

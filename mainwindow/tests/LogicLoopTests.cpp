@@ -26,8 +26,9 @@ protected:
     }
     void TearDown() override
     {
-        CPageHandlers::Get() = CPageHandlers();
+        // The pump stops with the window, before the handlers it reads are reset.
         window.reset();
+        CPageHandlers::Get() = CPageHandlers();
         MainWindowTree::TearDown();
     }
     std::unique_ptr<FatherTabWidget> window;
