@@ -131,8 +131,8 @@ bool CClient::LaunchOrAttach(bool timeRecord)
     m_process->close();
     DiscardProcess();
     if (m_host)
-        m_host->ShowBackupMessage(Tr(LANGKEY("Tip.Start backup error!")) + "\n" + QDir::toNativeSeparators(m_settings.program) +
-                                  "\n" + reason);
+        m_host->ShowBackupMessage(Tr(LANGKEY("Tip.Start backup error!")) + "\n" +
+                                  QDir::toNativeSeparators(m_settings.program) + "\n" + reason);
     return false;
 }
 

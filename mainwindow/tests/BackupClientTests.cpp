@@ -298,8 +298,10 @@ TEST_F(BackupServicesTest, PauseAndContinueSendOnlyInTheStatesThatAllowThem)
         void (FatherTabWidget::*operation)();
         int state;
         const char* line;   // null: nothing goes out
-    } cases[] = {{&FatherTabWidget::PauseBackUp, 3, nullptr},       {&FatherTabWidget::PauseBackUp, 0, nullptr},
-                 {&FatherTabWidget::PauseBackUp, 2, "qprocess::pause\n"}, {&FatherTabWidget::ContinueBackUp, 2, nullptr},
+    } cases[] = {{&FatherTabWidget::PauseBackUp, 3, nullptr},
+                 {&FatherTabWidget::PauseBackUp, 0, nullptr},
+                 {&FatherTabWidget::PauseBackUp, 2, "qprocess::pause\n"},
+                 {&FatherTabWidget::ContinueBackUp, 2, nullptr},
                  {&FatherTabWidget::ContinueBackUp, 1, "qprocess::start\n"},
                  {&FatherTabWidget::ContinueBackUp, 3, "qprocess::start\n"}};
     QStringList expected;

@@ -150,7 +150,8 @@ TEST_F(TabTest, TheClockShowsTheTimeAndStaysClearOfTheTabsAtEveryWidth)
     auto* clock = window->findChild<CMyLabel*>("labTime");
     ASSERT_NE(clock, nullptr);
     window->TimerUpdate();
-    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(clock->GetText()).hasMatch()) << clock->GetText().toStdString();
+    const QRegularExpression time("^\\d\\d:\\d\\d:\\d\\d$");
+    EXPECT_TRUE(time.match(clock->GetText()).hasMatch()) << clock->GetText().toStdString();
     auto width = [](const char* name) { return QImage(Program().ResourcePath + "/TabImages/" + name).width(); };
     // Right of the shown tabs lie the title picture, the tab-list and the add-tab buttons.
     const int buttons = width("title.png") + width("tab_list.png") + width("addtab.png");

@@ -44,7 +44,8 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsEmpty("STANDIN_EXIT")) {
         AppendLine("STANDIN_ARGS", arguments);
         const int code = qEnvironmentVariableIntValue("STANDIN_EXIT");
-        QTimer::singleShot(qEnvironmentVariableIntValue("STANDIN_DELAY"), &app, [code] { QCoreApplication::exit(code); });
+        const int delay = qEnvironmentVariableIntValue("STANDIN_DELAY");
+        QTimer::singleShot(delay, &app, [code] { QCoreApplication::exit(code); });
         return app.exec();
     }
     QTcpServer server;
