@@ -211,7 +211,7 @@ TEST_F(BackupClientTest, AProgramThatEndsAfterItsQuitIsNoBreakdownAndCanStartAga
     EXPECT_TRUE(client.QuitBackup());
     EXPECT_EQ(State(), 0);
     ASSERT_TRUE(WaitFor([&] { return host.statusChanges == 1; }));   // the program's end
-    EXPECT_EQ(standIn.Commands(), QStringList{"qprocess::quite"});
+    EXPECT_EQ(standIn.Commands(), (QStringList{"qprocess::quite", "ended"}));
     EXPECT_TRUE(host.messages.isEmpty());
     EXPECT_TRUE(host.closes.isEmpty());
 
@@ -219,6 +219,21 @@ TEST_F(BackupClientTest, AProgramThatEndsAfterItsQuitIsNoBreakdownAndCanStartAga
     EXPECT_EQ(State(), 3);
     ASSERT_TRUE(WaitFor([&] { return standIn.Invocations().size() == 2; }));
     EXPECT_EQ(standIn.Invocations().last(), "operator NoTimeRecord");
+}
+
+TEST_F(BackupClientTest, AProgramToldToQuitGetsItsTimeToEndWhenTheClientGoes)
+{
+    const quint16 port = FreePort();
+    qputenv("STANDIN_PORT", QByteArray::number(port));
+    qputenv("STANDIN_QUIT_DELAY", "500");
+    {
+        CClient client(BackupSettings(standIn.path, port), &host);
+        EXPECT_TRUE(client.StartProcess(true));
+        ASSERT_TRUE(WaitFor([&] { return standIn.Invocations().size() == 1; }));
+        EXPECT_TRUE(client.QuitBackup());
+    }
+    EXPECT_EQ(standIn.Commands(), (QStringList{"qprocess::quite", "ended"}));
+    EXPECT_FALSE(StandInRuns());
 }
 
 TEST_F(BackupClientTest, AQuitThatCannotBeDeliveredKillsTheProgramAtOnce)

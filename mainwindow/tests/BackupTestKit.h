@@ -30,7 +30,7 @@ public:
     ~StandInProgram()
     {
         for (const char* name : {"STANDIN_ARGS", "STANDIN_LOG", "STANDIN_EXIT", "STANDIN_DELAY", "STANDIN_PORT",
-                                 "STANDIN_STAY"})
+                                 "STANDIN_STAY", "STANDIN_QUIT_DELAY"})
             qunsetenv(name);
     }
     // One line per start of the program: its arguments.

@@ -70,7 +70,7 @@ static void RunExitWithBackup()
         code = qApp->exec();
         stopped.join();
     }
-    // The window is gone; its client let the program end on its quit.
+    // The window is gone; its client let the program end on its quit ("ended").
     fprintf(stderr, "state %d, %s, program got: %s, loop ended with %d\n", CGlobalContext::GetInstance()->BackupState,
             quitBeforeStop ? "quit before the recording stopped" : "recording stopped first",
             qPrintable(standIn.Commands().join(",")), code);
@@ -78,12 +78,35 @@ static void RunExitWithBackup()
     _exit(code);
 }
 
+// A backup state left set while the client has no program: the exit still goes on.
+static void RunExitWithStaleBackupState()
+{
+    int code = -1;
+    {
+        FatherTabWidget window;
+        window.AddNewTab();
+        CGlobalContext::GetInstance()->BackupState = 2;
+        QTimer::singleShot(0, &window, [&] { window.on_closeBtn_clicked(true, false); });
+        code = qApp->exec();
+    }
+    fprintf(stderr, "state %d, loop ended with %d\n", CGlobalContext::GetInstance()->BackupState, code);
+    fflush(stderr);
+    _exit(code);
+}
+
+TEST_F(ExitTest, AStaleBackupStateDoesNotHoldTheExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunExitWithStaleBackupState(), ::testing::ExitedWithCode(FatherTabWidget::kExitCode & 0xFF),
+                "state 0, loop ended with 773");
+}
+
 TEST_F(ExitTest, WithTheBackupProgramRunningTheExitStopsRecordingsThenQuitsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const int status = FatherTabWidget::kExitCode & 0xFF;
     EXPECT_EXIT(RunExitWithBackup(), ::testing::ExitedWithCode(status),
-                "state 0, recording stopped first, program got: qprocess::quite, loop ended with 773");
+                "state 0, recording stopped first, program got: qprocess::quite,ended, loop ended with 773");
 }
 
 TEST_F(ExitTest, ExitStopsTheRecordingsFirstAndEndsWith773)

@@ -2,8 +2,8 @@
 // Appends its arguments as one line to $STANDIN_ARGS. With $STANDIN_EXIT it ends with that code after
 // $STANDIN_DELAY ms. With $STANDIN_PORT it listens on 127.0.0.1 at that port (and only then writes the
 // arguments line), logs every command line to $STANDIN_LOG, answers each command with its own line
-// ("qprocess::status" with "qprocess::start") and ends with 0 after "qprocess::quite" unless
-// $STANDIN_STAY is set. Otherwise it runs until it is killed.
+// ("qprocess::status" with "qprocess::start") and ends with 0 ($STANDIN_QUIT_DELAY ms) after
+// "qprocess::quite" unless $STANDIN_STAY is set. Otherwise it runs until it is killed.
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
@@ -27,8 +27,12 @@ static void Answer(QTcpSocket* socket)
         AppendLine("STANDIN_LOG", line.trimmed());
         if (line == "qprocess::quite\n") {
             socket->disconnectFromHost();
+            // Closing its files takes the program $STANDIN_QUIT_DELAY ms; a clean end is logged.
             if (qEnvironmentVariableIsEmpty("STANDIN_STAY"))
-                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+                QTimer::singleShot(qEnvironmentVariableIntValue("STANDIN_QUIT_DELAY"), qApp, [] {
+                    AppendLine("STANDIN_LOG", "ended");
+                    QCoreApplication::exit(0);
+                });
             return;
         }
         socket->write(line == "qprocess::status\n" ? QByteArray("qprocess::start\n") : line);
