@@ -376,3 +376,27 @@ TEST_F(BackupClientTest, WithTheRecordPlanSetTheWindowStartsTheProgramAndReports
     }
     EXPECT_EQ(shown.size(), 1);
 }
+
+TEST_F(BackupClientTest, TheProgramLiesBesideTheClientAndItsPortIsASetting)
+{
+    const struct {
+        const char* ini;
+        quint16 port;
+    } cases[] = {{"", 9800},
+                 {"[Basic]\nBackupPort=12345\n", 12345},
+                 {"[Basic]\nBackupPort=70000\n", 9800},
+                 {"[Basic]\nBackupPort=abc\n", 9800}};
+    const QString path = tree.Path("Organization") + "/Config.ini";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.ini);
+        file.close();
+        const CClient::Settings settings = CClient::ProgramSettings(path);
+        EXPECT_EQ(settings.port, c.port);
+        EXPECT_EQ(settings.program, QCoreApplication::applicationDirPath() + "/rurivi-tornavel");
+        EXPECT_EQ(settings.quitGraceSeconds, 45);
+    }
+    EXPECT_EQ(CClient::ProgramSettings(QString()).port, 9800);
+}
