@@ -1,5 +1,6 @@
 #include "mainwindow/CMainWindowLiveHost.h"
 
+#include "mainwindow/CMainWindowTourLink.h"
 #include "mainwindow/FatherTabWidget.h"
 
 void CMainWindowLiveHost::SendLogicMsg(Inner_Msg_t& msg)
@@ -45,4 +46,14 @@ void CMainWindowLiveHost::EmitDropGroup(long childId, long fatherId)
 void CMainWindowLiveHost::EmitFreshRtMonitor(int window)
 {
     m_window.EmitFreshRtMonitor(window);
+}
+
+void CMainWindowLiveHost::StartTour(XMLPlan* plan)
+{
+    CMainWindowTourLink::StartTour(plan);
+}
+
+void CMainWindowLiveHost::StopTour()
+{
+    CMainWindowTourLink::StopTour();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The live view's host in the main window: the handle's calls go to the live-view handle, the rest to
-// the main window's send operation, relays and group services. Calls the client does not serve yet
-// (e-map, remote configuration, tours, the configuration bridge) do nothing.
+// the main window's send operation, relays and group services, tours to the tour runner. Calls the
+// client does not serve yet (e-map, remote configuration, the configuration bridge) do nothing.
 
 #include "pages/liveview/CLiveViewHandleHost.h"
 
@@ -22,8 +22,8 @@ public:
     void EmitDropGroup(long childId, long fatherId) override;
     void RefreshLocalDeviceTable() override {}
     void EmitFreshRtMonitor(int window) override;
-    void StartTour(XMLPlan*) override {}
-    void StopTour() override {}
+    void StartTour(XMLPlan* plan) override;
+    void StopTour() override;
     void GetDevConfig(int) override {}
     void GetChannelName(int) override {}
     void IoControl(int, int, int, bool) override {}

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
@@ -29,13 +30,17 @@
 #include "logic/CLogicLayer.h"
 #include "logic/CLogicMdl.h"
 #include "logic/CMonitorHandle.h"
+#include "logic/CPlaybackHandle.h"
 #include "mainwindow/CMainWindowLiveHost.h"
 #include "logic/CSdkManager.h"
 #include "logic/Inner_Envelope_t.h"
 #include "mainwindow/CAboutDialog.h"
 #include "mainwindow/CAction.h"
+#include "mainwindow/CClient.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CLastRunFiles.h"
+#include "mainwindow/CMainWindowPlaybackLink.h"
+#include "mainwindow/CMainWindowTourLink.h"
 #include "mainwindow/CNewtab.h"
 #include "mainwindow/CPageHandlers.h"
 #include "mainwindow/CPageNames.h"
@@ -106,6 +111,7 @@ FatherTabWidget::FatherTabWidget(QWidget* parent) : MyTabWidget(parent)
     CGlobalContext* context = CGlobalContext::GetInstance();
     CTessela::SetLanguageFile(CInitLanguage::GetInstance()->GetLanguageFile());
     LoadImages();
+    m_backup = std::make_unique<CClient>(CClient::ProgramSettings(context->ConfigPath()), this);
     InitLogicModule();
     m_liveHost = std::make_unique<CMainWindowLiveHost>(*this);
     CLiveViewHost::Set(m_liveHost.get());
@@ -129,6 +135,7 @@ FatherTabWidget::FatherTabWidget(QWidget* parent) : MyTabWidget(parent)
     clockTimer->start(1000);
     m_clock = new CMyLabel(this);
     m_clock->setObjectName("labTime");
+    m_clock->SetText(m_timeText);
 
     m_pumpStop = false;
     m_pump.SetFunc(&FatherTabWidget::LogicMsgThreadProc, this);
@@ -155,6 +162,8 @@ FatherTabWidget::FatherTabWidget(QWidget* parent) : MyTabWidget(parent)
     strncpy(login.text1, text.constData(), sizeof(login.text1) - 1);
     InsertOperateLog(login);
     m_timeSyncTimer = startTimer(60000, Qt::CoarseTimer);
+    if (context->StartRecordPlan)
+        StartBackUp(true);
 }
 
 FatherTabWidget::~FatherTabWidget()
@@ -194,11 +203,17 @@ void FatherTabWidget::InitLogicModule()
     handlers.loginOutDevice = [](int devId, int64_t loginHandle, int vendor) {
         CMonitorHandle::GetInstance()->LoginOutDevice(devId, static_cast<uint64_t>(loginHandle), vendor);
     };
+    m_playbackLink = std::make_unique<CMainWindowPlaybackLink>(*this);
+    m_playbackLink->Install();
+    m_tourLink = std::make_unique<CMainWindowTourLink>();
+    m_tourLink->Install(this);
 }
 
 void FatherTabWidget::Shutdown()
 {
     CGlobalContext* context = CGlobalContext::GetInstance();
+    CPlaybackHandle::GetInstance()->StopAllWndPlay();
+    CMainWindowTourLink::Uninstall(context->TourRunning != 0);
     if (CLogicMdl* router = context->GetLogicMdl())
         router->SetCallback(nullptr, nullptr);
     context->DeleteLogicMdl();
@@ -207,6 +222,7 @@ void FatherTabWidget::Shutdown()
     m_shutDown = true;
     if (CPageHandlers::Get().shutdown)
         CPageHandlers::Get().shutdown();
+    CMainWindowPlaybackLink::Uninstall();
     CMonitorHandle::GetInstance()->SetPageLink(nullptr);
     CMonitorHandle::ReleaseInstance();
     CDecodeChannelManager::ReleaseInstance();
@@ -634,7 +650,7 @@ void FatherTabWidget::RefreshTabBar()
 {
     const Images& i = m_images;
     m_tabLimit = (width() - i.addtab.width() - i.tab_list.width() - i.title.width() - 130 - i.setting.width() -
-                  i.user.width() - i.alarm_warning.width() - i.alarm_voice_on.width()) /
+                  i.user.width() - i.alarm_warning.width() - i.alarm_voice_on.width() - ClockWidth()) /
                  FatherTabBar::kTabWidth;
     m_tabLimit = qMax(1, m_tabLimit);
     m_visibleTabs = qMin(count(), m_tabLimit);
@@ -929,6 +945,22 @@ QRect FatherTabWidget::ElementRect(Element element) const
     }
 }
 
+int FatherTabWidget::ClockWidth() const
+{
+    if (!m_clock)
+        return 0;
+    // Room for "hh:mm:ss" in the font the label paints with, with a little air on both sides.
+    const QFontMetrics metrics(QFont(QString::fromUtf8("微软雅黑")));
+    return metrics.horizontalAdvance(QStringLiteral("00:00:00")) + 12;
+}
+
+QRect FatherTabWidget::ClockRect() const
+{
+    const QRect voice = ElementRect(AlarmVoice);
+    const int height = voice.height() > 0 ? voice.height() : QFontMetrics(QFont()).height();
+    return QRect(voice.x() - ClockWidth(), voice.y(), ClockWidth(), height);
+}
+
 FatherTabWidget::Element FatherTabWidget::ElementAt(const QPoint& pos) const
 {
     const bool maximised = CGlobalContext::GetInstance()->Maximised;
@@ -1112,10 +1144,13 @@ void FatherTabWidget::leaveEvent(QEvent* event)
 
 void FatherTabWidget::resizeEvent(QResizeEvent* event)
 {
-    if (m_clock)
-        m_clock->hide();
     MyTabWidget::resizeEvent(event);
     RefreshTabBar();
+    if (m_clock) {
+        m_clock->setGeometry(ClockRect());
+        m_clock->show();
+        m_clock->raise();
+    }
 }
 
 void FatherTabWidget::closeEvent(QCloseEvent* event)
@@ -1135,13 +1170,13 @@ void FatherTabWidget::on_closeBtn_clicked(bool bExit, bool bShowTip)
         if (box.exec() == 0)
             return;
     }
-    m_exitFlag = bExit;
-    StopAllLocalRecords();
     CGlobalContext* context = CGlobalContext::GetInstance();
-    // Without a backup program running the exit goes on; the backup client tells the program to quit.
+    context->ExitAfterBackupArg = bExit;
+    StopAllLocalRecords();
+    // The exit goes on also when the client has no backup program to tell: the state was stale.
     if (context->BackupState != 0) {
         context->ExitAfterBackup = true;
-        context->BackupState = 0;
+        m_backup->QuitBackup();
     }
     QApplication::closeAllWindows();
     if (bExit)
@@ -1179,6 +1214,7 @@ void FatherTabWidget::slo_Switch_click()
         settings.setIniCodec("utf-8");
         settings.setValue("Login/AutoLogin", "flase");
     }
+    m_backup->QuitBackup();
     RestartWithSameArguments();
 }
 
@@ -1357,4 +1393,46 @@ void FatherTabWidget::StopLocalRecordings()
 {
     // The process ends right after: one pass, no waiting for the answers.
     LocalRecordStopPass();
+}
+
+// ---- the backup program ----
+
+void FatherTabWidget::StartBackUp(bool timeRecord)
+{
+    if (CGlobalContext::GetInstance()->BackupState == 0)
+        m_backup->StartProcess(timeRecord);
+    emit sig_BackStatusChange();
+}
+
+void FatherTabWidget::PauseBackUp()
+{
+    if (CGlobalContext::GetInstance()->BackupState == 2)
+        m_backup->PauseBackup();
+    emit sig_BackStatusChange();
+}
+
+void FatherTabWidget::ContinueBackUp()
+{
+    const int32_t state = CGlobalContext::GetInstance()->BackupState;
+    if (state == 1 || state == 3)
+        m_backup->StartBackup();
+    emit sig_BackStatusChange();
+}
+
+void FatherTabWidget::slot_SendBackUpProgress(int nType)
+{
+    switch (nType) {
+    case 0: case 2: m_backup->StartProcess(true); break;
+    case 1: m_backup->PauseBackup(); break;
+    case 3: m_backup->QuitBackup(); break;
+    case 4: m_backup->RestartBackup(); break;
+    default: break;
+    }
+}
+
+void FatherTabWidget::ShowBackupMessage(const QString& text)
+{
+    CInformation box;
+    box.SetText(text);
+    box.exec();
 }

@@ -19,6 +19,7 @@
 #include "logic/CMonitorPageLink.h"
 #include "logic/LOGININFO.h"
 #include "mainwindow/CTitleImages.h"
+#include "mainwindow/IBackupClientHost.h"
 #include "mainwindow/MyTabWidget.h"
 #include "mainwindow/tab_type.h"
 #include "store/DeviceConfigRecords.h"
@@ -26,6 +27,9 @@
 #include "store/OrgInfo.h"
 
 class CAction;
+class CClient;
+class CMainWindowPlaybackLink;
+class CMainWindowTourLink;
 class CMainWindowLiveHost;
 class CMyLabel;
 class CPlayWndInfo;
@@ -34,7 +38,10 @@ class FatherTabBar;
 class QTreeWidgetItem;
 struct Inner_Envelope_t;
 
-class FatherTabWidget : public MyTabWidget, public CMonitorPageLink, public CHostMainWindow {
+class FatherTabWidget : public MyTabWidget,
+                        public CMonitorPageLink,
+                        public CHostMainWindow,
+                        public IBackupClientHost {
     Q_OBJECT
 public:
     static constexpr int kTearOffWindows = 17;
@@ -100,6 +107,15 @@ public:
     int EditGroupOrg(ORG_INFO org);
     int DelGroupOrg(ORG_INFO org);
     void UpdateAlarmNum() { update(); }
+
+    // The backup program, by the backup state of the global context; each ends with sig_BackStatusChange.
+    void StartBackUp(bool timeRecord);
+    void PauseBackUp();
+    void ContinueBackUp();
+    CClient& BackupClient() { return *m_backup; }
+    void BackupStatusChanged() override { EmitBackStatusChange(); }
+    void CloseAfterBackup(bool exitLoop) override { on_closeBtn_clicked(exitLoop, false); }
+    void ShowBackupMessage(const QString& text) override;
 
     // The daily device-clock synchronisation: due at `now` by System/isCheck, CheckDate, CheckTime.
     static bool TimeSyncDue(const QDateTime& now);
@@ -222,6 +238,8 @@ public slots:
     void sloself_tabDrag(int index, QPoint pos);
     void slo_tabDrag(int index, QPoint pos);
     void slo_tabcount0();
+    // The record plan page's backup commands 0-4.
+    void slot_SendBackUpProgress(int nType);
 
 private slots:
     void RemoveSubTabSlot(int index);
@@ -254,6 +272,9 @@ private:
     void DispatchNotify(const Inner_Msg_t& msg);
     void ShowTipText(const char* key, int kind);
     QRect ElementRect(Element element) const;
+    // The clock label's place: left of the alarm-sound switch, as high as the right-hand group.
+    QRect ClockRect() const;
+    int ClockWidth() const;
     Element ElementAt(const QPoint& pos) const;
     void OpenUserMenu();
     void OpenTabListMenu();
@@ -285,8 +306,11 @@ private:
     CMyThread m_exitThread;
     std::atomic<bool> m_exitStop{false};
     std::atomic<bool> m_shutDown{false};
-    bool m_exitFlag = false;
     Images m_images;
     int m_timeSyncTimer = 0;
     std::unique_ptr<CMainWindowLiveHost> m_liveHost;
+    std::unique_ptr<CMainWindowPlaybackLink> m_playbackLink;
+    std::unique_ptr<CMainWindowTourLink> m_tourLink;
+    // Destroyed after Shutdown, with the other members; its program gets its time to end.
+    std::unique_ptr<CClient> m_backup;
 };

@@ -6,11 +6,17 @@
 #include <mutex>
 #include <thread>
 
+#include <QFile>
 #include <QSignalSpy>
 
+#include "XMLChannel.h"
+#include "XMLPlan.h"
+#include "XMLTask.h"
+#include "XMLWindow.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
+#include "pages/liveview/CLiveViewHost.h"
 
 class LogicLoopTest : public MainWindowTree {
 protected:
@@ -21,8 +27,9 @@ protected:
     }
     void TearDown() override
     {
-        CPageHandlers::Get() = CPageHandlers();
+        // The pump stops with the window, before the handlers it reads are reset.
         window.reset();
+        CPageHandlers::Get() = CPageHandlers();
         MainWindowTree::TearDown();
     }
     std::unique_ptr<FatherTabWidget> window;
@@ -310,4 +317,45 @@ TEST_F(LogicLoopTest, NothingReachesAHandleThatShutDownDeleted)
     Inner_Msg_t rest{};
     while (Program().TakeMsg(rest) == 0) {
     }
+}
+
+TEST_F(LogicLoopTest, APlaybackAnswerFromThePumpReachesThePlaybackHandle)
+{
+    ASSERT_TRUE(WaitFor([] { return CGuiCenter::GetInstance()->GetPlayBackWidget() != nullptr; }));
+    // A refused download: the handle deletes the file it had begun.
+    const QString path = tree.Path("Organization") + "/download.h264";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    Inner_Msg_t request{};
+    request.msgId = 403;
+    request.param1 = 77;   // play id
+    request.param2 = 2;    // download by file
+    qstrncpy(request.text1, path.toUtf8().constData(), sizeof request.text1);
+    Program().SaveRequest(request);
+    Inner_Msg_t response{};
+    response.msgId = 403;
+    response.msgKind = MsgKind_Response;
+    response.seq = request.seq;
+    response.result = -1;
+    Program().PostMsg(response);
+    EXPECT_TRUE(WaitFor([&] { return !QFile::exists(path); }));
+}
+
+TEST_F(LogicLoopTest, TheLiveViewTourButtonRunsThePlanThroughTheLiveViewHandle)
+{
+    QSignalSpy showWnd(window.get(), SIGNAL(sig_ChangeShowWnd(int)));
+    XMLPlan plan(1, "plan");
+    auto* task = new XMLTask(1, "task", 4, 1000);
+    for (unsigned w = 0; w < 4; ++w) {
+        auto* steps = new XMLWindow(w);
+        steps->AddChannel(int(w) + 1, 0, 2, 100, 0);
+        task->SetWindow(steps);
+    }
+    plan.AddTask(task);
+    CLiveViewHost::Get()->StartTour(&plan);
+    // The runner's first step lays out the task's four windows on live page 0.
+    ASSERT_TRUE(WaitFor([&] { return !showWnd.isEmpty(); }));
+    EXPECT_EQ(showWnd.first().first().toInt(), 4);
+    CLiveViewHost::Get()->StopTour();
 }

@@ -1,5 +1,5 @@
 // Screen shots of the main window under Xvfb (see /work/shared/tools/xshot); not a test.
-//   mainwindow_shots STYLE launcher|tabs|tearoff
+//   mainwindow_shots STYLE launcher|tabs|tearoff|backup   (backup: the message of a missing backup program)
 //   mainwindow_shots prepare ORGANISATION-FOLDER [DEVSIM-DEVICE-FILE]   (an administrator "admin", password
 //   "abcd1234"; the file's devices added with their own address and port)
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "CFirstRunSetup.h"
 #include "XMLRoleInfo.h"
@@ -87,7 +88,7 @@ int main(int argc, char** argv)
     if ((argc == 3 || argc == 4) && QString(argv[1]) == "prepare")
         return Prepare(QString::fromLocal8Bit(argv[2]), argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString());
     if (argc < 3) {
-        std::fprintf(stderr, "usage: mainwindow_shots STYLE launcher|tabs|tearoff\n");
+        std::fprintf(stderr, "usage: mainwindow_shots STYLE launcher|tabs|tearoff|backup\n");
         return 2;
     }
     QTemporaryDir tree;
@@ -125,6 +126,8 @@ int main(int argc, char** argv)
         window.TearOff(0)->AddNewTab();
         window.TearOff(0)->setCurrentIndex(0);
     }
+    if (what == "backup")
+        QTimer::singleShot(500, &window, [&window] { window.StartBackUp(true); });
     QCursor::setPos(0, 1000);
     return app.exec();
 }

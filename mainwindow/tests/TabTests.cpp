@@ -5,7 +5,9 @@
 #include <thread>
 
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTabBar>
 
 #include "app/CPlayWndInfo.h"
@@ -16,6 +18,7 @@
 #include "mainwindow/ChildTabWidget.h"
 #include "mainwindow/FatherTabBar.h"
 #include "mainwindow/FatherTabWidget.h"
+#include "widgets/CMyLabel.h"
 
 class TabTest : public MainWindowTree {
 protected:
@@ -136,6 +139,31 @@ TEST_F(TabTest, TheTabLimitFollowsTheWidthAndHiddenTabsStayReachable)
     EXPECT_FALSE(window->Bar()->isTabVisible(window->count() - 1));
     window->resize(3000, 600);
     EXPECT_GT(window->TabLimit(), limit);
+}
+
+TEST_F(TabTest, TheClockShowsTheTimeAndStaysClearOfTheTabsAtEveryWidth)
+{
+    window->AddNewTab();
+    for (int kind : {5, 7, 8, 9, 11, 12, 13, 14, 15})
+        window->slot_TabOpen(static_cast<tab_type>(kind), 1);
+    window->show();
+    auto* clock = window->findChild<CMyLabel*>("labTime");
+    ASSERT_NE(clock, nullptr);
+    window->TimerUpdate();
+    const QRegularExpression time("^\\d\\d:\\d\\d:\\d\\d$");
+    EXPECT_TRUE(time.match(clock->GetText()).hasMatch()) << clock->GetText().toStdString();
+    auto width = [](const char* name) { return QImage(Program().ResourcePath + "/TabImages/" + name).width(); };
+    // Right of the shown tabs lie the title picture, the tab-list and the add-tab buttons.
+    const int buttons = width("title.png") + width("tab_list.png") + width("addtab.png");
+    for (int w = 600; w <= 2000; w += 100) {
+        SCOPED_TRACE(testing::Message() << "width " << w);
+        window->resize(w, 600);
+        QCoreApplication::processEvents();   // the tab bar takes its new width from the layout
+        EXPECT_TRUE(clock->isVisible());
+        EXPECT_GE(clock->x(), window->Bar()->width() + buttons);
+        EXPECT_LT(clock->geometry().right(), w - 130) << "left of the right-hand group";
+        EXPECT_GE(clock->width(), clock->fontMetrics().horizontalAdvance("00:00:00"));
+    }
 }
 
 TEST_F(TabTest, ADraggedOutTabOpensATearOffWindowAtTheReleasePoint)

@@ -1,0 +1,73 @@
+#include "mainwindow/CMainWindowPlaybackLink.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include "logic/CPlaybackHandle.h"
+#include "logic/LogicMsgIds.h"
+#include "mainwindow/CPageHandlers.h"
+#include "mainwindow/FatherTabWidget.h"
+
+namespace {
+
+// Window kind of the playback grid in the main window's relays.
+constexpr int kPlaybackWndKind = 2;
+
+// The handle's window records belong to the GUI thread; the pump hands over copies.
+template <typename Call>
+void OnHandleThread(Call call)
+{
+    QPointer<CPlaybackHandle> handle(CPlaybackHandle::GetInstance());
+    QMetaObject::invokeMethod(
+        handle.data(), [handle, call] {
+            if (handle)
+                call(*handle);
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace
+
+void CMainWindowPlaybackLink::Install()
+{
+    CPlaybackHandle::SetPageLink(this);
+    CPlaybackHandle::GetInstance();
+    CPageHandlers& handlers = CPageHandlers::Get();
+    handlers.playbackAck = [](const Inner_Msg_t& request, const Inner_Msg_t& response) {
+        if (request.msgId != MSG_OPEN_PLAYBACK && request.msgId != MSG_STOP_PLAYBACK)
+            return;
+        OnHandleThread([request, response](CPlaybackHandle& handle) { handle.OnLogicMsgAck(request, response); });
+    };
+    handlers.playbackNotify = [](const Inner_Msg_t& msg) {
+        OnHandleThread([msg](CPlaybackHandle& handle) { handle.OnLogicMsgNotify(msg); });
+    };
+}
+
+void CMainWindowPlaybackLink::Uninstall()
+{
+    CPageHandlers& handlers = CPageHandlers::Get();
+    handlers.playbackAck = nullptr;
+    handlers.playbackNotify = nullptr;
+    CPlaybackHandle::SetPageLink(nullptr);
+    CPlaybackHandle::ReleaseInstance();
+}
+
+void CMainWindowPlaybackLink::SendLogicMsg(Inner_Msg_t* msg)
+{
+    m_window.SendLogicMsg(*msg);
+}
+
+void CMainWindowPlaybackLink::EnableRefreshWnd(int wnd, bool enable)
+{
+    m_window.EmitEnableRefreshWnd(wnd, enable, kPlaybackWndKind);
+}
+
+void CMainWindowPlaybackLink::SetToolBtnEnable(bool buttons, bool audio)
+{
+    m_window.EmitSetToolBtnEnable(buttons, audio);
+}
+
+void CMainWindowPlaybackLink::ShowTipMessage(const QString& text)
+{
+    m_window.EmitShowTipMessage(text, true, 0);
+}
