@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include "LivePage.h"
+#include "OrgStore.h"
 #include "app/CCipherKey.h"
 #include "app/CGlobalContext.h"
 #include "app/CPlayWndInfo.h"
@@ -75,11 +76,7 @@ protected:
         tree.MakeFolder("Organization");
         tree.MakeFolder("Record");
         tree.MakeFolder("Picture");
-        CCipherKey::Instance().SetKeyFile(tree.Path("Organization/Cipher.ini").toStdString());
-        StoreEnvironment::SetOrgFolder(tree.Path("Organization"));
-        XMLDeviceInfo::CreateDefaultFile();
-        COrgDataStore::ReleaseInstance();
-        COrgDataStore::GetInstance()->LoadAll();
+        OpenOrgStore(tree.Path("Organization"));
         context = std::make_unique<CGlobalContext>(tree.Path("bin"));
         context->HandleRecordPath = tree.Path("Record");
         context->PicturePath = tree.Path("Picture");
@@ -105,8 +102,7 @@ protected:
         decoders.reset();
         sdk.reset();
         context.reset();
-        COrgDataStore::ReleaseInstance();
-        StoreEnvironment::SetOrgFolder(QString());
+        CloseOrgStore();
     }
 
     // A device of the simulator; with `port` an address where nothing answers.
