@@ -80,10 +80,10 @@ public:
     uint32_t DeviceId() const { return m_deviceId; }
     uint32_t Channel() const { return m_channel; }
     int64_t StreamHandle() const { return m_streamHandle.load(); }
-    uint32_t StreamType() const { return m_streamType; }
+    uint32_t StreamType() const { return m_streamType.load(); }
     void SetStreamType(uint32_t type) { m_streamType = type; }
     int32_t DecodeIndex() const { return m_decodeIndex; }
-    bool Recording() const { return m_recording; }
+    bool Recording() const { return m_recording.load(); }
     uint32_t RecordStartTime() const { return m_recordStart; }
     uint32_t RecordStopTime() const { return m_recordStop; }
     const QString& RecordFileName() const { return m_recordFile; }
@@ -114,9 +114,10 @@ private:
     uint32_t m_deviceId;
     uint32_t m_channel;
     std::atomic<int64_t> m_streamHandle{0};
-    uint32_t m_streamType = 0;
+    // Atomic where other threads (the tests' too) look at the session while the module works on it.
+    std::atomic<uint32_t> m_streamType{0};
     std::atomic<int32_t> m_decodeIndex{-1};
-    bool m_recording = false;
+    std::atomic<bool> m_recording{false};
     uint32_t m_recordStart = 0;
     uint32_t m_recordStop = 0;
     QString m_recordFile;

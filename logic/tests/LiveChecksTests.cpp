@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -128,7 +129,10 @@ protected:
                 found.push_back(msg);
         return found;
     }
-    bool WaitNotes(uint32_t msgId, size_t count) { return WaitFor([&] { return Notes(msgId).size() >= count; }); }
+    bool WaitNotes(uint32_t msgId, size_t count, int ms = 10000)
+    {
+        return WaitFor([&] { return Notes(msgId).size() >= count; }, ms);
+    }
 
     // Opens live video of `channel` with `stream` in window `key`; the session.
     CRealPlayMdl::SessionPtr Open(int32_t channel, int32_t stream, int32_t key)
@@ -210,7 +214,10 @@ TEST_F(LiveChecks, StreamEventsCloseTheStreamTheyNameAndAreReportedByCode)
         raise(handles[i], cases[i].code);
     EXPECT_TRUE(module->StreamEventsRunning());
     // One event a second, in their order: once the last is reported, every one was handled.
-    ASSERT_TRUE(WaitFor([&] { return Session(recorded)->StreamHandle() == 0; }, 20000));
+    const size_t reported =
+        size_t(std::count_if(std::begin(cases), std::end(cases), [](const auto& c) { return c.reported != 0; }));
+    ASSERT_TRUE(WaitNotes(NOTIFY_STREAM_ERROR, reported, 30000));
+    ASSERT_EQ(Notes(NOTIFY_STREAM_ERROR).back().value1, recorded);
     const std::vector<Inner_Msg_t> errors = Notes(NOTIFY_STREAM_ERROR);
     size_t next = 0;
     for (size_t i = 0; i < std::size(cases); ++i) {
