@@ -547,6 +547,13 @@ TEST_F(LiveRoad, InstantPlaybackShowsTheLastMinutesInTheLiveWindowAndReturnsToLi
     const uint32_t start = session->InstantStart();
     const uint32_t end = session->InstantEnd();
     EXPECT_EQ(end - start, 3600u);
+    // The live port is closed by now: only the playback can paint the cleared window red again.
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XClearWindow(display, ::Window(windowA->id()));
+    XSync(display, False);
+    XCloseDisplay(display);
+    EXPECT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
 
     // The decoded frames carry the recording's times: positions within the range, once a second.
     auto inRange = [&](const Inner_Msg_t& m) {
