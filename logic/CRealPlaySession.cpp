@@ -157,6 +157,12 @@ void CRealPlaySession::Reset()
 
 int32_t CRealPlaySession::SwitchStream(int, int)
 {
+    // During an instant playback there is no live stream to switch: live comes back with the other one.
+    if (m_instant) {
+        m_savedStreamType = m_savedStreamType == 1 ? 2 : 1;
+        m_streamType = m_savedStreamType;
+        return 0;
+    }
     CNetSdkWrapper* net = NetSdk();
     if (!net)
         return 0;

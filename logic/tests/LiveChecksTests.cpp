@@ -334,10 +334,18 @@ TEST_F(LiveChecks, OnlyTheEndOfTheRunningPlaybackReturnsToLive)
     StartReplay(0, 2, 1);
     ASSERT_TRUE(WaitNotes(NOTIFY_INSTANT_PLAYBACK_OPENED, 2));
     const int64_t unconfirmed = session->StreamHandle();
+    // A stream switch meanwhile leaves the playback alone; live comes back on the sub stream.
+    const size_t answered = page.Received(MsgKind_Response).size();
+    Send(MSG_SWITCH_STREAM, MsgKind_Request, Window(0, 2));
+    ASSERT_TRUE(WaitFor([&] { return page.Received(MsgKind_Response).size() > answered; }));
+    EXPECT_EQ(page.Received(MsgKind_Response).back().result, 0);
+    EXPECT_EQ(session->StreamHandle(), unconfirmed);
+    EXPECT_FALSE(HasLine("StopRealPlay " + std::to_string(unconfirmed)));
     Control<SetDouble>("LiveDouble_Set")(false, false);
     Notify(MSG_INSTANT_PLAYBACK_STOP, Window(0, 2));
     ASSERT_TRUE(WaitFor([&] { return !session->InstantPlayback() && session->StreamHandle() != 0; }));
     EXPECT_TRUE(HasLine("StopPlayback " + std::to_string(unconfirmed)));
+    EXPECT_EQ(net->Lines().back().rfind("StartRealPlay 0 stream 2 -> ", 0), 0u);
     EXPECT_TRUE(COrgDataStore::GetInstance()->GetReplayState(Key(0)));
     EXPECT_EQ(Notes(NOTIFY_INSTANT_PLAYBACK_CLOSED).size(), 1u);
 
