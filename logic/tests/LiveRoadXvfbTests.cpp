@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <ctime>
-#include <memory>
 #include <set>
+
+#include <cstdlib>
+#include <memory>
 
 #include <cstring>
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "logic/CProcessBase.h"
+#include "logic/LogicMsgIds.h"
 
 class PageSide : public CProcessBase {
 public:
