@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <ctime>
-#include <set>
-
 #include <cstdlib>
 #include <memory>
 
@@ -16,6 +12,10 @@
 #include <QDir>
 #include <QRegExp>
 #include <QFileInfo>
+
+#include <atomic>
+#include <ctime>
+#include <set>
 
 #include "LivePage.h"
 #include "OrgStore.h"
