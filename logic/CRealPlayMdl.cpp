@@ -9,18 +9,40 @@
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "app/toolFuction.h"
+#include "logic/CCallbackTargets.h"
+#include "logic/CDeviceRef.h"
+#include "logic/CNetSdkWrapper.h"
 #include "logic/CRealPlaySession.h"
 #include "logic/CSafeFileName.h"
+#include "logic/CSdkManager.h"
 #include "logic/LogicMsgIds.h"
 #include "logic/LogicMsgText.h"
 #include "store/COrgDataStore.h"
 #include "store/LiveStreamEntry.h"
+#include "store/RecordQueryCond.h"
 
 namespace {
 
+using Targets = CCallbackTargets<CRealPlayMdl>;
+
 constexpr int kReasonStopped = 0;
+constexpr int kReasonFileSplit = 1;
+constexpr int kReasonDiskFull = 2;
 constexpr int kReasonLoggedOut = 3;
 constexpr int kEventRealCapture = 24;
+constexpr uint32_t kMinimumFreeMiB = 1;
+constexpr int32_t kDefaultPackMinutes = 30;
+constexpr uint32_t kCurrentRecordFormat = 0xFFFFFFFFu;
+
+// Work handed to the module's own thread; never seen outside its inbox.
+enum InternalMsg : uint32_t {
+    kSearchAnswer = 0x10001,   // addr1 the search's token, param2 the count
+    kInstantEnd,               // devId, param1 channel
+    kStreamCheck,
+    kDiskFull,
+    kFileSplit,
+    kStreamEvent,              // addr1 stream handle, param1 event code
+};
 
 int32_t KindBit(int32_t kind)
 {
@@ -60,14 +82,37 @@ QString CaptureTag(int eventCode)
 }  // namespace
 
 CRealPlayMdl::CRealPlayMdl(CProcessBase* owner, const CLiveServices& services)
-    : CWorkerMdl(owner), m_services(services)
+    : CWorkerMdl(owner), m_services(services), m_token(Targets::Add(this)),
+      m_diskCheck(kCheckMs, [this] { return DiskCheckTurn(); }),
+      m_streamCheck(kCheckMs, [this] { return StreamCheckTurn(); }),
+      m_streamEvents(kStreamEventMs, [this] { return StreamEventTurn(); })
 {
+    CSdkManager* sdk = m_services.Sdk();
+    for (CNetSdkWrapper* net = sdk->FirstNetSdk(); net; net = sdk->NextNetSdk())
+        net->SetMessageCallback(kStreamMessageKind, reinterpret_cast<void*>(&StreamMessageCallback), m_token);
+    m_streamCheck.Start();
 }
 
 CRealPlayMdl::~CRealPlayMdl()
 {
+    // No library callback reaches the module from here on.
+    Targets::RemoveAll(this);
+    m_diskCheck.Stop();
+    m_streamEvents.Stop();
+    m_streamCheck.Stop();
     Stop(kWaitForever);
     ClearSessions();
+}
+
+void CRealPlayMdl::SetCheckServices(FreeSpaceQuery freeSpace, Clock clock)
+{
+    m_freeSpace = std::move(freeSpace);
+    m_clock = std::move(clock);
+}
+
+uint32_t CRealPlayMdl::Now() const
+{
+    return m_clock ? m_clock() : uint32_t(std::time(nullptr));
 }
 
 std::string CRealPlayMdl::SessionKey(uint32_t deviceId, uint32_t channel)
@@ -162,7 +207,20 @@ int CRealPlayMdl::OnNotify(const Inner_Envelope_t& envelope)
     case MSG_CLOSE_LOGGED_OUT_VIDEOS:
         HandleDevLogout(msg);
         break;
+    case MSG_INSTANT_PLAYBACK_START:
+        HandleQueryReplay(envelope);
+        break;
+    case MSG_INSTANT_PLAYBACK_STOP:
+        HandleStopReplay(msg);
+        break;
+    case MSG_INSTANT_PLAYBACK_PAUSE:
+        HandlePauseReplay(msg);
+        break;
+    case MSG_INSTANT_PLAYBACK_SEEK:
+        HandleSeekReplay(msg);
+        break;
     default:
+        HandleInternal(msg);
         break;
     }
     return 0;
@@ -276,6 +334,8 @@ int CRealPlayMdl::HandleCloseVideo(const Inner_Envelope_t& request)
         session->StopRecord();
         PostRecordDone(*session, kReasonStopped);
     }
+    if (session->InstantPlayback())
+        StopReplay(*session);
     session->CloseVideo(msg.addr1, msg.addr2, 0);
     if (session->StreamHandle() != 0) {
         const int32_t kind = msg.param4 == 0 ? 1 : msg.param4;
@@ -312,6 +372,7 @@ bool CRealPlayMdl::CloseDeviceSessions(uint32_t deviceId, int reason)
             session->StopRecord();
             PostRecordDone(*session, reason);
         }
+        ForgetReplay(*session);
         session->CloseVideo(0, 0, 0);
         ResetEntry(SessionKey(session->DeviceId(), session->Channel()));
     }
@@ -384,6 +445,7 @@ int CRealPlayMdl::HandleStartRecord(const Inner_Envelope_t& request)
     COrgDataStore::GetInstance()->SetLocalRecordState(key, started);
     if (!started)
         return -1;
+    m_diskCheck.Start();
     Respond(request);
     return 0;
 }
@@ -510,4 +572,316 @@ void CRealPlayMdl::HandleGetVolume(const Inner_Msg_t& msg)
     volume.param1 = msg.param1;
     volume.param2 = int32_t(level);
     PostToPage(volume, ModuleId_RealPlay);
+}
+
+// ---- instant playback -------------------------------------------------------------------------
+
+void CRealPlayMdl::PostChannelNote(uint32_t msgId, uint32_t deviceId, uint32_t channel, int32_t param2)
+{
+    Inner_Msg_t msg{};
+    msg.msgId = msgId;
+    msg.devId = deviceId;
+    msg.param1 = int32_t(channel);
+    msg.param2 = param2;
+    PostToPage(msg, ModuleId_RealPlay);
+}
+
+void CRealPlayMdl::PostInternal(uint32_t msgId, Inner_Msg_t& msg)
+{
+    Inner_Envelope_t envelope{};
+    msg.msgId = msgId;
+    msg.msgKind = MsgKind_Notify;
+    envelope.msg = msg;
+    envelope.senderId = ModuleId_RealPlay;
+    envelope.receiverId = ModuleId_RealPlay;
+    PostMsg(envelope);
+}
+
+void CRealPlayMdl::HandleQueryReplay(const Inner_Envelope_t& envelope)
+{
+    const Inner_Msg_t& msg = envelope.msg;
+    CDeviceRef device(msg.devId);
+    if (!device)
+        return;
+    CNetSdkWrapper* net = m_services.Sdk()->GetNetSdk(device->DevFac);
+    if (!net)
+        return;
+    const uint32_t now = Now();
+    RECORD_QUERY_COND condition{};
+    condition.LoginHandle = uint64_t(device->LoginHandle);
+    condition.channelNo = msg.param1;
+    condition.startTime = now - uint32_t(m_services.Context()->ReplayTime) * 60u;
+    condition.endTime = now;
+    condition.recordType = msg.param4;
+    condition.maxRows = kReplayRows;
+    // The search keeps its own copy of the request: a later 178 cannot change what this answer opens.
+    const uint64_t token = Targets::Add(this);
+    m_replaySearches[token] = envelope;
+    if (net->QueryRecrodFile(&condition, &CRealPlayMdl::RecordSearchCallback, token) != 0) {
+        // Refused (a search still runs in that library): no answer will come.
+        Targets::Remove(token);
+        m_replaySearches.erase(token);
+    }
+}
+
+int CRealPlayMdl::RecordSearchCallback(void*, int32_t count, uint64_t user)
+{
+    Targets::With(user, true, [&](CRealPlayMdl& module) {
+        Inner_Msg_t answer{};
+        answer.addr1 = user;
+        answer.param2 = count;
+        module.PostInternal(kSearchAnswer, answer);
+    });
+    return 1;
+}
+
+void CRealPlayMdl::TimePlayBack(const Inner_Envelope_t& request, int32_t count)
+{
+    const Inner_Msg_t& msg = request.msg;
+    const uint32_t channel = uint32_t(msg.param1);
+    CDeviceRef device(msg.devId);
+    if (count < 1) {
+        PostChannelNote(NOTIFY_INSTANT_PLAYBACK_NO_RECORD, msg.devId, channel, msg.value2);
+        return;
+    }
+    if (!device)
+        return;
+    const std::string key = SessionKey(msg.devId, channel);
+    SessionPtr session = FindSession(key);
+    if (!session) {
+        session = std::make_shared<CRealPlaySession>(msg.devId, channel, m_services);
+        AddSession(key, session);
+    }
+    if (session->StartInstantPlayback(msg.addr1, msg.addr2, this) == 0)
+        return;
+    toolFuction::DebugLog("---CRealPlayMdl::TimePlayBack VAD_Notify_OpenRePlayResult---\n");
+    COrgDataStore::GetInstance()->SetReplayState(key, true, msg.value2);
+    PostChannelNote(NOTIFY_INSTANT_PLAYBACK_OPENED, msg.devId, channel, msg.value2);
+}
+
+void CRealPlayMdl::StopReplay(CRealPlaySession& session)
+{
+    if (!session.StopInstantPlayback())
+        return;
+    COrgDataStore::GetInstance()->SetReplayState(SessionKey(session.DeviceId(), session.Channel()), false, 0);
+    PostChannelNote(NOTIFY_INSTANT_PLAYBACK_CLOSED, session.DeviceId(), session.Channel(), 0);
+}
+
+void CRealPlayMdl::ForgetReplay(CRealPlaySession& session)
+{
+    if (!session.InstantPlayback())
+        return;
+    COrgDataStore::GetInstance()->SetReplayState(SessionKey(session.DeviceId(), session.Channel()), false, 0);
+    PostChannelNote(NOTIFY_INSTANT_PLAYBACK_CLOSED, session.DeviceId(), session.Channel(), 0);
+}
+
+void CRealPlayMdl::HandleStopReplay(const Inner_Msg_t& msg)
+{
+    CDeviceRef device(msg.devId);
+    SessionPtr session = FindSession(SessionKey(msg.devId, uint32_t(msg.param1)));
+    if (device && session)
+        StopReplay(*session);
+}
+
+void CRealPlayMdl::HandlePauseReplay(const Inner_Msg_t& msg)
+{
+    CDeviceRef device(msg.devId);
+    SessionPtr session = FindSession(SessionKey(msg.devId, uint32_t(msg.param1)));
+    if (device && session)
+        session->PauseInstantPlayback(msg.param2 != 0);
+}
+
+void CRealPlayMdl::HandleSeekReplay(const Inner_Msg_t& msg)
+{
+    CDeviceRef device(msg.devId);
+    SessionPtr session = FindSession(SessionKey(msg.devId, uint32_t(msg.param1)));
+    if (device && session)
+        session->SeekInstantPlayback(uint32_t(msg.param2));
+}
+
+void CRealPlayMdl::OnInstantProgress(uint32_t deviceId, uint32_t channel, int32_t position, uint32_t playTime)
+{
+    Inner_Msg_t msg{};
+    msg.devId = deviceId;
+    msg.param1 = int32_t(channel);
+    if (position == -1) {
+        // The stop waits for the library's threads, one of which may be calling here.
+        PostInternal(kInstantEnd, msg);
+        return;
+    }
+    msg.msgId = NOTIFY_INSTANT_PLAYBACK_POSITION;
+    msg.param2 = position;
+    msg.value1 = int32_t(playTime);
+    PostToPage(msg, ModuleId_RealPlay);
+}
+
+void CRealPlayMdl::HandleInternal(const Inner_Msg_t& msg)
+{
+    switch (msg.msgId) {
+    case kSearchAnswer:
+        if (auto it = m_replaySearches.find(msg.addr1); it != m_replaySearches.end()) {
+            const Inner_Envelope_t request = it->second;
+            m_replaySearches.erase(it);
+            TimePlayBack(request, msg.param2);
+        }
+        break;
+    case kInstantEnd:
+        if (SessionPtr session = FindSession(SessionKey(msg.devId, uint32_t(msg.param1))))
+            StopReplay(*session);
+        break;
+    case kStreamCheck:
+        m_streamCheckQueued = false;
+        CheckStreams();
+        break;
+    case kDiskFull:
+        StopAllRecordings(kReasonDiskFull);
+        break;
+    case kFileSplit:
+        m_splitQueued = false;
+        SplitRecordings();
+        break;
+    case kStreamEvent:
+        HandleStreamEvent(int64_t(msg.addr1), uint32_t(msg.param1));
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- background checks ------------------------------------------------------------------------
+
+bool CRealPlayMdl::StreamCheckTurn()
+{
+    Inner_Msg_t msg{};
+    if (!m_streamCheckQueued.exchange(true))
+        PostInternal(kStreamCheck, msg);
+    return true;
+}
+
+void CRealPlayMdl::CheckStreams()
+{
+    std::lock_guard<std::mutex> guard(m_sessionLock);
+    for (const auto& [key, session] : m_sessions) {
+        const int32_t change = session->CheckStream();
+        if (change != 1 && change != 2)
+            continue;
+        Inner_Msg_t msg{};
+        msg.msgId = change == 1 ? NOTIFY_STREAM_NO_DATA : NOTIFY_STREAM_DATA_AGAIN;
+        msg.devId = session->DeviceId();
+        msg.value1 = int32_t(session->Channel());
+        PostToPage(msg, ModuleId_RealPlay);
+    }
+}
+
+bool CRealPlayMdl::DiskCheckTurn()
+{
+    CGlobalContext* context = m_services.Context();
+    const QString folder = context->HandleRecordPath;
+    uint32_t freeMiB = 0;
+    const bool known = m_freeSpace ? m_freeSpace(&freeMiB, folder)
+                                   : toolFuction::GetDiskSpace(&freeMiB, folder.toUtf8().constData(), 1);
+    const bool low = !known || freeMiB <= kMinimumFreeMiB;
+    Inner_Msg_t msg{};
+    if (low && !context->isTimeCover) {
+        PostInternal(kDiskFull, msg);
+        return false;
+    }
+    if (low) {
+        msg.msgId = NOTIFY_DISK_LOW;
+        PostToPage(msg, ModuleId_RealPlay);
+    }
+    if (!m_splitQueued.exchange(true))
+        PostInternal(kFileSplit, msg);
+    return true;
+}
+
+void CRealPlayMdl::StopAllRecordings(int reason)
+{
+    std::lock_guard<std::mutex> guard(m_sessionLock);
+    for (const auto& [key, session] : m_sessions) {
+        if (!session->Recording())
+            continue;
+        session->StopRecord();
+        PostRecordDone(*session, reason);
+    }
+}
+
+void CRealPlayMdl::SplitRecordings()
+{
+    const int32_t setting = m_services.Context()->HandlePackInterval;
+    const uint32_t interval = uint32_t(setting > 0 ? setting : kDefaultPackMinutes) * 60u;
+    const uint32_t now = Now();
+    std::lock_guard<std::mutex> guard(m_sessionLock);
+    for (const auto& [key, session] : m_sessions) {
+        if (!session->Recording() || now - session->RecordStartTime() < interval)
+            continue;
+        session->StopRecord();
+        const uint32_t start = session->RecordStartTime();
+        const uint32_t stop = session->RecordStopTime();
+        const QString file = session->RecordFileName();
+        const QString folder = session->RecordFolder();
+        // A new file that cannot start ends the recording: the page must not wait for a next file.
+        const bool goesOn = session->StartRecord(kCurrentRecordFormat);
+        if (!goesOn)
+            COrgDataStore::GetInstance()->SetLocalRecordState(key, false);
+        PostRecordDone(session->DeviceId(), session->Channel(), goesOn ? kReasonFileSplit : kReasonStopped, start,
+                       stop, file, folder);
+    }
+}
+
+int CRealPlayMdl::StreamMessageCallback(int64_t streamHandle, uint32_t eventCode, uint64_t user)
+{
+    Targets::With(user, false, [&](CRealPlayMdl& module) { module.QueueStreamEvent(streamHandle, eventCode); });
+    return 1;
+}
+
+void CRealPlayMdl::QueueStreamEvent(int64_t streamHandle, uint32_t eventCode)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_streamEventLock);
+        m_streamEventQueue.emplace_back(streamHandle, eventCode);
+    }
+    m_streamEvents.Start();
+}
+
+bool CRealPlayMdl::StreamEventTurn()
+{
+    Inner_Msg_t msg{};
+    {
+        std::lock_guard<std::mutex> guard(m_streamEventLock);
+        if (m_streamEventQueue.empty())
+            return true;
+        msg.addr1 = uint64_t(m_streamEventQueue.front().first);
+        msg.param1 = int32_t(m_streamEventQueue.front().second);
+        m_streamEventQueue.pop_front();
+    }
+    PostInternal(kStreamEvent, msg);
+    return true;
+}
+
+void CRealPlayMdl::HandleStreamEvent(int64_t streamHandle, uint32_t eventCode)
+{
+    // 7 and codes from 9 on say nothing about the stream.
+    if (streamHandle == 0 || eventCode == 7 || eventCode > 8)
+        return;
+    SessionPtr session = FindSessionByHandle(streamHandle);
+    if (!session)
+        return;
+    int32_t code = 0;
+    toolFuction::MapStreamEventCode(int(eventCode), code);
+    // The recording ends with the stream: its file is reported so that it is indexed.
+    if (session->Recording()) {
+        session->StopRecord();
+        PostRecordDone(*session, kReasonStopped);
+    }
+    ForgetReplay(*session);
+    session->CloseVideo(0, 0, 0);
+    ResetEntry(SessionKey(session->DeviceId(), session->Channel()));
+    Inner_Msg_t msg{};
+    msg.msgId = NOTIFY_STREAM_ERROR;
+    msg.devId = session->DeviceId();
+    msg.value1 = int32_t(session->Channel());
+    msg.param1 = 1;
+    msg.param2 = code;
+    PostToPage(msg, ModuleId_RealPlay);
 }

@@ -11,30 +11,35 @@
 #include "logic/CDecodeChannelManager.h"
 #include "logic/CDeviceRef.h"
 #include "logic/CNetSdkWrapper.h"
+#include "logic/IInstantPlaybackListener.h"
 #include "logic/CSafeFileName.h"
 #include "logic/CSdkManager.h"
 #include "store/COrgDataStore.h"
 
 namespace {
 
+constexpr uint32_t kPlaybackEnd = 0xFFFFFFFFu;
+constexpr int kFrameTimeKind = 1;
+
 uint32_t Now()
 {
     return uint32_t(std::time(nullptr));
 }
 
-// The device record for the time of one operation.
-
 }  // namespace
 
 CRealPlaySession::CRealPlaySession(uint32_t deviceId, uint32_t channel, const CLiveServices& services)
-    : m_services(services), m_deviceId(deviceId), m_channel(channel)
+    : m_services(services), m_deviceId(deviceId), m_channel(channel),
+      m_progress(kProgressMs, [this] { return ReportProgress(); })
 {
+    m_progress.Start();
 }
 
 CRealPlaySession::~CRealPlaySession()
 {
     if (m_streamHandle)
         CloseVideo(0, 0, 0);
+    m_progress.Stop();
 }
 
 CNetSdkWrapper* CRealPlaySession::NetSdk() const
@@ -64,6 +69,7 @@ int64_t CRealPlaySession::StartLiveStream(int32_t* error)
 
 int32_t CRealPlaySession::OpenVideo(uint64_t wndId, uint64_t nativeWnd, uint32_t, int32_t openKind)
 {
+    m_instant = 0;
     int32_t result = kOpenFailed;
     int slot = -1;
     if (m_services.Decoders()->GetFreePort(&slot) != 0 || slot < 0)
@@ -117,8 +123,14 @@ int32_t CRealPlaySession::CloseVideo(uint64_t wndId, uint64_t nativeWnd, int32_t
         if (remaining > 0)
             return remaining;
     }
-    if (CNetSdkWrapper* net = NetSdk(); net && m_streamHandle)
-        net->StopRealPlay(m_streamHandle, uint64_t(m_loginHandle), m_channel);
+    // An instant playback holds a playback handle: a live stop would leave it calling this session.
+    if (CNetSdkWrapper* net = NetSdk(); net && m_streamHandle) {
+        if (m_instant)
+            net->StopPlayback(m_streamHandle, 0, 0);
+        else
+            net->StopRealPlay(m_streamHandle, uint64_t(m_loginHandle), m_channel);
+    }
+    m_instant = 0;
     if (decoder) {
         CloseDecoder(decoder, openKind);
         decoder->ClearDisplayWnds();
@@ -145,6 +157,12 @@ void CRealPlaySession::Reset()
 
 int32_t CRealPlaySession::SwitchStream(int, int)
 {
+    // During an instant playback there is no live stream to switch: live comes back with the other one.
+    if (m_instant) {
+        m_savedStreamType = m_savedStreamType == 1 ? 2 : 1;
+        m_streamType = m_savedStreamType;
+        return 0;
+    }
     CNetSdkWrapper* net = NetSdk();
     if (!net)
         return 0;
@@ -227,7 +245,26 @@ void CRealPlaySession::StopRecord()
 int CRealPlaySession::OnLiveData(int64_t, uint32_t dataType, const void* data, uint32_t length, uint64_t user)
 {
     auto* session = reinterpret_cast<CRealPlaySession*>(user);
+    if (session && session->m_instant)
+        return 1;
     return session && session->InputData(data, length, dataType) ? 1 : 0;
+}
+
+void CRealPlaySession::OnInstantData(int64_t, uint32_t dataType, const uint8_t* data, uint32_t length, void* user)
+{
+    auto* session = static_cast<CRealPlaySession*>(user);
+    if (session && session->m_instant)
+        session->InputData(data, length, dataType);
+}
+
+void CRealPlaySession::OnInstantEnd(int64_t handle, uint32_t, uint32_t current, void* user)
+{
+    auto* session = static_cast<CRealPlaySession*>(user);
+    // The end of a playback that a seek has replaced is not the end of this one.
+    if (!session || current != kPlaybackEnd || !session->m_instant || handle != session->m_streamHandle)
+        return;
+    if (IInstantPlaybackListener* listener = session->m_listener)
+        listener->OnInstantProgress(session->m_deviceId, session->m_channel, -1, 0);
 }
 
 bool CRealPlaySession::InputData(const void* data, uint32_t length, uint32_t dataType)
@@ -357,4 +394,148 @@ bool CRealPlaySession::CloseSound()
     if ((m_vendorId == 0 || m_vendorId == 15) && net)
         return net->AudioEnableSend(m_streamHandle, 0) != 0;
     return stopped;
+}
+
+// ---- instant playback -------------------------------------------------------------------------
+
+int64_t CRealPlaySession::StartInstantStream(int64_t loginHandle, uint32_t from, uint32_t to, uint64_t nativeWnd)
+{
+    CNetSdkWrapper* net = NetSdk();
+    if (!net)
+        return 0;
+    return net->PlaybackByTime(loginHandle, m_channel, from, to, reinterpret_cast<void*>(&OnInstantEnd),
+                               reinterpret_cast<void*>(&OnInstantData), reinterpret_cast<uint64_t>(this),
+                               uint32_t(nativeWnd), 0);
+}
+
+int64_t CRealPlaySession::StartInstantPlayback(uint64_t wndId, uint64_t nativeWnd, IInstantPlaybackListener* listener)
+{
+    m_listener = listener;
+    m_savedWndId = wndId;
+    m_savedNativeWnd = nativeWnd;
+    // A second start while one runs keeps the live stream type saved by the first.
+    if (!m_instant)
+        m_savedStreamType = m_streamType;
+    CloseVideo(0, 0, 0);
+    int slot = -1;
+    if (m_services.Decoders()->GetFreePort(&slot) != 0 || slot < 0)
+        return 0;
+    m_decodeIndex = slot;
+    {
+        CDeviceRef device(m_deviceId);
+        if (!device)
+            return 0;
+        m_vendorId = device->DevFac;
+        m_loginHandle = device->LoginHandle;
+    }
+    CDecodeChannel* decoder = Decoder();
+    if (!NetSdk() || !decoder)
+        return 0;
+    decoder->AddDisplayWnd(wndId, nativeWnd, 0);
+    if (!decoder->OpenStream(0, m_vendorId, false) || !decoder->StartPlay(nativeWnd)) {
+        // The window stays without video; the decode channel keeps nothing of it.
+        decoder->CloseStream(0);
+        decoder->ClearDisplayWnds();
+        m_decodeIndex = -1;
+        return 0;
+    }
+    const uint32_t now = Now();
+    const uint32_t from = now - uint32_t(m_services.Context()->ReplayTime) * 60u;
+    // Set first: the library may deliver data before it answers.
+    m_instantStart = from;
+    m_instantEnd = now;
+    m_instant = 1;
+    const int64_t handle = StartInstantStream(m_loginHandle, from, now, nativeWnd);
+    if (handle == 0) {
+        ReturnToLive(decoder);
+        return 0;
+    }
+    m_streamHandle = handle;
+    m_services.Decoders()->SetPortFree(slot, false);
+    return handle;
+}
+
+void CRealPlaySession::ReturnToLive(CDecodeChannel* decoder)
+{
+    m_instant = 0;
+    if (decoder) {
+        decoder->StopPlay(0, false);
+        decoder->CloseStream(0);
+        decoder->ClearDisplayWnds();
+    }
+    if (m_decodeIndex >= 0)
+        m_services.Decoders()->SetPortFree(m_decodeIndex, true);
+    m_streamHandle = 0;
+    m_decodeIndex = -1;
+    m_streamType = m_savedStreamType;
+    OpenVideo(m_savedWndId, m_savedNativeWnd, 1, 0);
+}
+
+bool CRealPlaySession::StopInstantPlayback()
+{
+    if (!m_instant)
+        return false;
+    CNetSdkWrapper* net = NetSdk();
+    if (!net)
+        return false;
+    const bool stopped = net->StopPlayback(m_streamHandle, 0, 0);
+    ReturnToLive(Decoder());
+    return stopped;
+}
+
+bool CRealPlaySession::PauseInstantPlayback(bool pause)
+{
+    CNetSdkWrapper* net = NetSdk();
+    if (!m_streamHandle || !net)
+        return false;
+    const bool paused = net->PausePlayback(m_streamHandle, 0, 0, pause ? 1 : 0);
+    CDecodeChannel* decoder = Decoder();
+    if (paused && decoder)
+        return decoder->PlayPause(0, pause);
+    return paused;
+}
+
+bool CRealPlaySession::SeekInstantPlayback(uint32_t perMille)
+{
+    CNetSdkWrapper* net = NetSdk();
+    if (!m_streamHandle || !net)
+        return false;
+    const uint32_t start = m_instantStart;
+    const uint32_t end = m_instantEnd;
+    const uint32_t from = start + (end - start) * perMille / 1000u;
+    if (!net->StopPlayback(m_streamHandle, 0, 0))
+        return false;
+    CDeviceRef device(m_deviceId);
+    if (!device)
+        return false;
+    if (const int64_t handle = StartInstantStream(device->LoginHandle, from, end, 0))
+        m_streamHandle = handle;
+    return false;
+}
+
+uint32_t CRealPlaySession::PlayTime() const
+{
+    CDecodeChannel* decoder = m_services.Decoders()->GetChannel(m_decodeIndex);
+    int32_t parts[6] = {};
+    int returned = 0;
+    if (!decoder || !decoder->QueryInfo(0, kFrameTimeKind, parts, int(sizeof parts), &returned))
+        return 0;
+    if (parts[0] < 1971 || parts[1] == 0 || parts[2] == 0)
+        return 0;
+    const QDateTime local(QDate(parts[0], parts[1], parts[2]), QTime(parts[3], parts[4], parts[5]));
+    return local.isValid() ? uint32_t(local.toSecsSinceEpoch()) : 0;
+}
+
+bool CRealPlaySession::ReportProgress()
+{
+    const uint32_t start = m_instantStart;
+    const uint32_t end = m_instantEnd;
+    if (!m_instant || start == 0 || end <= start)
+        return true;
+    const uint32_t time = PlayTime();
+    IInstantPlaybackListener* listener = m_listener;
+    if (time > start && time < end && listener && m_instant)
+        listener->OnInstantProgress(m_deviceId, m_channel, int32_t(uint64_t(time - start) * 1000u / (end - start)),
+                                    time);
+    return true;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The live session of one device channel: the device's live stream fed into the decode channel of
-// one play port, shown in one or more windows; stream switch, local recording, the stall check and
-// the picture and sound settings of the channel.
+// one play port, shown in one or more windows; stream switch, local recording, the stall check,
+// an instant playback of the last minutes in the same window, and the picture and sound settings
+// of the channel.
 //
-// The live module drives a session from its own thread; the data callback arrives on the device
-// library's thread and touches only the counter and the decode channel's input.
+// The live module drives a session from its own thread; the data and end callbacks arrive on the
+// device library's threads and the progress thread reports the instant playback's position; those
+// touch only the atomic fields, the counter and the decode channel's input.
 
 #include <atomic>
 #include <cstdint>
@@ -13,16 +15,20 @@
 #include <QString>
 
 #include "logic/CLiveServices.h"
+#include "logic/CPeriodicWorker.h"
 
 class CDecodeChannel;
 class CNetSdkWrapper;
+class IInstantPlaybackListener;
 
 class CRealPlaySession {
 public:
     static constexpr int32_t kOpenFailed = -10009;
+    static constexpr unsigned kProgressMs = 1000;
 
+    // Starts the progress thread.
     CRealPlaySession(uint32_t deviceId, uint32_t channel, const CLiveServices& services = CLiveServices());
-    // Closes the stream when one is open.
+    // Closes the stream when one is open, then ends the progress thread.
     ~CRealPlaySession();
     CRealPlaySession(const CRealPlaySession&) = delete;
     CRealPlaySession& operator=(const CRealPlaySession&) = delete;
@@ -45,6 +51,19 @@ public:
     // 0 no change, 1 stalled, 2 resumed.
     int32_t CheckStream();
 
+    // The live stream gives way to a playback of the last `Basic/ReplayTime` minutes in the window;
+    // the handle, or 0 (a failed playback start reopens live in the window).
+    int64_t StartInstantPlayback(uint64_t wndId, uint64_t nativeWnd, IInstantPlaybackListener* listener);
+    // Back to live in the same window; the device library's answer to the stop. False when no
+    // instant playback runs.
+    bool StopInstantPlayback();
+    bool PauseInstantPlayback(bool pause);
+    // Restarts the playback at `perMille` of the range; always false.
+    bool SeekInstantPlayback(uint32_t perMille);
+    bool InstantPlayback() const { return m_instant.load() != 0; }
+    uint32_t InstantStart() const { return m_instantStart.load(); }
+    uint32_t InstantEnd() const { return m_instantEnd.load(); }
+
     bool AddDisplayWnd(uint64_t wndId, uint64_t nativeWnd, int kind);
     bool HasDisplayWnd(uint64_t wndId);
     int GetDisplayWndCount();
@@ -60,11 +79,11 @@ public:
 
     uint32_t DeviceId() const { return m_deviceId; }
     uint32_t Channel() const { return m_channel; }
-    int64_t StreamHandle() const { return m_streamHandle; }
-    uint32_t StreamType() const { return m_streamType; }
+    int64_t StreamHandle() const { return m_streamHandle.load(); }
+    uint32_t StreamType() const { return m_streamType.load(); }
     void SetStreamType(uint32_t type) { m_streamType = type; }
     int32_t DecodeIndex() const { return m_decodeIndex; }
-    bool Recording() const { return m_recording; }
+    bool Recording() const { return m_recording.load(); }
     uint32_t RecordStartTime() const { return m_recordStart; }
     uint32_t RecordStopTime() const { return m_recordStop; }
     const QString& RecordFileName() const { return m_recordFile; }
@@ -73,7 +92,16 @@ public:
 
 private:
     static int OnLiveData(int64_t streamHandle, uint32_t dataType, const void* data, uint32_t length, uint64_t user);
+    static void OnInstantData(int64_t handle, uint32_t dataType, const uint8_t* data, uint32_t length, void* user);
+    static void OnInstantEnd(int64_t handle, uint32_t total, uint32_t current, void* user);
     bool InputData(const void* data, uint32_t length, uint32_t dataType);
+    int64_t StartInstantStream(int64_t loginHandle, uint32_t from, uint32_t to, uint64_t nativeWnd);
+    // Frees the instant playback's port and opens live again in the saved window.
+    void ReturnToLive(CDecodeChannel* decoder);
+    // One turn of the progress thread.
+    bool ReportProgress();
+    // The play time of the decode channel in seconds since 1970; 0 when it cannot be read.
+    uint32_t PlayTime() const;
     CNetSdkWrapper* NetSdk() const;
     CDecodeChannel* Decoder() const;
     // The decode channel when its stream is open.
@@ -85,10 +113,11 @@ private:
     CLiveServices m_services;
     uint32_t m_deviceId;
     uint32_t m_channel;
-    int64_t m_streamHandle = 0;
-    uint32_t m_streamType = 0;
-    int32_t m_decodeIndex = -1;
-    bool m_recording = false;
+    std::atomic<int64_t> m_streamHandle{0};
+    // Atomic where other threads (the tests' too) look at the session while the module works on it.
+    std::atomic<uint32_t> m_streamType{0};
+    std::atomic<int32_t> m_decodeIndex{-1};
+    std::atomic<bool> m_recording{false};
     uint32_t m_recordStart = 0;
     uint32_t m_recordStop = 0;
     QString m_recordFile;
@@ -101,4 +130,13 @@ private:
     bool m_justOpened = false;
     std::atomic<uint32_t> m_dataCounter{0};
     uint32_t m_counterAtCheck = 0;
+    std::atomic<uint32_t> m_instant{0};
+    std::atomic<IInstantPlaybackListener*> m_listener{nullptr};
+    std::atomic<uint32_t> m_instantStart{0};
+    std::atomic<uint32_t> m_instantEnd{0};
+    uint64_t m_savedWndId = 0;
+    uint64_t m_savedNativeWnd = 0;
+    uint32_t m_savedStreamType = 0;
+    // Last: it reads the fields above until the destructor stops it.
+    CPeriodicWorker m_progress;
 };

@@ -1,11 +1,15 @@
 // Nine playbacks by time in sync (the playback page's most): rurivi-devsim's recordings through
-// the staged device-access library and nine playback sessions into nine X windows. Prints the
-// frames received and refused by the decode channels, and the process CPU per frame, beside bare
-// libavcodec decoding of the same nine spans in the same process (the reference).
+// the staged device-access library and nine playback sessions into nine X windows, sustained. After
+// a second of warm-up it counts the frames the device paced out, those that reached the decode
+// channels, those drawn (the play library's display callback) and so those dropped, and the
+// process CPU per drawn frame, beside bare libavcodec decoding of the same nine spans in the same
+// process (the reference).
 // Run: xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_logic_playback [seconds]
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -19,6 +23,7 @@
 #include "kxsdk/ClientRecords.h"
 #include "logic/CDecodeChannelManager.h"
 #include "logic/CPlaybackSession.h"
+#include "logic/CPlaySdkWrapper.h"
 #include "logic/CPlaybackStore.h"
 #include "logic/CSdkManager.h"
 #include "logic/IPlaybackListener.h"
@@ -33,6 +38,16 @@
 namespace {
 
 constexpr int kChannels = 9;
+constexpr int kFps = 25;
+constexpr int kWindowPortBase = 75;   // playback window n plays on port 75 + n
+constexpr double kWarmUpSeconds = 1.0;
+
+std::atomic<uint64_t> g_drawn[kChannels];
+
+void OnDisplay(int32_t, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t, uint64_t user)
+{
+    ++g_drawn[user % kChannels];
+}
 
 double CpuSeconds()
 {
@@ -70,7 +85,8 @@ struct BareDecoder {
 std::string DevsimConfig()
 {
     std::string config = "<DevSim>\n  <Device name=\"nvr\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"1\""
-                         " analog=\"9\" main=\"640x360\" sub=\"320x180\" fps=\"25\">\n";
+                         " analog=\"9\" main=\"640x360\" sub=\"320x180\" fps=\"" +
+                         std::to_string(kFps) + "\">\n";
     const char* colours[kChannels] = {"#E01010", "#10E010", "#1010E0", "#E0E010", "#10E0E0",
                                       "#E010E0", "#808080", "#E08010", "#1080E0"};
     for (int i = 0; i < kChannels; ++i)
@@ -82,7 +98,7 @@ std::string DevsimConfig()
 
 int main(int argc, char** argv)
 {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 8.0;
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
     const char* stage = std::getenv("RURIVI_STAGE");
     if (!stage) {
         std::fprintf(stderr, "set RURIVI_STAGE to the staged tree (build/stage)\n");
@@ -117,7 +133,7 @@ int main(int argc, char** argv)
     }
     const uint32_t now = uint32_t(time(nullptr));
     const uint32_t start = ((now - 86400) / 1800) * 1800 + 30;   // inside a recording of every channel
-    const uint32_t end = start + uint32_t(seconds) + 600;
+    const uint32_t end = start + uint32_t(seconds + kWarmUpSeconds) + 600;
 
     // Bare decoding of the nine spans.
     std::vector<std::unique_ptr<BareDecoder>> bare;
@@ -168,23 +184,57 @@ int main(int argc, char** argv)
         if (sessions.back()->StartTime(false, span) == 0)
             std::fprintf(stderr, "channel %d did not start\n", ch);
     }
+    CPlaySdkWrapper* play = sdk.GetPlaySdk(sdk.GetDecodeType(0));
+    for (int ch = 0; ch < kChannels; ++ch)
+        play->SetDisplayCallBack(uint32_t(kWindowPortBase + ch), &OnDisplay, uint64_t(ch));
+    std::this_thread::sleep_for(std::chrono::duration<double>(kWarmUpSeconds));
+    auto fedNow = [&] {
+        uint64_t fed = 0;
+        for (const auto& session : sessions)
+            fed += session->DataCount();
+        return fed;
+    };
+    auto drawnNow = [] {
+        uint64_t drawn = 0;
+        for (const auto& count : g_drawn)
+            drawn += count;
+        return drawn;
+    };
+    const uint64_t fedBefore = fedNow();
+    const uint64_t drawnBefore = drawnNow();
+    uint64_t refusedBefore = 0;
+    for (const auto& session : sessions)
+        refusedBefore += session->RefusedCount();
+    cpu = CpuSeconds();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    uint64_t fed = 0, refused = 0;
-    for (const auto& session : sessions) {
-        fed += session->DataCount();
+    const uint64_t fed = fedNow() - fedBefore;
+    const uint64_t drawn = drawnNow() - drawnBefore;
+    uint64_t refused = 0;
+    for (const auto& session : sessions)
         refused += session->RefusedCount();
-    }
+    refused -= refusedBefore;
     const double sessionCpu = CpuSeconds() - cpu;
+    uint64_t slowest = UINT64_MAX;
+    for (const auto& count : g_drawn)
+        slowest = std::min<uint64_t>(slowest, count.load());
     sessions.clear();
     net->Logout(device.LoginHandle);
 
     const double bareMs = bareFrames ? bareCpu * 1000.0 / double(bareFrames) : 0;
-    const double sessionMs = fed ? sessionCpu * 1000.0 / double(fed) : 0;
-    std::printf("%d channels, %.0f s each run\n", kChannels, seconds);
-    std::printf("%-28s %10s %10s %14s\n", "", "frames", "refused", "cpu/frame ms");
-    std::printf("%-28s %10llu %10s %14.3f\n", "bare libavcodec decoding", (unsigned long long)bareFrames, "-", bareMs);
-    std::printf("%-28s %10llu %10llu %14.3f\n", "sessions into 9 windows", (unsigned long long)fed,
+    const double sessionMs = drawn ? sessionCpu * 1000.0 / double(drawn) : 0;
+    const uint64_t paced = uint64_t(double(kChannels * kFps) * seconds);
+    const uint64_t dropped = fed > drawn ? fed - drawn : 0;
+    std::printf("%d channels at %d fps in sync, %.0f s measured after %.0f s of warm-up\n", kChannels, kFps, seconds,
+                kWarmUpSeconds);
+    std::printf("%-28s %9s %9s %9s %9s %9s %14s\n", "", "paced", "fed", "drawn", "dropped", "refused",
+                "cpu/frame ms");
+    std::printf("%-28s %9llu %9llu %9s %9s %9s %14.3f\n", "bare libavcodec decoding", (unsigned long long)paced,
+                (unsigned long long)bareFrames, "-", "-", "-", bareMs);
+    std::printf("%-28s %9llu %9llu %9llu %9llu %9llu %14.3f\n", "sessions into 9 windows", (unsigned long long)paced,
+                (unsigned long long)fed, (unsigned long long)drawn, (unsigned long long)dropped,
                 (unsigned long long)refused, sessionMs);
-    std::printf("ratio %.2f\n", bareMs > 0 ? sessionMs / bareMs : 0.0);
+    std::printf("slowest window drew %llu (%.1f fps); cpu per drawn frame / bare decoding %.2f\n",
+                (unsigned long long)slowest, double(slowest) / (seconds + kWarmUpSeconds),
+                bareMs > 0 ? sessionMs / bareMs : 0.0);
     return 0;
 }

@@ -17,7 +17,12 @@
 #include <QRegExp>
 #include <QFileInfo>
 
+#include <atomic>
+#include <ctime>
+#include <set>
+
 #include "LivePage.h"
+#include "OrgStore.h"
 #include "app/CCipherKey.h"
 #include "app/CGlobalContext.h"
 #include "app/CPlayWndInfo.h"
@@ -65,7 +70,7 @@ const char* kDevices =
     "    <Channel index=\"1\" colour=\"#1010E0\"/>\n"
     "  </Device>\n"
     "  <Device name=\"door\" address=\"127.0.0.3\" user=\"admin\" password=\"pw\" type=\"2\""
-    " analog=\"1\" main=\"320x180\" sub=\"160x96\" fps=\"10\">\n"
+    " analog=\"1\" main=\"320x180\" sub=\"160x96\" fps=\"10\" recordDays=\"0\">\n"
     "    <Channel index=\"0\" colour=\"#10E010\"/>\n"
     "  </Device>\n"
     "</DevSim>\n";
@@ -80,11 +85,7 @@ protected:
         tree.MakeFolder("Organization");
         tree.MakeFolder("Record");
         tree.MakeFolder("Picture");
-        CCipherKey::Instance().SetKeyFile(tree.Path("Organization/Cipher.ini").toStdString());
-        StoreEnvironment::SetOrgFolder(tree.Path("Organization"));
-        XMLDeviceInfo::CreateDefaultFile();
-        COrgDataStore::ReleaseInstance();
-        COrgDataStore::GetInstance()->LoadAll();
+        OpenOrgStore(tree.Path("Organization"));
         context = std::make_unique<CGlobalContext>(tree.Path("bin"));
         context->HandleRecordPath = tree.Path("Record");
         context->PicturePath = tree.Path("Picture");
@@ -110,8 +111,7 @@ protected:
         decoders.reset();
         sdk.reset();
         context.reset();
-        COrgDataStore::ReleaseInstance();
-        StoreEnvironment::SetOrgFolder(QString());
+        CloseOrgStore();
     }
 
     // A device of the simulator; with `port` an address where nothing answers.
@@ -149,6 +149,35 @@ protected:
         const size_t from = page->answers.size();
         send();
         return page->PumpUntil([&] { return page->HasAnswer(msgId, from); });
+    }
+
+    // The notifications `msgId` dispatched since `from` that `match` accepts.
+    std::vector<Inner_Msg_t> Notes(uint32_t msgId, size_t from,
+                                   const std::function<bool(const Inner_Msg_t&)>& match = nullptr) const
+    {
+        std::vector<Inner_Msg_t> found;
+        for (size_t i = from; i < page->notifications.size(); ++i)
+            if (page->notifications[i].msgId == msgId && (!match || match(page->notifications[i])))
+                found.push_back(page->notifications[i]);
+        return found;
+    }
+    bool WaitNote(uint32_t msgId, size_t from, const std::function<bool(const Inner_Msg_t&)>& match = nullptr,
+                  int ms = 30000)
+    {
+        return page->PumpUntil([&] { return !Notes(msgId, from, match).empty(); }, ms);
+    }
+    CRealPlayMdl::SessionPtr Session(uint32_t devId, uint32_t channel)
+    {
+        return page->LiveModule()->FindSession(CRealPlayMdl::SessionKey(devId, channel));
+    }
+    // The live stream runs and delivers data again.
+    bool LiveAgain(uint32_t devId, uint32_t channel)
+    {
+        CRealPlayMdl::SessionPtr session = Session(devId, channel);
+        if (!session || session->InstantPlayback() || session->StreamHandle() == 0)
+            return false;
+        const uint32_t counted = session->DataCount();
+        return page->PumpUntil([&] { return session->DataCount() > counted + 5; });
     }
 
     CDevSimProcess devsim;
@@ -638,6 +667,174 @@ TEST_F(LiveRoad, ATalkSendsG711FramesAndPlaysTheEcho)
     ASSERT_TRUE(Request(MSG_STOP_TALK, [&] { page->Handle().StopTalk(cam, 0); }));
     EXPECT_EQ(page->LastAnswer(MSG_STOP_TALK)->result, 0);
     EXPECT_EQ(context->TalkDevice, 0);
+}
+
+TEST_F(LiveRoad, InstantPlaybackShowsTheLastMinutesInTheLiveWindowAndReturnsToLive)
+{
+    context->ReplayTime = 60;
+    const uint32_t cam = AddDevice("Gate", "pw");
+    const std::string key = CRealPlayMdl::SessionKey(cam, 0);
+    ASSERT_TRUE(Open(cam, 0, 1, kWndA));
+    ASSERT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+    const int64_t liveHandle = Session(cam, 0)->StreamHandle();
+
+    size_t from = page->notifications.size();
+    page->Handle().StartReplay(cam, 0, kWndA);
+    auto inWindowA = [](const Inner_Msg_t& m) { return m.param2 == kWndA; };
+    ASSERT_TRUE(WaitNote(NOTIFY_INSTANT_PLAYBACK_OPENED, from, inWindowA));
+    EXPECT_TRUE(COrgDataStore::GetInstance()->GetReplayState(key));
+    CRealPlayMdl::SessionPtr session = Session(cam, 0);
+    ASSERT_TRUE(session->InstantPlayback());
+    EXPECT_NE(session->StreamHandle(), liveHandle);
+    const uint32_t start = session->InstantStart();
+    const uint32_t end = session->InstantEnd();
+    EXPECT_EQ(end - start, 3600u);
+    // The live port is closed by now: only the playback can paint the cleared window red again.
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XClearWindow(display, ::Window(windowA->id()));
+    XSync(display, False);
+    XCloseDisplay(display);
+    EXPECT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+
+    // The decoded frames carry the recording's times: positions within the range, once a second.
+    auto inRange = [&](const Inner_Msg_t& m) {
+        return m.devId == cam && m.param2 >= 0 && m.param2 <= 1000 && uint32_t(m.value1) >= start &&
+               uint32_t(m.value1) <= end;
+    };
+    ASSERT_TRUE(page->PumpUntil([&] { return Notes(NOTIFY_INSTANT_PLAYBACK_POSITION, from, inRange).size() >= 2; }));
+    EXPECT_EQ(Notes(NOTIFY_INSTANT_PLAYBACK_POSITION, from).size(),
+              Notes(NOTIFY_INSTANT_PLAYBACK_POSITION, from, inRange).size());
+    EXPECT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+
+    // Paused, the play time stands; resumed, it moves on.
+    page->Handle().PauseReplay(cam, 0, true);
+    page->PumpUntil([] { return false; }, 1500);
+    from = page->notifications.size();
+    page->PumpUntil([] { return false; }, 2500);
+    std::set<int32_t> pausedTimes;
+    for (const Inner_Msg_t& m : Notes(NOTIFY_INSTANT_PLAYBACK_POSITION, from))
+        pausedTimes.insert(m.value1);
+    EXPECT_LE(pausedTimes.size(), 1u);
+    page->Handle().PauseReplay(cam, 0, false);
+    from = page->notifications.size();
+    ASSERT_TRUE(page->PumpUntil([&] {
+        std::set<int32_t> times;
+        for (const Inner_Msg_t& m : Notes(NOTIFY_INSTANT_PLAYBACK_POSITION, from))
+            times.insert(m.value1);
+        return times.size() >= 2;
+    }));
+
+    // A seek close to the end: the range runs out, the window plays live again.
+    from = page->notifications.size();
+    page->Handle().SeekReplay(cam, 0, 999);
+    ASSERT_TRUE(WaitNote(NOTIFY_INSTANT_PLAYBACK_POSITION, from, [](const Inner_Msg_t& m) { return m.param2 >= 990; }));
+    ASSERT_TRUE(WaitNote(NOTIFY_INSTANT_PLAYBACK_CLOSED, from, [&](const Inner_Msg_t& m) { return m.devId == cam; }));
+    EXPECT_FALSE(COrgDataStore::GetInstance()->GetReplayState(key));
+    EXPECT_TRUE(LiveAgain(cam, 0));
+    EXPECT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+
+    // Again, stopped by the page this time; one play port in use before and after.
+    EXPECT_EQ(decoders->GetUsedPortCount(), 1);
+    from = page->notifications.size();
+    page->Handle().StartReplay(cam, 0, kWndA);
+    ASSERT_TRUE(WaitNote(NOTIFY_INSTANT_PLAYBACK_OPENED, from, inWindowA));
+    EXPECT_EQ(decoders->GetUsedPortCount(), 1);
+    from = page->notifications.size();
+    page->Handle().StopReplay(cam, 0);
+    ASSERT_TRUE(WaitNote(NOTIFY_INSTANT_PLAYBACK_CLOSED, from));
+    EXPECT_TRUE(LiveAgain(cam, 0));
+    EXPECT_EQ(decoders->GetUsedPortCount(), 1);
+
+    // Closing the window during an instant playback ends it first, and frees every port.
+    page->Handle().StartReplay(cam, 0, kWndA);
+    ASSERT_TRUE(WaitNote(NOTIFY_INSTANT_PLAYBACK_OPENED, from, inWindowA));
+    from = page->notifications.size();
+    ASSERT_TRUE(Request(MSG_CLOSE_VIDEO, [&] { page->Handle().CloseVideo(kWndA, 1); }));
+    EXPECT_EQ(Notes(NOTIFY_INSTANT_PLAYBACK_CLOSED, from).size(), 1u);
+    EXPECT_EQ(decoders->GetUsedPortCount(), 0);
+    EXPECT_EQ(Session(cam, 0), nullptr);
+}
+
+TEST_F(LiveRoad, InstantPlaybackWithoutRecordingsKeepsTheLivePicture)
+{
+    context->ReplayTime = 5;
+    const uint32_t door = AddDevice("Door", "pw", "door");
+    ASSERT_TRUE(Open(door, 0, 1, kWndB));
+    const size_t from = page->notifications.size();
+    page->Handle().StartReplay(door, 0, kWndB);
+    ASSERT_TRUE(WaitNote(NOTIFY_INSTANT_PLAYBACK_NO_RECORD, from,
+                         [&](const Inner_Msg_t& m) { return m.devId == door && m.param1 == 0 && m.param2 == kWndB; }));
+    EXPECT_TRUE(Notes(NOTIFY_INSTANT_PLAYBACK_OPENED, from).empty());
+    EXPECT_FALSE(COrgDataStore::GetInstance()->GetReplayState(CRealPlayMdl::SessionKey(door, 0)));
+    EXPECT_TRUE(LiveAgain(door, 0));
+    EXPECT_TRUE(windowB->waitForColour(160, 90, Rgb{0x10, 0xE0, 0x10}, 40, 30000));
+}
+
+TEST_F(LiveRoad, TheFiveSecondChecksReportStallsSplitFilesAndStopRecordingOnAFullDisk)
+{
+    const uint32_t cam = AddDevice("Gate", "pw");
+    const std::string key = CRealPlayMdl::SessionKey(cam, 0);
+    ASSERT_TRUE(Open(cam, 0, 1, kWndA));
+    ASSERT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+    auto ofCam = [&](const Inner_Msg_t& m) { return m.devId == cam && m.value1 == 0 && m.value2 == 0; };
+
+    // 25 s of frames the library throws away: a stall, then its end.
+    size_t from = page->notifications.size();
+    devsim.Control("fault cam malformed 250");
+    ASSERT_TRUE(WaitNote(NOTIFY_STREAM_NO_DATA, from, ofCam, 40000));
+    ASSERT_TRUE(WaitNote(NOTIFY_STREAM_DATA_AGAIN, from, ofCam, 45000));
+    EXPECT_EQ(Notes(NOTIFY_STREAM_NO_DATA, from, ofCam).size(), 1u);
+
+    // The checks' disk and clock.
+    std::atomic<uint32_t> freeMiB{5000};
+    std::atomic<uint32_t> ahead{0};
+    page->LiveModule()->SetCheckServices(
+        [&](uint32_t* out, const QString& folder) {
+            EXPECT_EQ(folder, tree.Path("Record"));
+            *out = freeMiB;
+            return true;
+        },
+        [&] { return uint32_t(std::time(nullptr)) + ahead; });
+    context->HandlePackInterval = 1;
+    context->isTimeCover = false;
+    EXPECT_FALSE(page->LiveModule()->DiskCheckRunning());
+    ASSERT_TRUE(Request(MSG_START_LOCAL_RECORD, [&] { page->Handle().SwitchHandleRecord(kWndA); }));
+    ASSERT_EQ(page->LastAnswer(MSG_START_LOCAL_RECORD)->result, 0);
+    EXPECT_TRUE(page->LiveModule()->DiskCheckRunning());
+
+    // A file older than the interval is split: reported with reason 1, the recording goes on.
+    auto reason = [&](int32_t code) {
+        return [&, code](const Inner_Msg_t& m) { return m.devId == cam && m.param1 == 0 && m.param2 == code; };
+    };
+    page->PumpUntil([] { return false; }, 1500);
+    from = page->notifications.size();
+    ahead = 120;
+    ASSERT_TRUE(WaitNote(NOTIFY_RECORD_FILE_DONE, from, reason(1), 15000));
+    ahead = 0;
+    EXPECT_TRUE(Session(cam, 0)->Recording());
+    EXPECT_TRUE(COrgDataStore::GetInstance()->GetLocalRecordState(key));
+    EXPECT_TRUE(page->PumpUntil([&] { return QDir(tree.Path("Record")).entryList(QDir::Files).size() >= 2; }));
+
+    // A full disk without recycling ends every recording and the disk check.
+    page->PumpUntil([] { return false; }, 1500);
+    from = page->notifications.size();
+    freeMiB = 1;
+    ASSERT_TRUE(WaitNote(NOTIFY_RECORD_FILE_DONE, from, reason(2), 15000));
+    EXPECT_FALSE(Session(cam, 0)->Recording());
+    EXPECT_FALSE(COrgDataStore::GetInstance()->GetLocalRecordState(key));
+    EXPECT_TRUE(page->PumpUntil([&] { return !page->LiveModule()->DiskCheckRunning(); }, 15000));
+
+    // With recycling the low disk is reported on every turn, and the recording goes on.
+    context->isTimeCover = true;
+    ASSERT_TRUE(Request(MSG_START_LOCAL_RECORD, [&] { page->Handle().SwitchHandleRecord(kWndA); }));
+    ASSERT_EQ(page->LastAnswer(MSG_START_LOCAL_RECORD)->result, 0);
+    from = page->notifications.size();
+    ASSERT_TRUE(page->PumpUntil([&] { return Notes(NOTIFY_DISK_LOW, from).size() >= 2; }, 20000));
+    EXPECT_TRUE(Session(cam, 0)->Recording());
+    EXPECT_TRUE(Notes(NOTIFY_RECORD_FILE_DONE, from).empty());
+    freeMiB = 5000;
+    ASSERT_TRUE(Request(MSG_STOP_LOCAL_RECORD, [&] { page->Handle().SwitchHandleRecord(kWndA); }));
 }
 
 }  // namespace
