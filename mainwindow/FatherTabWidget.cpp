@@ -100,6 +100,7 @@ FatherTabWidget::FatherTabWidget(QWidget* parent) : MyTabWidget(parent)
     g_pFatherTabWidget = this;
     CMainWindowLink::Set(this);
     CHostMainWindow::Set(this);
+    ICloudDeviceHost::Set(this);
     CStoreReport::SetHandler(&ShowStoreReport);
     qRegisterMetaType<Inner_Msg_t>("Inner_Msg_t");
     qRegisterMetaType<Inner_Msg_t>("Inner_Msg_t&");
@@ -169,6 +170,7 @@ FatherTabWidget::FatherTabWidget(QWidget* parent) : MyTabWidget(parent)
 FatherTabWidget::~FatherTabWidget()
 {
     CHostMainWindow::Set(nullptr);
+    ICloudDeviceHost::Set(nullptr);
     // The pages go with the window's children, after the handles: from here on they send nothing.
     CLiveViewHost::Set(nullptr);
     delete m_clock;

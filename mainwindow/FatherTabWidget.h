@@ -16,6 +16,7 @@
 #include "app/CInitLanguage.h"
 #include "app/Inner_Msg_t.h"
 #include "app/CHostMainWindow.h"
+#include "logic/ICloudDeviceHost.h"
 #include "logic/CMonitorPageLink.h"
 #include "logic/LOGININFO.h"
 #include "mainwindow/CTitleImages.h"
@@ -41,6 +42,7 @@ struct Inner_Envelope_t;
 class FatherTabWidget : public MyTabWidget,
                         public CMonitorPageLink,
                         public CHostMainWindow,
+                        public ICloudDeviceHost,
                         public IBackupClientHost {
     Q_OBJECT
 public:
@@ -130,6 +132,9 @@ public:
     void TabOpen(int tabType) override { SwitchTabFromHost(tabType); }
     int AddDevice(DEVICE_INFO& device) override { return AddDevice(&device); }
     void DelDevice(DEVICE_INFO& device) override { DelDevice(static_cast<const DEVICE_INFO*>(&device)); }
+    // The devices and organisations of an imported cloud account (also the host's AddDevice and DelDevice).
+    int UpdateDevice(DEVICE_INFO& device) override { return UpdateDevice(&device); }
+    int AddGroupOrg(ORG_INFO& org) override { return AddGroupOrg(&org); }
     void LoginDevice(int deviceId) override;
     void StopLocalRecordings() override;
 

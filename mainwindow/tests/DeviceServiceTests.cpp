@@ -3,7 +3,10 @@
 
 #include <QSignalSpy>
 
+#include <thread>
+
 #include "app/CCipherKey.h"
+#include "logic/ICloudDeviceHost.h"
 #include "mainwindow/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "store/TextField.h"
@@ -150,4 +153,30 @@ TEST_F(DeviceServiceTest, DeviceClocksAreSynchronisedOnTheSetDayAndMinute)
     record->LoginHandle = 5;
     record->Release();
     EXPECT_EQ(window->SyncDeviceClocks(), 1) << "only devices with a login handle";
+}
+
+// The login module imports cloud accounts on its own thread through the main window, so the trees hear of them.
+TEST_F(DeviceServiceTest, CloudImportsFromAnotherThreadReachTheTrees)
+{
+    ICloudDeviceHost* host = ICloudDeviceHost::Get();
+    ASSERT_EQ(host, static_cast<ICloudDeviceHost*>(window.get()));
+    QSignalSpy groups(window.get(), SIGNAL(sig_AddGroupOrg(long)));
+    QSignalSpy added(window.get(), SIGNAL(sig_AddDevice(long)));
+    int deviceResult = -2;
+    std::thread importer([&] {
+        ORG_INFO org;
+        store::CopyTextField(org.OrgName, "danale");
+        if (host->AddGroupOrg(org) != 0)
+            return;
+        DEVICE_INFO device = Device("10.0.0.9", store->GetOrgIdByName("danale"));
+        deviceResult = host->AddDevice(device);
+    });
+    importer.join();
+    EXPECT_EQ(deviceResult, 0);
+    // The spies record on the emitting thread; the trees' own connections are queued to theirs.
+    EXPECT_EQ(groups.size(), 1);
+    EXPECT_EQ(added.size(), 1);
+    EXPECT_GT(store->GetDevIdByAddress("10.0.0.9"), 0);
+    window.reset();
+    EXPECT_EQ(ICloudDeviceHost::Get(), nullptr);
 }
