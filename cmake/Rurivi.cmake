@@ -6,8 +6,15 @@ set(RURIVI_STAGE_BIN ${RURIVI_STAGE}/bin)
 set(RURIVI_STAGE_SDK ${RURIVI_STAGE}/bin/SDK)
 file(MAKE_DIRECTORY ${RURIVI_STAGE_BIN} ${RURIVI_STAGE_SDK} ${RURIVI_STAGE}/Organization)
 
+# Everything the runnable tree holds and nothing else (no tests, benches or fuzzers): what scripts/run.sh
+# builds, so that a first start does not wait for the test programs.
+if(NOT TARGET rurivi_run_tree)
+  add_custom_target(rurivi_run_tree)
+endif()
+
 # Programs and libTessela go to stage/bin.
 function(rurivi_stage_bin target)
+  add_dependencies(rurivi_run_tree ${target})
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${RURIVI_STAGE_BIN}
     LIBRARY_OUTPUT_DIRECTORY ${RURIVI_STAGE_BIN}
@@ -17,6 +24,7 @@ endfunction()
 # Vendor libraries (device access, play wrapper, closed-library stand-ins) go to stage/bin/SDK;
 # each finds its neighbours in its own folder first.
 function(rurivi_stage_sdk target)
+  add_dependencies(rurivi_run_tree ${target})
   set_target_properties(${target} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${RURIVI_STAGE_SDK}
     BUILD_RPATH "$ORIGIN")

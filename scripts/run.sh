@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 if [ -n "${RURIVI_RUN_STAGE:-}" ]; then
   stage=$RURIVI_RUN_STAGE
 else
-  "$here/scripts/setup.sh"
+  "$here/scripts/setup.sh" rurivi_run_tree
   stage=${BUILD_DIR:-$here/build}/stage
 fi
 devices=${RURIVI_DEVICES:-$here/devsim/devices/demo.xml}

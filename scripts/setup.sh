@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs, then configures and builds.
-# Idempotent; works as root or through sudo.
+# Installs every Debian package the project needs, then configures and builds (everything, or only the
+# targets named as arguments). Idempotent; works as root or through sudo.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 sudo_cmd=""
@@ -22,4 +22,6 @@ build_dir=${BUILD_DIR:-$here/build}
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
 cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "${launcher[@]}" ${CMAKE_EXTRA:-}
-cmake --build "$build_dir" -j "$(nproc)"
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake --build "$build_dir" -j "$(nproc)" "${targets[@]}"
