@@ -1,5 +1,7 @@
 #include "mainwindow/FatherTabBar.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -118,8 +120,15 @@ void FatherTabBar::paintEvent(QPaintEvent*)
         const bool current = index == currentIndex();
         painter.drawImage(rect, current ? selected : normal);
         painter.setPen(palette().color(current ? QPalette::HighlightedText : QPalette::WindowText));
-        // The tab's close button sits in the right 20 pixels.
-        const QRect textRect = rect.adjusted(6, 0, -20, 0);
+        // The close button keeps to the tab's right 20 pixels (the style may put it further in, over the
+        // text's end), and the text ends where it begins.
+        QRect textRect = rect.adjusted(6, 0, -20, 0);
+        if (QWidget* close = tabButton(index, QTabBar::RightSide); close && close->isVisible()) {
+            const int x = rect.right() - close->width() - 2;
+            if (close->x() != x)
+                close->move(x, close->y());
+            textRect.setRight(std::min(textRect.right(), x - 3));
+        }
         const QString text = tabText(index).isEmpty() ? tabData(index).toString() : tabText(index);
         painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                          painter.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
