@@ -58,21 +58,35 @@ struct Pixels {
 
 TEST(PictureScaler, KeepsOneConversionPerSizeAndColour) {
     GreyPicture picture(1920, 1080);
-    PictureScaler scaler;
-    Pixels cell(320, 180);
-    for (int i = 0; i < 99; ++i) ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), ColourAdjust{}, cell.target()));
-    EXPECT_EQ(2, scaler.builds());  // the resize and the conversion, once each
+    struct Case {
+        int width, height, builds;
+        const char* path;
+    };
+    const Case cases[] = {
+        {320, 180, 1, "shrunk by our own code: the conversion alone"},
+        {1280, 720, 2, "resized by libswscale: the resize and the conversion"},
+        {320, 135, 2, "an odd number of rows: the last row is converted on its own"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        PictureScaler scaler;
+        Pixels cell(c.width, c.height);
+        for (int i = 0; i < 99; ++i) ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), ColourAdjust{}, cell.target()));
+        EXPECT_EQ(c.builds, scaler.builds());
+    }
 
-    Pixels bigger(640, 360);
+    PictureScaler scaler;
+    Pixels cell(320, 180), bigger(1280, 720);
+    ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), ColourAdjust{}, cell.target()));
     ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), ColourAdjust{}, bigger.target()));
     ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), ColourAdjust{}, bigger.target()));
-    EXPECT_EQ(4, scaler.builds());
+    EXPECT_EQ(3, scaler.builds());
 
     ColourAdjust brighter;
     brighter.brightness = 90;
     ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), brighter, bigger.target()));
     ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), brighter, bigger.target()));
-    EXPECT_EQ(5, scaler.builds());  // colour is the conversion's alone
+    EXPECT_EQ(4, scaler.builds());  // colour is the conversion's alone
 }
 
 TEST(PictureScaler, ScalesEverySourceToEverySize) {
