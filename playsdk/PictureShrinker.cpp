@@ -119,12 +119,24 @@ void PictureShrinker::shrinkRow(const uint8_t* in, uint8_t* out, const RowPlan& 
     }
 }
 
+namespace {
+// The source row nearest the centre of target row `y`.
+const uint8_t* SourceRow(const PictureShrinker::Plane& source, int y, int targetHeight) {
+    const int64_t nearest =
+        std::min<int64_t>((int64_t(2 * y + 1) * source.height) / (2 * int64_t(targetHeight)), source.height - 1);
+    return source.pixels + nearest * source.stride;
+}
+}  // namespace
+
 void PictureShrinker::shrinkPlane(const Plane& source, const Output& target, const RowPlan& row) {
     for (int y = 0; y < target.height; ++y) {
-        // The source row nearest the target row's centre.
-        const int64_t nearest = std::min<int64_t>((int64_t(2 * y + 1) * source.height) / (2 * int64_t(target.height)),
-                                                  source.height - 1);
-        shrinkRow(source.pixels + nearest * source.stride, target.pixels + int64_t(y) * target.stride, row);
+        // The rows read lie far apart, beyond what the processor fetches ahead by itself: the next one
+        // is asked for while this one is worked on.
+        if (y + 1 < target.height) {
+            const uint8_t* next = SourceRow(source, y + 1, target.height);
+            for (int x = 0; x < source.width; x += 64) __builtin_prefetch(next + x);
+        }
+        shrinkRow(SourceRow(source, y, target.height), target.pixels + int64_t(y) * target.stride, row);
     }
 }
 
