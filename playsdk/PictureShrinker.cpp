@@ -38,23 +38,50 @@ bool HasSsse3() {
 #endif
 }  // namespace
 
+#if defined(__SSE2__)
+namespace {
+// The means of the 32 pixels in `a` then `b`, taken in pairs: 16 pixels. `down` is 1 in every byte to
+// round down, 0 to round up.
+inline __m128i HalvePixels(__m128i a, __m128i b, __m128i down) {
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+    const __m128i even = _mm_packus_epi16(_mm_and_si128(a, lowBytes), _mm_and_si128(b, lowBytes));
+    const __m128i odd = _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
+    // The mean rounded up, less one where it was rounded and should have been rounded down.
+    const __m128i rounded = _mm_and_si128(_mm_xor_si128(even, odd), down);
+    return _mm_sub_epi8(_mm_avg_epu8(even, odd), rounded);
+}
+
+inline __m128i Load16(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+}  // namespace
+#endif
+
 void PictureShrinker::halveRow(const uint8_t* in, uint8_t* out, int count, bool roundUp) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
     const __m128i down = _mm_set1_epi8(roundUp ? 0 : 1);
-    for (; i + 16 <= count; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i + 16));
-        const __m128i even = _mm_packus_epi16(_mm_and_si128(a, lowBytes), _mm_and_si128(b, lowBytes));
-        const __m128i odd = _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
-        // The mean rounded up, less one where it was rounded and should have been rounded down.
-        const __m128i rounded = _mm_and_si128(_mm_xor_si128(even, odd), down);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi8(_mm_avg_epu8(even, odd), rounded));
-    }
+    for (; i + 16 <= count; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), HalvePixels(Load16(in + 2 * i), Load16(in + 2 * i + 16), down));
 #endif
     const int up = roundUp ? 1 : 0;
     for (; i < count; ++i) out[i] = uint8_t((in[2 * i] + in[2 * i + 1] + up) >> 1);
+}
+
+void PictureShrinker::quarterRow(const uint8_t* in, uint8_t* out, int count, bool roundUp) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(roundUp ? 0 : 1), second = _mm_set1_epi8(roundUp ? 1 : 0);
+    for (; i + 16 <= count; i += 16) {
+        const uint8_t* at = in + 4 * i;
+        const __m128i left = HalvePixels(Load16(at), Load16(at + 16), first);
+        const __m128i right = HalvePixels(Load16(at + 32), Load16(at + 48), first);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), HalvePixels(left, right, second));
+    }
+#endif
+    const int up = roundUp ? 1 : 0;
+    for (; i < count; ++i) {
+        const int a = (in[4 * i] + in[4 * i + 1] + up) >> 1, b = (in[4 * i + 2] + in[4 * i + 3] + up) >> 1;
+        out[i] = uint8_t((a + b + 1 - up) >> 1);
+    }
 }
 
 void PictureShrinker::plan(RowPlan& row, int sourceWidth, int targetWidth) {
@@ -91,12 +118,21 @@ void PictureShrinker::plan(RowPlan& row, int sourceWidth, int targetWidth) {
 void PictureShrinker::shrinkRow(const uint8_t* in, uint8_t* out, const RowPlan& row) {
     const bool exact = row.halvedWidth == row.targetWidth;
     int width = row.sourceWidth;
-    for (int h = 0; h < row.halvings; ++h) {
-        uint8_t* next = exact && h + 1 == row.halvings ? out : halved_[h & 1].data();
+    for (int h = 0, pass = 0; h < row.halvings; ++pass) {
+        // Two halvings in one pass where two are left: the row between them stays in registers.
+        const int steps = row.halvings - h >= 2 ? 2 : 1;
+        uint8_t* next = exact && h + steps == row.halvings ? out : halved_[pass & 1].data();
         // Rounded up and down in turn, so that repeated halving does not brighten the picture.
-        halveRow(in, next, width / 2, h % 2 == 0);
+        const bool roundUp = h % 2 == 0;
+        if (steps == 2) {
+            quarterRow(in, next, width / 4, roundUp);
+            width /= 4;
+        } else {
+            halveRow(in, next, width / 2, roundUp);
+            width /= 2;
+        }
         in = next;
-        width /= 2;
+        h += steps;
     }
     if (!exact) {
         const int32_t* __restrict left = row.left.data();

@@ -36,6 +36,8 @@ public:
 
     // out[i] = mean of in[2i] and in[2i + 1], rounded up or down, for i < count.
     static void halveRow(const uint8_t* in, uint8_t* out, int count, bool roundUp);
+    // Two halvings at once, the second rounded the other way: out[i] stands for in[4i] to in[4i + 3].
+    static void quarterRow(const uint8_t* in, uint8_t* out, int count, bool roundUp);
 
 private:
     // How a row of one plane goes from the source's width to the target's.

@@ -110,7 +110,7 @@ TEST(PictureShrinker, EveryTargetPixelShowsWhatItStandsFor) {
 }
 
 TEST(PictureShrinker, HalvingInVectorsMatchesOnePixelAtATime) {
-    std::vector<uint8_t> in(2 * 77);
+    std::vector<uint8_t> in(4 * 77);
     for (size_t i = 0; i < in.size(); ++i) in[i] = uint8_t(i * 37 + (i >> 3) * 11);
     for (const bool roundUp : {true, false})
         for (int count : {1, 15, 16, 17, 33, 77}) {
@@ -120,5 +120,13 @@ TEST(PictureShrinker, HalvingInVectorsMatchesOnePixelAtATime) {
                 ASSERT_EQ((in[size_t(2 * i)] + in[size_t(2 * i + 1)] + (roundUp ? 1 : 0)) / 2, out[size_t(i)])
                     << count << " at " << i << (roundUp ? " rounded up" : " rounded down");
             EXPECT_EQ(kUntouched, out[size_t(count)]);
+
+            // Two halvings at once are the same as one after the other.
+            std::vector<uint8_t> half(size_t(2 * count)), quarter(size_t(count) + 16, kUntouched);
+            PictureShrinker::halveRow(in.data(), half.data(), 2 * count, roundUp);
+            PictureShrinker::halveRow(half.data(), out.data(), count, !roundUp);
+            PictureShrinker::quarterRow(in.data(), quarter.data(), count, roundUp);
+            for (int i = 0; i < count; ++i) ASSERT_EQ(out[size_t(i)], quarter[size_t(i)]) << count << " at " << i;
+            EXPECT_EQ(kUntouched, quarter[size_t(count)]);
         }
 }
