@@ -4,8 +4,10 @@
 //   ports:    the largest N of ports that shows every picture (nothing dropped).
 //   bare:     the largest N of paced bare decoders that keeps up.
 //   scale:    CPU of scaling one picture into a grid cell against decoding it (no X server needed).
+//   icount:   one port shows the clip in a cell of an N-grid, one bare decoder decodes it: for counting
+//             instructions under callgrind (see InstructionRun.h); nothing is timed.
 // Run pinned, e.g.: taskset -c 0-7 xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/playsdk/playsdk_bench
-//                   [seconds=8] [repeats=3] [ratio|ports|bare|scale|all] [N: that N alone]
+//                   [seconds=8] [repeats=3] [ratio|ports|bare|scale|icount|all] [N: that N alone]
 // Every figure is printed as min / median over the repeats.
 
 #include <malloc.h>
@@ -18,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "BareDecode.h"
 #include "GridRun.h"
+#include "InstructionRun.h"
 #include "ScaleCost.h"
 #include "TestMedia.h"
 
@@ -161,6 +165,11 @@ int main(int argc, char** argv) {
     if (what == "all" || what == "ports")
         Capacity("ports: live ports drawing into grid cells", true, clip, seconds, repeats, only);
     if (what == "all" || what == "scale") Scale(clip, repeats);
+    if (what == "icount") {
+        const int streams = only ? only : 16;
+        std::printf("\nicount: %d pictures shown in a cell of a %d-grid, %d decoded bare\n",
+                    ShowClipInCell(clip, streams), streams, BareDecode(clip, 1));
+    }
     if (what == "all" || what == "bare") Capacity("bare: paced bare decoders", false, clip, seconds, repeats, only);
     std::printf("\ntargets: ratio +X <= 1.15 at 16; >= 40 ports with 0 dropped on 8 cores (goal 56)\n");
     return 0;
