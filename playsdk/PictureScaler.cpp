@@ -42,6 +42,7 @@ bool PictureScaler::Key::operator==(const Key& o) const {
 PictureScaler::~PictureScaler() {
     sws_freeContext(resize_.context);
     sws_freeContext(convert_.context);
+    sws_freeContext(lastRow_.context);
     av_frame_free(&resized_);
 }
 
@@ -84,6 +85,32 @@ bool PictureScaler::prepareResized(int width, int height, int format) {
     return true;
 }
 
+void PictureScaler::shrink(const uint8_t* const planes[4], const int strides[4], const Area& area) {
+    const int chromaWidth = (area.width + 1) / 2, chromaHeight = (area.height + 1) / 2;
+    PictureShrinker::Plane source[3];
+    PictureShrinker::Output target[3];
+    for (int i = 0; i < 3; ++i) {
+        source[i] = {planes[i], strides[i], i ? chromaWidth : area.width, i ? chromaHeight : area.height};
+        target[i] = {resized_->data[i], resized_->linesize[i], i ? (resized_->width + 1) / 2 : resized_->width,
+                     i ? (resized_->height + 1) / 2 : resized_->height};
+    }
+    shrinker_.shrink(source, target);
+}
+
+bool PictureScaler::resize(const uint8_t* const planes[4], const int strides[4], const Key& key) {
+    // Scaled down to half the height or less, only every k-th row is read (chroma rows follow):
+    // the resize then filters far fewer rows.
+    const int step = std::max(1, key.srcHeight / key.dstHeight);
+    int steppedStrides[4];
+    for (int i = 0; i < 4; ++i) steppedStrides[i] = strides[i] * step;
+    Key resize = key;
+    resize.srcHeight = key.srcHeight / step;
+    resize.dstFormat = key.srcFormat;
+    SwsContext* resizer = prepare(resize_, resize);
+    if (!resizer) return false;
+    return sws_scale(resizer, planes, steppedStrides, 0, resize.srcHeight, resized_->data, resized_->linesize) > 0;
+}
+
 bool PictureScaler::scale(const AVFrame* picture, const Area& area, const ColourAdjust& colour, const Target& target) {
     if (!picture || area.width <= 0 || area.height <= 0 || target.width <= 0 || target.height <= 0) return false;
     const uint8_t* planes[4] = {};
@@ -102,16 +129,11 @@ bool PictureScaler::scale(const AVFrame* picture, const Area& area, const Colour
     // A picture of the target's size converts straight from its own planes only in whole groups of 8
     // columns; otherwise it goes through the buffer whose padding is ours.
     if (planar420 && (!sameSize || target.width % 8 != 0)) {
-        // Scaled down to half the height or less, only every k-th row is read (chroma rows follow):
-        // the resize then filters far fewer rows, most of the cost of small grid cells.
-        const int step = std::max(1, area.height / target.height);
-        for (int i = 0; i < 3; ++i) strides[i] *= step;
-        key.srcHeight = area.height / step;
-        Key resize = key;
-        resize.dstFormat = picture->format;
-        SwsContext* resizer = prepare(resize_, resize);
-        if (!resizer || !prepareResized(target.width, target.height, picture->format)) return false;
-        sws_scale(resizer, planes, strides, 0, key.srcHeight, resized_->data, resized_->linesize);
+        if (!prepareResized(target.width, target.height, picture->format)) return false;
+        if (PictureShrinker::handles(area.width, area.height, target.width, target.height))
+            shrink(planes, strides, area);
+        else if (!resize(planes, strides, key))
+            return false;
         for (int i = 0; i < 4; ++i) {
             planes[i] = resized_->data[i];
             strides[i] = resized_->linesize[i];
@@ -120,11 +142,30 @@ bool PictureScaler::scale(const AVFrame* picture, const Area& area, const Colour
         key.srcHeight = target.height;
     }
     key.colour = colour;
-    SwsContext* converter = prepare(convert_, key);
-    if (!converter) return false;
+    return convert(planes, strides, key, target);
+}
+
+bool PictureScaler::convert(const uint8_t* const planes[4], const int strides[4], Key key, const Target& target) {
     uint8_t* dst[4] = {target.pixels, nullptr, nullptr, nullptr};
     const int dstStride[4] = {target.stride, 0, 0, 0};
-    return sws_scale(converter, planes, strides, 0, key.srcHeight, dst, dstStride) > 0;
+    const int rows = key.srcHeight;
+    // libswscale's vector code turns 4:2:0 into pixels only over an even number of rows (an odd
+    // number costs five times as much): an odd last row goes on its own.
+    const bool planar420 = key.srcFormat == AV_PIX_FMT_YUV420P || key.srcFormat == AV_PIX_FMT_YUVJ420P;
+    const bool unscaled = key.srcWidth == key.dstWidth && key.srcHeight == key.dstHeight;
+    const bool lastRowAlone = planar420 && unscaled && rows > 1 && rows % 2 == 1;
+    if (lastRowAlone) key.srcHeight = key.dstHeight = rows - 1;
+    SwsContext* converter = prepare(convert_, key);
+    if (!converter || sws_scale(converter, planes, strides, 0, key.srcHeight, dst, dstStride) <= 0) return false;
+    if (!lastRowAlone) return true;
+    key.srcHeight = key.dstHeight = 1;
+    SwsContext* lastRow = prepare(lastRow_, key);
+    if (!lastRow) return false;
+    const int last = rows - 1;  // even: its chroma row is last / 2
+    const uint8_t* rowPlanes[4] = {planes[0] + ptrdiff_t(last) * strides[0], planes[1] + ptrdiff_t(last / 2) * strides[1],
+                                   planes[2] + ptrdiff_t(last / 2) * strides[2], nullptr};
+    dst[0] = target.pixels + ptrdiff_t(last) * target.stride;
+    return sws_scale(lastRow, rowPlanes, strides, 0, 1, dst, dstStride) > 0;
 }
 
 }  // namespace playsdk

@@ -1,14 +1,15 @@
 #pragma once
 // Scales a decoded picture (or a part of it) to a size and turns it into pixels, into a caller's buffer.
-// 4:2:0 pictures are scaled in YUV first, then converted at the target's size (libswscale's fast paths,
-// much cheaper than one scaling colour conversion); the whole picture goes through at once, as steep
-// downscaling needs all its rows together. Conversions are kept while source, size, layout and colour
+// 4:2:0 pictures are scaled in YUV first (shrunk by our own code to half or less, else by libswscale),
+// then converted at the target's size (libswscale's fast paths, much cheaper than one scaling colour
+// conversion); the whole picture goes through at once, as steep downscaling needs all its rows together. Conversions are kept while source, size, layout and colour
 // stay the same.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "ColourAdjust.h"
+#include "PictureShrinker.h"
 
 struct AVFrame;
 struct SwsContext;
@@ -58,9 +59,15 @@ private:
     // The conversion for `key`, built only when it differs from the one kept.
     SwsContext* prepare(Conversion& conversion, const Key& key);
     bool prepareResized(int width, int height, int format);
+    // Into the resized picture: shrunk by half or more in both directions, or resized by libswscale.
+    void shrink(const uint8_t* const planes[4], const int strides[4], const Area& area);
+    bool resize(const uint8_t* const planes[4], const int strides[4], const Key& key);
+    bool convert(const uint8_t* const planes[4], const int strides[4], Key key, const Target& target);
 
     Conversion resize_;   // YUV to YUV at the target's size
     Conversion convert_;  // to the target's pixels
+    Conversion lastRow_;  // the last of an odd number of rows
+    PictureShrinker shrinker_;
     AVFrame* resized_ = nullptr;
     int builds_ = 0;
 };

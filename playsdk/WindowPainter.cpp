@@ -42,14 +42,15 @@ WindowPainter::WindowPainter(uint64_t window) : window_(window) {
     x11_ = X11Connection::open();
     if (!x11_) return;
     Display* display = x11_->display();
-    // Size changes and the window's end come as events from now on; no polling.
-    XSelectInput(display, Window(window), StructureNotifyMask);
+    // Size changes, mapping, visibility and the window's end come as events from now on; no polling.
+    XSelectInput(display, Window(window), StructureNotifyMask | VisibilityChangeMask);
     XWindowAttributes attributes;
     if (!x11_->describeWindow(Window(window), &attributes)) return;
     visual_ = attributes.visual;
     depth_ = attributes.depth;
     width_ = attributes.width;
     height_ = attributes.height;
+    mapped_ = attributes.map_state != IsUnmapped;
     gc_ = XCreateGC(display, Window(window), 0, nullptr);
     XSync(display, False);
     usable_ = gc_ && !x11_->hadError(Window(window));
@@ -66,6 +67,12 @@ void WindowPainter::handle(const XEvent& event) {
     if (event.type == ConfigureNotify && event.xconfigure.window == Window(window_)) {
         width_ = event.xconfigure.width;
         height_ = event.xconfigure.height;
+    } else if (event.type == MapNotify && event.xmap.window == Window(window_)) {
+        mapped_ = true;
+    } else if (event.type == UnmapNotify && event.xunmap.window == Window(window_)) {
+        mapped_ = false;
+    } else if (event.type == VisibilityNotify && event.xvisibility.window == Window(window_)) {
+        hidden_ = event.xvisibility.state == VisibilityFullyObscured;
     } else if (event.type == DestroyNotify && event.xdestroywindow.window == Window(window_)) {
         usable_ = false;
     } else if (event.type == x11_->completionEvent()) {
@@ -137,6 +144,8 @@ bool WindowPainter::draw(const AVFrame* picture, const PLAY_RECT& crop, const Co
     const Window window = Window(window_);
     if (x11_->hadError(window)) usable_ = false;
     if (!usable_ || width_ <= 0 || height_ <= 0) return false;
+    // The server would show none of it: the picture is neither scaled nor sent.
+    if (!mapped_ || hidden_) return false;
     WindowImage& image = *images_[next_];
     waitUntilFree(image);
     if (!image.prepare(visual_, depth_, x11_->shmUsable(), width_, height_) || !scaleInto(image, picture, crop, colour))

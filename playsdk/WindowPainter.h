@@ -2,7 +2,8 @@
 // Draws pictures into one X window: scaled to the window's size (and to a chosen part of the picture),
 // through XShmPutImage, or XPutImage when shared memory cannot be used.
 // Each painter has its own connection: pictures go out without a round trip, at most two in flight
-// (the server's completion event frees an image), and size changes arrive as events.
+// (the server's completion event frees an image), and size changes arrive as events. An unmapped or
+// fully covered window gets nothing: the server would clip it all away.
 // A handle that is no window draws nothing.
 
 #include <X11/Xlib.h>
@@ -55,6 +56,8 @@ private:
     int depth_ = 0;
     int width_ = 0;
     int height_ = 0;
+    bool mapped_ = true;
+    bool hidden_ = false;  // fully covered by other windows
 
     std::unique_ptr<WindowImage> images_[kImages];
     int next_ = 0;

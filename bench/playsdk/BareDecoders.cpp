@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "BareDecode.h"
 #include "CpuMeter.h"
 
 extern "C" {
@@ -29,11 +30,8 @@ void BareDecoders::join() {
 
 void BareDecoders::run(size_t frames) {
     const double cpuBefore = ThreadCpuSeconds();
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-    AVCodecContext* decoder = avcodec_alloc_context3(codec);
-    decoder->thread_count = 1;
-    decoder->flags |= AV_CODEC_FLAG_LOW_DELAY;
-    avcodec_open2(decoder, codec, nullptr);
+    AVCodecContext* decoder = OpenBareDecoder();
+    if (!decoder) return;
     AVPacket* packet = av_packet_alloc();
     AVFrame* picture = av_frame_alloc();
     const auto start = std::chrono::steady_clock::now();
@@ -41,11 +39,7 @@ void BareDecoders::run(size_t frames) {
     for (size_t n = 0; n < frames; ++n) {
         const auto due = start + interval * int64_t(n);
         std::this_thread::sleep_until(due);
-        const auto& f = clip_[n % clip_.size()];
-        av_new_packet(packet, int(f.size() - 32));
-        std::copy(f.begin() + 32, f.end(), packet->data);
-        avcodec_send_packet(decoder, packet);
-        av_packet_unref(packet);
+        SendKxfrFrame(decoder, packet, clip_[n % clip_.size()]);
         while (avcodec_receive_frame(decoder, picture) == 0) {
             ++decoded_;
             if (std::chrono::steady_clock::now() - due > kLateAfter) ++late_;

@@ -41,13 +41,12 @@ void SetTimestamp(std::vector<uint8_t>* frame, uint64_t ms) {
 std::vector<Window> OpenGridWindows(Display* display, int streams) {
     if (streams <= 0) return {};
     const int screen = DefaultScreen(display);
-    const int cols = int(std::ceil(std::sqrt(double(streams))));
-    const int rows = (streams + cols - 1) / cols;
-    const int cellW = DisplayWidth(display, screen) / cols, cellH = DisplayHeight(display, screen) / rows;
+    const GridCells cells = CellsOf(display, streams);
     std::vector<Window> windows;
     for (int i = 0; i < streams; ++i) {
-        Window w = XCreateSimpleWindow(display, RootWindow(display, screen), (i % cols) * cellW, (i / cols) * cellH,
-                                       unsigned(cellW), unsigned(cellH), 0, 0, 0);
+        Window w = XCreateSimpleWindow(display, RootWindow(display, screen), (i % cells.columns) * cells.width,
+                                       (i / cells.columns) * cells.height, unsigned(cells.width),
+                                       unsigned(cells.height), 0, 0, 0);
         XMapWindow(display, w);
         windows.push_back(w);
     }
@@ -119,6 +118,16 @@ void ClosePortsAndCount(std::vector<std::unique_ptr<PortStats>>& stats, GridResu
 }
 
 }  // namespace
+
+GridCells CellsOf(Display* display, int streams) {
+    const int screen = DefaultScreen(display);
+    GridCells cells;
+    cells.columns = int(std::ceil(std::sqrt(double(std::max(1, streams)))));
+    const int rows = (std::max(1, streams) + cells.columns - 1) / cells.columns;
+    cells.width = DisplayWidth(display, screen) / cells.columns;
+    cells.height = DisplayHeight(display, screen) / rows;
+    return cells;
+}
 
 Display* BenchDisplay() {
     static Display* display = XOpenDisplay(nullptr);

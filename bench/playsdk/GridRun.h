@@ -24,5 +24,11 @@ struct GridResult {
 // clients between runs would start afresh and refuse connections meanwhile. Null without a display.
 struct _XDisplay* BenchDisplay();
 
+// The cells of a grid of `streams` windows tiled over the screen: columns, and each cell's size.
+struct GridCells {
+    int columns = 0, width = 0, height = 0;
+};
+GridCells CellsOf(struct _XDisplay* display, int streams);
+
 // `clip`: KXFR frames of one stream at `fps`; it loops for `seconds`.
 GridResult RunGrid(int streams, int bare, const std::vector<std::vector<uint8_t>>& clip, int fps, double seconds);

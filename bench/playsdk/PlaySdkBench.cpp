@@ -3,8 +3,11 @@
 //             picture shown (with and without the X server's CPU) against CPU per picture decoded bare.
 //   ports:    the largest N of ports that shows every picture (nothing dropped).
 //   bare:     the largest N of paced bare decoders that keeps up.
+//   scale:    CPU of scaling one picture into a grid cell against decoding it (no X server needed).
+//   icount:   one port shows the clip in a cell of an N-grid, one bare decoder decodes it: for counting
+//             instructions under callgrind (see InstructionRun.h); nothing is timed.
 // Run pinned, e.g.: taskset -c 0-7 xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/playsdk/playsdk_bench
-//                   [seconds=8] [repeats=3] [ratio|ports|bare|all] [N: that N alone]
+//                   [seconds=8] [repeats=3] [ratio|ports|bare|scale|icount|all] [N: that N alone]
 // Every figure is printed as min / median over the repeats.
 
 #include <malloc.h>
@@ -17,7 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "BareDecode.h"
 #include "GridRun.h"
+#include "InstructionRun.h"
+#include "ScaleCost.h"
 #include "TestMedia.h"
 
 namespace {
@@ -119,6 +125,26 @@ int Capacity(const char* title, bool ports, const std::vector<std::vector<uint8_
     return largest;
 }
 
+void Scale(const std::vector<std::vector<uint8_t>>& clip, int repeats) {
+    std::printf("\nscale: one picture into a grid cell against decoding it (min / median of %d runs)\n", repeats);
+    std::printf("%6s %11s %17s %17s %15s\n", "grid", "cell", "decode ms/pic", "scale ms/pic", "scale/decode");
+    const std::vector<int> grids = {1, 2, 3, 4, 6, 8};
+    std::vector<std::vector<ScaleCost>> runs;
+    for (int r = 0; r < repeats; ++r) runs.push_back(MeasureScaleCost(clip, grids, kWidth, kHeight, 3));
+    for (size_t g = 0; g < grids.size(); ++g) {
+        std::vector<double> decode, scale, share;
+        for (const auto& run : runs) {
+            decode.push_back(run[g].decodeMsPerPicture);
+            scale.push_back(run[g].scaleMsPerPicture);
+            share.push_back(run[g].scaleMsPerPicture / run[g].decodeMsPerPicture);
+        }
+        const MinMedian d = Of(decode), s = Of(scale), q = Of(share);
+        std::printf("%4dx%d %5dx%-5d %7.3f /%7.3f %7.3f /%7.3f %6.3f /%6.3f\n", grids[g], grids[g], runs[0][g].cellWidth,
+                    runs[0][g].cellHeight, d.min, d.median, s.min, s.median, q.min, q.median);
+    }
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +164,12 @@ int main(int argc, char** argv) {
     const int only = argc > 4 ? std::atoi(argv[4]) : 0;
     if (what == "all" || what == "ports")
         Capacity("ports: live ports drawing into grid cells", true, clip, seconds, repeats, only);
+    if (what == "all" || what == "scale") Scale(clip, repeats);
+    if (what == "icount") {
+        const int streams = only ? only : 16;
+        std::printf("\nicount: %d pictures shown in a cell of a %d-grid, %d decoded bare\n",
+                    ShowClipInCell(clip, streams), streams, BareDecode(clip, 1));
+    }
     if (what == "all" || what == "bare") Capacity("bare: paced bare decoders", false, clip, seconds, repeats, only);
     std::printf("\ntargets: ratio +X <= 1.15 at 16; >= 40 ports with 0 dropped on 8 cores (goal 56)\n");
     return 0;

@@ -58,21 +58,35 @@ struct Pixels {
 
 TEST(PictureScaler, KeepsOneConversionPerSizeAndColour) {
     GreyPicture picture(1920, 1080);
-    PictureScaler scaler;
-    Pixels cell(320, 180);
-    for (int i = 0; i < 99; ++i) ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), ColourAdjust{}, cell.target()));
-    EXPECT_EQ(2, scaler.builds());  // the resize and the conversion, once each
+    struct Case {
+        int width, height, builds;
+        const char* path;
+    };
+    const Case cases[] = {
+        {320, 180, 1, "shrunk by our own code: the conversion alone"},
+        {1280, 720, 2, "resized by libswscale: the resize and the conversion"},
+        {320, 135, 2, "an odd number of rows: the last row is converted on its own"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        PictureScaler scaler;
+        Pixels cell(c.width, c.height);
+        for (int i = 0; i < 99; ++i) ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), ColourAdjust{}, cell.target()));
+        EXPECT_EQ(c.builds, scaler.builds());
+    }
 
-    Pixels bigger(640, 360);
+    PictureScaler scaler;
+    Pixels cell(320, 180), bigger(1280, 720);
+    ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), ColourAdjust{}, cell.target()));
     ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), ColourAdjust{}, bigger.target()));
     ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), ColourAdjust{}, bigger.target()));
-    EXPECT_EQ(4, scaler.builds());
+    EXPECT_EQ(3, scaler.builds());
 
     ColourAdjust brighter;
     brighter.brightness = 90;
     ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), brighter, bigger.target()));
     ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), brighter, bigger.target()));
-    EXPECT_EQ(5, scaler.builds());  // colour is the conversion's alone
+    EXPECT_EQ(4, scaler.builds());  // colour is the conversion's alone
 }
 
 TEST(PictureScaler, ScalesEverySourceToEverySize) {
@@ -81,7 +95,7 @@ TEST(PictureScaler, ScalesEverySourceToEverySize) {
     };
     const Size sources[] = {{1920, 1080}, {3840, 2160}, {2, 2}, {352, 288}};
     const Size targets[] = {{1, 1}, {2, 2}, {1, 2160}, {3840, 1}, {160, 90}, {240, 100}, {640, 150},
-                            {1920, 200}, {548, 308}, {1920, 1080}, {3840, 2160}};
+                            {1920, 200}, {548, 308}, {479, 135}, {3, 3}, {1920, 1080}, {3840, 2160}};
     for (const Size& source : sources) {
         GreyPicture picture(source.width, source.height);
         for (const Size& size : targets) {
@@ -95,5 +109,30 @@ TEST(PictureScaler, ScalesEverySourceToEverySize) {
                 EXPECT_NEAR(128, p[1], 24);
             EXPECT_TRUE(out.guardIntact());
         }
+    }
+}
+
+// The last of an odd number of rows is converted on its own: it shows the picture's bottom, in its colour.
+TEST(PictureScaler, OddLastRowShowsTheBottomOfThePicture) {
+    GreyPicture picture(1920, 1080);
+    // The bottom tenth blue (Y 41, U 240, V 110), the rest grey.
+    for (int y = 972; y < 1080; ++y) std::fill_n(picture.frame->data[0] + ptrdiff_t(y) * picture.frame->linesize[0], 1920, uint8_t(41));
+    for (int y = 486; y < 540; ++y) {
+        std::fill_n(picture.frame->data[1] + ptrdiff_t(y) * picture.frame->linesize[1], 960, uint8_t(240));
+        std::fill_n(picture.frame->data[2] + ptrdiff_t(y) * picture.frame->linesize[2], 960, uint8_t(110));
+    }
+    for (const int height : {135, 271, 1079}) {
+        SCOPED_TRACE(height);
+        PictureScaler scaler;
+        Pixels out(320, height);
+        ASSERT_TRUE(scaler.scale(picture.frame, picture.whole(), ColourAdjust{}, out.target()));
+        for (const int x : {0, 319}) {
+            const uint8_t* bottom = out.pixel(x, height - 1);  // B, G, R
+            EXPECT_GT(bottom[0], 200);
+            EXPECT_LT(bottom[2], 40);
+            EXPECT_NEAR(128, out.pixel(x, 0)[0], 24);
+            EXPECT_NEAR(128, out.pixel(x, 0)[2], 24);
+        }
+        EXPECT_TRUE(out.guardIntact());
     }
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -178,6 +180,48 @@ TEST(PlaySdkDraw, WindowThatGoesAwayStopsDrawingWithoutHarm) {
     const int before = port.pictures();
     port.feed();
     EXPECT_TRUE(WaitFor([&] { return port.pictures() > before; }));
+}
+
+// While a window is unmapped or wholly covered its pictures are decoded and reported, not drawn; once it
+// shows again, they are drawn again.
+TEST(PlaySdkDraw, WindowHiddenAndShownAgainGetsPicturesAgain) {
+    auto window = std::make_unique<TestWindow>(800, 0, 160, 120);
+    ASSERT_TRUE(window->ok());
+    StreamSpec spec;
+    spec.colour = kRed;
+    LivePort port(22, window->id(), spec);
+    ASSERT_TRUE(port.open());
+    port.feed();
+    ASSERT_TRUE(window->waitForColour(80, 60, kRed));
+
+    std::unique_ptr<TestWindow> cover;
+    const struct {
+        const char* how;
+        std::function<void()> hide, show;
+        int x;  // where the picture is looked for
+    } ways[] = {
+        {"unmapped", [&] { window->hide(); }, [&] { window->show(); }, 80},
+        {"covered by a window of its place and size",
+         [&] { cover = std::make_unique<TestWindow>(800, 0, 160, 120); }, [&] { cover.reset(); }, 80},
+        // Mapped again (so black) under a window over its left half: the right half still gets pictures.
+        {"half covered",
+         [&] {
+             cover = std::make_unique<TestWindow>(800, 0, 80, 120);
+             window->hide();
+             window->show();
+         },
+         [] {}, 120},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        way.hide();
+        const int before = port.pictures();
+        port.feed();
+        ASSERT_TRUE(WaitFor([&] { return port.pictures() > before && Ordinal_46(22) == 0; }));
+        way.show();
+        port.feed();
+        EXPECT_TRUE(window->waitForColour(way.x, 60, kRed));
+    }
 }
 
 namespace {

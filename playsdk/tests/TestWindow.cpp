@@ -44,6 +44,16 @@ void TestWindow::resize(int width, int height) {
     XSync(display_, False);
 }
 
+void TestWindow::hide() {
+    XUnmapWindow(display_, window_);
+    XSync(display_, False);
+}
+
+void TestWindow::show() {
+    XMapWindow(display_, window_);
+    XSync(display_, False);
+}
+
 Rgb TestWindow::pixel(int x, int y) {
     XImage* image = XGetImage(display_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return Rgb{-1, -1, -1};

@@ -17,6 +17,8 @@ public:
     uint64_t id() const { return window_; }
     bool ok() const { return window_ != 0; }
     void resize(int width, int height);
+    void hide();
+    void show();
     Rgb pixel(int x, int y);
     // The pixel's alpha byte (for windows with an alpha channel); -1 when it cannot be read.
     int alpha(int x, int y);
