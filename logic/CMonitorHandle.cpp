@@ -329,7 +329,8 @@ void CMonitorHandle::OpenVideo(uint32_t devId, uint32_t channel, uint32_t stream
     wnd->playState = 1;
     wnd->state = 1;
     wnd->wndKind = int32_t(wndKind);
-    wnd->audioEnabled = int32_t(channel) < device->TotalChannel;
+    // Only camera channels carry sound; the channels past them are alarm or display channels.
+    wnd->audioEnabled = int32_t(channel) < device->LoginInfo12;
     wnd->autoSwitch = int32_t(autoSwitch);
     if (wndKind == kKindLive) {
         entry.LiveFlag = 0;

@@ -305,6 +305,9 @@ int CPlayBackMdl::OpenTimePlayback(const Inner_Envelope_t& envelope, uint32_t ki
     const int32_t refused = PrepareSession(envelope, info->devId, info->channel, download, &session);
     if (refused != 0)
         return refused;
+    // A session kept from a failed file download may still say "show the picture" for its next file.
+    if (download)
+        session->SetShowPicture(false);
     const uint64_t handle = session->StartTime(download, *info);
     return Answer(envelope, StartSucceeded(handle) ? 0 : -1);
 }

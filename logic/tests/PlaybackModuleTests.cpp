@@ -193,3 +193,24 @@ TEST_F(PlaybackModuleTest, ProgressAndStallsBecomeNotifications)
     EXPECT_EQ(stalled.value1, 1);
     EXPECT_EQ(stalled.value2, 1);
 }
+
+// A failed file download keeps its session, and with it the "show the picture" flag; a time download on that
+// channel must not open its file in the desktop viewer when it stops.
+TEST_F(PlaybackModuleTest, ATimeDownloadNeverOpensItsFileInTheViewer)
+{
+    using FailFn = void (*)(bool, bool);
+    Series_Play_Info_t picture = FilePlay(60, {File(100, 200, 1000)});
+    picture.openWhenDownloaded = 1;
+    store.SetFilePlayInfo(60, &picture);
+    Control<FailFn>("PlaybackDouble_FailStarts")(true, false);
+    EXPECT_EQ(Ask(MSG_OPEN_PLAYBACK, 60, 2, 0, "/tmp/sixty.jpg"), -1);
+    ASSERT_EQ(module.SessionCount(), 1);
+    Control<FailFn>("PlaybackDouble_FailStarts")(false, false);
+
+    const Time_Play_Info_t span = TimePlay(61, 1700000000, 1700000100, 1700000200);
+    store.SetTimePlayInfo(61, &span);
+    ASSERT_EQ(Ask(MSG_OPEN_PLAYBACK, 61, 3, 0, "/tmp/sixty-one.h264"), 0);
+    EXPECT_EQ(Ask(MSG_STOP_PLAYBACK, 61, 3), 0);
+    std::lock_guard<std::mutex> guard(openedLock);
+    EXPECT_TRUE(opened.empty());
+}
