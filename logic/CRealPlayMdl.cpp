@@ -204,6 +204,17 @@ int CRealPlayMdl::OnNotify(const Inner_Envelope_t& envelope)
     case MSG_GET_VOLUME:
         HandleGetVolume(msg);
         break;
+    case MSG_RECTANGLE_REGION:
+        HandleRectangle(msg);
+        break;
+    case MSG_DIGITAL_ZOOM:
+        HandleDigitalZoom(msg);
+        break;
+    case MSG_ANALYSIS_RULE:
+    case MSG_ANALYSIS_LINE:
+    case MSG_ANALYSIS_HUM:
+        HandleAnalysis(msg);
+        break;
     case MSG_CLOSE_LOGGED_OUT_VIDEOS:
         HandleDevLogout(msg);
         break;
@@ -494,14 +505,14 @@ void CRealPlayMdl::HandleCapture(const Inner_Msg_t& msg)
     done.devId = msg.devId;
     done.param1 = msg.param1;
     done.param2 = msg.param2;
-    if (SessionPtr session = FindSession(SessionKey(msg.devId, uint32_t(msg.param1)))) {
+    WithSession(msg, [&](CRealPlaySession& session) {
         uint32_t when = 0;
         const QString path = BuildCaptureFileName(msg.devId, uint32_t(msg.param1), msg.param2, when);
         const QByteArray utf8 = path.toUtf8().left(255);
-        done.result = !path.isEmpty() && session->CatchPic(utf8.constData(), msg.value1) ? 0 : -1;
+        done.result = !path.isEmpty() && session.CatchPic(utf8.constData(), msg.value1) ? 0 : -1;
         done.value1 = int32_t(when);
         SetMsgText(done.text1, path);
-    }
+    });
     PostToPage(done, ModuleId_RealPlay);
 }
 
@@ -522,34 +533,44 @@ void CRealPlayMdl::CaptureAfterOpen(CRealPlaySession& session, const Inner_Msg_t
     PostToPage(done, ModuleId_RealPlay);
 }
 
+bool CRealPlayMdl::WithSession(const Inner_Msg_t& msg, const std::function<void(CRealPlaySession&)>& work)
+{
+    std::lock_guard<std::mutex> guard(m_sessionLock);
+    auto it = m_sessions.find(SessionKey(msg.devId, uint32_t(msg.param1)));
+    if (it == m_sessions.end())
+        return false;
+    work(*it->second);
+    return true;
+}
+
 void CRealPlayMdl::HandleSoundAndPicture(const Inner_Msg_t& msg)
 {
-    SessionPtr session = FindSession(SessionKey(msg.devId, uint32_t(msg.param1)));
-    if (!session)
-        return;
-    switch (msg.msgId) {
-    case MSG_SOUND_ON:
-        session->OpenSound(msg.param2 != 0);
-        break;
-    case MSG_SOUND_OFF:
-        session->CloseSound();
-        break;
-    case MSG_SET_COLOR:
-        session->SetColor(uint32_t(msg.param2), uint32_t(msg.param3), msg.contextId, msg.seq);
-        break;
-    case MSG_SET_VOLUME:
-        session->SetVolume(uint32_t(msg.param2));
-        break;
-    default:
-        break;
-    }
+    WithSession(msg, [&](CRealPlaySession& session) {
+        switch (msg.msgId) {
+        case MSG_SOUND_ON:
+            session.OpenSound(msg.param2 != 0);
+            break;
+        case MSG_SOUND_OFF:
+            session.CloseSound();
+            break;
+        case MSG_SET_COLOR:
+            session.SetColor(uint32_t(msg.param2), uint32_t(msg.param3), msg.contextId, msg.seq);
+            break;
+        case MSG_SET_VOLUME:
+            session.SetVolume(uint32_t(msg.param2));
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void CRealPlayMdl::HandleGetColor(const Inner_Msg_t& msg)
 {
     uint32_t values[4] = {64, 64, 64, 64};
-    if (SessionPtr session = FindSession(SessionKey(msg.devId, uint32_t(msg.param1))))
-        session->GetColor(&values[0], &values[1], &values[2], &values[3]);
+    WithSession(msg, [&](CRealPlaySession& session) {
+        session.GetColor(&values[0], &values[1], &values[2], &values[3]);
+    });
     Inner_Msg_t color{};
     color.msgId = NOTIFY_COLOR;
     color.devId = msg.devId;
@@ -564,14 +585,43 @@ void CRealPlayMdl::HandleGetColor(const Inner_Msg_t& msg)
 void CRealPlayMdl::HandleGetVolume(const Inner_Msg_t& msg)
 {
     uint32_t level = 0;
-    if (SessionPtr session = FindSession(SessionKey(msg.devId, uint32_t(msg.param1))))
-        session->GetVolume(&level);
+    WithSession(msg, [&](CRealPlaySession& session) { session.GetVolume(&level); });
     Inner_Msg_t volume{};
     volume.msgId = NOTIFY_VOLUME;
     volume.devId = msg.devId;
     volume.param1 = msg.param1;
     volume.param2 = int32_t(level);
     PostToPage(volume, ModuleId_RealPlay);
+}
+
+void CRealPlayMdl::HandleRectangle(const Inner_Msg_t& msg)
+{
+    WithSession(msg, [&](CRealPlaySession& session) {
+        session.RectangleRegion(msg.addr1, MsgPoint(msg.text1), MsgPoint(msg.text2));
+    });
+}
+
+void CRealPlayMdl::HandleDigitalZoom(const Inner_Msg_t& msg)
+{
+    WithSession(msg, [&](CRealPlaySession& session) {
+        // Vendor 3's play library zooms in the native window; the others know the window by its widget.
+        const uint64_t window = session.VendorId() == 3 ? msg.addr2 : msg.addr1;
+        session.SetDisplayRange(window, MsgPoint(msg.text1), MsgPoint(msg.text2), msg.param3 != 0,
+                                MsgPoint(msg.text3));
+    });
+}
+
+void CRealPlayMdl::HandleAnalysis(const Inner_Msg_t& msg)
+{
+    const void* record = reinterpret_cast<const void*>(msg.addr2);
+    WithSession(msg, [&](CRealPlaySession& session) {
+        if (msg.msgId == MSG_ANALYSIS_RULE)
+            session.SetPEARule(msg.addr1, msg.param1, record);
+        else if (msg.msgId == MSG_ANALYSIS_LINE)
+            session.SetAnalysiLine(msg.addr1, msg.param1, record);
+        else
+            session.SetHum(msg.addr1, msg.param1, record);
+    });
 }
 
 // ---- instant playback -------------------------------------------------------------------------

@@ -87,6 +87,13 @@ private:
     void HandleSoundAndPicture(const Inner_Msg_t& msg);
     void HandleGetColor(const Inner_Msg_t& msg);
     void HandleGetVolume(const Inner_Msg_t& msg);
+    void HandleRectangle(const Inner_Msg_t& msg);
+    void HandleDigitalZoom(const Inner_Msg_t& msg);
+    // 172 the area rule, 173 the crossing line, 174 the human-detection box.
+    void HandleAnalysis(const Inner_Msg_t& msg);
+    // Runs `work` on the session of the message's device and channel with the session lock held, so
+    // that no close on another path runs meanwhile; false when the key has no session.
+    bool WithSession(const Inner_Msg_t& msg, const std::function<void(CRealPlaySession&)>& work);
     void HandleQueryReplay(const Inner_Envelope_t& envelope);
     void HandleStopReplay(const Inner_Msg_t& msg);
     void HandlePauseReplay(const Inner_Msg_t& msg);

@@ -396,6 +396,39 @@ bool CRealPlaySession::CloseSound()
     return stopped;
 }
 
+bool CRealPlaySession::RectangleRegion(uint64_t wndId, QPoint from, QPoint to)
+{
+    CDecodeChannel* decoder = OpenDecoder();
+    return decoder && decoder->RectangleRegion(wndId, from, to);
+}
+
+bool CRealPlaySession::SetDisplayRange(uint64_t window, QPoint from, QPoint to, bool enable, QPoint wndSize)
+{
+    CDecodeChannel* decoder = OpenDecoder();
+    if (!decoder)
+        return false;
+    decoder->SetDisplayRange(window, from, to, enable, wndSize);
+    return true;
+}
+
+bool CRealPlaySession::SetPEARule(uint64_t wndId, int channel, const void* rule)
+{
+    CDecodeChannel* decoder = Decoder();
+    return decoder && decoder->SetPEARule(wndId, channel, rule);
+}
+
+bool CRealPlaySession::SetAnalysiLine(uint64_t wndId, int channel, const void* line)
+{
+    CDecodeChannel* decoder = Decoder();
+    return decoder && decoder->SetAnalysiLine(wndId, channel, line);
+}
+
+bool CRealPlaySession::SetHum(uint64_t wndId, int channel, const void* record)
+{
+    CDecodeChannel* decoder = Decoder();
+    return decoder && decoder->SetHum(wndId, channel, record);
+}
+
 // ---- instant playback -------------------------------------------------------------------------
 
 int64_t CRealPlaySession::StartInstantStream(int64_t loginHandle, uint32_t from, uint32_t to, uint64_t nativeWnd)

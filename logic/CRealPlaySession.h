@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include <QDateTime>
+#include <QPoint>
 #include <QString>
 
 #include "logic/CLiveServices.h"
@@ -76,9 +77,18 @@ public:
     bool GetVolume(uint32_t* level);
     bool OpenSound(bool quiet);
     bool CloseSound();
+    // The play library draws the rectangle between the two window points.
+    bool RectangleRegion(uint64_t wndId, QPoint from, QPoint to);
+    // Digital zoom into the rectangle of window points (`wndSize`: width, height); off when not `enable`.
+    bool SetDisplayRange(uint64_t window, QPoint from, QPoint to, bool enable, QPoint wndSize);
+    // Analysis overlays of the configuration page; the records stay the caller's.
+    bool SetPEARule(uint64_t wndId, int channel, const void* rule);
+    bool SetAnalysiLine(uint64_t wndId, int channel, const void* line);
+    bool SetHum(uint64_t wndId, int channel, const void* record);
 
     uint32_t DeviceId() const { return m_deviceId; }
     uint32_t Channel() const { return m_channel; }
+    int32_t VendorId() const { return m_vendorId; }
     int64_t StreamHandle() const { return m_streamHandle.load(); }
     uint32_t StreamType() const { return m_streamType.load(); }
     void SetStreamType(uint32_t type) { m_streamType = type; }

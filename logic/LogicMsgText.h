@@ -1,12 +1,15 @@
 #pragma once
 // Writing a text into one of a logic message's 256-byte text areas: at most 255 bytes and the
-// terminating zero, cut after the last whole UTF-8 character that fits.
+// terminating zero, cut after the last whole UTF-8 character that fits. A point (the rectangle and
+// digital zoom messages) takes the area's first 8 bytes as two 32-bit signed integers x, y.
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include <QByteArray>
+#include <QPoint>
 #include <QString>
 
 inline void SetMsgText(char (&area)[256], const QByteArray& utf8)
@@ -23,4 +26,18 @@ inline void SetMsgText(char (&area)[256], const QByteArray& utf8)
 inline void SetMsgText(char (&area)[256], const QString& text)
 {
     SetMsgText(area, text.toUtf8());
+}
+
+inline void SetMsgPoint(char (&area)[256], QPoint point)
+{
+    const int32_t xy[2] = {int32_t(point.x()), int32_t(point.y())};
+    std::memset(area, 0, sizeof area);
+    std::memcpy(area, xy, sizeof xy);
+}
+
+inline QPoint MsgPoint(const char (&area)[256])
+{
+    int32_t xy[2];
+    std::memcpy(xy, area, sizeof xy);
+    return QPoint(xy[0], xy[1]);
 }

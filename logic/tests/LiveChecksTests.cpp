@@ -1,15 +1,18 @@
 // The live module's instant playback and stream events over a network double that the test drives
 // as the library's threads would: which request a search answer opens, a failed start, the end of
-// a replaced playback, a stop the library does not confirm, and the stream-event table.
+// a replaced playback, a stop the library does not confirm, and the stream-event table. The
+// rectangle, digital zoom and overlay messages are read back from the play library doubles.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "DoubleLibrary.h"
+#include "PlayApiDoubleControl.h"
 #include "OrgStore.h"
 #include "PageSide.h"
 #include "WaitFor.h"
@@ -20,6 +23,7 @@
 #include "logic/CRealPlaySession.h"
 #include "logic/CSdkManager.h"
 #include "logic/LogicMsgIds.h"
+#include "logic/LogicMsgText.h"
 #include "store/COrgDataStore.h"
 #include "store/LiveStreamEntry.h"
 #include "store/StoreEnvironment.h"
@@ -36,6 +40,11 @@ using SetDouble = void (*)(bool failPlayback, bool stopResult);
 
 constexpr int64_t kLogin = 777;
 
+std::string Addr(const void* pointer)
+{
+    return std::to_string(reinterpret_cast<uintptr_t>(pointer));
+}
+
 class LiveChecks : public ::testing::Test {
 protected:
     void SetUp() override
@@ -45,14 +54,21 @@ protected:
         tree.MakeFolder("Organization");
         std::filesystem::copy_file(LIVE_NET_DOUBLE_LIB, SdkFile("net/libLive.so"));
         std::filesystem::copy_file(PLAY_DOUBLE_LIB, SdkFile("play/libPlay.so"));
+        std::filesystem::copy_file(PLAY_DOUBLE_LIB, SdkFile("play/libPlay3.so"));
+        // Vendor 3 decodes with play library 3, whose zoom is drawn in the native window.
         tree.Write("bin/SDK/SDKInfo.xml",
-                   "<NetSDK><Total Number=\"1\">\n"
+                   "<NetSDK><Total Number=\"2\">\n"
                    "<NetSDKName path=\"net/libLive.so\" Dirpath=\"net\" Info=\"V\" fac=\"0\" decode=\"0\"/>\n"
-                   "</Total></NetSDK>\n<PlaySDK><Total Number=\"1\">\n"
+                   "<NetSDKName path=\"net/libLive.so\" Dirpath=\"net\" Info=\"V\" fac=\"3\" decode=\"3\"/>\n"
+                   "</Total></NetSDK>\n<PlaySDK><Total Number=\"2\">\n"
                    "<PlaySDKName path=\"play/libPlay.so\" Dirpath=\"play\" fac=\"0\"/>\n"
+                   "<PlaySDKName path=\"play/libPlay3.so\" Dirpath=\"play\" fac=\"3\"/>\n"
                    "</Total></PlaySDK>\n");
         net = std::make_unique<DoubleLibrary>(SdkFile("net/libLive.so"), "LiveDouble_Log", "LiveDouble_Reset");
         net->Reset();
+        for (int number : {0, 3})
+            plays[number] = std::make_unique<DoubleLibrary>(SdkFile(number ? "play/libPlay3.so" : "play/libPlay.so"),
+                                                            "PlayDouble_Log", "PlayDouble_Reset");
         OpenOrgStore(tree.Path("Organization"));
         context = std::make_unique<CGlobalContext>(tree.Path("bin"));
         context->ReplayTime = 5;
@@ -81,13 +97,13 @@ protected:
         return tree.Path(QString::fromStdString("bin/SDK/" + relative)).toStdString();
     }
 
-    static uint32_t AddDevice()
+    static uint32_t AddDevice(int32_t vendor = 0)
     {
         DEVICE_INFO device;
         store::CopyTextField(device.DevName, "Gate");
-        store::CopyTextField(device.Adress, "127.0.0.9");
+        store::CopyTextField(device.Adress, "127.0.0." + std::to_string(9 + vendor));
         device.Port = 34567;
-        device.DevFac = 0;
+        device.DevFac = vendor;
         COrgDataStore* store = COrgDataStore::GetInstance();
         const int id = store->AddDevice(&device, false);
         store->SetDevLoginState(id, 2);
@@ -135,23 +151,35 @@ protected:
     }
 
     // Opens live video of `channel` with `stream` in window `key`; the session.
-    CRealPlayMdl::SessionPtr Open(int32_t channel, int32_t stream, int32_t key)
+    // `device` 0 is the fixture's device.
+    CRealPlayMdl::SessionPtr Open(int32_t channel, int32_t stream, int32_t key, uint32_t device = 0)
     {
         const size_t before = Notes(NOTIFY_WINDOW_STATE).size();
         Inner_Msg_t open = Window(channel, key);
         open.param2 = stream;
         open.param3 = 1;
+        open.devId = device;
         Notify(MSG_OPEN_VIDEO, open);
         if (!WaitNotes(NOTIFY_WINDOW_STATE, before + 1)) {
             ADD_FAILURE() << "no window state for channel " << channel;
             return nullptr;
         }
         EXPECT_EQ(Notes(NOTIFY_WINDOW_STATE).back().param2, 0);
-        return Session(channel);
+        return Session(channel, device);
     }
-    CRealPlayMdl::SessionPtr Session(int32_t channel)
+    CRealPlayMdl::SessionPtr Session(int32_t channel, uint32_t device = 0)
     {
-        return module->FindSession(CRealPlayMdl::SessionKey(devId, uint32_t(channel)));
+        return module->FindSession(CRealPlayMdl::SessionKey(device ? device : devId, uint32_t(channel)));
+    }
+
+    // The calls of play library `number` that begin with `prefix`.
+    std::vector<std::string> PlayCalls(int number, const std::string& prefix) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : plays.at(number)->Lines())
+            if (line.rfind(prefix, 0) == 0)
+                found.push_back(line);
+        return found;
     }
 
     bool HasLine(const std::string& line) const
@@ -182,6 +210,7 @@ protected:
 
     TempQtFolder tree;
     std::unique_ptr<DoubleLibrary> net;
+    std::map<int, std::unique_ptr<DoubleLibrary>> plays;   // by play number
     std::unique_ptr<CGlobalContext> context;
     std::unique_ptr<CSdkManager> sdk;
     std::unique_ptr<CDecodeChannelManager> decoders;
@@ -361,6 +390,82 @@ TEST_F(LiveChecks, OnlyTheEndOfTheRunningPlaybackReturnsToLive)
     EXPECT_EQ(Notes(NOTIFY_INSTANT_PLAYBACK_CLOSED).size(), 2u);
     EXPECT_FALSE(COrgDataStore::GetInstance()->GetReplayState(Key(0)));
     EXPECT_EQ(decoders->GetUsedPortCount(), 0);
+}
+
+TEST_F(LiveChecks, RectangleZoomAndOverlaysReachTheDecodeChannelOfTheKeysSession)
+{
+    const uint32_t vendor3 = AddDevice(3);
+    const CRealPlayMdl::SessionPtr sessions[] = {Open(0, 1, 1), Open(0, 1, 2, vendor3)};
+    ASSERT_TRUE(sessions[0] && sessions[1]);
+    const int32_t ports[] = {sessions[0]->DecodeIndex(), sessions[1]->DecodeIndex()};
+    for (auto& [number, library] : plays) {
+        library->Function<PlayDoubleSetPictureSize>("PlayDouble_SetPictureSize")(1920, 1080);
+        library->Reset();
+    }
+    auto withPoints = [](Inner_Msg_t msg, QPoint from, QPoint to, QPoint size = QPoint()) {
+        SetMsgPoint(msg.text1, from);
+        SetMsgPoint(msg.text2, to);
+        SetMsgPoint(msg.text3, size);
+        return msg;
+    };
+    alignas(int32_t) uint8_t rule[280] = {};
+    rule[12] = 1;   // a rule of the second kind: its block starts at byte 180
+    alignas(int32_t) uint8_t line[812] = {};
+    line[0] = 7;
+    alignas(int32_t) uint8_t hum[85] = {};
+    hum[84] = 1;
+    auto overlay = [](Inner_Msg_t msg, const void* record) {
+        msg.addr2 = reinterpret_cast<uint64_t>(record);
+        return msg;
+    };
+
+    // Keys without a session change nothing: the first case below sees only its own calls.
+    Inner_Msg_t idle = Window(5, 9);
+    idle.param3 = 1;
+    Notify(MSG_RECTANGLE_REGION, withPoints(idle, {10, 20}, {30, 40}));
+    Notify(MSG_DIGITAL_ZOOM, withPoints(idle, {160, 120}, {480, 360}, {640, 480}));
+    Notify(MSG_ANALYSIS_RULE, overlay(idle, rule));
+
+    const struct {
+        uint32_t device;
+        int32_t key;
+        int play;              // the library that draws the rectangle and the zoom
+        uint64_t zoomWindow;   // the window the zoom is drawn in
+    } cases[] = {{0, 1, 0, 0}, {vendor3, 2, 3, 0x5000000 + 2}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        const std::string port = std::to_string(ports[i]);
+        Inner_Msg_t msg = Window(0, c.key);
+        msg.devId = c.device;
+        Notify(MSG_RECTANGLE_REGION, withPoints(msg, {10, 20}, {300, -4}));
+        msg.param3 = 1;
+        // The worked example: a quarter of a 640 x 480 window of a 1920 x 1080 picture.
+        Notify(MSG_DIGITAL_ZOOM, withPoints(msg, {160, 120}, {480, 360}, {640, 480}));
+        msg.param3 = 0;
+        Notify(MSG_DIGITAL_ZOOM, withPoints(msg, {0, 0}, {0, 0}, {640, 480}));
+        Notify(MSG_ANALYSIS_RULE, overlay(msg, rule));
+        Notify(MSG_ANALYSIS_LINE, overlay(msg, line));
+        Notify(MSG_ANALYSIS_HUM, overlay(msg, hum));
+        const std::string zoomWindow = std::to_string(c.zoomWindow);
+        const std::vector<std::string> zooms = {
+            "PlayApi_SetDisplayRegion " + port + " 0 [480,270,1440,810] " + zoomWindow + " 1",
+            "PlayApi_SetDisplayRegion " + port + " 0 [0,0,0,0] " + zoomWindow + " 0"};
+        ASSERT_TRUE(WaitFor([&] { return !PlayCalls(0, "PlayApi_SetHum").empty(); })) << i;
+        EXPECT_EQ(PlayCalls(c.play, "PlayApi_SetDisplayRegion"), zooms) << i;
+        EXPECT_EQ(PlayCalls(c.play, "PlayApi_RectangleRegion"),
+                  std::vector<std::string>{"PlayApi_RectangleRegion " + port + " [10,20,300,-4]"}) << i;
+        // The overlays are drawn by the default play library whatever the vendor.
+        EXPECT_EQ(PlayCalls(0, "PlayApi_SetPEARule"),
+                  std::vector<std::string>{"PlayApi_SetPEARule " + port + " 1 " + Addr(rule) + " 20 " +
+                                           Addr(rule + 180) + " 36 " + Addr(rule + 216) + " 64"}) << i;
+        EXPECT_EQ(PlayCalls(0, "PlayApi_SetAnalysiLine"),
+                  std::vector<std::string>{"PlayApi_SetAnalysiLine " + port + " 1 7 0 " + Addr(line + 8) + " 740 " +
+                                           Addr(line + 748) + " 64"}) << i;
+        EXPECT_EQ(PlayCalls(0, "PlayApi_SetHum"),
+                  std::vector<std::string>{"PlayApi_SetHum " + port + " 1 " + Addr(hum) + " 84"}) << i;
+        for (auto& [number, library] : plays)
+            library->Reset();
+    }
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "logic/CSdkManager.h"
 #include "logic/CTalkSession.h"
 #include "logic/LogicMsgIds.h"
+#include "logic/LogicMsgText.h"
 #include "store/COrgDataStore.h"
 #include "store/CRecordFileManager.h"
 #include "store/LiveStreamEntry.h"
@@ -835,6 +836,50 @@ TEST_F(LiveRoad, TheFiveSecondChecksReportStallsSplitFilesAndStopRecordingOnAFul
     EXPECT_TRUE(Notes(NOTIFY_RECORD_FILE_DONE, from).empty());
     freeMiB = 5000;
     ASSERT_TRUE(Request(MSG_STOP_LOCAL_RECORD, [&] { page->Handle().SwitchHandleRecord(kWndA); }));
+}
+
+// The caption box of the simulator's picture (black, white text) sits in its top-left corner; the
+// rest of channel 0's picture is red.
+TEST_F(LiveRoad, ADigitalZoomShowsTheMarkedRegionAndARectangleIsOutlined)
+{
+    const uint32_t cam = AddDevice("Gate", "pw");
+    ASSERT_TRUE(Open(cam, 0, 1, kWndA));
+    ASSERT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+    const CPlayWndInfo* wnd = Wnd(kWndA);
+    auto send = [&](uint32_t msgId, int32_t enable, QPoint from, QPoint to) {
+        Inner_Msg_t msg{};
+        msg.msgId = msgId;
+        msg.msgKind = MsgKind_Notify;
+        msg.devId = cam;
+        msg.param1 = 0;
+        msg.param3 = enable;
+        msg.addr1 = reinterpret_cast<uint64_t>(wnd->wndWidget);
+        msg.addr2 = wnd->nativeWnd;
+        SetMsgPoint(msg.text1, from);
+        SetMsgPoint(msg.text2, to);
+        SetMsgPoint(msg.text3, QPoint(320, 180));
+        page->SendLogicMsg(&msg);
+    };
+    const QPoint samples[] = {{160, 90}, {20, 20}, {300, 20}, {20, 160}, {300, 160}};
+    auto noRedLeft = [&] {
+        for (const QPoint& at : samples)
+            if (playsdk_test::Near(windowA->pixel(at.x(), at.y()), kRed, 60))
+                return false;
+        return true;
+    };
+
+    // Zoom into the caption box: the window shows no red any more.
+    send(MSG_DIGITAL_ZOOM, 1, {6, 6}, {48, 20});
+    EXPECT_TRUE(page->PumpUntil(noRedLeft, 15000)) << "the window shows the caption box";
+    // Zoom off: the whole picture again.
+    send(MSG_DIGITAL_ZOOM, 0, {0, 0}, {0, 0});
+    EXPECT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 15000));
+    EXPECT_TRUE(windowA->waitForColour(300, 160, kRed, 40, 15000));
+
+    // A rectangle drawn over the picture: its left edge is green.
+    send(MSG_RECTANGLE_REGION, 0, {100, 60}, {220, 140});
+    EXPECT_TRUE(windowA->waitForColour(100, 100, Rgb{0x00, 0xFF, 0x00}, 40, 15000));
+    EXPECT_TRUE(playsdk_test::Near(windowA->pixel(160, 100), kRed, 40));
 }
 
 }  // namespace

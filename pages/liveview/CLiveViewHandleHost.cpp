@@ -1,6 +1,5 @@
 #include "CLiveViewHandleHost.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "CLiveWndGuard.h"
@@ -8,6 +7,7 @@
 #include "logic/CDecodeChannel.h"
 #include "logic/CMonitorHandle.h"
 #include "logic/LogicMsgIds.h"
+#include "logic/LogicMsgText.h"
 
 CMonitorHandle* CLiveViewHandleHost::Handle() const
 {
@@ -138,7 +138,7 @@ void CLiveViewHandleHost::StopReplay(int devId, int channel)
     Handle()->StopReplay(uint32_t(devId), uint32_t(channel));
 }
 
-void CLiveViewHandleHost::DigitalZoom(CPlayWndInfo* wnd, bool on, QPoint start, QPoint end)
+void CLiveViewHandleHost::DigitalZoom(CPlayWndInfo* wnd, bool on, QPoint start, QPoint end, QSize wndSize)
 {
     CLiveWndGuard guard;
     Inner_Msg_t zoom;
@@ -152,8 +152,9 @@ void CLiveViewHandleHost::DigitalZoom(CPlayWndInfo* wnd, bool on, QPoint start, 
     zoom.param1 = wnd->channel;
     zoom.param2 = wnd->streamType;
     zoom.param3 = on ? 1 : 0;
-    std::snprintf(zoom.text1, sizeof(zoom.text1), "%d,%d", start.x(), start.y());
-    std::snprintf(zoom.text2, sizeof(zoom.text2), "%d,%d", end.x(), end.y());
+    SetMsgPoint(zoom.text1, start);
+    SetMsgPoint(zoom.text2, end);
+    SetMsgPoint(zoom.text3, QPoint(wndSize.width(), wndSize.height()));
     SendLogicMsg(zoom);
 }
 

@@ -35,7 +35,7 @@ public:
     void SeekReplay(int devId, int channel, int position) override;
     void SetVolume(CPlayWndInfo* wnd, int volume) override;
     void SendMouseClick(int windowKey, int type, int downUp, QPoint point, int width, int height) override;
-    void DigitalZoom(CPlayWndInfo* wnd, bool on, QPoint start, QPoint end) override;
+    void DigitalZoom(CPlayWndInfo* wnd, bool on, QPoint start, QPoint end, QSize wndSize) override;
     void SetVideoColor(int brightness, int contrast, int saturation, int hue) override;
     void GetVideoColor(CPlayWndInfo* wnd) override;
     void PtzControl(int page, int command, int stop, int speed) override;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include "store/OrgInfo.h"
@@ -66,8 +67,9 @@ public:
     virtual void SetVolume(CPlayWndInfo* wnd, int volume) = 0;
     // A mouse event of remote control, the point in a cell of `width` x `height` (notification 276).
     virtual void SendMouseClick(int windowKey, int type, int downUp, QPoint point, int width, int height) = 0;
-    // Notification 171: the digital zoom of a window on (with its rectangle) or off.
-    virtual void DigitalZoom(CPlayWndInfo* wnd, bool on, QPoint start, QPoint end) = 0;
+    // Notification 171: the digital zoom of a window on (with its rectangle, in the window's pixels of a
+    // window of `wndSize`) or off.
+    virtual void DigitalZoom(CPlayWndInfo* wnd, bool on, QPoint start, QPoint end, QSize wndSize) = 0;
     virtual void EmitFreshRtMonitor(int window) = 0;
     // The tour runner of page 0.
     virtual void StartTour(XMLPlan* plan) = 0;

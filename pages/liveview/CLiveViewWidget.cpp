@@ -17,7 +17,6 @@
 #include <QScreen>
 #include <QTreeWidgetItem>
 
-#include <cstdio>
 #include <cstring>
 #include <QVBoxLayout>
 
@@ -32,6 +31,7 @@
 #include "app/CInitLanguage.h"
 #include "app/CPlayWndInfo.h"
 #include "logic/LogicMsgIds.h"
+#include "logic/LogicMsgText.h"
 #include "pages/tours/XMLMonitorScheme.h"
 #include "pages/tours/XMLPlan.h"
 #include "store/COrgDataStore.h"
@@ -319,8 +319,7 @@ void CLiveViewWidget::slot_DbClickWnd(int window)
     CPlayWndInfo* record = CGlobalContext::GetInstance()->GetWndInfo(m_nPageIndex, window);
     if (record && record->mouseMode == 2) {
         m_pTessela->setBtnCheck(window, BTN_DIGITAL_ZOOM);
-        if (CLiveViewHost* host = CLiveViewHost::Get())
-            host->DigitalZoom(record, false, QPoint(), QPoint());
+        ZoomOff(record);
         m_pTessela->SetFunctionParam(window, 0);
         record->mouseMode = 0;
     }
@@ -551,8 +550,7 @@ void CLiveViewWidget::slot_MousePtz()
     m_pTessela->SetFunctionParam(active, 1);
     record->mouseMode = 1;
     if (zooming) {
-        if (CLiveViewHost* host = CLiveViewHost::Get())
-            host->DigitalZoom(record, false, QPoint(), QPoint());
+        ZoomOff(record);
         m_pTessela->setBtnCheck(active, BTN_DIGITAL_ZOOM);
     }
 }
@@ -964,8 +962,7 @@ void CLiveViewWidget::SwitchZoom(int window, CPlayWndInfo* record)
 {
     CLiveWndGuard guard;
     if (record->mouseMode == 2) {
-        if (CLiveViewHost* host = CLiveViewHost::Get())
-            host->DigitalZoom(record, false, QPoint(), QPoint());
+        ZoomOff(record);
         m_pTessela->SetFunctionParam(window, 0);
         record->mouseMode = 0;
         return;
@@ -974,15 +971,39 @@ void CLiveViewWidget::SwitchZoom(int window, CPlayWndInfo* record)
     record->mouseMode = 2;
 }
 
+bool CLiveViewWidget::ActiveWnd(int& active, QSize& size) const
+{
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    active = context->ActiveLiveWnd[m_nPageIndex & 3];
+    if (active < 0 || active > context->LiveWndCount)
+        return false;
+    int width = 0;
+    int height = 0;
+    m_pTessela->GetWindowRect(active, width, height);
+    size = QSize(width, height);
+    return true;
+}
+
+void CLiveViewWidget::ZoomOff(CPlayWndInfo* record) const
+{
+    int active = -1;
+    QSize size;
+    ActiveWnd(active, size);
+    if (CLiveViewHost* host = CLiveViewHost::Get())
+        host->DigitalZoom(record, false, QPoint(), QPoint(), size);
+}
+
 void CLiveViewWidget::slot_RealRange(int nWndIndex, QPoint start, QPoint end)
 {
     CLiveWndGuard guard;
     CPlayWndInfo* record = LiveRecord(nWndIndex);
-    if (!record)
+    int active = -1;
+    QSize size;
+    if (!record || !ActiveWnd(active, size))
         return;
     const bool on = start.x() < std::max(end.x(), 0);
     if (CLiveViewHost* host = CLiveViewHost::Get())
-        host->DigitalZoom(record, on, start, end);
+        host->DigitalZoom(record, on, start, end, size);
 }
 
 bool CLiveViewWidget::MaySwap(const CPlayWndInfo* record) const
@@ -1030,7 +1051,7 @@ void CLiveViewWidget::slot_ExchangeDisplay(int nSrcWndIndex, int nDstWndIndex)
     m_pTessela->SetBtnCheck(nDstWndIndex, BTN_LOCAL_RECORD, sourceRecording);
     for (const auto& [window, record] : {std::make_pair(nSrcWndIndex, source), std::make_pair(nDstWndIndex, target)}) {
         m_pTessela->SetBtnCheck(window, BTN_DIGITAL_ZOOM, false);
-        host->DigitalZoom(record, false, QPoint(), QPoint());
+        ZoomOff(record);
         m_pTessela->SetFunctionParam(window, 0);
         record->mouseMode = 0;
     }
@@ -1087,25 +1108,20 @@ void CLiveViewWidget::slot_RectanglePoint(int nWndIndex, QPoint start, QPoint en
     msg.addr1 = uint64_t(reinterpret_cast<quintptr>(record->wndWidget));
     msg.param1 = record->channel;
     msg.param2 = record->streamType;
-    std::snprintf(msg.text1, sizeof(msg.text1), "%d,%d", start.x(), start.y());
-    std::snprintf(msg.text2, sizeof(msg.text2), "%d,%d", end.x(), end.y());
+    SetMsgPoint(msg.text1, start);
+    SetMsgPoint(msg.text2, end);
     host->SendLogicMsg(msg);
 }
 
 void CLiveViewWidget::slot_MouseMsg(int nMousType, int nDownUp, QPoint pt)
 {
     CLiveWndGuard guard;
-    CGlobalContext* context = CGlobalContext::GetInstance();
-    const int active = context->ActiveLiveWnd[m_nPageIndex & 3];
-    if (active < 0 || active > context->LiveWndCount)
-        return;
-    int width = 0;
-    int height = 0;
-    m_pTessela->GetWindowRect(active, width, height);
-    if (width <= 0 || height <= 0)
+    int active = -1;
+    QSize size;
+    if (!ActiveWnd(active, size) || size.width() <= 0 || size.height() <= 0)
         return;
     if (CLiveViewHost* host = CLiveViewHost::Get())
-        host->SendMouseClick(m_nPageIndex * 1000 + active, nMousType, nDownUp, pt, width, height);
+        host->SendMouseClick(m_nPageIndex * 1000 + active, nMousType, nDownUp, pt, size.width(), size.height());
 }
 
 void CLiveViewWidget::slot_setDecVoice(int nWndIndex, int nVoice)

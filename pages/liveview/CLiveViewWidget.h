@@ -122,6 +122,10 @@ private:
     void StoreShowMode();
     void ReconnectWindow(int window, bool& flaggedSeen);
     CPlayWndInfo* LiveRecord(int window) const;
+    // The page's active window and its cell size; false when that window lies outside the page's windows.
+    bool ActiveWnd(int& active, QSize& size) const;
+    // Ends the digital zoom of the window (the zoom-off message).
+    void ZoomOff(CPlayWndInfo* record) const;
     bool HasChannelRight(const CPlayWndInfo* record, qlonglong bits) const;
     void SwitchReplay(CPlayWndInfo* record);
     void SwitchZoom(int window, CPlayWndInfo* record);

@@ -30,6 +30,8 @@
 #include "app/CPlayWndInfo.h"
 #include "logic/CDecodeChannelManager.h"
 #include "logic/CSdkManager.h"
+#include "logic/LogicMsgIds.h"
+#include "logic/LogicMsgText.h"
 #include "store/TextField.h"
 #include "support/CDevSimProcess.h"
 #include "widgets/CDeviceTreeWidget.h"
@@ -93,6 +95,27 @@ bool CellIsRed(QWidget* cell)
     return !shot.isNull() && IsRed(shot.pixelColor(shot.width() / 2, shot.height() / 2));
 }
 
+// No red at the centre and the four quarter points of the cell.
+bool CellHasNoRed(QWidget* cell)
+{
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(cell->winId()).toImage();
+    if (shot.isNull())
+        return false;
+    for (const auto& [x, y] : {std::pair{2, 2}, {1, 1}, {3, 1}, {1, 3}, {3, 3}})
+        if (IsRed(shot.pixelColor(shot.width() * x / 4, shot.height() * y / 4)))
+            return false;
+    return true;
+}
+
+bool CellIsGreenAt(QWidget* cell, QPoint at)
+{
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(cell->winId()).toImage();
+    if (shot.isNull() || !shot.rect().contains(at))
+        return false;
+    const QColor c = shot.pixelColor(at);
+    return c.green() > 200 && c.red() < 60 && c.blue() < 60;
+}
+
 class LiveVideo : public ::testing::TestWithParam<int> {};
 
 TEST_P(LiveVideo, ADoubleClickedChannelPlaysInTheActiveCell)
@@ -152,6 +175,46 @@ TEST_P(LiveVideo, ADoubleClickedChannelPlaysInTheActiveCell)
         ASSERT_TRUE(logic.PumpUntil([&] { return wnd->state == 1 && logic.HasWndState(0, 0); }));
         auto* cell = static_cast<QWidget*>(page.Grid()->GetHWND(0));
         EXPECT_TRUE(RunUntil(logic, [&] { return CellIsRed(cell); }, 10000)) << "the channel's red picture shows";
+
+        // Region enlargement: a rectangle marked over the caption box of the picture (black and white,
+        // top left) fills the cell; the message carries the points and the cell's size.
+        context->ActiveLiveWnd[0] = 0;
+        int cellWidth = 0;
+        int cellHeight = 0;
+        page.Grid()->GetWindowRect(0, cellWidth, cellHeight);
+        const QSize picture = wnd->streamType == 2 ? QSize(160, 96) : QSize(320, 180);
+        auto inCell = [&](int x, int y) {
+            return QPoint(x * cellWidth / picture.width(), y * cellHeight / picture.height());
+        };
+        emit page.Grid()->sig_SelectRegion(0, inCell(5, 5), inCell(40, 19));
+        ASSERT_FALSE(logic.sent.empty());
+        const Inner_Msg_t zoom = logic.sent.back();
+        EXPECT_EQ(zoom.msgId, uint32_t(MSG_DIGITAL_ZOOM));
+        EXPECT_EQ(zoom.devId, uint32_t(devId));
+        EXPECT_EQ(zoom.param1, 0);
+        EXPECT_EQ(zoom.param3, 1);
+        EXPECT_EQ(zoom.value2, 0);
+        EXPECT_EQ(zoom.addr2, wnd->nativeWnd);
+        EXPECT_EQ(MsgPoint(zoom.text1), inCell(5, 5));
+        EXPECT_EQ(MsgPoint(zoom.text2), inCell(40, 19));
+        EXPECT_EQ(MsgPoint(zoom.text3), QPoint(cellWidth, cellHeight));
+        EXPECT_TRUE(RunUntil(logic, [&] { return CellHasNoRed(cell); }, 10000)) << "the caption box fills the cell";
+        QGuiApplication::primaryScreen()->grabWindow(page.winId())
+            .save(QStringLiteral(RURIVI_LIVEVIEW_SHOTS "/liveview_zoom_%1.png").arg(skin.folder));
+        // An empty rectangle ends the zoom.
+        emit page.Grid()->sig_SelectRegion(0, QPoint(), QPoint());
+        EXPECT_EQ(logic.sent.back().param3, 0);
+        EXPECT_TRUE(RunUntil(logic, [&] { return CellIsRed(cell); }, 10000)) << "the whole picture again";
+        // The rectangle being drawn is outlined in the picture.
+        emit page.Grid()->sig_RectanglePoint(0, QPoint(cellWidth / 4, cellHeight / 4),
+                                             QPoint(cellWidth * 3 / 4, cellHeight * 3 / 4));
+        const Inner_Msg_t outline = logic.sent.back();
+        EXPECT_EQ(outline.msgId, uint32_t(MSG_RECTANGLE_REGION));
+        EXPECT_EQ(MsgPoint(outline.text1), QPoint(cellWidth / 4, cellHeight / 4));
+        EXPECT_EQ(MsgPoint(outline.text2), QPoint(cellWidth * 3 / 4, cellHeight * 3 / 4));
+        EXPECT_TRUE(RunUntil(logic, [&] { return CellIsGreenAt(cell, QPoint(cellWidth / 4, cellHeight / 2)); }, 10000))
+            << "the outline's left edge";
+        emit page.Grid()->sig_RectanglePoint(0, QPoint(), QPoint());
 
         // The pad steers the camera of the active window: the simulator's PTZ state moves.
         context->ActiveLiveWnd[0] = 0;

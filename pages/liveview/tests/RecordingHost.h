@@ -96,7 +96,7 @@ public:
         Log(QStringLiteral("mouse %1 type %2 %3 at %4,%5 in %6x%7")
                 .arg(key).arg(type).arg(downUp).arg(point.x()).arg(point.y()).arg(width).arg(height));
     }
-    void DigitalZoom(CPlayWndInfo*, bool on, QPoint, QPoint) override { Log(QStringLiteral("zoom %1").arg(on ? "on" : "off")); }
+    void DigitalZoom(CPlayWndInfo*, bool on, QPoint, QPoint, QSize) override { Log(QStringLiteral("zoom %1").arg(on ? "on" : "off")); }
     void EmitFreshRtMonitor(int window) override { Log(QStringLiteral("fresh %1").arg(window)); }
     void StopAllSound() override { Log(QStringLiteral("stopsound")); }
     void SetVideoColor(int b, int c, int s, int h) override { Log(QStringLiteral("color %1 %2 %3 %4").arg(b).arg(c).arg(s).arg(h)); }
