@@ -115,8 +115,10 @@ void CRealPlaySession::CloseDecoder(CDecodeChannel* decoder, int32_t)
 
 int32_t CRealPlaySession::CloseVideo(uint64_t wndId, uint64_t nativeWnd, int32_t openKind)
 {
+    toolFuction::DebugLog("------CRealPlaySession::CloseVideo %d %d----\n", int(wndId), int(nativeWnd));
     CDecodeChannel* decoder = Decoder();
     if (wndId != 0) {
+        toolFuction::DebugLog("------CRealPlaySession::CloseVideo----\n");
         if (!decoder)
             return 0;
         const int remaining = decoder->RemoveDisplayWnd(wndId, nativeWnd);
@@ -125,10 +127,12 @@ int32_t CRealPlaySession::CloseVideo(uint64_t wndId, uint64_t nativeWnd, int32_t
     }
     // An instant playback holds a playback handle: a live stop would leave it calling this session.
     if (CNetSdkWrapper* net = NetSdk(); net && m_streamHandle) {
-        if (m_instant)
+        if (m_instant) {
             net->StopPlayback(m_streamHandle, 0, 0);
-        else
+        } else {
+            toolFuction::DebugLog("-----RealPlaySession::CloseVideo Kvxn_StopRealPlay-----\n");
             net->StopRealPlay(m_streamHandle, uint64_t(m_loginHandle), m_channel);
+        }
     }
     m_instant = 0;
     if (decoder) {
@@ -551,7 +555,7 @@ uint32_t CRealPlaySession::PlayTime() const
     CDecodeChannel* decoder = m_services.Decoders()->GetChannel(m_decodeIndex);
     int32_t parts[6] = {};
     int returned = 0;
-    if (!decoder || !decoder->QueryInfo(0, kFrameTimeKind, parts, int(sizeof parts), &returned))
+    if (!decoder || !decoder->StreamOpen || !decoder->QueryInfo(0, kFrameTimeKind, parts, int(sizeof parts), &returned))
         return 0;
     if (parts[0] < 1971 || parts[1] == 0 || parts[2] == 0)
         return 0;
