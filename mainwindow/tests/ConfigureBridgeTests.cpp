@@ -240,7 +240,6 @@ TEST_F(ConfigureBridgeTest, ResponsesBecomeSignals)
         request.param1 = c.on;
         request.value1 = 1;
         Answer(request, c.result);
-        Exchange seen{};
         ASSERT_TRUE(WaitFor([&] { return refreshed.size() + failed.size() + images.size() > 0; }, 500) ||
                     (c.refreshes + c.failures + c.images) == 0);
         QTest::qWait(50);
@@ -260,7 +259,6 @@ TEST_F(ConfigureBridgeTest, ResponsesBecomeSignals)
             EXPECT_EQ(images[0][3].toBool(), c.ipc);
             EXPECT_TRUE(images[0][4].toBool());
         }
-        m_exchanges.clear();
     }
 }
 
@@ -298,8 +296,11 @@ TEST_F(ConfigureBridgeTest, DoubleClickedAlarmOutputSwitchesOnlyWhenTheDeviceAcc
     EXPECT_NE(IconImage(output->icon(0)), offPicture);
 }
 
-TEST_F(ConfigureBridgeTest, RemoteConfigurationOpensTheConfigurationTabBesideTheLivePage)
+class RemoteConfigurationTest : public ConfigureBridgeTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RemoteConfigurationTest, OpensTheConfigurationTabBesideTheLivePage)
 {
+    UseSkin(GetParam());
     AddLoggedInAlarmDevice(0);
     OpenWindow();
     QTreeWidgetItem* box = nullptr;
@@ -314,6 +315,8 @@ TEST_F(ConfigureBridgeTest, RemoteConfigurationOpensTheConfigurationTabBesideThe
     EXPECT_GE(CPageNames::FindTab(window.get(), configName), 0);
     EXPECT_GE(CPageNames::FindTab(window.get(), CPageNames::PageName(TAB_LIVEVIEW, 0)), 0) << "the live page stays";
     EXPECT_EQ(window->currentWidget(), CGuiCenter::GetInstance()->GetDeviceConfig());
+    // Kept in the build folder to be looked at.
+    window->grab().save(QStringLiteral(RURIVI_MAINWINDOW_SHOTS "/mainwindow_devicecfg_%1.png").arg(GetParam()));
 
     window->setCurrentIndex(CPageNames::FindTab(window.get(), CPageNames::PageName(TAB_LIVEVIEW, 0)));
     const int tabs = window->count();
@@ -324,6 +327,8 @@ TEST_F(ConfigureBridgeTest, RemoteConfigurationOpensTheConfigurationTabBesideThe
     EXPECT_EQ(window->count(), tabs) << "the open page comes forward, no second one";
     EXPECT_EQ(window->currentWidget(), CGuiCenter::GetInstance()->GetDeviceConfig());
 }
+
+INSTANTIATE_TEST_SUITE_P(BothSkins, RemoteConfigurationTest, ::testing::Values(1, 2));
 
 // Channel names renamed on a device in rurivi-devsim reach the tree through the menu's refresh.
 TEST_F(ConfigureBridgeTest, RefreshedChannelNamesComeFromTheDevice)
