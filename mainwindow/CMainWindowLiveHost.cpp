@@ -1,5 +1,6 @@
 #include "mainwindow/CMainWindowLiveHost.h"
 
+#include "mainwindow/CConfigureHandle.h"
 #include "mainwindow/CMainWindowTourLink.h"
 #include "mainwindow/FatherTabWidget.h"
 
@@ -16,6 +17,11 @@ void CMainWindowLiveHost::EmitSetActiveWnd(int windowKey)
 void CMainWindowLiveHost::ShowEmap()
 {
     m_window.EmitShowEmap();
+}
+
+void CMainWindowLiveHost::ShowRemoteConfigure(DEVICE_INFO* device)
+{
+    m_window.slot_ShowRemoteConfigure(device);
 }
 
 int CMainWindowLiveHost::AddGroupOrg(ORG_INFO& org)
@@ -56,4 +62,20 @@ void CMainWindowLiveHost::StartTour(XMLPlan* plan)
 void CMainWindowLiveHost::StopTour()
 {
     CMainWindowTourLink::StopTour();
+}
+
+void CMainWindowLiveHost::GetDevConfig(int devId)
+{
+    // The menus' read for vendor 12: command, channel and buffers all 0.
+    CConfigureHandle::GetInstance()->GetDevConfig(devId, 0, 0, 0, nullptr, 0);
+}
+
+void CMainWindowLiveHost::GetChannelName(int devId)
+{
+    CConfigureHandle::GetInstance()->GetChannelName(devId);
+}
+
+void CMainWindowLiveHost::IoControl(int devId, int output, int ioType, bool on)
+{
+    CConfigureHandle::GetInstance()->IoControl(devId, output, ioType, on);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The live view's host in the main window: the handle's calls go to the live-view handle, the rest to
-// the main window's send operation, relays and group services, tours to the tour runner. Calls the
-// client does not serve yet (e-map, remote configuration, the configuration bridge) do nothing.
+// the main window's send operation, relays and group services, tours to the tour runner, the
+// configuration calls to the configuration bridge. The devices page's table is not there yet.
 
 #include "pages/liveview/CLiveViewHandleHost.h"
 
@@ -14,7 +14,7 @@ public:
     void SendLogicMsg(Inner_Msg_t& msg) override;
     void EmitSetActiveWnd(int windowKey) override;
     void ShowEmap() override;
-    void ShowRemoteConfigure(DEVICE_INFO*) override {}
+    void ShowRemoteConfigure(DEVICE_INFO* device) override;
     int AddGroupOrg(ORG_INFO& org) override;
     int EditGroupOrg(ORG_INFO& org) override;
     void DelGroupOrg(ORG_INFO org) override;
@@ -24,9 +24,9 @@ public:
     void EmitFreshRtMonitor(int window) override;
     void StartTour(XMLPlan* plan) override;
     void StopTour() override;
-    void GetDevConfig(int) override {}
-    void GetChannelName(int) override {}
-    void IoControl(int, int, int, bool) override {}
+    void GetDevConfig(int devId) override;
+    void GetChannelName(int devId) override;
+    void IoControl(int devId, int output, int ioType, bool on) override;
 
 private:
     FatherTabWidget& m_window;

@@ -42,6 +42,7 @@
 #include "mainwindow/CMainWindowPlaybackLink.h"
 #include "mainwindow/CMainWindowTourLink.h"
 #include "mainwindow/CNewtab.h"
+#include "mainwindow/CConfigureHandle.h"
 #include "mainwindow/CPageHandlers.h"
 #include "mainwindow/CPageNames.h"
 #include "mainwindow/ChildTabWidget.h"
@@ -202,6 +203,12 @@ void FatherTabWidget::InitLogicModule()
         CMonitorHandle::GetInstance()->OnLogicMsgAck(&request, &response);
     };
     handlers.monitorNotify = [](const Inner_Msg_t& msg) { CMonitorHandle::GetInstance()->OnLogicMsgNotify(&msg); };
+    handlers.configureAck = [](const Inner_Msg_t& request, const Inner_Msg_t& response) {
+        CConfigureHandle::GetInstance()->OnLogicMsgAck(request, response);
+    };
+    // Emitted on the pump thread, raised again here on the GUI thread for the organisation trees.
+    connect(CConfigureHandle::GetInstance(), &CConfigureHandle::sig_RefreshChannelName, this,
+            &FatherTabWidget::sig_RefreshChannelName);
     handlers.loginOutDevice = [](int devId, int64_t loginHandle, int vendor) {
         CMonitorHandle::GetInstance()->LoginOutDevice(devId, static_cast<uint64_t>(loginHandle), vendor);
     };
@@ -228,6 +235,8 @@ void FatherTabWidget::Shutdown()
     CMonitorHandle::GetInstance()->SetPageLink(nullptr);
     CMonitorHandle::ReleaseInstance();
     CDecodeChannelManager::ReleaseInstance();
+    CPageHandlers::Get().configureAck = nullptr;
+    CConfigureHandle::ReleaseInstance();
     CRecordFileManager::ReleaseInstance();
     COrgDataStore::ReleaseInstance();
     CSdkManager::ReleaseInstance();
@@ -725,6 +734,21 @@ void FatherTabWidget::slot_TabOpen(tab_type tabType, int type)
     }
     RecountTabs();
     RefreshTabBar();
+}
+
+void FatherTabWidget::OpenDeviceConfig(long devId)
+{
+    slot_TabOpen(TAB_DEVICECFG, 1);
+    // Selecting the device in the page's device tree waits for the device configuration page;
+    // until then the tab shows the page kind's name.
+    Q_UNUSED(devId);
+}
+
+void FatherTabWidget::slot_ShowRemoteConfigure(DEVICE_INFO* pInfo)
+{
+    if (!pInfo)
+        return;
+    OpenDeviceConfig(long(pInfo->ID));
 }
 
 void FatherTabWidget::RecountTabs()

@@ -150,6 +150,8 @@ public:
     bool OpenInto(QTabWidget* target, int kind, int index);
     // The open-tab count of the global context: the tabs of every window.
     void RecountTabs();
+    // Opens or brings forward the device configuration page, the current tab staying.
+    void OpenDeviceConfig(long devId);
 
 signals:
     void sig_AddDevice(long lDevID);
@@ -215,6 +217,8 @@ signals:
 public slots:
     void slot_TabOpen(tab_type tabType, int type);
     void slot_TabOpen(tab_type tabType) { slot_TabOpen(tabType, 0); }
+    // The device configuration page on one device; nothing for null.
+    void slot_ShowRemoteConfigure(DEVICE_INFO* pInfo);
     // The host's "VAD_SwitchTab": the menu right of the page is checked first.
     void SwitchTabFromHost(int tab);
     void slo_tabown(QString name);

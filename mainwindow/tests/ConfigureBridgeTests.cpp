@@ -1,0 +1,393 @@
+// The configuration bridge with the real main window and logic layer: what its requests carry, how
+// each response ends up in signals, and the tree actions that go through it (channel names read
+// from a device in rurivi-devsim, alarm outputs switched, remote configuration opening its tab).
+#include "MainWindowTree.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "CLiveTreeIcons.h"
+#include "CLiveViewWidget.h"
+#include "COrganizationswnd.h"
+#include "TREE_NODE_INFO.h"
+#include "Tessela.h"
+#include "app/CCipherKey.h"
+#include "kxsdk/ClientRecords.h"
+#include "logic/CSdkManager.h"
+#include "mainwindow/CConfigureHandle.h"
+#include "mainwindow/CGuiCenter.h"
+#include "mainwindow/CPageHandlers.h"
+#include "mainwindow/CPageNames.h"
+#include "mainwindow/FatherTabWidget.h"
+#include "pages/liveview/CLiveViewHost.h"
+#include "store/TextField.h"
+#include "store/XMLDeviceInfo.h"
+#include "support/CDevSimProcess.h"
+#include "widgets/CDeviceTreeWidget.h"
+
+namespace {
+
+const char* kDevices =
+    "<DevSim>\n"
+    "  <Device name=\"dvr\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"0\""
+    " analog=\"2\" main=\"320x180\" sub=\"160x96\" fps=\"5\">\n"
+    "    <Channel index=\"0\" name=\"Door\"/>\n"
+    "  </Device>\n"
+    "</DevSim>\n";
+
+struct Exchange {
+    Inner_Msg_t request;
+    Inner_Msg_t response;
+};
+
+QImage IconImage(const QIcon& icon)
+{
+    return icon.pixmap(16, 16).toImage();
+}
+
+class ConfigureBridgeTest : public MainWindowTree {
+protected:
+    void SetUp() override
+    {
+        MainWindowTree::SetUp();
+        CCipherKey::Instance().SetKeyFile(tree.Path("Organization/Cipher.ini").toStdString());
+        XMLDeviceInfo::CreateDefaultFile();
+        COrgDataStore::GetInstance()->LoadAll();
+        Program().CurrentUser = QStringLiteral("admin");
+        Program().ChannelRights.insert(QStringLiteral("admin"), QStringLiteral("admin"));
+        CTessela::SetLanguageFile(QString::fromLocal8Bit(qgetenv("RURIVI_STAGE")) + "/Language/en.ini");
+    }
+    void TearDown() override
+    {
+        page = nullptr;
+        window.reset();
+        CPageHandlers::Get() = CPageHandlers();
+        MainWindowTree::TearDown();
+    }
+
+    void OpenWindow()
+    {
+        window = std::make_unique<FatherTabWidget>();
+        window->AddNewTab();
+        page = qobject_cast<CLiveViewWidget*>(CGuiCenter::GetInstance()->GetLiveViewWidget(0));
+        ASSERT_NE(page, nullptr);
+        window->resize(1200, 800);
+        window->show();
+        // Every configuration response that the main window hands to the bridge, recorded on its way.
+        CPageHandlers& handlers = CPageHandlers::Get();
+        auto bridge = handlers.configureAck;
+        handlers.configureAck = [this, bridge](const Inner_Msg_t& request, const Inner_Msg_t& response) {
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_exchanges.push_back({request, response});
+            }
+            bridge(request, response);
+        };
+    }
+
+    QTreeWidget* OrgTree() const { return page->OrgTree()->Tree(); }
+
+    QTreeWidgetItem* Item(const QString& text)
+    {
+        return OrgTree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    }
+
+    // A device in the store that counts as logged in, of a vendor that shows alarm outputs; added
+    // before the window, so the live page builds its items from the store.
+    int AddLoggedInAlarmDevice(int devType, const char* name = "Siren box", const char* address = "127.0.0.9")
+    {
+        DEVICE_INFO device;
+        store::CopyTextField(device.DevName, name);
+        store::CopyTextField(device.Adress, address);
+        device.DevFac = 3;
+        device.DevType = devType;
+        device.TotalChannel = 1;
+        device.AlarmOutChannel = 2;
+        device.LoginHandle = 77;
+        device.Status = 2;
+        return COrgDataStore::GetInstance()->AddDevice(&device);
+    }
+
+    void RunTreeAction(QTreeWidgetItem* item, int code)
+    {
+        OrgTree()->setCurrentItem(item);
+        QAction action(nullptr);
+        action.setData(code);
+        page->OrgTree()->Onmenutriggered(&action);
+    }
+
+    bool WaitForExchange(uint32_t id, Exchange* out, int ms = 5000)
+    {
+        return WaitFor([&] {
+            std::lock_guard<std::mutex> lock(m_lock);
+            for (const Exchange& e : m_exchanges)
+                if (e.response.msgId == id) {
+                    *out = e;
+                    return true;
+                }
+            return false;
+        }, ms);
+    }
+
+    // Posts the answer a device that took the request would give, as the logic layer posts it.
+    void Answer(Inner_Msg_t request, int result)
+    {
+        request.msgKind = MsgKind_Request;
+        Program().SaveRequest(request);
+        Inner_Msg_t response = request;
+        response.msgKind = MsgKind_Response;
+        response.result = result;
+        Program().PostMsg(response);
+    }
+
+    std::unique_ptr<FatherTabWidget> window;
+    CLiveViewWidget* page = nullptr;
+    std::mutex m_lock;
+    std::vector<Exchange> m_exchanges;
+};
+
+TEST_F(ConfigureBridgeTest, InstanceIsMadeOnceFromTwoThreadsAndReleasedOnce)
+{
+    CConfigureHandle::ReleaseInstance();
+    std::atomic<CConfigureHandle*> fromPump{nullptr};
+    std::thread other([&] { fromPump = CConfigureHandle::GetInstance(); });
+    CConfigureHandle* fromGui = CConfigureHandle::GetInstance();
+    other.join();
+    EXPECT_EQ(fromGui, fromPump.load());
+    EXPECT_EQ(fromGui->thread(), qApp->thread()) << "its signals leave from the GUI thread's object";
+    CConfigureHandle::ReleaseInstance();
+    CConfigureHandle::ReleaseInstance();
+    EXPECT_NE(CConfigureHandle::GetInstance(), nullptr);
+    CConfigureHandle::ReleaseInstance();
+}
+
+TEST_F(ConfigureBridgeTest, RequestsCarryTheirFieldsToTheConfigurationModule)
+{
+    OpenWindow();
+    CConfigureHandle* bridge = CConfigureHandle::GetInstance();
+    bridge->GetChannelName(4242);
+    bridge->IoControl(4242, 3, 1, true);
+    Exchange names{}, io{};
+    ASSERT_TRUE(WaitForExchange(264, &names));
+    EXPECT_EQ(names.request.devId, 4242u);
+    EXPECT_EQ(names.response.result, -1) << "no such device";
+    ASSERT_TRUE(WaitForExchange(273, &io));
+    EXPECT_EQ(io.request.devId, 4242u);
+    EXPECT_EQ(io.request.param2, 3) << "output number";
+    EXPECT_EQ(io.request.value1, 1) << "control kind";
+    EXPECT_EQ(io.request.param1, 1) << "requested state";
+
+    // The pass-through read's answer goes to the configuration page's host, under the number returned.
+    ASSERT_TRUE(WaitFor([] { return CGuiCenter::GetInstance()->GetDeviceConfig() != nullptr; }));
+    std::atomic<uint32_t> seq{0};
+    std::atomic<int> command{-1}, result{1};
+    CPageHandlers::Get().remoteCfgGet = [&](uint32_t s, int c, uint64_t, int r) {
+        command = c;
+        result = r;
+        seq = s;
+    };
+    char buffer[16] = {};
+    const uint32_t sent = bridge->GetDevConfig(4242, 2, 17, 0, buffer, 5);
+    EXPECT_NE(sent, 0u);
+    ASSERT_TRUE(WaitFor([&] { return seq.load() != 0; }));
+    EXPECT_EQ(seq.load(), sent);
+    EXPECT_EQ(command.load(), 17);
+    EXPECT_EQ(result.load(), -1);
+}
+
+// The bridge's handling of each response, through the main window's pump.
+TEST_F(ConfigureBridgeTest, ResponsesBecomeSignals)
+{
+    const int recorder = AddLoggedInAlarmDevice(0);
+    const int ipc = AddLoggedInAlarmDevice(2, "Camera", "127.0.0.10");
+    ASSERT_GE(ipc, 0);
+    OpenWindow();
+    CConfigureHandle* bridge = CConfigureHandle::GetInstance();
+    QSignalSpy refreshed(window.get(), SIGNAL(sig_RefreshChannelName(long)));
+    QSignalSpy failed(bridge, SIGNAL(sig_GetChannelNameResult(long, int)));
+    QSignalSpy images(window.get(), SIGNAL(sig_SetChannelImage(long, int, int, bool, bool)));
+    struct Case {
+        const char* what;
+        uint32_t id;
+        int devId, output, on, result;
+        int refreshes, failures, images;
+        int image;
+        bool ipc;
+    };
+    const Case cases[] = {
+        {"names read", 264, recorder, 0, 0, 0, 1, 0, 0, 0, false},
+        {"names not read", 264, recorder, 0, 0, -1, 0, 1, 0, 0, false},
+        {"names refused with another code", 264, recorder, 0, 0, 7, 0, 1, 0, 0, false},
+        {"output on", 273, recorder, 1, 1, 0, 0, 0, 1, 0, false},
+        {"output off on an IPC", 273, ipc, 0, 0, 0, 0, 0, 1, 1, true},
+        {"output refused", 273, recorder, 1, 1, -1, 0, 0, 0, 0, false},
+        {"output of a removed device", 273, 9999, 1, 1, 0, 0, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        refreshed.clear();
+        failed.clear();
+        images.clear();
+        Inner_Msg_t request{};
+        request.msgId = c.id;
+        request.devId = uint32_t(c.devId);
+        request.param2 = c.output;
+        request.param1 = c.on;
+        request.value1 = 1;
+        Answer(request, c.result);
+        ASSERT_TRUE(WaitFor([&] { return refreshed.size() + failed.size() + images.size() > 0; }, 500) ||
+                    (c.refreshes + c.failures + c.images) == 0);
+        QTest::qWait(50);
+        EXPECT_EQ(refreshed.size(), c.refreshes);
+        EXPECT_EQ(failed.size(), c.failures);
+        EXPECT_EQ(images.size(), c.images);
+        if (c.refreshes)
+            EXPECT_EQ(refreshed[0][0].toLongLong(), c.devId);
+        if (c.failures) {
+            EXPECT_EQ(failed[0][0].toLongLong(), c.devId);
+            EXPECT_EQ(failed[0][1].toInt(), -1);
+        }
+        if (c.images) {
+            EXPECT_EQ(images[0][0].toLongLong(), c.devId);
+            EXPECT_EQ(images[0][1].toInt(), c.output);
+            EXPECT_EQ(images[0][2].toInt(), c.image);
+            EXPECT_EQ(images[0][3].toBool(), c.ipc);
+            EXPECT_TRUE(images[0][4].toBool());
+        }
+    }
+}
+
+TEST_F(ConfigureBridgeTest, DoubleClickedAlarmOutputSwitchesOnlyWhenTheDeviceAccepts)
+{
+    const int id = AddLoggedInAlarmDevice(0);
+    OpenWindow();
+    QTreeWidgetItem* box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = Item("Siren box")) && box->childCount() == 3; }))
+        << "one channel and two alarm outputs";
+    QTreeWidgetItem* output = box->child(2);
+    auto* node = COrganizationswnd::NodeInfo(output);
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->NodeType, uint32_t(TreeNode_AlarmOut));
+    ASSERT_EQ(node->State, 0u);
+    const QImage offPicture = IconImage(output->icon(0));
+
+    OrgTree()->setCurrentItem(output);
+    page->OrgTree()->OnNMDblclkTree1(OrgTree()->currentIndex());
+    Exchange sent{};
+    ASSERT_TRUE(WaitForExchange(273, &sent));
+    EXPECT_EQ(sent.request.devId, uint32_t(id));
+    EXPECT_EQ(sent.request.param2, int(node->Channel));
+    EXPECT_EQ(sent.request.param1, 1) << "switch on";
+    // No library here takes an I/O control: the refusal leaves the output as it was.
+    EXPECT_EQ(sent.response.result, -1);
+    QTest::qWait(100);
+    EXPECT_EQ(node->State, 0u);
+    EXPECT_EQ(IconImage(output->icon(0)), offPicture);
+
+    // The same request accepted: the output shows on.
+    Answer(sent.request, 0);
+    ASSERT_TRUE(WaitFor([&] { return node->State == 1; }));
+    EXPECT_EQ(IconImage(output->icon(0)), IconImage(CLiveTreeIcons::Get(CLiveTreeIcons::AlarmOut, 0)));
+    EXPECT_NE(IconImage(output->icon(0)), offPicture);
+}
+
+class RemoteConfigurationTest : public ConfigureBridgeTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RemoteConfigurationTest, OpensTheConfigurationTabBesideTheLivePage)
+{
+    UseSkin(GetParam());
+    AddLoggedInAlarmDevice(0);
+    OpenWindow();
+    QTreeWidgetItem* box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = Item("Siren box")) != nullptr; }));
+    const QString configName = CPageNames::PageName(TAB_DEVICECFG);
+    Program().MenuRights = 0xFFFF & ~0x0040;
+    RunTreeAction(box, 300);
+    EXPECT_LT(CPageNames::FindTab(window.get(), configName), 0) << "not without the configuration right";
+
+    Program().MenuRights = 0xFFFF;
+    RunTreeAction(box, 300);
+    EXPECT_GE(CPageNames::FindTab(window.get(), configName), 0);
+    EXPECT_GE(CPageNames::FindTab(window.get(), CPageNames::PageName(TAB_LIVEVIEW, 0)), 0) << "the live page stays";
+    EXPECT_EQ(window->currentWidget(), CGuiCenter::GetInstance()->GetDeviceConfig());
+    // Kept in the build folder to be looked at.
+    window->grab().save(QStringLiteral(RURIVI_MAINWINDOW_SHOTS "/mainwindow_devicecfg_%1.png").arg(GetParam()));
+
+    window->setCurrentIndex(CPageNames::FindTab(window.get(), CPageNames::PageName(TAB_LIVEVIEW, 0)));
+    const int tabs = window->count();
+    window->slot_ShowRemoteConfigure(nullptr);
+    EXPECT_EQ(window->count(), tabs);
+    EXPECT_EQ(window->currentWidget(), page);
+    RunTreeAction(box, 300);
+    EXPECT_EQ(window->count(), tabs) << "the open page comes forward, no second one";
+    EXPECT_EQ(window->currentWidget(), CGuiCenter::GetInstance()->GetDeviceConfig());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSkins, RemoteConfigurationTest, ::testing::Values(1, 2));
+
+// Channel names renamed on a device in rurivi-devsim reach the tree through the menu's refresh.
+TEST_F(ConfigureBridgeTest, RefreshedChannelNamesComeFromTheDevice)
+{
+    CDevSimProcess devsim;
+    std::string why;
+    ASSERT_TRUE(devsim.Start(kDevices, &why)) << why;
+    const CDevSimProcess::Device dvr = devsim.Find("dvr");
+    OpenWindow();
+
+    DEVICE_INFO device;
+    store::CopyTextField(device.DevName, "Gate");
+    store::CopyTextField(device.Adress, dvr.address);
+    store::CopyTextField(device.UserName, "admin");
+    store::CopyTextField(device.PassWord, "pw");
+    device.Port = dvr.port;
+    ASSERT_EQ(window->AddDevice(&device), 0);
+    QTreeWidgetItem* gate = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (gate = Item("Gate")) != nullptr; }));
+    const int id = int(COrganizationswnd::NodeInfo(gate)->ID);
+    CLiveViewHost::Get()->LoginDevice(id);
+    ASSERT_TRUE(WaitFor([&] { return gate->childCount() == 2; }, 15000)) << "logged in, its channels appear";
+    ASSERT_EQ(gate->child(0)->text(0), "Door");
+
+    // Another client renames both channels on the device.
+    DEVICE_INFO* stored = COrgDataStore::GetInstance()->GetDeviceInfo(id);
+    ASSERT_NE(stored, nullptr);
+    CNetSdkWrapper* net = CSdkManager::GetInstance()->GetNetSdk(stored->DevFac);
+    ASSERT_NE(net, nullptr);
+    // Each channel's record read, renamed and written back, as the channel-name dialog does.
+    bool written = true;
+    for (const auto& rename : {std::make_pair(0, "Yard"), std::make_pair(1, "Garage")}) {
+        auto record = std::make_unique<kxsdk::ChannelRecordConfig>();
+        std::memset(record.get(), 0, sizeof *record);
+        written = written && net->GetDevConfig(stored->LoginHandle, 42, uint32_t(rename.first), nullptr,
+                                               record.get(), 1000, 0, 0);
+        std::strcpy(record->entries[rename.first].name, rename.second);
+        written = written && net->SetDevConfig(stored->LoginHandle, 42, rename.first, record.get(), 0, 0);
+    }
+    stored->Release();
+    ASSERT_TRUE(written);
+    QTest::qWait(100);
+    EXPECT_EQ(gate->child(0)->text(0), "Door") << "nothing changes before the refresh";
+
+    RunTreeAction(gate, 305);
+    EXPECT_TRUE(WaitFor([&] { return gate->child(0)->text(0) == "Yard"; }, 5000));
+    EXPECT_EQ(gate->child(1)->text(0), "Garage");
+    EXPECT_EQ(gate->child(1)->toolTip(0), "Garage");
+
+    // A device that stops answering for a while: the read fails and the names stay.
+    QSignalSpy failed(CConfigureHandle::GetInstance(), SIGNAL(sig_GetChannelNameResult(long, int)));
+    ASSERT_EQ(devsim.Control("fault dvr silent on").at(0), "OK");
+    RunTreeAction(gate, 305);
+    ASSERT_TRUE(WaitFor([&] { return failed.size() == 1; }, 10000));
+    devsim.Control("fault dvr silent off");
+    EXPECT_EQ(failed[0][0].toLongLong(), id);
+    EXPECT_EQ(failed[0][1].toInt(), -1);
+    ASSERT_EQ(gate->childCount(), 2);
+    EXPECT_EQ(gate->child(0)->text(0), "Yard");
+}
+
+}   // namespace
