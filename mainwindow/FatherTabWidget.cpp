@@ -1,7 +1,5 @@
 #include "mainwindow/FatherTabWidget.h"
 
-#include "mainwindow/CTitleTip.h"
-
 #include <cstring>
 #include <ctime>
 
@@ -46,6 +44,7 @@
 #include "mainwindow/CNewtab.h"
 #include "mainwindow/CPageHandlers.h"
 #include "mainwindow/CPageNames.h"
+#include "mainwindow/CTitleTip.h"
 #include "mainwindow/ChildTabWidget.h"
 #include "mainwindow/FatherTabBar.h"
 #include "pages/logs/CLogDatabase.h"

@@ -278,3 +278,22 @@ TEST_F(TearOffTest, RestingOnAControlShowsItsTipAfterADelayInBothKindsOfWindow)
         EXPECT_EQ(QToolTip::text(), CInitLanguage::GetInstance()->GetString("Main.close"));
     }
 }
+
+TEST_F(TearOffTest, TheWhiteSkinsCloseTipReachesTheEdgePastTheButtonsMargin)
+{
+    UseSkin(2);
+    images.Load(Program().ResourcePath);
+    ChildTabWidget white;
+    white.resize(800, 600);
+    white.show();
+    white.AddNewTab();
+    const QRect close = images.WindowButtonRect(CTitleImages::Close, white.width());
+    ASSERT_EQ(close.right(), white.width() - 11);
+    for (const QPoint& at : {close.center(), QPoint(white.width() - 3, close.center().y())}) {
+        SCOPED_TRACE(at.x());
+        HideTip();
+        QCursor::setPos(white.mapToGlobal(at));
+        white.ShowText_close();
+        EXPECT_TRUE(QToolTip::isVisible());
+    }
+}
