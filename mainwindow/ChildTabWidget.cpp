@@ -10,6 +10,7 @@
 #include "mainwindow/CNewtab.h"
 #include "mainwindow/CStartup.h"
 #include "mainwindow/CPageNames.h"
+#include "mainwindow/CTitleTip.h"
 #include "mainwindow/FatherTabBar.h"
 #include "mainwindow/FatherTabWidget.h"
 
@@ -21,6 +22,7 @@ ChildTabWidget::ChildTabWidget(QWidget* parent) : QTabWidget(parent), m_bar(new 
     m_images.Load(CGlobalContext::GetInstance()->ResourcePath);
     setTabBar(m_bar);
     setTabsClosable(true);
+    setMovable(true);
     setUsesScrollButtons(false);
     connect(this, SIGNAL(tabCloseRequested(int)), this, SLOT(slot_closeTab(int)));
     connect(m_bar, SIGNAL(sig_tabDrag(int, QPoint)), this, SLOT(slot_barDrag(int, QPoint)));
@@ -196,10 +198,53 @@ void ChildTabWidget::mouseMoveEvent(QMouseEvent* event)
     m_dragStart = event->pos();
     const Control control = ControlAt(event->pos());
     if (control != m_hover) {
+        static const char* const tips[] = {nullptr,           SLOT(ShowText_addtab()),    SLOT(ShowText_tab_list()),
+                                           SLOT(ShowText_close()), SLOT(ShowText_max()), SLOT(ShowText_reinstate()),
+                                           SLOT(ShowText_min())};
         m_hover = control;
+        CTitleTip::Schedule(this, tips[control]);
         update();
     }
     QTabWidget::mouseMoveEvent(event);
+}
+
+void ChildTabWidget::ShowTip(Control control, const char* key)
+{
+    QRect area = ControlRect(control);
+    // The close tip reaches the window's edge, past the white skin's right margin.
+    if (control == Close && !area.isNull())
+        area.setRight(width() - 1);
+    CTitleTip::ShowIfOn(this, area, key);
+}
+
+void ChildTabWidget::ShowText_addtab()
+{
+    ShowTip(AddTab, LANGKEY("Main.new tab"));
+}
+
+void ChildTabWidget::ShowText_tab_list()
+{
+    ShowTip(TabList, LANGKEY("Main.tab list"));
+}
+
+void ChildTabWidget::ShowText_close()
+{
+    ShowTip(Close, LANGKEY("Main.close"));
+}
+
+void ChildTabWidget::ShowText_max()
+{
+    ShowTip(Max, LANGKEY("Main.max"));
+}
+
+void ChildTabWidget::ShowText_reinstate()
+{
+    ShowTip(Restore, LANGKEY("Main.reinstate"));
+}
+
+void ChildTabWidget::ShowText_min()
+{
+    ShowTip(Min, LANGKEY("Main.min"));
 }
 
 void ChildTabWidget::mouseReleaseEvent(QMouseEvent*)

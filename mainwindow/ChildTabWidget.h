@@ -29,6 +29,13 @@ signals:
 
 public slots:
     void slot_TabOpen(tab_type kind);
+    // Title-bar tool tips, a second after the pointer reached a control.
+    void ShowText_addtab();
+    void ShowText_tab_list();
+    void ShowText_close();
+    void ShowText_max();
+    void ShowText_reinstate();
+    void ShowText_min();
 
 private slots:
     void slot_closeTab(int index);
@@ -48,6 +55,7 @@ private:
     enum Control { None, AddTab, TabList, Close, Max, Restore, Min };
     QRect ControlRect(Control control) const;
     Control ControlAt(const QPoint& pos) const;
+    void ShowTip(Control control, const char* key);
     void OpenTabList();
     void CloseAllTabs();
     void HideWhenEmpty();

@@ -45,6 +45,7 @@
 #include "mainwindow/CConfigureHandle.h"
 #include "mainwindow/CPageHandlers.h"
 #include "mainwindow/CPageNames.h"
+#include "mainwindow/CTitleTip.h"
 #include "mainwindow/ChildTabWidget.h"
 #include "mainwindow/FatherTabBar.h"
 #include "pages/logs/CLogDatabase.h"
@@ -613,15 +614,12 @@ void FatherTabWidget::ScheduleTip(Element element)
                                        SLOT(ShowText_close()), SLOT(ShowText_max()), SLOT(ShowText_reinstate()),
                                        SLOT(ShowText_min()), SLOT(ShowText_cpu()), SLOT(ShowText_setting()),
                                        SLOT(ShowText_user()), SLOT(ShowText_eventnum()), SLOT(ShowText_eventvoice())};
-    if (element != None)
-        QTimer::singleShot(1000, this, tips[element]);
+    CTitleTip::Schedule(this, tips[element]);
 }
 
 void FatherTabWidget::ShowTip(Element element, const char* key)
 {
-    const QPoint cursor = QCursor::pos();
-    if (ElementRect(element).contains(mapFromGlobal(cursor)))
-        QToolTip::showText(cursor, CInitLanguage::GetInstance()->GetString(key), this);
+    CTitleTip::ShowIfOn(this, ElementRect(element), key);
 }
 
 void FatherTabWidget::slot_CFGEnableRefresWnd(int, bool enable)
