@@ -21,6 +21,7 @@
 #include "BareDecode.h"
 #include "ClientLiveRun.h"
 #include "CpuMeter.h"
+#include "StreamCapture.h"
 #include "CLiveViewWidget.h"
 #include "app/CInitLanguage.h"
 #include "kxsdk/ClientRecords.h"
@@ -61,43 +62,6 @@ int CountShownFrames()
             ++counted;
     }
     return counted;
-}
-
-// The first blocks of channel 0's sub stream as the recorder sends them, for the bare reference.
-std::vector<std::vector<uint8_t>> CaptureClip(const CDevSimProcess::Device& recorder, size_t blocks)
-{
-    struct Capture {
-        std::mutex lock;
-        std::vector<std::vector<uint8_t>> frames;
-        size_t wanted;
-    } capture;
-    capture.wanted = blocks;
-    CNetSdkWrapper* net = CSdkManager::GetInstance()->GetNetSdk(0);
-    kxsdk::LoginInfoRecord info{};
-    int32_t error = 0;
-    const int64_t login = net->LoginDevice(recorder.address.c_str(), uint32_t(recorder.port), "admin", "pw", &info,
-                                           &error, 0);
-    auto keep = [](int64_t, uint32_t, const void* data, uint32_t length, uint64_t user) {
-        auto* c = reinterpret_cast<Capture*>(user);
-        std::lock_guard<std::mutex> guard(c->lock);
-        if (c->frames.size() < c->wanted)
-            c->frames.emplace_back(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length);
-        return 1;
-    };
-    const int64_t stream =
-        net->StartRealPlay(login, 0, kSubStream, 0, 0, keep, reinterpret_cast<uint64_t>(&capture), &error);
-    for (int i = 0; i < 200; ++i) {
-        {
-            std::lock_guard<std::mutex> guard(capture.lock);
-            if (capture.frames.size() >= blocks)
-                break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    net->StopRealPlay(stream, 0, 0);
-    net->Logout(login);
-    std::lock_guard<std::mutex> guard(capture.lock);
-    return capture.frames;
 }
 
 long SimulatorDropped(CDevSimProcess& devsim)
@@ -159,7 +123,8 @@ int main(int argc, char** argv)
         std::fprintf(out, "%s\n", why.c_str());
         return 1;
     }
-    const auto clip = CaptureClip(run.Devsim().Find(ClientLiveRun::kRecorder), 50);
+    const auto clip = CaptureStream(CSdkManager::GetInstance()->GetNetSdk(0),
+                                    run.Devsim().Find(ClientLiveRun::kRecorder), kSubStream, 50);
     const double baselineMb = ResidentMb();
     std::fprintf(out, "whole client: main window and live view page, %d fps sub streams of 320x180; bare decoding of "
                 "the same stream (%zu blocks)\n", kFps, clip.size());

@@ -28,6 +28,7 @@
 #include "store/TextField.h"
 #include "store/XMLDeviceInfo.h"
 #include "support/CDevSimProcess.h"
+#include "StreamCapture.h"
 #include "testsupport/TempQtFolder.h"
 // Last: Xlib's macros clash with the headers above.
 #include <X11/Xlib.h>
@@ -196,41 +197,10 @@ struct Bench {
         page->PumpUntil([&] { return page->answers.size() >= from + size_t(count); }, 30000);
     }
 
-    // The first blocks of channel 0's stream as the device sends them, for the bare reference.
+    // The first blocks of channel 0's main stream, for the bare reference.
     std::vector<std::vector<uint8_t>> CaptureClip(size_t blocks)
     {
-        struct Capture {
-            std::mutex lock;
-            std::vector<std::vector<uint8_t>> frames;
-            size_t wanted;
-        } capture;
-        capture.wanted = blocks;
-        CNetSdkWrapper* net = sdk->GetNetSdk(0);
-        const CDevSimProcess::Device device = devsim.Find("nvr");
-        kxsdk::LoginInfoRecord info{};
-        int32_t error = 0;
-        const int64_t login = net->LoginDevice(device.address.c_str(), uint32_t(device.port), "admin", "pw", &info,
-                                               &error, 0);
-        auto keep = [](int64_t, uint32_t, const void* data, uint32_t length, uint64_t user) {
-            auto* c = reinterpret_cast<Capture*>(user);
-            std::lock_guard<std::mutex> guard(c->lock);
-            if (c->frames.size() < c->wanted)
-                c->frames.emplace_back(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length);
-            return 1;
-        };
-        const int64_t stream = net->StartRealPlay(login, 0, 1, 0, 0, keep, reinterpret_cast<uint64_t>(&capture), &error);
-        for (int i = 0; i < 200; ++i) {
-            {
-                std::lock_guard<std::mutex> guard(capture.lock);
-                if (capture.frames.size() >= blocks)
-                    break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        net->StopRealPlay(stream, 0, 0);
-        net->Logout(login);
-        std::lock_guard<std::mutex> guard(capture.lock);
-        return capture.frames;
+        return CaptureStream(sdk->GetNetSdk(0), devsim.Find("nvr"), 1, blocks);
     }
 };
 
