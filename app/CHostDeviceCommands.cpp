@@ -6,6 +6,7 @@
 #include "app/CHostMainWindow.h"
 #include "app/HostJsonValues.h"
 #include "app/toolFuction.h"
+#include "store/CDeviceBatch.h"
 #include "store/COrgDataStore.h"
 #include "store/TextField.h"
 
@@ -48,8 +49,7 @@ void CHostDeviceCommands::AddDevices(const QJsonObject& command, CHostMainWindow
     toolFuction::DebugLog("VAD_AddDevice    %d", devices.size());
     if (devices.isEmpty())
         return;
-    COrgDataStore* store = COrgDataStore::GetInstance();
-    store->BeginDeviceBatch();
+    CDeviceBatch batch;
     for (const QJsonValue& element : devices) {
         if (!element.isObject())
             continue;   // nothing to build a device from
@@ -57,18 +57,16 @@ void CHostDeviceCommands::AddDevices(const QJsonObject& command, CHostMainWindow
         if (window.AddDevice(device) == 0)
             window.LoginDevice(device.ID);
     }
-    store->EndDeviceBatch();
 }
 
 void CHostDeviceCommands::ClearDevices(CHostMainWindow& window)
 {
     COrgDataStore* store = COrgDataStore::GetInstance();
-    store->BeginDeviceBatch();
+    CDeviceBatch batch;
     // The walk's position is the id last handed out, so deleting that device does not end it.
     for (DEVICE_INFO* shared = store->GetFirstDevice(); shared; shared = store->GetNextDevice()) {
         DEVICE_INFO copy(*shared);
         shared->Release();
         window.DelDevice(copy);
     }
-    store->EndDeviceBatch();
 }

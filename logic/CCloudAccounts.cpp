@@ -12,6 +12,7 @@
 #include "logic/CSdkManager.h"
 #include "logic/CloudListRecords.h"
 #include "logic/LogicMsgIds.h"
+#include "store/CDeviceBatch.h"
 #include "store/COrgDataStore.h"
 
 namespace {
@@ -47,14 +48,6 @@ char* Text(std::string& text)
     return &text[0];
 }
 
-// The devices of one account list are saved once, after the last of them.
-class DeviceBatch {
-public:
-    DeviceBatch() { COrgDataStore::GetInstance()->BeginDeviceBatch(); }
-    ~DeviceBatch() { COrgDataStore::GetInstance()->EndDeviceBatch(); }
-    DeviceBatch(const DeviceBatch&) = delete;
-    DeviceBatch& operator=(const DeviceBatch&) = delete;
-};
 
 }  // namespace
 
@@ -139,7 +132,7 @@ CCloudDeviceImporter::CloudDevice CCloudAccounts::DanaleDevice(const std::string
 void CCloudAccounts::LoginDanaleAccount(CNetSdkWrapper& net, const std::string& account, const std::string& password)
 {
     int32_t code = 0;
-    DeviceBatch batch;
+    CDeviceBatch batch;   // the devices of one account list are saved once, after the last of them
     // A failed login has no list to read: whatever the buffer would hold is not the account's.
     if (net.LoginUser(account.c_str(), password.c_str(), &code) != 0) {
         std::vector<DANALE_DEVICE_ENTRY> page(kDanalePage);
@@ -168,7 +161,7 @@ void CCloudAccounts::ImportDanalePage(const void* entries, int32_t count, int or
 void CCloudAccounts::LoginAliAccount(CNetSdkWrapper& net, const std::string& account, const std::string& password)
 {
     int32_t code = 0;
-    DeviceBatch batch;
+    CDeviceBatch batch;
     const bool loggedIn = net.LoginAliUser(account.c_str(), password.c_str(), &code) != 0;
     if (loggedIn) {
         std::vector<ALI_DEVICE_ENTRY> list(kAliEntries);
@@ -218,7 +211,7 @@ void CCloudAccounts::DeleteCloudDevice(CNetSdkWrapper& net, const std::string& c
 void CCloudAccounts::ImportOwnCloudAccount(CNetSdkWrapper& net, const std::string& user, const std::string& password)
 {
     int32_t result = -1;
-    DeviceBatch batch;
+    CDeviceBatch batch;
     if (net.LoginKXUser(user.c_str(), password.c_str())) {
         result = 0;
         m_accountName = user;

@@ -25,6 +25,7 @@
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "app/CPlayWndInfo.h"
+#include "store/CDeviceBatch.h"
 #include "store/COrgDataStore.h"
 #include "widgets/CDeviceTreeWidget.h"
 #include "widgets/CInformation.h"
@@ -834,6 +835,7 @@ void COrganizationswnd::slot_PlayAll()
         if (node && node->NodeType == TreeNode_Device && seen.insert(int(node->ID)).second)
             devices.push_back(int(node->ID));
     }
+    CDeviceBatch batch;   // every device's first-play mark, saved once
     for (int devId : devices) {
         LiveDeviceRef device = FetchLiveDevice(devId);
         if (!device)
