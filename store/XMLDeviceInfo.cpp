@@ -343,8 +343,12 @@ TiXmlElement* XMLDeviceInfo::FindXmlDeviceNode(uint32_t id) const
     if (!devices)
         return nullptr;
     for (TiXmlElement* e = devices->FirstChildElement("Device"); e; e = e->NextSiblingElement("Device")) {
+        // The id first: checking every key of every element made each change of a large file slow.
+        const char* text = e->Attribute("ID");
+        if (!text || static_cast<uint32_t>(std::atol(text)) != id)
+            continue;
         int32_t nodeId = 0, orgId = 0;
-        if (ReadDeviceKeys(e, &nodeId, &orgId) && static_cast<uint32_t>(nodeId) == id)
+        if (ReadDeviceKeys(e, &nodeId, &orgId))
             return e;
     }
     return nullptr;
