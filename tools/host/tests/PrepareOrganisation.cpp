@@ -13,6 +13,7 @@
 #include "XMLUserInfo.h"
 #include "app/CCipherKey.h"
 #include "app/CGlobalContext.h"
+#include "app/CInitLanguage.h"
 #include "store/COrgDataStore.h"
 #include "store/StoreEnvironment.h"
 
@@ -28,6 +29,10 @@ int main(int argc, char** argv)
     }
     const QString org = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(org);
+    // The texts a first run writes (the default organisation's name) come from the tree's language file,
+    // as they do when the client runs its wizard.
+    CInitLanguage::GetInstance()->SetRootPath(QDir(org + "/../bin").absolutePath());
+    CInitLanguage::GetInstance()->SetLanguage("en");
     CGlobalContext* context = CGlobalContext::GetInstance();
     context->OrgPath = org;
     context->UserInfoPath = org + "/userinfo.xml";
