@@ -378,16 +378,21 @@ bool CRealPlayMdl::CloseDeviceSessions(uint32_t deviceId, int reason)
         }
     }
     // Closed outside the lock: a stop of the device library may wait for its data callback.
-    for (const SessionPtr& session : closed) {
-        if (session->Recording()) {
-            session->StopRecord();
-            PostRecordDone(*session, reason);
-        }
-        ForgetReplay(*session);
-        session->CloseVideo(0, 0, 0);
-        ResetEntry(SessionKey(session->DeviceId(), session->Channel()));
-    }
+    for (const SessionPtr& session : closed)
+        CloseSessionStream(*session, reason);
     return !closed.empty();
+}
+
+void CRealPlayMdl::CloseSessionStream(CRealPlaySession& session, int reason)
+{
+    // The recording ends with the stream: its file is reported so that it is indexed.
+    if (session.Recording()) {
+        session.StopRecord();
+        PostRecordDone(session, reason);
+    }
+    ForgetReplay(session);
+    session.CloseVideo(0, 0, 0);
+    ResetEntry(SessionKey(session.DeviceId(), session.Channel()));
 }
 
 int CRealPlayMdl::HandleCloseVideoByDevID(const Inner_Envelope_t& request)
@@ -711,41 +716,43 @@ void CRealPlayMdl::TimePlayBack(const Inner_Envelope_t& request, int32_t count)
 
 void CRealPlayMdl::StopReplay(CRealPlaySession& session)
 {
-    if (!session.StopInstantPlayback())
-        return;
-    COrgDataStore::GetInstance()->SetReplayState(SessionKey(session.DeviceId(), session.Channel()), false, 0);
-    PostChannelNote(NOTIFY_INSTANT_PLAYBACK_CLOSED, session.DeviceId(), session.Channel(), 0);
+    if (session.StopInstantPlayback())
+        NoteReplayClosed(session);
 }
 
 void CRealPlayMdl::ForgetReplay(CRealPlaySession& session)
 {
-    if (!session.InstantPlayback())
-        return;
+    if (session.InstantPlayback())
+        NoteReplayClosed(session);
+}
+
+void CRealPlayMdl::NoteReplayClosed(const CRealPlaySession& session)
+{
     COrgDataStore::GetInstance()->SetReplayState(SessionKey(session.DeviceId(), session.Channel()), false, 0);
     PostChannelNote(NOTIFY_INSTANT_PLAYBACK_CLOSED, session.DeviceId(), session.Channel(), 0);
 }
 
-void CRealPlayMdl::HandleStopReplay(const Inner_Msg_t& msg)
+CRealPlayMdl::SessionPtr CRealPlayMdl::ReplaySession(const Inner_Msg_t& msg)
 {
     CDeviceRef device(msg.devId);
-    SessionPtr session = FindSession(SessionKey(msg.devId, uint32_t(msg.param1)));
-    if (device && session)
+    return device ? FindSession(SessionKey(msg.devId, uint32_t(msg.param1))) : nullptr;
+}
+
+void CRealPlayMdl::HandleStopReplay(const Inner_Msg_t& msg)
+{
+    if (SessionPtr session = ReplaySession(msg))
         StopReplay(*session);
 }
 
 void CRealPlayMdl::HandlePauseReplay(const Inner_Msg_t& msg)
 {
-    CDeviceRef device(msg.devId);
-    SessionPtr session = FindSession(SessionKey(msg.devId, uint32_t(msg.param1)));
-    if (device && session)
+    if (SessionPtr session = ReplaySession(msg))
         session->PauseInstantPlayback(msg.param2 != 0);
 }
 
 void CRealPlayMdl::HandleSeekReplay(const Inner_Msg_t& msg)
 {
-    CDeviceRef device(msg.devId);
-    SessionPtr session = FindSession(SessionKey(msg.devId, uint32_t(msg.param1)));
-    if (device && session)
+    if (SessionPtr session = ReplaySession(msg))
         session->SeekInstantPlayback(uint32_t(msg.param2));
 }
 
@@ -919,14 +926,7 @@ void CRealPlayMdl::HandleStreamEvent(int64_t streamHandle, uint32_t eventCode)
         return;
     int32_t code = 0;
     toolFuction::MapStreamEventCode(int(eventCode), code);
-    // The recording ends with the stream: its file is reported so that it is indexed.
-    if (session->Recording()) {
-        session->StopRecord();
-        PostRecordDone(*session, kReasonStopped);
-    }
-    ForgetReplay(*session);
-    session->CloseVideo(0, 0, 0);
-    ResetEntry(SessionKey(session->DeviceId(), session->Channel()));
+    CloseSessionStream(*session, kReasonStopped);
     Inner_Msg_t msg{};
     msg.msgId = NOTIFY_STREAM_ERROR;
     msg.devId = session->DeviceId();

@@ -106,6 +106,9 @@ private:
     void StopReplay(CRealPlaySession& session);
     // A stream closed under an instant playback: the channel's instant state goes off (30).
     void ForgetReplay(CRealPlaySession& session);
+    void NoteReplayClosed(const CRealPlaySession& session);
+    // The session a replay request names, null when its device or session is gone.
+    SessionPtr ReplaySession(const Inner_Msg_t& msg);
     void PostChannelNote(uint32_t msgId, uint32_t deviceId, uint32_t channel, int32_t param2);
     void PostInternal(uint32_t msgId, Inner_Msg_t& msg);
     uint32_t Now() const;
@@ -122,6 +125,8 @@ private:
 
     // Closes every open session of the device; the recordings end with `reason`. True when one was closed.
     bool CloseDeviceSessions(uint32_t deviceId, int reason);
+    // Ends one session's stream: its recording reported, its instant playback forgotten, its entry reset.
+    void CloseSessionStream(CRealPlaySession& session, int reason);
     void CaptureAfterOpen(CRealPlaySession& session, const Inner_Msg_t& open);
     void Respond(const Inner_Envelope_t& request);
     void PostWndState(const Inner_Msg_t& open, int32_t state);

@@ -32,7 +32,6 @@ CRealPlaySession::CRealPlaySession(uint32_t deviceId, uint32_t channel, const CL
     : m_services(services), m_deviceId(deviceId), m_channel(channel),
       m_progress(kProgressMs, [this] { return ReportProgress(); })
 {
-    m_progress.Start();
 }
 
 CRealPlaySession::~CRealPlaySession()
@@ -489,6 +488,7 @@ int64_t CRealPlaySession::StartInstantPlayback(uint64_t wndId, uint64_t nativeWn
     }
     m_streamHandle = handle;
     m_services.Decoders()->SetPortFree(slot, false);
+    m_progress.Start();   // runs while the instant playback does
     return handle;
 }
 
@@ -568,7 +568,7 @@ bool CRealPlaySession::ReportProgress()
     const uint32_t start = m_instantStart;
     const uint32_t end = m_instantEnd;
     if (!m_instant || start == 0 || end <= start)
-        return true;
+        return m_instant != 0;
     const uint32_t time = PlayTime();
     IInstantPlaybackListener* listener = m_listener;
     if (time > start && time < end && listener && m_instant)

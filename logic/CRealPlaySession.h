@@ -27,7 +27,7 @@ public:
     static constexpr int32_t kOpenFailed = -10009;
     static constexpr unsigned kProgressMs = 1000;
 
-    // Starts the progress thread.
+    // The progress thread runs only while an instant playback does (started with it).
     CRealPlaySession(uint32_t deviceId, uint32_t channel, const CLiveServices& services = CLiveServices());
     // Closes the stream when one is open, then ends the progress thread.
     ~CRealPlaySession();

@@ -1,4 +1,5 @@
 #include "mainwindow/FatherTabWidget.h"
+#include "mainwindow/CStartup.h"
 
 #include <cstring>
 #include <ctime>
@@ -104,12 +105,8 @@ FatherTabWidget::FatherTabWidget(QWidget* parent) : MyTabWidget(parent)
     CHostMainWindow::Set(this);
     ICloudDeviceHost::Set(this);
     CStoreReport::SetHandler(&ShowStoreReport);
-    qRegisterMetaType<Inner_Msg_t>("Inner_Msg_t");
-    qRegisterMetaType<Inner_Msg_t>("Inner_Msg_t&");
+    CStartup::RegisterTypes();   // also here for windows built without the program's start-up (tests)
     qRegisterMetaType<tab_type>("tab_type");
-    qRegisterMetaType<LOGININFO>("LOGININFO");
-    qRegisterMetaType<VG_NET_CONFIGURE>("VG_NET_CONFIGURE");
-    qRegisterMetaType<VG_CONFIG_NET_COMMON>("VG_CONFIG_NET_COMMON");
 
     CGlobalContext* context = CGlobalContext::GetInstance();
     CTessela::SetLanguageFile(CInitLanguage::GetInstance()->GetLanguageFile());
@@ -973,16 +970,19 @@ int FatherTabWidget::ClockWidth() const
 {
     if (!m_clock)
         return 0;
-    // Room for "hh:mm:ss" in the font the label paints with, with a little air on both sides.
-    const QFontMetrics metrics(QFont(QString::fromUtf8("微软雅黑")));
-    return metrics.horizontalAdvance(QStringLiteral("00:00:00")) + 12;
+    // Room for "hh:mm:ss" in the font the label paints with, with a little air on both sides; the font never
+    // changes, so it is measured once.
+    static const int width =
+        QFontMetrics(QFont(QString::fromUtf8("微软雅黑"))).horizontalAdvance(QStringLiteral("00:00:00")) + 12;
+    return width;
 }
 
 QRect FatherTabWidget::ClockRect() const
 {
     const QRect voice = ElementRect(AlarmVoice);
     const int height = voice.height() > 0 ? voice.height() : QFontMetrics(QFont()).height();
-    return QRect(voice.x() - ClockWidth(), voice.y(), ClockWidth(), height);
+    const int width = ClockWidth();
+    return QRect(voice.x() - width, voice.y(), width, height);
 }
 
 FatherTabWidget::Element FatherTabWidget::ElementAt(const QPoint& pos) const

@@ -11,27 +11,13 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
-
-// The port of the own-cloud service, from the simulator's list.
-int CloudPort(const CDevSimProcess& devsim)
-{
-    for (const std::string& line : devsim.Control("list")) {
-        const auto at = line.find(" cloud=");
-        if (line.rfind("OK", 0) == 0 && at != std::string::npos)
-            return std::atoi(line.c_str() + at + 7);
-    }
-    return 0;
-}
-
-}  // namespace
 
 class DevsimCloudTest : public DevsimTest {
 protected:
     void SetUp() override
     {
         DevsimTest::SetUp();
-        const int port = CloudPort(*s_devsim);
+        const int port = s_devsim->CloudPort();
         ASSERT_GT(port, 0);
         char pattern[] = "/tmp/kxsdk-ini-XXXXXX";
         const int fd = mkstemp(pattern);

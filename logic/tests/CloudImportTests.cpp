@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "OrgStore.h"
 #include "LoginHarness.h"
 #include "app/CCipherKey.h"
 #include "app/CGlobalContext.h"
@@ -42,11 +43,7 @@ protected:
         tree.Write("bin/SDK/SDKInfo.xml",
                    "<NetSDK><Total Number=\"1\">\n<NetSDKName path=\"net/libCloud.so\" Dirpath=\"net\" Info=\"V\""
                    " fac=\"0\" decode=\"0\"/>\n</Total></NetSDK>\n<PlaySDK><Total Number=\"0\"></Total></PlaySDK>\n");
-        CCipherKey::Instance().SetKeyFile(tree.Path("Organization/Cipher.ini").toStdString());
-        StoreEnvironment::SetOrgFolder(tree.Path("Organization"));
-        XMLDeviceInfo::CreateDefaultFile();
-        COrgDataStore::ReleaseInstance();
-        COrgDataStore::GetInstance()->LoadAll();
+        OpenOrgStore(tree.Path("Organization"));
         context = std::make_unique<CGlobalContext>(tree.Path("bin"));
         sdk = std::make_unique<CSdkManager>(tree.Path("bin"), CNetSdkWrapper::P2PServer{});
         sdk->LoadAll();
@@ -59,8 +56,7 @@ protected:
         harness.reset();
         sdk.reset();
         context.reset();
-        COrgDataStore::ReleaseInstance();
-        StoreEnvironment::SetOrgFolder(QString());
+        CloseOrgStore();
     }
 
     bool Answered(uint32_t notifyId)

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "OrgStore.h"
 #include "LoginHarness.h"
 #include "WaitFor.h"
 #include "app/CCipherKey.h"
@@ -96,15 +97,12 @@ protected:
         tree.MakeFolder("bin");
         tree.MakeFolder("Organization");
         // The own-cloud service of the simulator, and the password imported devices get.
-        tree.Write("kxsdk.ini", QByteArray("[Cloud]\nHost=127.0.0.1:") + QByteArray::number(CloudPort()) +
+        tree.Write("kxsdk.ini", QByteArray("[Cloud]\nHost=127.0.0.1:") +
+                                    QByteArray::number(s_devsim->CloudPort()) +
                                     "\nAppKey=0123456789abcdef\nClientToken=test-token-000000000001\n");
         setenv("RURIVI_KXSDK_INI", tree.Path("kxsdk.ini").toUtf8().constData(), 1);
         tree.Write("Organization/Config.ini", "[Cloud]\nDevicePassword=site-pw\n");
-        CCipherKey::Instance().SetKeyFile(tree.Path("Organization/Cipher.ini").toStdString());
-        StoreEnvironment::SetOrgFolder(tree.Path("Organization"));
-        XMLDeviceInfo::CreateDefaultFile();
-        COrgDataStore::ReleaseInstance();
-        COrgDataStore::GetInstance()->LoadAll();
+        OpenOrgStore(tree.Path("Organization"));
         context = std::make_unique<CGlobalContext>(tree.Path("bin"));
         CNetSdkWrapper::P2PServer p2p;
         p2p.address = QByteArray("127.0.0.1:") + QByteArray::number(s_devsim->P2PPort());
@@ -129,19 +127,8 @@ protected:
         harness.reset();
         sdk.reset();
         context.reset();
-        COrgDataStore::ReleaseInstance();
-        StoreEnvironment::SetOrgFolder(QString());
+        CloseOrgStore();
         unsetenv("RURIVI_KXSDK_INI");
-    }
-
-    static int CloudPort()
-    {
-        for (const std::string& line : s_devsim->Control("list")) {
-            const auto at = line.find(" cloud=");
-            if (line.rfind("OK", 0) == 0 && at != std::string::npos)
-                return std::atoi(line.c_str() + at + 7);
-        }
-        return 0;
     }
 
     uint32_t AddDevice(const char* address, int port, const char* password, int32_t connection)

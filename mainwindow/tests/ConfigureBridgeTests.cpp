@@ -55,12 +55,7 @@ protected:
     void SetUp() override
     {
         MainWindowTree::SetUp();
-        CCipherKey::Instance().SetKeyFile(tree.Path("Organization/Cipher.ini").toStdString());
-        XMLDeviceInfo::CreateDefaultFile();
-        COrgDataStore::GetInstance()->LoadAll();
-        Program().CurrentUser = QStringLiteral("admin");
-        Program().ChannelRights.insert(QStringLiteral("admin"), QStringLiteral("admin"));
-        CTessela::SetLanguageFile(QString::fromLocal8Bit(qgetenv("RURIVI_STAGE")) + "/Language/en.ini");
+        OpenAsAdmin();
     }
     void TearDown() override
     {

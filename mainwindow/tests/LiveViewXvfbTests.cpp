@@ -61,12 +61,7 @@ protected:
     {
         MainWindowTree::SetUp();
         UseSkin(GetParam());
-        CCipherKey::Instance().SetKeyFile(tree.Path("Organization/Cipher.ini").toStdString());
-        XMLDeviceInfo::CreateDefaultFile();
-        COrgDataStore::GetInstance()->LoadAll();
-        Program().CurrentUser = QStringLiteral("admin");
-        Program().ChannelRights.insert(QStringLiteral("admin"), QStringLiteral("admin"));
-        CTessela::SetLanguageFile(QString::fromLocal8Bit(qgetenv("RURIVI_STAGE")) + "/Language/en.ini");
+        OpenAsAdmin();
     }
     void TearDown() override
     {

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Tessela.h"
+#include "app/CCipherKey.h"
 #include "app/CGlobalContext.h"
 #include "store/COrgDataStore.h"
 #include "store/StoreEnvironment.h"
+#include "store/XMLDeviceInfo.h"
 #include "testsupport/QtEventWait.h"
 #include "testsupport/TempQtFolder.h"
 
@@ -37,6 +40,18 @@ protected:
         Program().Style = style;
         Program().ResourcePath = skin;
         Program().QssPath = skin + QStringLiteral("/Qss");
+    }
+
+    // The tree's data store loaded with its default file and the administrator logged in with every channel
+    // right; the grid reads the staged English texts.
+    void OpenAsAdmin()
+    {
+        CCipherKey::Instance().SetKeyFile(tree.Path("Organization/Cipher.ini").toStdString());
+        XMLDeviceInfo::CreateDefaultFile();
+        COrgDataStore::GetInstance()->LoadAll();
+        Program().CurrentUser = QStringLiteral("admin");
+        Program().ChannelRights.insert(QStringLiteral("admin"), QStringLiteral("admin"));
+        CTessela::SetLanguageFile(QString::fromLocal8Bit(qgetenv("RURIVI_STAGE")) + "/Language/en.ini");
     }
 
     template <typename Pred>

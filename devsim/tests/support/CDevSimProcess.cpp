@@ -212,3 +212,12 @@ void CDevSimProcess::Stop() {
         directory_.clear();
     }
 }
+
+int CDevSimProcess::CloudPort() const {
+    for (const std::string& line : Control("list")) {
+        const auto at = line.find(" cloud=");
+        if (line.rfind("OK", 0) == 0 && at != std::string::npos)
+            return std::atoi(line.c_str() + at + 7);
+    }
+    return 0;
+}

@@ -25,6 +25,8 @@ public:
     int SearchPort() const { return searchPort_; }
     int AccountPort() const { return accountPort_; }
     int P2PPort() const { return p2pPort_; }
+    // The port of the own-cloud service, from the simulator's list (0 when it runs none).
+    int CloudPort() const;
     Device Find(const std::string& name) const;
     // One command on the control socket; its answer lines.
     std::vector<std::string> Control(const std::string& command) const;
