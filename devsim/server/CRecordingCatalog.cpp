@@ -43,7 +43,9 @@ SDK_FILE_TIME CRecordingCatalog::ToFileTime(int64_t seconds) {
 std::vector<RecordingFile> CRecordingCatalog::Search(int channel, int type, int64_t from, int64_t to,
                                                      size_t limit) const {
     std::vector<RecordingFile> files;
-    if (channel < 0 || channel >= device_.TotalChannels() || to <= from) return files;
+    // recordDays 0 is a device without recordings, whatever the hour (its first slot would otherwise be
+    // the current half hour, which holds a file once 20 minutes of it have passed).
+    if (channel < 0 || channel >= device_.TotalChannels() || to <= from || device_.recordDays <= 0) return files;
     const int64_t now = Now();
     const int64_t first = ((now - device_.recordDays * 86400) / kFileEvery) * kFileEvery;
     int64_t slot = from > first ? ((from - kFileLength) / kFileEvery) * kFileEvery : first;

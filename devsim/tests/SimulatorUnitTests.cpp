@@ -15,6 +15,7 @@
 #include "CDeviceFile.h"
 #include "CDefaultRecords.h"
 #include "CDeviceRecordStore.h"
+#include "CRecordingCatalog.h"
 #include "NetSdkModule.h"
 #include "wire/CWireReader.h"
 
@@ -242,3 +243,15 @@ TEST(WireReaderTest, WaitsForTheRestOfAMessage) {
 }
 
 }  // namespace
+
+// recordDays 0 is a device without recordings at any hour, including late in a half hour, when the slot
+// that starts the catalogue already holds a finished file.
+TEST(RecordingCatalogTest, ADeviceWithoutRecordDaysHasNoRecordings) {
+    DeviceSpec none = FourChannels();
+    none.recordDays = 0;
+    DeviceSpec recent = FourChannels();
+    recent.recordDays = 1;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    EXPECT_TRUE(CRecordingCatalog(none).Search(0, 0, now - 86400, now + 60, 100).empty());
+    EXPECT_FALSE(CRecordingCatalog(recent).Search(0, 0, now - 86400, now + 60, 100).empty());
+}
