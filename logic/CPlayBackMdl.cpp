@@ -439,6 +439,9 @@ void CPlayBackMdl::SweepSessions()
 {
     std::lock_guard<std::mutex> lock(m_sessionLock);
     for (auto& entry : m_sessions) {
+        // A session that plays nothing (just made, or kept after a failed start) has no data flow to judge.
+        if (entry.second->Handle() == 0)
+            continue;
         const int change = entry.second->CheckDataFlow();
         if (change == 0)
             continue;

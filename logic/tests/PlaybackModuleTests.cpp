@@ -171,6 +171,10 @@ TEST_F(PlaybackModuleTest, AudioOnAChannelWithoutPlaybackMakesAnEmptySession)
     EXPECT_EQ(Ask(MSG_PLAYBACK_AUDIO, 4, 1, kDevice), 0);
     EXPECT_EQ(module.SessionCount(), 1);
     EXPECT_EQ(Ask(MSG_PLAYBACK_AUDIO, 4, 1, kDevice + 1), -7);
+    // The empty session plays nothing, so the sweep has no stall to report for it.
+    module.SweepSessions();
+    EXPECT_EQ(Ask(MSG_PLAYBACK_AUDIO, 4, 1, kDevice), 0);   // a round trip: anything the sweep sent is in
+    EXPECT_TRUE(Notifications(NOTIFY_STREAM_NO_DATA).empty());
 }
 
 TEST_F(PlaybackModuleTest, ProgressAndStallsBecomeNotifications)
