@@ -4,6 +4,7 @@
 
 #include "BareDecode.h"
 #include "CpuMeter.h"
+#include "StreamPhase.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -20,7 +21,7 @@ BareDecoders::BareDecoders(int decoders, const std::vector<std::vector<uint8_t>>
 BareDecoders::~BareDecoders() { join(); }
 
 void BareDecoders::start(size_t frames) {
-    for (int i = 0; i < decoders_; ++i) threads_.emplace_back([this, frames] { run(frames); });
+    for (int i = 0; i < decoders_; ++i) threads_.emplace_back([this, frames, i] { run(frames, StartDelayFrames(i, decoders_)); });
 }
 
 void BareDecoders::join() {
@@ -28,7 +29,7 @@ void BareDecoders::join() {
     threads_.clear();
 }
 
-void BareDecoders::run(size_t frames) {
+void BareDecoders::run(size_t frames, size_t delayFrames) {
     const double cpuBefore = ThreadCpuSeconds();
     AVCodecContext* decoder = OpenBareDecoder();
     if (!decoder) return;
@@ -37,7 +38,7 @@ void BareDecoders::run(size_t frames) {
     const auto start = std::chrono::steady_clock::now();
     const auto interval = std::chrono::microseconds(1000000 / fps_);
     for (size_t n = 0; n < frames; ++n) {
-        const auto due = start + interval * int64_t(n);
+        const auto due = start + interval * int64_t(delayFrames + n);
         std::this_thread::sleep_until(due);
         SendKxfrFrame(decoder, packet, clip_[n % clip_.size()]);
         while (avcodec_receive_frame(decoder, picture) == 0) {

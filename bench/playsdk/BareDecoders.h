@@ -20,7 +20,7 @@ public:
     double cpuSeconds() const { return cpuSeconds_; }
 
 private:
-    void run(size_t frames);
+    void run(size_t frames, size_t delayFrames);
 
     int decoders_;
     const std::vector<std::vector<uint8_t>>& clip_;

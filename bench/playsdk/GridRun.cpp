@@ -14,6 +14,7 @@
 #include "BareDecoders.h"
 #include "CpuMeter.h"
 #include "PlaySdkModule.h"
+#include "StreamPhase.h"
 
 namespace {
 
@@ -70,22 +71,27 @@ std::vector<std::unique_ptr<PortStats>> OpenPorts(const std::vector<Window>& win
     return stats;
 }
 
-// Feeds `frames` frames of the looping clip to every port in real time.
+// Feeds `frames` frames of the looping clip to every port in real time, each port from its own start.
 uint64_t FeedInRealTime(const std::vector<std::vector<uint8_t>>& clip, size_t frames, int frameMs,
                         std::vector<std::unique_ptr<PortStats>>& stats) {
     const uint64_t firstStamp = 1700000000000ull;
+    const int streams = int(stats.size());
     uint64_t fed = 0;
     const auto start = Clock::now();
     std::vector<uint8_t> frame;
-    for (size_t n = 0; n < frames; ++n) {
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(int64_t(n) * frameMs));
-        for (size_t i = 0; i < stats.size(); ++i) {
+    const size_t ticks = frames + StartDelayFrames(streams - 1, streams);
+    for (size_t tick = 0; tick < ticks; ++tick) {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(int64_t(tick) * frameMs));
+        for (int i = 0; i < streams; ++i) {
+            const size_t delay = StartDelayFrames(i, streams);
+            if (tick < delay || tick - delay >= frames) continue;
+            const size_t n = tick - delay;
             frame = clip[n % clip.size()];
             SetTimestamp(&frame, firstStamp + n * uint64_t(frameMs));
             {
-                std::lock_guard<std::mutex> lock(stats[i]->mutex);
-                stats[i]->fedAt[n] = Clock::now();
-                stats[i]->fed = n + 1;
+                std::lock_guard<std::mutex> lock(stats[size_t(i)]->mutex);
+                stats[size_t(i)]->fedAt[n] = Clock::now();
+                stats[size_t(i)]->fed = n + 1;
             }
             Ordinal_18(uint32_t(i), frame.data(), uint32_t(frame.size()));
             ++fed;

@@ -1,6 +1,7 @@
 #pragma once
 // One bench run: N live ports fed in real time, each drawing into its own grid-cell window, and beside
-// them, at the same time, M paced bare decoders of the same clip.
+// them, at the same time, M paced bare decoders of the same clip; each stream starts at its own phase
+// of the clip's key-frame interval and is fed the same number of frames.
 
 #include <cstdint>
 #include <vector>

@@ -8,7 +8,8 @@
 //             instructions under callgrind (see InstructionRun.h); nothing is timed.
 // Run pinned, e.g.: taskset -c 0-7 xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/playsdk/playsdk_bench
 //                   [seconds=8] [repeats=3] [ratio|ports|bare|scale|icount|all] [N: that N alone]
-// Every figure is printed as min / median over the repeats.
+// Every figure is printed as min / median over the repeats. Streams start spread over one key-frame
+// interval (StreamPhase.h), as independent cameras do.
 
 #include <malloc.h>
 
@@ -24,6 +25,7 @@
 #include "GridRun.h"
 #include "InstructionRun.h"
 #include "ScaleCost.h"
+#include "StreamPhase.h"
 #include "TestMedia.h"
 
 namespace {
@@ -38,7 +40,7 @@ std::vector<std::vector<uint8_t>> MakeCameraClip() {
     spec.height = kHeight;
     spec.frames = 100;
     spec.fps = kFps;
-    spec.gop = 50;
+    spec.gop = kClipKeyFrameInterval;
     spec.preset = "veryfast";
     spec.profile = "high";
     spec.bitRate = 4800000;  // the encoder stays well under its target on a still scene: about 3.5 Mbit/s come out
