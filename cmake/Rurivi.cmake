@@ -30,6 +30,14 @@ function(rurivi_stage_sdk target)
     BUILD_RPATH "$ORIGIN")
 endfunction()
 
+# A program that runs the client's code from a folder of its own, with the staged SDK folder beside it,
+# as the client finds its libraries there.
+function(rurivi_client_program_folder target folder)
+  file(MAKE_DIRECTORY ${folder})
+  file(CREATE_LINK ${RURIVI_STAGE_BIN}/SDK ${folder}/SDK SYMBOLIC)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
+endfunction()
+
 # rurivi_add_gtest(NAME name SOURCES ... LIBS ... [XVFB] [SANITIZE] [ENV k=v ...] [TIMEOUT s])
 # A GoogleTest program run by ctest. XVFB runs it under xvfb-run; others get the offscreen Qt platform.
 # SANITIZE marks the concurrency tests that scripts/test.sh runs again in a ThreadSanitizer build

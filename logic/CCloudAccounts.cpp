@@ -14,6 +14,7 @@
 #include "logic/LogicMsgIds.h"
 #include "store/CDeviceBatch.h"
 #include "store/COrgDataStore.h"
+#include "store/TextField.h"
 
 namespace {
 
@@ -25,18 +26,6 @@ constexpr uint32_t kOwnCloudGroup = 0;
 constexpr uint32_t kOwnCloudP2PDevice = 1;
 constexpr uint32_t kOwnCloudAddressDevice = 100;
 constexpr int32_t kNewCloudDeviceType = 1;
-
-// A text field of a page's message, never read past its end.
-std::string FieldText(const char (&field)[256])
-{
-    return std::string(field, strnlen(field, sizeof field));
-}
-
-template <size_t N>
-std::string EntryText(const char (&field)[N])
-{
-    return std::string(field, strnlen(field, N));
-}
 
 std::string Translated(const char* key)
 {
@@ -74,9 +63,9 @@ bool CCloudAccounts::Handle(const Inner_Msg_t& msg)
     CNetSdkWrapper* net = m_sdk->GetNetSdk(0);
     if (!net)
         return true;
-    std::string a = FieldText(msg.text1);
-    std::string b = FieldText(msg.text2);
-    std::string c = FieldText(msg.text3);
+    std::string a = store::FieldText(msg.text1);
+    std::string b = store::FieldText(msg.text2);
+    std::string c = store::FieldText(msg.text3);
     // Results of 208 to 215 go back as they are: 19 + (id - 207).
     const uint32_t answerId = NOTIFY_DANA_LOGIN_RESULT + (msg.msgId - MSG_DANA_LOGIN);
     switch (msg.msgId) {
@@ -116,13 +105,14 @@ bool CCloudAccounts::Handle(const Inner_Msg_t& msg)
 }
 
 CCloudDeviceImporter::CloudDevice CCloudAccounts::DanaleDevice(const std::string& cloudId, const std::string& name,
-                                                              int32_t devType, int orgId) const
+                                                              int32_t devType, int orgId,
+                                                              const CCloudDeviceImporter::Login& login)
 {
     CCloudDeviceImporter::CloudDevice device;
     device.address = cloudId;
     device.name = name;
-    device.user = m_importer.DefaultUser();
-    device.password = m_importer.DefaultPassword();
+    device.user = login.user;
+    device.password = login.password;
     device.devType = devType;
     device.connection = kViaDanale;
     device.orgId = orgId;
@@ -135,27 +125,28 @@ void CCloudAccounts::LoginDanaleAccount(CNetSdkWrapper& net, const std::string& 
     CDeviceBatch batch;   // the devices of one account list are saved once, after the last of them
     // A failed login has no list to read: whatever the buffer would hold is not the account's.
     if (net.LoginUser(account.c_str(), password.c_str(), &code) != 0) {
+        const CCloudDeviceImporter::Login login = m_importer.DefaultLogin();
         std::vector<DANALE_DEVICE_ENTRY> page(kDanalePage);
-        int32_t start = 0;
-        int32_t count = BoundedCount(net.GetDeviceList(page.data(), 0, kDanalePage), kDanalePage);
-        const int orgId = m_importer.MakeOrg(Translated("danale"), 0);
-        ImportDanalePage(page.data(), count, orgId);
-        while (count == kDanalePage) {
-            start += kDanalePage;
+        int orgId = 0;
+        // Pages follow while each comes back full; the organisation is made after the first is read.
+        for (int32_t start = 0, count = kDanalePage; count == kDanalePage; start += kDanalePage) {
             std::memset(page.data(), 0, page.size() * sizeof page[0]);
             count = BoundedCount(net.GetDeviceList(page.data(), uint32_t(start), kDanalePage), kDanalePage);
-            ImportDanalePage(page.data(), count, orgId);
+            if (start == 0)
+                orgId = m_importer.MakeOrg(Translated("danale"), 0);
+            ImportDanalePage(page.data(), count, orgId, login);
         }
     }
     m_answer(NOTIFY_DANA_LOGIN_RESULT, code, 0);
 }
 
-void CCloudAccounts::ImportDanalePage(const void* entries, int32_t count, int orgId)
+void CCloudAccounts::ImportDanalePage(const void* entries, int32_t count, int orgId,
+                                      const CCloudDeviceImporter::Login& login)
 {
     const auto* page = static_cast<const DANALE_DEVICE_ENTRY*>(entries);
     for (int32_t i = 0; i < count; ++i)
-        m_importer.Put(DanaleDevice(EntryText(page[i].cloudId), EntryText(page[i].name),
-                                    int32_t(page[i].deviceType), orgId));
+        m_importer.Put(DanaleDevice(store::FieldText(page[i].cloudId), store::FieldText(page[i].name),
+                                    int32_t(page[i].deviceType), orgId, login));
 }
 
 void CCloudAccounts::LoginAliAccount(CNetSdkWrapper& net, const std::string& account, const std::string& password)
@@ -167,9 +158,11 @@ void CCloudAccounts::LoginAliAccount(CNetSdkWrapper& net, const std::string& acc
         std::vector<ALI_DEVICE_ENTRY> list(kAliEntries);
         const int32_t count = BoundedCount(net.GetAliDeviceList(list.data()), kAliEntries);
         const int orgId = count >= 1 ? m_importer.MakeOrg(Translated("AliCloud"), 0) : 0;
+        const CCloudDeviceImporter::Login login = m_importer.DefaultLogin();
         for (int32_t i = 0; i < count; ++i) {
             CCloudDeviceImporter::CloudDevice device =
-                DanaleDevice(EntryText(list[i].cloudId), EntryText(list[i].name), int32_t(list[i].deviceType), orgId);
+                DanaleDevice(store::FieldText(list[i].cloudId), store::FieldText(list[i].name),
+                             int32_t(list[i].deviceType), orgId, login);
             device.connection = kViaAli;
             m_importer.Put(device);
         }
@@ -185,7 +178,7 @@ void CCloudAccounts::AddCloudDevice(CNetSdkWrapper& net, const std::string& clou
     const int64_t result = edit ? net.DeviceEdit(Text(id), Text(text)) : net.AddDevice(Text(id), Text(text));
     if (result == 0) {
         const int orgId = CCloudDeviceImporter::OrgIdByName(Translated("danale"));
-        m_importer.Put(DanaleDevice(cloudId, name, edit ? -1 : kNewCloudDeviceType, orgId));
+        m_importer.Put(DanaleDevice(cloudId, name, edit ? -1 : kNewCloudDeviceType, orgId, m_importer.DefaultLogin()));
     }
     m_answer(edit ? NOTIFY_DANA_LOGIN_RESULT + 7 : NOTIFY_DANA_LOGIN_RESULT + 5, int32_t(result), 0);
 }
@@ -238,7 +231,7 @@ void CCloudAccounts::ImportOwnCloudGroup(CNetSdkWrapper& net, int orgId, const s
         for (int32_t i = 0; i < count; ++i) {
             const kxsdk::CloudDeviceInfo& record = records[size_t(i)];
             if (record.kind == kOwnCloudGroup) {
-                const std::string name = EntryText(record.name);
+                const std::string name = store::FieldText(record.name);
                 if (!path.insert(name).second)
                     continue;
                 const int groupOrg = m_importer.MakeOrg(name, orgId);
@@ -246,10 +239,10 @@ void CCloudAccounts::ImportOwnCloudGroup(CNetSdkWrapper& net, int orgId, const s
                 path.erase(name);
             } else if (record.kind == kOwnCloudP2PDevice || record.kind == kOwnCloudAddressDevice) {
                 CCloudDeviceImporter::CloudDevice device;
-                device.address = EntryText(record.cloudId);
-                device.name = EntryText(record.name);
-                device.user = EntryText(record.userName);
-                device.password = EntryText(record.password);
+                device.address = store::FieldText(record.cloudId);
+                device.name = store::FieldText(record.name);
+                device.user = store::FieldText(record.userName);
+                device.password = store::FieldText(record.password);
                 device.connection = record.kind == kOwnCloudP2PDevice ? kViaP2P : kViaAddress;
                 device.orgId = orgId;
                 m_importer.Put(device);

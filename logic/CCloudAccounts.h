@@ -36,7 +36,8 @@ public:
 
 private:
     void LoginDanaleAccount(CNetSdkWrapper& net, const std::string& account, const std::string& password);
-    void ImportDanalePage(const void* entries, int32_t count, int orgId);
+    void ImportDanalePage(const void* entries, int32_t count, int orgId,
+                          const CCloudDeviceImporter::Login& login);
     void LoginAliAccount(CNetSdkWrapper& net, const std::string& account, const std::string& password);
     void AddCloudDevice(CNetSdkWrapper& net, const std::string& cloudId, const std::string& name, bool edit);
     void DeleteCloudDevice(CNetSdkWrapper& net, const std::string& cloudId);
@@ -45,8 +46,10 @@ private:
     // itself is not followed again.
     void ImportOwnCloudGroup(CNetSdkWrapper& net, int orgId, const std::string& key, int32_t pageSize,
                              std::set<std::string>& path);
-    CCloudDeviceImporter::CloudDevice DanaleDevice(const std::string& cloudId, const std::string& name,
-                                                   int32_t devType, int orgId) const;
+    // `login`: the default device login, read once per list.
+    static CCloudDeviceImporter::CloudDevice DanaleDevice(const std::string& cloudId, const std::string& name,
+                                                          int32_t devType, int orgId,
+                                                          const CCloudDeviceImporter::Login& login);
 
     CSdkManager* m_sdk;
     CCloudDeviceImporter& m_importer;

@@ -5,6 +5,7 @@
 #include "app/CConfigValue.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
+#include "app/CSettingsFile.h"
 #include "logic/CDeviceRef.h"
 #include "logic/ICloudDeviceHost.h"
 #include "logic/LogicMsgIds.h"
@@ -18,10 +19,9 @@ constexpr int32_t kOperationLog = 10;
 const char kDefaultDeviceUser[] = "admin";
 const char kDefaultDevicePassword[] = "zudoz";
 
-std::string SettingOr(CGlobalContext* context, const char* key, const char* fallback)
+std::string SettingOr(const CSettingsFile& settings, const char* key, const char* fallback)
 {
-    const QString path = context ? context->ConfigPath() : QString();
-    const QVariant value = path.isEmpty() ? QVariant() : CConfigValue::ReadSetting(path, QString::fromLatin1(key));
+    const QVariant value = settings.Value(QString::fromLatin1(key));
     if (!value.isValid())
         return fallback;
     return CConfigValue::Unprotect(CConfigValue::ToText(value)).toStdString();
@@ -43,14 +43,11 @@ ICloudDeviceHost& CCloudDeviceImporter::Host() const
     return window ? *window : *m_fallback;
 }
 
-std::string CCloudDeviceImporter::DefaultUser() const
+CCloudDeviceImporter::Login CCloudDeviceImporter::DefaultLogin() const
 {
-    return SettingOr(m_context, "Cloud/DeviceUser", kDefaultDeviceUser);
-}
-
-std::string CCloudDeviceImporter::DefaultPassword() const
-{
-    return SettingOr(m_context, "Cloud/DevicePassword", kDefaultDevicePassword);
+    const CSettingsFile settings(m_context ? m_context->ConfigPath() : QString());
+    return {SettingOr(settings, "Cloud/DeviceUser", kDefaultDeviceUser),
+            SettingOr(settings, "Cloud/DevicePassword", kDefaultDevicePassword)};
 }
 
 void CCloudDeviceImporter::Put(const CloudDevice& listed)

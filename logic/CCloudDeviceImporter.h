@@ -38,8 +38,10 @@ public:
 
     // User and password given to devices whose account does not name them (Config.ini Cloud/DeviceUser
     // and Cloud/DevicePassword).
-    std::string DefaultUser() const;
-    std::string DefaultPassword() const;
+    struct Login {
+        std::string user, password;
+    };
+    Login DefaultLogin() const;
 
 private:
     ICloudDeviceHost& Host() const;

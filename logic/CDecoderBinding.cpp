@@ -38,8 +38,7 @@ bool CDecoderBinding::Bind(const CNetSdkWrapper& net, int64_t decoderLogin, int3
 {
     if (decoderChannel < 0 || decoderChannel >= VG_DIGITAL_CHANNEL_CFG::kChannels)
         return false;
-    auto table = std::make_unique<VG_DIGITAL_CHANNEL_CFG>();
-    std::memset(table.get(), 0, sizeof *table);
+    auto table = std::make_unique<VG_DIGITAL_CHANNEL_CFG>();   // value-initialised: all zero
     if (!net.GetDevConfig(decoderLogin, kCmdDigitalChannels, uint32_t(decoderChannel), nullptr, table.get(),
                           kReadTimeoutMs, 0, 0))
         return false;

@@ -25,7 +25,10 @@ DEVICE_ALARM_STATE FreshState(uint32_t deviceId)
 }  // namespace
 
 CDeviceAlarmMonitor::CDeviceAlarmMonitor(Notify notify, Clock clock)
-    : m_notify(std::move(notify)), m_clock(std::move(clock))
+    : m_notify(std::move(notify)), m_clock(std::move(clock)), m_hold(kHoldTurnMs, [this] {
+          CheckAlarmHold();
+          return true;
+      })
 {
 }
 
@@ -39,7 +42,7 @@ void CDeviceAlarmMonitor::Start()
     if (m_worker.joinable() || m_stop)
         return;
     m_worker = std::thread([this] { EventWorkerLoop(); });
-    m_hold = std::thread([this] { AlarmHoldLoop(); });
+    m_hold.Start();
 }
 
 void CDeviceAlarmMonitor::Stop()
@@ -49,11 +52,9 @@ void CDeviceAlarmMonitor::Stop()
         m_stop = true;
     }
     m_workerWake.notify_all();
-    m_holdWake.notify_all();
     if (m_worker.joinable())
         m_worker.join();
-    if (m_hold.joinable())
-        m_hold.join();
+    m_hold.Stop();
 }
 
 bool CDeviceAlarmMonitor::IsHandledType(uint32_t type)
@@ -217,13 +218,5 @@ void CDeviceAlarmMonitor::EventWorkerLoop()
             std::lock_guard<std::mutex> guard(m_queueLock);
             return !m_queue.empty();
         });
-    }
-}
-
-void CDeviceAlarmMonitor::AlarmHoldLoop()
-{
-    while (!m_stop) {
-        CheckAlarmHold();
-        WaitOrStop(m_holdWake, kHoldTurnMs, [] { return false; });
     }
 }

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "logic/AlarmEventRecords.h"
+#include "logic/CPeriodicWorker.h"
 
 class CDeviceAlarmMonitor {
 public:
@@ -48,7 +49,6 @@ public:
 
 private:
     void EventWorkerLoop();
-    void AlarmHoldLoop();
     void ApplyEvent(const ALARM_EVENT_ITEM& item, DEVICE_ALARM_STATE& record, uint32_t now);
     void UpdateAlarmState(const ALARM_EVENT_ITEM& item, ALARM_CHANNEL_STATES& states, uint32_t now);
     void CheckHoldOfRecord(DEVICE_ALARM_STATE& record, uint32_t now);
@@ -66,7 +66,6 @@ private:
     std::atomic<bool> m_stop{false};
     std::mutex m_sleepLock;
     std::condition_variable m_workerWake;
-    std::condition_variable m_holdWake;
     std::thread m_worker;
-    std::thread m_hold;
+    CPeriodicWorker m_hold;   // the hold thread
 };

@@ -278,6 +278,14 @@ void CRealPlayMdl::PostRecordDone(const CRealPlaySession& session, int reason)
                    session.RecordStopTime(), session.RecordFileName(), session.RecordFolder());
 }
 
+void CRealPlayMdl::EndRecording(CRealPlaySession& session, int reason)
+{
+    if (!session.Recording())
+        return;
+    session.StopRecord();
+    PostRecordDone(session, reason);
+}
+
 void CRealPlayMdl::HandleOpenVideo(const Inner_Msg_t& msg)
 {
     COrgDataStore* store = COrgDataStore::GetInstance();
@@ -341,10 +349,8 @@ int CRealPlayMdl::HandleCloseVideo(const Inner_Envelope_t& request)
     if (!session)
         return -1;
     const bool lastWindow = session->GetDisplayWndCount() == 1 && session->HasDisplayWnd(msg.addr1);
-    if ((msg.param3 != 0 || lastWindow) && session->Recording()) {
-        session->StopRecord();
-        PostRecordDone(*session, kReasonStopped);
-    }
+    if (msg.param3 != 0 || lastWindow)
+        EndRecording(*session, kReasonStopped);
     if (session->InstantPlayback())
         StopReplay(*session);
     session->CloseVideo(msg.addr1, msg.addr2, 0);
@@ -386,10 +392,7 @@ bool CRealPlayMdl::CloseDeviceSessions(uint32_t deviceId, int reason)
 void CRealPlayMdl::CloseSessionStream(CRealPlaySession& session, int reason)
 {
     // The recording ends with the stream: its file is reported so that it is indexed.
-    if (session.Recording()) {
-        session.StopRecord();
-        PostRecordDone(session, reason);
-    }
+    EndRecording(session, reason);
     ForgetReplay(session);
     session.CloseVideo(0, 0, 0);
     ResetEntry(SessionKey(session.DeviceId(), session.Channel()));
@@ -855,12 +858,8 @@ bool CRealPlayMdl::DiskCheckTurn()
 void CRealPlayMdl::StopAllRecordings(int reason)
 {
     std::lock_guard<std::mutex> guard(m_sessionLock);
-    for (const auto& [key, session] : m_sessions) {
-        if (!session->Recording())
-            continue;
-        session->StopRecord();
-        PostRecordDone(*session, reason);
-    }
+    for (const auto& [key, session] : m_sessions)
+        EndRecording(*session, reason);
 }
 
 void CRealPlayMdl::SplitRecordings()

@@ -133,6 +133,8 @@ private:
     void PostRecordDone(uint32_t deviceId, uint32_t channel, int reason, uint32_t start, uint32_t stop,
                         const QString& file, const QString& folder);
     void PostRecordDone(const CRealPlaySession& session, int reason);
+    // Stops the session's recording, if one runs, and reports its file.
+    void EndRecording(CRealPlaySession& session, int reason);
 
     CLiveServices m_services;
     std::map<std::string, SessionPtr> m_sessions;

@@ -496,8 +496,7 @@ void CRealPlaySession::ReturnToLive(CDecodeChannel* decoder)
 {
     m_instant = 0;
     if (decoder) {
-        decoder->StopPlay(0, false);
-        decoder->CloseStream(0);
+        CloseDecoder(decoder, 0);
         decoder->ClearDisplayWnds();
     }
     if (m_decodeIndex >= 0)
@@ -552,10 +551,10 @@ bool CRealPlaySession::SeekInstantPlayback(uint32_t perMille)
 
 uint32_t CRealPlaySession::PlayTime() const
 {
-    CDecodeChannel* decoder = m_services.Decoders()->GetChannel(m_decodeIndex);
+    CDecodeChannel* decoder = OpenDecoder();
     int32_t parts[6] = {};
     int returned = 0;
-    if (!decoder || !decoder->StreamOpen || !decoder->QueryInfo(0, kFrameTimeKind, parts, int(sizeof parts), &returned))
+    if (!decoder || !decoder->QueryInfo(0, kFrameTimeKind, parts, int(sizeof parts), &returned))
         return 0;
     if (parts[0] < 1971 || parts[1] == 0 || parts[2] == 0)
         return 0;

@@ -84,14 +84,10 @@ QString FatherTabBar::TabPicture(const QString& name)
         {TAB_USER, "UserManager_normal"}, {TAB_DEVICES, "DeviceManager_normal"}, {TAB_TOURTASK, "TourConfig_normal"},
         {TAB_EVENTCFG, "AlarmConfig_normal"}, {TAB_RECORDPLAN, "RecordPlan_normal"},
         {TAB_DEVICECFG, "DeviceConfig_normal"}};
-    if (name.isEmpty())
-        return QString();
-    for (const auto& entry : pictures) {
-        const bool numbered = entry.first == TAB_LIVEVIEW;
-        for (int live = 0; live < (numbered ? CPageNames::kLiveViewPages : 1); ++live)
-            if (name == CPageNames::PageName(entry.first, live))
-                return QStringLiteral("/TabImages/%1.png").arg(entry.second);
-    }
+    const int kind = CPageNames::KindOfName(name);
+    for (const auto& entry : pictures)
+        if (entry.first == kind)
+            return QStringLiteral("/TabImages/%1.png").arg(entry.second);
     return QString();
 }
 
@@ -116,13 +112,11 @@ void FatherTabBar::onCurTabChanged(int index)
 void FatherTabBar::MakePictureTab(int index, bool current)
 {
     const QString name = tabText(index);
-    const QString picture = TabPicture(name);
-    if (picture.isEmpty())
+    if (TabPicture(name).isEmpty())
         return;
     setTabData(index, name);
     setTabText(index, QString());
-    setTabIcon(index, QIcon(CSkinPictures::MakeTabPixmap(CGlobalContext::GetInstance()->ResourcePath + picture,
-                                                         name, current ? Qt::white : Qt::black)));
+    UpdateTabIcon(index, current ? Qt::white : Qt::black);
 }
 
 void FatherTabBar::mouseMoveEvent(QMouseEvent* event)

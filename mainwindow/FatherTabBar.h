@@ -55,5 +55,4 @@ private:
     QWidget* m_preview = nullptr;
     int m_visible = 1000;
     int m_pressed = -1;
-    int m_previous = 0;
 };

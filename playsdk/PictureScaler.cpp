@@ -150,10 +150,10 @@ bool PictureScaler::convert(const uint8_t* const planes[4], const int strides[4]
     const int dstStride[4] = {target.stride, 0, 0, 0};
     const int rows = key.srcHeight;
     // libswscale's vector code turns 4:2:0 into pixels only over an even number of rows (an odd
-    // number costs five times as much): an odd last row goes on its own.
+    // number costs five times as much): an odd last row goes on its own. 4:2:0 keys come here
+    // already at the target's size.
     const bool planar420 = key.srcFormat == AV_PIX_FMT_YUV420P || key.srcFormat == AV_PIX_FMT_YUVJ420P;
-    const bool unscaled = key.srcWidth == key.dstWidth && key.srcHeight == key.dstHeight;
-    const bool lastRowAlone = planar420 && unscaled && rows > 1 && rows % 2 == 1;
+    const bool lastRowAlone = planar420 && rows > 1 && rows % 2 == 1;
     if (lastRowAlone) key.srcHeight = key.dstHeight = rows - 1;
     SwsContext* converter = prepare(convert_, key);
     if (!converter || sws_scale(converter, planes, strides, 0, key.srcHeight, dst, dstStride) <= 0) return false;

@@ -165,14 +165,15 @@ const uint8_t* SourceRow(const PictureShrinker::Plane& source, int y, int target
 }  // namespace
 
 void PictureShrinker::shrinkPlane(const Plane& source, const Output& target, const RowPlan& row) {
+    const uint8_t* in = SourceRow(source, 0, target.height);
     for (int y = 0; y < target.height; ++y) {
         // The rows read lie far apart, beyond what the processor fetches ahead by itself: the next one
         // is asked for while this one is worked on.
-        if (y + 1 < target.height) {
-            const uint8_t* next = SourceRow(source, y + 1, target.height);
+        const uint8_t* next = y + 1 < target.height ? SourceRow(source, y + 1, target.height) : nullptr;
+        if (next)
             for (int x = 0; x < source.width; x += 64) __builtin_prefetch(next + x);
-        }
-        shrinkRow(SourceRow(source, y, target.height), target.pixels + int64_t(y) * target.stride, row);
+        shrinkRow(in, target.pixels + int64_t(y) * target.stride, row);
+        in = next;
     }
 }
 

@@ -3,15 +3,12 @@
 #include "CXmlBackupChannel.h"
 #include "CXmlBackupDisk.h"
 #include "CStoreFile.h"
-#include "CXmlFile.h"
 #include "ListWalk.h"
 #include "Utf8Field.h"
 #include "XmlNumber.h"
 #include "XmlStoreResult.h"
 
 #include <tinyxml.h>
-
-#include <cstring>
 
 CXmlBackUpManager::CXmlBackUpManager()
     : m_channelCursor(m_channels.end()), m_path{}, m_packetTime(15), m_cover(false), m_linkPacketTime(1),

@@ -3,8 +3,6 @@
 #include "CXmlBackupPeriod.h"
 #include "CXmlBackupWeek.h"
 #include "CStoreFile.h"
-#include "CXmlFile.h"
-#include "Utf8Field.h"
 #include "XmlNumber.h"
 #include "XmlStoreResult.h"
 

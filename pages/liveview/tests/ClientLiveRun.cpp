@@ -11,28 +11,19 @@
 
 #include "CLiveViewWidget.h"
 #include "COrganizationswnd.h"
-#include "Tessela.h"
-#include "app/CCipherKey.h"
 #include "app/CGlobalContext.h"
 #include "app/CPlayWndInfo.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "store/COrgDataStore.h"
-#include "store/StoreEnvironment.h"
 #include "store/TextField.h"
-#include "store/XMLDeviceInfo.h"
 #include "widgets/CDeviceTreeWidget.h"
 
 namespace {
 
 CGlobalContext& Program()
 {
-    return *CGlobalContext::GetInstance();
-}
-
-QString Stage()
-{
-    return QString::fromLocal8Bit(qgetenv("RURIVI_STAGE"));
+    return MainWindowRuntime::Program();
 }
 
 bool Near(const QColor& a, const QColor& b)
@@ -69,25 +60,12 @@ QString ClientLiveRun::ChannelName(int channel)
     return QStringLiteral("Cam %1").arg(channel + 1, 2, 10, QLatin1Char('0'));
 }
 
-ClientLiveRun::ClientLiveRun(int style) : m_style(style)
+ClientLiveRun::ClientLiveRun(int style)
 {
-    m_tree.MakeFolder("Organization");
-    StoreEnvironment::SetOrgFolder(m_tree.Path("Organization"));
-    CGlobalContext& context = Program();
-    context.OrgPath = m_tree.Path("Organization");
-    context.MenuRights = 0xFFFF;
-    context.OpenTabCount = 0;
-    const QString skin = Stage() + (style == 1 ? QStringLiteral("/ResourcesBlank") : QStringLiteral("/ResourcesWhite"));
-    context.Style = style;
-    context.ResourcePath = skin;
-    context.QssPath = skin + QStringLiteral("/Qss");
-    context.CurrentUser = QStringLiteral("admin");
-    context.ChannelRights.clear();
-    context.ChannelRights.insert(QStringLiteral("admin"), QStringLiteral("admin"));
-    CCipherKey::Instance().SetKeyFile(m_tree.Path("Organization/Cipher.ini").toStdString());
-    XMLDeviceInfo::CreateDefaultFile();
-    COrgDataStore::GetInstance()->LoadAll();
-    CTessela::SetLanguageFile(Stage() + "/Language/en.ini");
+    m_runtime.Open();
+    MainWindowRuntime::UseSkin(style);
+    Program().ChannelRights.clear();
+    m_runtime.OpenAsAdmin();
 }
 
 ClientLiveRun::~ClientLiveRun()
@@ -95,9 +73,7 @@ ClientLiveRun::~ClientLiveRun()
     if (m_window)
         m_window->hide();
     m_window.reset();
-    COrgDataStore::ReleaseInstance();
-    StoreEnvironment::SetOrgFolder(QString());
-    Program().OrgPath.clear();
+    m_runtime.Close();
 }
 
 bool ClientLiveRun::Start(const std::string& devicesXml, std::string* why)

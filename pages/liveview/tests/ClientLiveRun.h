@@ -13,7 +13,7 @@
 
 #include "support/CDevSimProcess.h"
 #include "testsupport/QtEventWait.h"
-#include "testsupport/TempQtFolder.h"
+#include "mainwindow/tests/MainWindowRuntime.h"
 
 class CLiveViewWidget;
 class FatherTabWidget;
@@ -61,8 +61,7 @@ public:
 private:
     QImage CellPicture(int window);
 
-    int m_style;
-    TempQtFolder m_tree;
+    MainWindowRuntime m_runtime;
     CDevSimProcess m_devsim;
     std::unique_ptr<FatherTabWidget> m_window;
     CLiveViewWidget* m_page = nullptr;
