@@ -1,5 +1,7 @@
 #include "app/CLiveWndGuard.h"
 
+#include <algorithm>
+
 #include "app/CGlobalContext.h"
 
 namespace {
@@ -7,27 +9,21 @@ namespace {
 // The locks this thread's guards hold, one entry per nesting level, innermost last.
 thread_local std::vector<std::recursive_mutex*> t_held;
 
-void Take(std::recursive_mutex& lock)
-{
-    lock.lock();
-    t_held.push_back(&lock);
-}
-
 }   // namespace
 
 CLiveWndGuard::CLiveWndGuard() : CLiveWndGuard(*CGlobalContext::GetInstance()) {}
 
-CLiveWndGuard::CLiveWndGuard(CGlobalContext& context)
+CLiveWndGuard::CLiveWndGuard(CGlobalContext& context) : m_lock(context.WndLock)
 {
-    Take(context.WndLock);
+    m_lock.lock();
+    t_held.push_back(&m_lock);
 }
 
 CLiveWndGuard::~CLiveWndGuard()
 {
-    // Guards are scoped, so the innermost level is this one.
-    std::recursive_mutex* lock = t_held.back();
-    t_held.pop_back();
-    lock->unlock();
+    // Guards are scoped: this lock's innermost level is this guard's.
+    t_held.erase(std::find(t_held.rbegin(), t_held.rend(), &m_lock).base() - 1);
+    m_lock.unlock();
 }
 
 CLiveWndGuard::Modal::Modal()

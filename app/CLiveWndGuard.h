@@ -29,4 +29,7 @@ public:
     private:
         std::vector<std::recursive_mutex*> m_held;   // in the order they were taken
     };
+
+private:
+    std::recursive_mutex& m_lock;
 };
