@@ -8,6 +8,7 @@
 
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
+#include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
 #include "app/toolFuction.h"
 #include "logic/CDeviceRef.h"
@@ -135,6 +136,7 @@ void CMonitorHandle::SendDeviceNotify(uint32_t msgId, uint32_t devId)
 
 void CMonitorHandle::ChangeShowWnd(int32_t count)
 {
+    CLiveWndGuard records(*m_context);
     if (m_link)
         m_link->EmitChangeShowWnd(count);
 }
@@ -198,6 +200,7 @@ void CMonitorHandle::LoginDevice(uint32_t devId)
 
 void CMonitorHandle::LogoutDevice(uint32_t devId)
 {
+    CLiveWndGuard records(*m_context);
     {
         CDeviceRef device(devId);
         if (device && device->LoginHandle && !CloseDevVideo(devId, true)) {
@@ -212,6 +215,7 @@ void CMonitorHandle::LogoutDevice(uint32_t devId)
 
 void CMonitorHandle::LoginOutDevice(uint32_t devId, uint64_t loginHandle, uint32_t vendorId)
 {
+    CLiveWndGuard records(*m_context);
     toolFuction::DebugLog("-------CMonitorHandle::LoginOutDevice------\n");
     bool found = false;
     ForEachWnd([&](CPlayWndInfo& wnd, int32_t key, int code) {
@@ -239,6 +243,7 @@ void CMonitorHandle::LoginOutDevice(uint32_t devId, uint64_t loginHandle, uint32
 
 void CMonitorHandle::RestartDevice(uint32_t devId)
 {
+    CLiveWndGuard records(*m_context);
     {
         CDeviceRef device(devId);
         if (device && device->LoginHandle) {
@@ -285,6 +290,7 @@ void CMonitorHandle::RefreshDevStatus(bool flag)
 void CMonitorHandle::OpenVideo(uint32_t devId, uint32_t channel, uint32_t streamType, int32_t wndKey,
                                uint32_t wndKind, uint32_t autoSwitch)
 {
+    CLiveWndGuard records(*m_context);
     CPlayWndInfo* wnd = FindWnd(wndKey, wndKind);
     if (!wnd)
         return;
@@ -355,6 +361,7 @@ void CMonitorHandle::SendCloseRequest(const CPlayWndInfo& wnd, int32_t wndKey)
 
 void CMonitorHandle::CloseVideo(int32_t wndKey, uint32_t wndKind)
 {
+    CLiveWndGuard records(*m_context);
     if (wndKind == kKindConfig)
         return;
     CPlayWndInfo* wnd = FindWnd(wndKey, wndKind);
@@ -370,6 +377,7 @@ void CMonitorHandle::CloseVideo(int32_t wndKey, uint32_t wndKind)
 
 void CMonitorHandle::CloseChannelVideo(uint32_t devId, uint32_t channel)
 {
+    CLiveWndGuard records(*m_context);
     ForEachWnd([&](CPlayWndInfo& wnd, int32_t key, int) {
         if (!wnd.IsSameChannel(devId, int(channel)))
             return;
@@ -380,6 +388,7 @@ void CMonitorHandle::CloseChannelVideo(uint32_t devId, uint32_t channel)
 
 bool CMonitorHandle::CloseDevVideo(uint32_t devId, bool logoutAfter)
 {
+    CLiveWndGuard records(*m_context);
     toolFuction::DebugLog("---CMonitorHandle::CloseDevVideo lDevID:%d bcloseDev:%d----\n", int(devId),
                           logoutAfter ? 1 : 0);
     bool found = false;
@@ -401,6 +410,7 @@ bool CMonitorHandle::CloseDevVideo(uint32_t devId, bool logoutAfter)
 
 void CMonitorHandle::StartReplay(uint32_t devId, uint32_t channel, int32_t wndKey)
 {
+    CLiveWndGuard records(*m_context);
     CPlayWndInfo* wnd = FindWnd(wndKey, kKindLive);
     if (!wnd)
         return;
@@ -468,6 +478,7 @@ void CMonitorHandle::StopTalk(uint32_t devId, int32_t channel)
 
 int32_t CMonitorHandle::SwitchHandleRecord(int32_t wndKey)
 {
+    CLiveWndGuard records(*m_context);
     CPlayWndInfo* wnd = FindWnd(wndKey, kKindLive);
     if (!wnd || wnd->state != 1)
         return 0;
@@ -491,6 +502,7 @@ int32_t CMonitorHandle::SwitchHandleRecord(int32_t wndKey)
 
 void CMonitorHandle::StartHandleRecord(CPlayWndInfo* wnd)
 {
+    CLiveWndGuard records(*m_context);
     Inner_Msg_t msg{};
     msg.msgId = MSG_START_LOCAL_RECORD;
     msg.devId = wnd->devId;
@@ -502,6 +514,7 @@ void CMonitorHandle::StartHandleRecord(CPlayWndInfo* wnd)
 
 void CMonitorHandle::StopHandleRecord(CPlayWndInfo* wnd)
 {
+    CLiveWndGuard records(*m_context);
     Inner_Msg_t msg{};
     msg.msgId = MSG_STOP_LOCAL_RECORD;
     msg.devId = wnd->devId;
@@ -512,6 +525,7 @@ void CMonitorHandle::StopHandleRecord(CPlayWndInfo* wnd)
 
 bool CMonitorHandle::CapturePicture(int32_t wndKey, const char* utf8Path, int32_t pictureFormat)
 {
+    CLiveWndGuard records(*m_context);
     CPlayWndInfo* wnd = FindWnd(wndKey, kKindLive);
     if (!wnd || wnd->playState != 1)
         return false;
@@ -532,6 +546,7 @@ bool CMonitorHandle::CapturePicture(int32_t wndKey, const char* utf8Path, int32_
 
 bool CMonitorHandle::OpenSound(CPlayWndInfo* wnd)
 {
+    CLiveWndGuard records(*m_context);
     Inner_Msg_t msg{};
     msg.msgId = MSG_SOUND_ON;
     msg.devId = wnd->devId;
@@ -543,6 +558,7 @@ bool CMonitorHandle::OpenSound(CPlayWndInfo* wnd)
 
 bool CMonitorHandle::CloseSound(CPlayWndInfo* wnd)
 {
+    CLiveWndGuard records(*m_context);
     Inner_Msg_t msg{};
     msg.msgId = MSG_SOUND_OFF;
     msg.devId = wnd->devId;
@@ -554,6 +570,7 @@ bool CMonitorHandle::CloseSound(CPlayWndInfo* wnd)
 
 bool CMonitorHandle::SetVideoColor(int32_t brightness, int32_t contrast, int32_t saturation, int32_t hue)
 {
+    CLiveWndGuard records(*m_context);
     const int page = m_context->ActiveLivePage;
     if (page < 0 || page >= kLivePages)
         return false;
@@ -574,6 +591,7 @@ bool CMonitorHandle::SetVideoColor(int32_t brightness, int32_t contrast, int32_t
 
 bool CMonitorHandle::GetVideoColor(CPlayWndInfo* wnd)
 {
+    CLiveWndGuard records(*m_context);
     if (!wnd || wnd->playState == 0)
         return false;
     Inner_Msg_t msg{};
@@ -586,6 +604,7 @@ bool CMonitorHandle::GetVideoColor(CPlayWndInfo* wnd)
 
 bool CMonitorHandle::SetVolume(CPlayWndInfo* wnd, int32_t volume)
 {
+    CLiveWndGuard records(*m_context);
     Inner_Msg_t msg{};
     msg.msgId = MSG_SET_VOLUME;
     msg.devId = wnd->devId;
@@ -597,6 +616,7 @@ bool CMonitorHandle::SetVolume(CPlayWndInfo* wnd, int32_t volume)
 
 bool CMonitorHandle::GetVolume(CPlayWndInfo* wnd)
 {
+    CLiveWndGuard records(*m_context);
     Inner_Msg_t msg{};
     msg.msgId = MSG_GET_VOLUME;
     msg.devId = wnd->devId;
@@ -609,6 +629,7 @@ bool CMonitorHandle::GetVolume(CPlayWndInfo* wnd)
 
 void CMonitorHandle::PtzControl(int32_t page, int32_t command, int32_t stopFlag, int32_t speed)
 {
+    CLiveWndGuard records(*m_context);
     if (page < 0 || page >= kLivePages)
         return;
     CPlayWndInfo* wnd = m_context->GetWndInfo(page, m_context->ActiveLiveWnd[page]);
@@ -659,6 +680,7 @@ void CMonitorHandle::PtzControl(int32_t page, int32_t command, int32_t stopFlag,
 
 void CMonitorHandle::SwitchStreamType(int32_t wndKey)
 {
+    CLiveWndGuard records(*m_context);
     CPlayWndInfo* wnd = FindWnd(wndKey, kKindLive);
     if (!wnd || wnd->state != 1)
         return;
@@ -687,6 +709,7 @@ void CMonitorHandle::SwitchStreamType(int32_t wndKey)
 void CMonitorHandle::SendMouseClick(int32_t wndKey, int32_t eventType, int32_t downUp, QPoint point,
                                     int32_t wndWidth, int32_t wndHeight)
 {
+    CLiveWndGuard records(*m_context);
     CPlayWndInfo* wnd = FindWnd(wndKey, kKindLive);
     if (!wnd || wnd->state != 1 || !Store()->IsDisplayChannel(int(wnd->devId), wnd->channel))
         return;
@@ -707,6 +730,7 @@ void CMonitorHandle::SendMouseClick(int32_t wndKey, int32_t eventType, int32_t d
 
 int32_t CMonitorHandle::OnLogicMsgAck(const Inner_Msg_t* request, const Inner_Msg_t* response)
 {
+    CLiveWndGuard records(*m_context);
     switch (request->msgId) {
     case MSG_CLOSE_VIDEO:
         OnCloseAck(*request);
@@ -960,6 +984,7 @@ void CMonitorHandle::OnTalkStopAck(const Inner_Msg_t& request, const Inner_Msg_t
 
 int32_t CMonitorHandle::OnLogicMsgNotify(const Inner_Msg_t* msg)
 {
+    CLiveWndGuard records(*m_context);
     switch (msg->msgId) {
     case NOTIFY_DEVICE_STATUS:
         return OnNotifyDevStatus(*msg);

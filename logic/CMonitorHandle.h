@@ -2,7 +2,9 @@
 // The page-side front of live video: the pages call it to open and close live video, log devices
 // in and out, record, capture, steer PTZ and talk; it keeps the window records, fills the logic
 // messages and sends them through the main window, and turns the replies and notifications that
-// come back into window state and page updates. GUI thread only.
+// come back into window state and page updates. Requests come on the GUI thread, replies and
+// notifications on the main window's pump; every method that reads or changes window records holds
+// the context's window lock (CLiveWndGuard) while it runs, so no caller needs to.
 
 #include <atomic>
 #include <cstdint>

@@ -25,6 +25,7 @@
 
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
+#include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
 #include "app/toolFuction.h"
 #include "logic/CDecodeChannelManager.h"
@@ -276,7 +277,7 @@ void FatherTabWidget::LogicMsgLoop()
     while (!m_pumpStop) {
         Inner_Msg_t msg{};
         if (context->TakeMsg(msg) == 0) {
-            std::lock_guard<std::recursive_mutex> records(context->WndLock);
+            CLiveWndGuard records(*context);
             if (OnLogicMsg(msg) == 0)
                 continue;
         }

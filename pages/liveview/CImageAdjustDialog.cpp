@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "CLiveViewHost.h"
-#include "CLiveWndGuard.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
+#include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
 #include "widgets/CMainWindowLink.h"
 #include "widgets/DialogForm.h"

@@ -24,6 +24,13 @@ public:
     static void Set(CLiveViewHost* host);
     static CLiveViewHost* Get();
 
+    // Zeroes `msg` and fills the words every notification about a window carries: its device, widget,
+    // channel and stream. The caller adds the message's own words.
+    static void FillWndNotify(Inner_Msg_t& msg, uint32_t msgId, const CPlayWndInfo& wnd);
+    // A device's remote configuration: vendor 12 devices bring their own pages through the
+    // configuration bridge, the others open the main window's.
+    void OpenRemoteConfig(DEVICE_INFO* device);
+
     // Main window.
     virtual void SendLogicMsg(Inner_Msg_t& msg) = 0;
     virtual void EmitSetActiveWnd(int windowKey) = 0;

@@ -22,13 +22,13 @@
 
 #include "CImageAdjustDialog.h"
 #include "CLiveViewHost.h"
-#include "CLiveWndGuard.h"
 #include "COrganizationswnd.h"
 #include "CPTZwnd.h"
 #include "LiveDeviceRef.h"
 #include "Tessela.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
+#include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
 #include "logic/LogicMsgIds.h"
 #include "logic/LogicMsgText.h"
@@ -1099,15 +1099,9 @@ void CLiveViewWidget::slot_RectanglePoint(int nWndIndex, QPoint start, QPoint en
     if (!record || !host)
         return;
     Inner_Msg_t msg;
-    std::memset(&msg, 0, sizeof(msg));
-    msg.msgId = MSG_RECTANGLE_REGION;
-    msg.msgKind = MsgKind_Notify;
-    msg.devId = record->devId;
+    CLiveViewHost::FillWndNotify(msg, MSG_RECTANGLE_REGION, *record);
     msg.value2 = record->wndIndex;
     msg.value3 = m_nPageIndex;
-    msg.addr1 = uint64_t(reinterpret_cast<quintptr>(record->wndWidget));
-    msg.param1 = record->channel;
-    msg.param2 = record->streamType;
     SetMsgPoint(msg.text1, start);
     SetMsgPoint(msg.text2, end);
     host->SendLogicMsg(msg);
@@ -1146,7 +1140,6 @@ void CLiveViewWidget::SwitchFreeze(CPlayWndInfo* record)
     const std::string key = LiveChannelKey(long(record->devId), record->channel).toStdString();
     COrgDataStore* store = COrgDataStore::GetInstance();
     const bool frozen = store->GetFreezeState(key);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     Inner_Msg_t msg;
     std::memset(&msg, 0, sizeof(msg));
     msg.msgId = MSG_SET_DEV_CONFIG;
@@ -1157,7 +1150,6 @@ void CLiveViewWidget::SwitchFreeze(CPlayWndInfo* record)
     host->SendLogicMsg(msg);
     // The window key, as the freeze notification hands it back to the pages.
     store->SetFreezeState(key, !frozen, m_nPageIndex * 1000 + record->wndIndex);
-    QApplication::restoreOverrideCursor();
 }
 
 void CLiveViewWidget::slot_FreezeChange(int key, QString channelKey, long, int frozen)
@@ -1188,10 +1180,7 @@ void CLiveViewWidget::ShowRemoteConfig(const CPlayWndInfo* record)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The configuration page may wait for replies that the pump hands over.
     CLiveWndGuard::Modal configuring;
-    if (device->DevFac != 12)
-        host->ShowRemoteConfigure(device.get());
-    else
-        host->GetDevConfig(device->ID);
+    host->OpenRemoteConfig(device.get());
     QApplication::restoreOverrideCursor();
 }
 

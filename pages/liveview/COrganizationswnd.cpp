@@ -19,11 +19,11 @@
 
 #include "CLiveTreeIcons.h"
 #include "CLiveViewHost.h"
-#include "CLiveWndGuard.h"
 #include "CVideoGroupAddDialog.h"
 #include "LiveDeviceRef.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
+#include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
 #include "store/CDeviceBatch.h"
 #include "store/COrgDataStore.h"
@@ -1037,10 +1037,7 @@ void COrganizationswnd::ActionRemoteConfig(DEVICE_INFO* device)
     if (!host)
         return;
     setCursor(Qt::WaitCursor);
-    if (device->DevFac == 12)
-        host->GetDevConfig(device->ID);
-    else
-        host->ShowRemoteConfigure(device);
+    host->OpenRemoteConfig(device);
     setCursor(Qt::ArrowCursor);
 }
 

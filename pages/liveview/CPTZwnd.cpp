@@ -17,10 +17,10 @@
 #include <memory>
 
 #include "CLiveViewHost.h"
-#include "CLiveWndGuard.h"
 #include "LiveDeviceRef.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
+#include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
 #include "store/COrgDataStore.h"
 #include "store/TextField.h"

@@ -14,10 +14,10 @@
 #include <thread>
 
 #include "CLiveViewWidget.h"
-#include "CLiveWndGuard.h"
 #include "CPTZwnd.h"
 #include "LiveStoreFixture.h"
 #include "Tessela.h"
+#include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
 #include "testsupport/TempQtFolder.h"
 #include "pages/tours/XMLMonitorScheme.h"
