@@ -37,11 +37,13 @@ protected:
         window.reset();
         MainWindowTree::TearDown();
     }
+    // The new group's id.
     int AddGroup(const char* name)
     {
-        ORG_INFO org;
-        store::CopyTextField(org.OrgName, name);
-        return services->AddGroup(org) == 0 ? COrgDataStore::GetInstance()->GetOrgIdByName(name) : -1;
+        ORG_INFO group;
+        store::CopyTextField(group.OrgName, name);
+        EXPECT_EQ(services->AddGroup(group), 0) << name;
+        return COrgDataStore::GetInstance()->GetOrgIdByName(name);
     }
     DEVICE_INFO AddDevice(const char* address, int orgId)
     {
