@@ -18,6 +18,15 @@
 
 #include <functional>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Qt's own code is not instrumented: with freed memory filled, a widget it uses after its deletion
+// fails at once instead of reading what was left there.
+extern "C" __attribute__((used)) const char* __asan_default_options()
+{
+    return "max_free_fill_size=4096";
+}
+#endif
+
 namespace {
 
 enum class Control { Close, Stop, Seek };
