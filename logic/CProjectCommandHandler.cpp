@@ -1,13 +1,12 @@
 #include "logic/CProjectCommandHandler.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
-#include <QPointer>
 
 #include "XMLChannel.h"
 #include "app/CGlobalContext.h"
 #include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
+#include "app/CQueuedCall.h"
 #include "logic/ITourLiveView.h"
 
 namespace {
@@ -50,15 +49,8 @@ void CProjectCommandHandler::SetLiveView(ITourLiveView* liveView, QObject* guiOb
 void CProjectCommandHandler::Post(std::function<void(ITourLiveView*)> call)
 {
     ITourLiveView* liveView = m_liveView;
-    if (!liveView || !m_guiObject)
-        return;
-    QPointer<QObject> target(m_guiObject);
-    QMetaObject::invokeMethod(
-        m_guiObject, [target, liveView, call] {
-            if (target)
-                call(liveView);
-        },
-        Qt::QueuedConnection);
+    if (liveView)
+        PostQueuedCall(m_guiObject, [liveView, call] { call(liveView); });
 }
 
 const CPlayWndInfo* CProjectCommandHandler::Wnd(int wnd) const

@@ -262,3 +262,24 @@ TEST_F(TourHandler, TheTourReadsTheRecordsTheLiveViewChangesUnderTheirLock)
     EXPECT_EQ(view.calls, (std::vector<std::string>{"close 0 kind 1", "show 2", "close 1 kind 1", "show 2",
                                                     "open 7:0 stream 2 wnd 0 kind 3 auto 1"}));
 }
+
+// A call posted on the runner's thread reaches the live view with what the runner put into it.
+// The posted events are sent here without the event loop, whose wake-up read would order the two
+// threads by chance and so hide a hand-over the thread sanitizer cannot follow.
+TEST_F(TourHandler, ACallPostedOnTheRunnersThreadIsHandedOverWhole)
+{
+    const XMLChannel step(7, 2, 1, 100, 0);
+    Record(4).state = 1;
+    Record(4).wndKind = 3;   // the tour's
+    std::atomic<bool> posted{false};
+    std::thread runner([&] {
+        handler.OpenWndVideo(&step, 3);
+        handler.CloseWndVideo(7, 2, 4);
+        posted.store(true, std::memory_order_relaxed);   // no order: the hand-over alone gives it
+    });
+    while (!posted.load(std::memory_order_relaxed)) {
+    }
+    QCoreApplication::sendPostedEvents();
+    runner.join();
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"open 7:2 stream 1 wnd 3 kind 3 auto 1", "close 4 kind 1"}));
+}
