@@ -179,6 +179,21 @@ protected:
     TourHandler() : app(argc, argv), context(tree.Base()), handler(&view, &app, context) {}
 
     CPlayWndInfo& Record(int wnd) { return *context.GetWndInfo(0, wnd); }
+    // A task of two windows, channel 7 in one and 8 in the other, run until the live view had at
+    // least `calls` calls; every posted call has arrived when it returns.
+    void RunTour(size_t calls)
+    {
+        XMLPlan plan(1, "plan");
+        plan.AddTask(Task(1, 2, 100, {{{7, 100}}, {{8, 100}}}));
+        handler.Runner().SetPlan(&plan, true);
+        handler.Runner().Start();
+        EXPECT_TRUE(WaitFor([&] {
+            app.processEvents();
+            return view.calls.size() >= calls;
+        }));
+        handler.Runner().Stop();
+        app.processEvents();
+    }
 
     int argc = 1;
     char name[5] = "tour";
@@ -194,16 +209,8 @@ protected:
 
 TEST_F(TourHandler, TheRunnersCallsReachTheLiveViewOnTheGuiThread)
 {
-    XMLPlan plan(1, "plan");
-    plan.AddTask(Task(1, 2, 100, {{{7, 100}}, {{8, 100}}}));
-    handler.Runner().SetPlan(&plan, true);
-    handler.Runner().Start();
-    ASSERT_TRUE(WaitFor([&] {
-        app.processEvents();
-        return view.calls.size() >= 6;
-    }));
-    handler.Runner().Stop();
-    app.processEvents();
+    RunTour(6);
+    ASSERT_GE(view.calls.size(), 6u);
     EXPECT_FALSE(view.offThread);
     EXPECT_EQ(std::vector<std::string>(view.calls.begin(), view.calls.begin() + 6),
               (std::vector<std::string>{"close 0 kind 1", "show 2", "close 1 kind 1", "show 2",
@@ -247,18 +254,9 @@ TEST_F(TourHandler, TheTourReadsTheRecordsTheLiveViewChangesUnderTheirLock)
     while (writes.load(std::memory_order_relaxed) == 0) {
     }
 
-    XMLPlan plan(1, "plan");
-    plan.AddTask(Task(1, 2, 100, {{{7, 100}}, {{8, 100}}}));
-    handler.Runner().SetPlan(&plan, true);
-    handler.Runner().Start();
-    ASSERT_TRUE(WaitFor([&] {
-        app.processEvents();
-        return view.calls.size() >= 5;
-    }));
-    handler.Runner().Stop();
+    RunTour(5);
     stop = true;
     pump.join();
-    app.processEvents();
     EXPECT_EQ(view.calls, (std::vector<std::string>{"close 0 kind 1", "show 2", "close 1 kind 1", "show 2",
                                                     "open 7:0 stream 2 wnd 0 kind 3 auto 1"}));
 }
