@@ -39,7 +39,7 @@ function(rurivi_client_program_folder target folder)
 endfunction()
 
 # rurivi_add_gtest(NAME name SOURCES ... LIBS ... [XVFB] [SANITIZE] [ENV k=v ...] [TIMEOUT s])
-# A GoogleTest program run by ctest. XVFB runs it under xvfb-run; others get the offscreen Qt platform.
+# A GoogleTest program run by ctest. XVFB runs it under an X server of its own (scripts/xvfb-test.sh); others get the offscreen Qt platform.
 # SANITIZE marks the concurrency tests that scripts/test.sh runs again in a ThreadSanitizer build
 # (label "sanitize"; the target rurivi_sanitize_tests builds just those).
 if(NOT TARGET rurivi_sanitize_tests)
@@ -53,7 +53,7 @@ function(rurivi_add_gtest)
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     BUILD_RPATH "${RURIVI_STAGE_BIN};${RURIVI_STAGE_SDK}")
   if(T_XVFB)
-    add_test(NAME ${T_NAME} COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${T_NAME}>)
+    add_test(NAME ${T_NAME} COMMAND ${CMAKE_SOURCE_DIR}/scripts/xvfb-test.sh -screen 0 1920x1080x24 -- $<TARGET_FILE:${T_NAME}>)
   else()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   endif()

@@ -523,12 +523,16 @@ void CConfigureMdl::PostSearchState(int32_t result, int32_t count, int32_t vendo
 
 int CConfigureMdl::StartSearch(CNetSdkWrapper* net, int& nextSlot)
 {
-    if (nextSlot >= kSearchSlots || m_searchThreads[size_t(nextSlot)]->isRunning())
+    if (nextSlot >= kSearchSlots || m_searchArgs[size_t(nextSlot)].searching)
         return -1;
     const int slot = nextSlot++;
-    m_searchArgs[size_t(slot)] = SearchArg{this, net};
+    // A search that has reported may still be returning from its thread.
     m_searchThreads[size_t(slot)]->wait();
-    m_searchThreads[size_t(slot)]->SetFunc(&SearchThread, &m_searchArgs[size_t(slot)]);
+    SearchArg& search = m_searchArgs[size_t(slot)];
+    search.module = this;
+    search.net = net;
+    search.searching = true;
+    m_searchThreads[size_t(slot)]->SetFunc(&SearchThread, &search);
     m_searchThreads[size_t(slot)]->start();
     return slot;
 }
@@ -591,12 +595,13 @@ void CConfigureMdl::HandleLanSearch(const Inner_Msg_t& msg)
 void* CConfigureMdl::SearchThread(void* arg)
 {
     auto* search = static_cast<SearchArg*>(arg);
-    search->module->Search(search->net);
+    search->module->Search(*search);
     return nullptr;
 }
 
-void CConfigureMdl::Search(CNetSdkWrapper* net)
+void CConfigureMdl::Search(SearchArg& search)
 {
+    CNetSdkWrapper* net = search.net;
     auto found = std::make_unique<SEARCH_DEVICE_INFO[]>(kSearchRoom);
     std::memset(static_cast<void*>(found.get()), 0, sizeof(SEARCH_DEVICE_INFO) * kSearchRoom);
     const std::string interfaceAddress = COrgDataStore::GetInstance()->GetSearchInterfaceAddress();
@@ -610,5 +615,8 @@ void CConfigureMdl::Search(CNetSdkWrapper* net)
             std::memcpy(static_cast<void*>(&result), &found[i], sizeof result);
             COrgDataStore::GetInstance()->AddSearchResult(result);
         }
-    PostSearchState(searched ? 0 : -1, 0, net->VendorId());
+    const int32_t vendor = net->VendorId();
+    // Free before the page hears of it: a search asked for on the result starts in this slot.
+    search.searching = false;
+    PostSearchState(searched ? 0 : -1, 0, vendor);
 }

@@ -5,12 +5,11 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QMetaObject>
-#include <QPointer>
 
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "app/CPlayWndInfo.h"
+#include "app/CQueuedCall.h"
 #include "app/ResultTexts.h"
 #include "logic/CDecodeChannel.h"
 #include "logic/CPlaybackStore.h"
@@ -492,13 +491,7 @@ void CPlaybackHandle::OnFileEnd(uint32_t channelIndex, uint64_t user)
     if (!handle)
         return;
     // The play library's thread: the window records belong to the GUI thread.
-    QPointer<CPlaybackHandle> target(handle);
-    QMetaObject::invokeMethod(
-        handle, [target, channelIndex] {
-            if (target)
-                target->FinishLocalFile(int(channelIndex));
-        },
-        Qt::QueuedConnection);
+    PostQueuedCall(handle, [handle, channelIndex] { handle->FinishLocalFile(int(channelIndex)); });
 }
 
 void CPlaybackHandle::FinishLocalFile(int channelIndex)

@@ -500,7 +500,7 @@ QString CRealPlayMdl::BuildCaptureFileName(uint32_t deviceId, uint32_t channel, 
                          QLatin1Char('_') + QString::number(channel + 1) + QLatin1Char(']') +
                          now.toString(QStringLiteral("yyyyMMdd_hhmmss")) +
                          (context->Picture == 0 ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
-    return CSafeFileName::InsideFolder(folder, name);
+    return CSafeFileName::ReserveInside(folder, name);
 }
 
 void CRealPlayMdl::HandleCapture(const Inner_Msg_t& msg)
@@ -518,6 +518,8 @@ void CRealPlayMdl::HandleCapture(const Inner_Msg_t& msg)
         const QString path = BuildCaptureFileName(msg.devId, uint32_t(msg.param1), msg.param2, when);
         const QByteArray utf8 = path.toUtf8().left(255);
         done.result = !path.isEmpty() && session.CatchPic(utf8.constData(), msg.value1) ? 0 : -1;
+        if (done.result != 0)
+            CSafeFileName::DropReserved(path);
         done.value1 = int32_t(when);
         SetMsgText(done.text1, path);
     });
@@ -533,6 +535,8 @@ void CRealPlayMdl::CaptureAfterOpen(CRealPlaySession& session, const Inner_Msg_t
     done.result = !path.isEmpty() && session.CatchPic(path.toUtf8().left(255).constData(),
                                                       m_services.Context()->Picture)
                       ? 0 : -1;
+    if (done.result != 0)
+        CSafeFileName::DropReserved(path);
     done.devId = open.devId;
     done.param1 = open.param1;
     done.param2 = open.param4;

@@ -60,7 +60,8 @@ public:
     static int StreamMessageCallback(int64_t streamHandle, uint32_t eventCode, uint64_t user);
 
     static std::string SessionKey(uint32_t deviceId, uint32_t channel);
-    // The snapshot path for the device channel and event code; empty without a device record.
+    // The snapshot path for the device channel and event code, its file made empty so no other takes
+    // the name; empty without a device record.
     QString BuildCaptureFileName(uint32_t deviceId, uint32_t channel, int eventCode, uint32_t& captureTime) const;
 
     SessionPtr FindSession(const std::string& key);

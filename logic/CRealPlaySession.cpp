@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 #include "app/CGlobalContext.h"
 #include "app/toolFuction.h"
@@ -224,13 +225,15 @@ bool CRealPlaySession::StartRecord(uint32_t format)
     }
     const QString name =
         MakeRecordFileName(m_vendorId, QString::fromUtf8(device->DevName), m_channel, now, extension);
-    const QString path = CSafeFileName::InsideFolder(m_recordFolder, name);
+    const QString path = CSafeFileName::ReserveInside(m_recordFolder, name);
     if (path.isEmpty())
         return false;
     m_recording = decoder->StartDataRecord(0, path.toUtf8().constData(), passedFormat);
     if (m_recording) {
-        m_recordFile = name;
+        m_recordFile = QFileInfo(path).fileName();
         m_recordStart = uint32_t(now.toSecsSinceEpoch());
+    } else {
+        CSafeFileName::DropReserved(path);
     }
     return m_recording;
 }

@@ -1,6 +1,8 @@
 #include "logic/CSafeFileName.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 QString CSafeFileName::SafePart(const QString& text)
 {
@@ -22,4 +24,31 @@ QString CSafeFileName::InsideFolder(const QString& folder, const QString& name)
     if (name.isEmpty() || !path.startsWith(root + QLatin1Char('/')))
         return QString();
     return path;
+}
+
+QString CSafeFileName::ReserveInside(const QString& folder, const QString& name)
+{
+    constexpr int kMostNames = 1000;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    for (int n = 1; n <= kMostNames; ++n) {
+        const QString path =
+            InsideFolder(folder, n == 1 ? name : stem + QLatin1Char('_') + QString::number(n) + extension);
+        if (path.isEmpty())
+            return QString();
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return path;
+        if (!file.exists())
+            return QString();   // not a taken name: the folder refuses new files
+    }
+    return QString();
+}
+
+void CSafeFileName::DropReserved(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!path.isEmpty() && file.isFile() && file.size() == 0)
+        QFile::remove(path);
 }

@@ -1,8 +1,6 @@
 #include "mainwindow/CMainWindowPlaybackLink.h"
 
-#include <QMetaObject>
-#include <QPointer>
-
+#include "app/CQueuedCall.h"
 #include "logic/CPlaybackHandle.h"
 #include "logic/LogicMsgIds.h"
 #include "mainwindow/CPageHandlers.h"
@@ -17,13 +15,8 @@ constexpr int kPlaybackWndKind = 2;
 template <typename Call>
 void OnHandleThread(Call call)
 {
-    QPointer<CPlaybackHandle> handle(CPlaybackHandle::GetInstance());
-    QMetaObject::invokeMethod(
-        handle.data(), [handle, call] {
-            if (handle)
-                call(*handle);
-        },
-        Qt::QueuedConnection);
+    CPlaybackHandle* handle = CPlaybackHandle::GetInstance();
+    PostQueuedCall(handle, [handle, call] { call(*handle); });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -89,6 +90,63 @@ std::string NormalisedLineEnds(const std::string& bytes)
     return out;
 }
 
+size_t EndOf(const std::string& text, size_t from, const char* mark)
+{
+    const size_t at = text.find(mark, from);
+    return at == std::string::npos ? std::string::npos : at + std::strlen(mark);
+}
+
+// The index just past the '>' that ends the tag opened at `open`, quoted attribute values skipped;
+// npos when the tag never ends.
+size_t EndOfTag(const std::string& text, size_t open)
+{
+    char quote = 0;
+    for (size_t i = open + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return std::string::npos;
+}
+
+// Whether elements nest `limit` levels deep, counted as TinyXML descends: every start tag that is
+// not empty ("<a/>") goes one level down, every end tag one up. Comments, CDATA and "<?...>",
+// "<!...>" nest nothing.
+bool NestsAsDeepAs(const std::string& text, int limit)
+{
+    int depth = 0;
+    size_t at = 0;
+    while ((at = text.find('<', at)) != std::string::npos) {
+        const char next = at + 1 < text.size() ? text[at + 1] : 0;
+        if (text.compare(at, 4, "<!--") == 0) {
+            at = EndOf(text, at + 4, "-->");
+        } else if (text.compare(at, 9, "<![CDATA[") == 0) {
+            at = EndOf(text, at + 9, "]]>");
+        } else if (next == '/') {
+            depth = depth > 0 ? depth - 1 : 0;
+            at += 2;
+        } else if (next == '?' || next == '!') {
+            at = EndOf(text, at + 2, ">");
+        } else {
+            const size_t end = EndOfTag(text, at);
+            if (end == std::string::npos || text[end - 2] != '/')
+                ++depth;
+            if (depth >= limit)
+                return true;
+            at = end;
+        }
+        if (at == std::string::npos)
+            break;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool XmlFile::HoldsData(const std::string& path)
@@ -156,7 +214,7 @@ XmlFile::LoadResult XmlFile::Load(TiXmlDocument& doc, const std::string& path, T
             return LoadResult::Missing;
         // TinyXML passes bytes it cannot decode straight through; a later save would write them
         // back changed, so such a file is kept as it is.
-        if (!IsUtf8(bytes))
+        if (!IsUtf8(bytes) || NestsAsDeepAs(bytes, kMaxNesting))
             return LoadResult::Damaged;
         doc.Parse(NormalisedLineEnds(bytes).c_str(), nullptr, encoding);
         return doc.Error() ? LoadResult::Damaged : LoadResult::Loaded;

@@ -12,9 +12,13 @@ class XmlFile {
 public:
     enum class LoadResult { Loaded, Missing, Damaged };
 
+    // TinyXML parses and frees a document by recursion, one level per nested element; elements
+    // nested this deep are refused before they can overflow the stack. Our files nest a few levels.
+    static constexpr int kMaxNesting = 256;
+
     // Missing: no file, or an empty one (it holds nothing to lose). Damaged: anything else that
-    // does not parse, text that is not UTF-8, or a path that is not a regular file (TinyXML would
-    // try to read a folder as one huge file).
+    // does not parse, text that is not UTF-8, elements nested kMaxNesting deep or deeper, or a path
+    // that is not a regular file (TinyXML would try to read a folder as one huge file).
     static LoadResult Load(TiXmlDocument& doc, const std::string& path,
                            TiXmlEncoding encoding = TIXML_ENCODING_UNKNOWN);
     // An existing file keeps its mode; a new one gets `newFileMode` (narrowed by the umask).

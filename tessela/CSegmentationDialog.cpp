@@ -47,6 +47,8 @@ CSegmentationDialog::CSegmentationDialog(QWidget* parent) : CTitleDialog(parent)
     connect(m_sbxRow, SIGNAL(valueChanged(int)), this, SLOT(slot_RowChange(int)));
 }
 
+CSegmentationDialog::~CSegmentationDialog() = default;
+
 void CSegmentationDialog::BuildForm(QWidget* form)
 {
     form->setObjectName("CSegmentationDialog");

@@ -16,6 +16,8 @@ class CSegmentationDialog : public CTitleDialog {
     Q_OBJECT
 public:
     explicit CSegmentationDialog(QWidget* parent = nullptr);
+    // Out of line: the title dialog under it is the library's own copy, which programs cannot see.
+    ~CSegmentationDialog() override;
 
     int CurrentIndex() const { return m_curIndex; }
     CSplitButton* Tab(int index) const { return m_tabs.value(index); }

@@ -264,11 +264,16 @@ void CVideoWidget::ClosePlayBackSlider()
 {
     if (!m_timePlayBack)
         return;
-    m_layout->removeWidget(m_timePlayBack);
+    // The client may close the strip from inside one of its signals, while the slider or a button
+    // is still in its own mouse handler: the strip goes now and is deleted once that has returned.
+    CTimePlayBackWidget* strip = m_timePlayBack;
+    m_timePlayBack = nullptr;
+    m_layout->removeWidget(strip);
+    strip->disconnect(this);
+    strip->hide();
+    strip->deleteLater();
     m_instantOn = false;
     emit sig_setBtnCheck(BTN_INSTANT_PLAYBACK, false);
-    delete m_timePlayBack;
-    m_timePlayBack = nullptr;
 }
 
 void CVideoWidget::SetPlayBackSliderPos(int value, time_t time)

@@ -126,7 +126,8 @@ bool SplitLayoutManager::IsValidLayout(const SplitLayout& layout)
     if (layout.count > layout.row * layout.col)
         return false;
     for (const SplitWndRect& w : layout.wnds) {
-        if (w.x1 < 0 || w.y1 < 0 || w.x1 >= w.x2 || w.y1 >= w.y2 || w.x2 > layout.row || w.y2 > layout.col)
+        // A line before the first one only moves the window out of the area; the file keeps it.
+        if (w.x1 >= w.x2 || w.y1 >= w.y2 || w.x2 > layout.row || w.y2 > layout.col)
             return false;
     }
     return true;

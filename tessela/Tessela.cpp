@@ -426,7 +426,8 @@ void CTessela::slot_setActiveWnd(int nWndIndex)
 
 void CTessela::slot_dbWndClick(int nWndIndex, int flag)
 {
-    if (mousMsg(nWndIndex) || m_wndType == WND_TYPE_TOUR)
+    // Without a cell there is nothing to maximise, and hiding the page would leave it blank.
+    if (!GetVideoWidget(nWndIndex) || mousMsg(nWndIndex) || m_wndType == WND_TYPE_TOUR)
         return;
     if (flag != 1) {
         if (m_showMode == SHOW_MODE_PAGE) {

@@ -1,6 +1,6 @@
 #include "TesselaLanguage.h"
 
-#include "CIniFile.h"
+#include "app/CIniFile.h"
 
 #include <memory>
 
@@ -33,7 +33,7 @@ QString GetString(const QString& key)
 {
     if (!Reader())
         return key;
-    const QString text = Reader()->value("String/" + key);
+    const QString text = Reader()->GetValue("String/" + key);
     return text.isEmpty() ? key : text;
 }
 

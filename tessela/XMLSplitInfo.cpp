@@ -98,17 +98,8 @@ int XMLSplitInfo::LoadSplitInfo()
     const TiXmlElement* custom = root->FirstChildElement("CustoSplit");
     if (!custom)
         return 0;
-    result = ReadSection(custom, manager->customLayouts);
-    if (result <= 0)
-        return result;
-    // A slot the file does not name and that holds nothing usable yet takes the built-in layout.
-    for (int i = 0; i < 10; ++i) {
-        if (!SplitLayoutManager::IsValidLayout(manager->normalLayouts[i]))
-            manager->normalLayouts[i] = SplitLayoutManager::BuiltInLayout(i);
-        if (!SplitLayoutManager::IsValidLayout(manager->customLayouts[i]))
-            manager->customLayouts[i] = SplitLayoutManager::BuiltInLayout(i);
-    }
-    return 1;
+    // A slot the file does not name keeps what it held.
+    return ReadSection(custom, manager->customLayouts);
 }
 
 bool XMLSplitInfo::SaveSplitInfo()

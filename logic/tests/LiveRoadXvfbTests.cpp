@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <QDateTime>
 #include <QDir>
 #include <QRegExp>
 #include <QFileInfo>
@@ -399,6 +400,66 @@ TEST_F(LiveRoad, ALocalRecordingAndASnapshotKeepTheirFoldersAndAreIndexed)
     cond.recordType = 24;
     ASSERT_EQ(CRecordFileManager::GetInstance()->QueryRecordFiles(cond, rows, 10), 1);
     EXPECT_EQ(rows[0].bPicture, 1);
+}
+
+TEST_F(LiveRoad, SnapshotsAndRecordingsOfOneSecondEachGetTheirOwnFileAndIndexRow)
+{
+    const uint32_t cam = AddDevice("Gate", "pw");
+    ASSERT_TRUE(Open(cam, 0, 1, kWndA));
+    ASSERT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+    // Files of earlier snapshots and recordings under every name this minute can give.
+    QStringList earlier;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int second = -1; second < 60; ++second) {
+        const QString time = now.addSecs(second).toString("yyyyMMdd_hhmmss");
+        earlier << "Picture/[RealCapture][Gate_1]" + time + ".jpg" << "Record/00_Gate_1_" + time + ".h264"
+                << "Record/00_Gate_1_" + time + ".h265";
+    }
+    for (const QString& file : earlier)
+        tree.Write(file, file.toUtf8());
+
+    const size_t shots = page->notifications.size();
+    ASSERT_TRUE(page->Handle().CapturePicture(kWndA, "", 0));
+    ASSERT_TRUE(page->Handle().CapturePicture(kWndA, "", 0));
+    ASSERT_TRUE(page->PumpUntil([&] { return Notes(NOTIFY_SNAPSHOT, shots).size() == 2; }));
+    for (int recording = 0; recording < 2; ++recording) {
+        ASSERT_TRUE(Request(MSG_START_LOCAL_RECORD, [&] { page->Handle().SwitchHandleRecord(kWndA); }));
+        ASSERT_EQ(page->LastAnswer(MSG_START_LOCAL_RECORD)->result, 0);
+        const CRealPlayMdl::SessionPtr session = Session(cam, 0);
+        ASSERT_TRUE(session);
+        const QString file = session->RecordFolder() + "/" + session->RecordFileName();
+        ASSERT_TRUE(page->PumpUntil([&] { return QFileInfo(file).size() > 1024; })) << file.toStdString();
+        const size_t from = page->notifications.size();
+        ASSERT_TRUE(Request(MSG_STOP_LOCAL_RECORD, [&] { page->Handle().SwitchHandleRecord(kWndA); }));
+        ASSERT_TRUE(WaitNote(NOTIFY_RECORD_FILE_DONE, from));
+    }
+
+    for (const QString& file : earlier)
+        EXPECT_TRUE(tree.Read(file) == file.toUtf8()) << "overwritten: " << file.toStdString();
+    struct Kind {
+        const char* folder;
+        uint8_t picture;
+        int32_t recordType;
+    };
+    for (const Kind& kind : {Kind{"Picture", 1, 24}, Kind{"Record", 0, 4}}) {
+        SCOPED_TRACE(kind.folder);
+        QStringList made;
+        for (const QString& name : QDir(tree.Path(kind.folder)).entryList(QDir::Files))
+            if (!earlier.contains(QString(kind.folder) + "/" + name))
+                made << tree.Path(kind.folder) + "/" + name;
+        EXPECT_EQ(made.size(), 2) << made.join(", ").toStdString();
+        RECORD_QUERY_COND cond{};
+        cond.devID = int32_t(cam);
+        cond.endTime = 0x7FFFFFFF;
+        cond.bPicture = kind.picture;
+        cond.recordType = kind.recordType;
+        cond.maxRows = 10;
+        RECORD_FILE_INFO rows[10] = {};
+        ASSERT_EQ(CRecordFileManager::GetInstance()->QueryRecordFiles(cond, rows, 10), 2);
+        EXPECT_STRNE(rows[0].filePath, rows[1].filePath);
+        for (const RECORD_FILE_INFO& row : {rows[0], rows[1]})
+            EXPECT_TRUE(made.contains(QString::fromUtf8(row.filePath))) << row.filePath;
+    }
 }
 
 // The value of `name=` in an answer line of the simulator's control socket.

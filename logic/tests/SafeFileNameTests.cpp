@@ -1,8 +1,11 @@
-// Names from outside never lead a file out of its folder.
+// Names from outside never lead a file out of its folder, and no file takes a name already taken.
 
 #include <gtest/gtest.h>
 
 #include "logic/CSafeFileName.h"
+#include "testsupport/TempQtFolder.h"
+
+#include <QFileInfo>
 
 TEST(SafeFileName, OutsideTextsLoseTheirPathMarks)
 {
@@ -28,4 +31,38 @@ TEST(SafeFileName, APathStaysInsideItsFolder)
     EXPECT_TRUE(CSafeFileName::InsideFolder("/rec", "../x.h264").isEmpty());
     EXPECT_TRUE(CSafeFileName::InsideFolder("/rec", "sub/../../x").isEmpty());
     EXPECT_TRUE(CSafeFileName::InsideFolder("/rec", "").isEmpty());
+}
+
+TEST(SafeFileName, AReservedNameIsFreeAndItsFileIsMade)
+{
+    TempQtFolder folder;
+    folder.Write("a.jpg", "first");
+    folder.Write("a_2.jpg", "second");
+    folder.Write("plain", "taken");
+    const struct {
+        const char* name;
+        const char* reserved;   // empty: nothing may be made
+    } cases[] = {
+        {"a.jpg", "a_3.jpg"},
+        {"b.h264", "b.h264"},
+        {"plain", "plain_2"},
+        {"../a.jpg", ""},
+        {"missing/a.jpg", ""},
+    };
+    for (const auto& c : cases) {
+        const QString path = CSafeFileName::ReserveInside(folder.Base(), c.name);
+        if (*c.reserved == 0) {
+            EXPECT_TRUE(path.isEmpty()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(path, folder.Path(c.reserved)) << c.name;
+        EXPECT_TRUE(QFileInfo(path).isFile()) << c.name;
+    }
+    EXPECT_EQ(folder.Read("a.jpg"), "first");
+    EXPECT_EQ(folder.Read("a_2.jpg"), "second");
+    // Only a file nothing was written to goes again.
+    CSafeFileName::DropReserved(folder.Path("a_3.jpg"));
+    CSafeFileName::DropReserved(folder.Path("a.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(folder.Path("a_3.jpg")));
+    EXPECT_EQ(folder.Read("a.jpg"), "first");
 }

@@ -71,7 +71,8 @@ bool IsChannelRecording(long devId, int channel)
 
 }   // namespace
 
-COrganizationswnd::COrganizationswnd(int nPageIndex, QWidget* parent) : QWidget(parent), m_nPageIndex(nPageIndex)
+COrganizationswnd::COrganizationswnd(int nPageIndex, QWidget* parent)
+    : QWidget(parent), m_nPageIndex(nPageIndex), m_openAllPause([] { QThread::msleep(500); })
 {
     BuildForm();
     CGlobalContext::GetInstance()->BuildDeviceRights();
@@ -800,8 +801,9 @@ void COrganizationswnd::slot_DragEvent(QTreeWidgetItem* item, int window)
 
 void COrganizationswnd::slot_PlayAll()
 {
+    // Before the records' lock: the pump hands over window states meanwhile.
+    m_openAllPause();
     CLiveWndGuard guard;
-    QThread::msleep(500);
     CGlobalContext* context = CGlobalContext::GetInstance();
     CLiveViewHost* host = CLiveViewHost::Get();
     context->PlayAllCount = 0;

@@ -128,7 +128,21 @@ const std::vector<StoredFile>& Files()
     return files;
 }
 
-enum class Damage { Garbage, Truncated, NotUtf8, Folder, MissingAttribute };
+enum class Damage { Garbage, Truncated, NotUtf8, Folder, MissingAttribute, Nested };
+
+// `depth` levels of `open` ... `close` around `inner`.
+std::string Nested(int depth, const std::string& inner = std::string(), const std::string& open = "<a>",
+                   const std::string& close = "</a>")
+{
+    std::string text;
+    text.reserve(size_t(depth) * (open.size() + close.size()) + inner.size());
+    for (int i = 0; i < depth; ++i)
+        text += open;
+    text += inner;
+    for (int i = 0; i < depth; ++i)
+        text += close;
+    return text;
+}
 
 const char* DamageName(Damage d)
 {
@@ -138,6 +152,7 @@ const char* DamageName(Damage d)
     case Damage::NotUtf8: return "not UTF-8";
     case Damage::Folder: return "a folder";
     case Damage::MissingAttribute: return "a missing attribute";
+    case Damage::Nested: return "nested 50,000 levels deep";
     }
     return "";
 }
@@ -171,7 +186,7 @@ TEST_F(StoredFileSafety, NothingInADamagedFileIsLostByASavingChange)
 {
     for (const StoredFile& file : Files()) {
         for (Damage damage : {Damage::Garbage, Damage::Truncated, Damage::NotUtf8, Damage::Folder,
-                              Damage::MissingAttribute}) {
+                              Damage::MissingAttribute, Damage::Nested}) {
             SCOPED_TRACE(std::string(file.name) + ", " + DamageName(damage));
             StoreTestTree tree;
             XMLDeviceInfo::CreateDefaultFile();
@@ -182,6 +197,8 @@ TEST_F(StoredFileSafety, NothingInADamagedFileIsLostByASavingChange)
                 content.truncate(content.size() / 2);
             else if (damage == Damage::NotUtf8)
                 content.insert(content.indexOf(file.laterMarker) + 1, "\xe9");   // Latin-1, not UTF-8
+            else if (damage == Damage::Nested)
+                content.append(QByteArray::fromStdString(Nested(50000)));
             if (damage == Damage::Folder) {
                 QFile::remove(tree.Path(file.name));
                 tree.MakeFolder(QString(file.name) + "/inside");
@@ -204,6 +221,38 @@ TEST_F(StoredFileSafety, NothingInADamagedFileIsLostByASavingChange)
                 EXPECT_FALSE(g_reports.isEmpty()) << "a kept file is reported";
             EXPECT_TRUE(tree.Files().filter(".tmp").isEmpty());
         }
+    }
+}
+
+TEST(XmlFileNesting, DocumentsNestedAsDeepAsTheBoundAreDamaged)
+{
+    struct Case {
+        const char* name;
+        std::string content;
+        XmlFile::LoadResult result;
+    };
+    const int bound = XmlFile::kMaxNesting;
+    // Markup inside attribute values, comments and CDATA nests nothing.
+    const std::string quoted = "<!-- <c><c><c> --><![CDATA[<d><d>]]><?pi <e>?>";
+    const Case cases[] = {
+        {"one level under the bound", Nested(bound - 1), XmlFile::LoadResult::Loaded},
+        {"markup that is not an element, under the bound",
+         Nested(bound - 1, quoted, "<a t=\"<b><b>\" u='/>'>"), XmlFile::LoadResult::Loaded},
+        {"100,000 empty siblings", Nested(1, Nested(100000, "", "<b/>", "")), XmlFile::LoadResult::Loaded},
+        {"at the bound", Nested(bound), XmlFile::LoadResult::Damaged},
+        {"at the bound, every start tag holding a quoted \"/>\"", Nested(bound, "", "<a u='/>'>"),
+         XmlFile::LoadResult::Damaged},
+        {"at the bound, never closed", Nested(bound, "", "<a>", ""), XmlFile::LoadResult::Damaged},
+        {"50,000 levels", Nested(50000), XmlFile::LoadResult::Damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreTestTree tree;
+        const QByteArray content = QByteArray::fromStdString("<?xml version=\"1.0\" ?>\n" + c.content);
+        tree.Write("nested.xml", content);
+        TiXmlDocument doc;
+        EXPECT_EQ(XmlFile::Load(doc, tree.PathText("nested.xml")), c.result);
+        EXPECT_EQ(tree.Read("nested.xml"), content);
     }
 }
 

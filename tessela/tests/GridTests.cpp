@@ -191,6 +191,29 @@ TEST_F(GridTest, DoubleClickMaximisesAndRestores)
     EXPECT_EQ(mode, SHOW_MODE_SINGLE);
 }
 
+TEST_F(GridTest, ADoubleClickOnAnIndexWithoutACellChangesNothing)
+{
+    auto grid = Grid(WND_TYPE_LIVE, 16);
+    QSignalSpy db(grid.get(), SIGNAL(sig_DbClickWnd(int)));
+    for (bool maximised : {false, true}) {
+        if (maximised)
+            grid->slot_dbWndClick(4, 0);
+        db.clear();
+        __WND_SHOW_MODE before;
+        grid->GetShowMode(before);
+        const std::vector<int> shown = Visible(*grid);
+        for (int index : {-1, 16, 1000}) {
+            SCOPED_TRACE(std::to_string(index) + (maximised ? " maximised" : " page"));
+            grid->slot_dbWndClick(index, 0);
+            __WND_SHOW_MODE mode;
+            grid->GetShowMode(mode);
+            EXPECT_EQ(mode, before);
+            EXPECT_EQ(Visible(*grid), shown);
+            EXPECT_EQ(db.count(), 0);
+        }
+    }
+}
+
 TEST_F(GridTest, ActiveCellSignalsAndSelection)
 {
     auto grid = Grid(WND_TYPE_LIVE, 64);

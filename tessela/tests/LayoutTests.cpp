@@ -1,5 +1,6 @@
 // Window layouts: the built-in table, marks, icons and the layout file.
 #include "SplitLayoutManager.h"
+#include "Tessela.h"
 #include "TestTree.h"
 #include "XMLSplitInfo.h"
 
@@ -164,13 +165,14 @@ TEST(LayoutFile, BrokenFilesGiveTheirResultAndTheBuiltInLayouts)
         {"no custom section", SplitFile(Section("NormalSplit", OneWindowSplit(1)), ""), 0},
         {"window without y2", SplitFile(Section("NormalSplit", OneWindowSplit(1).replace(" y2=\"1\"", "")), custom), -401},
         {"split without count", SplitFile(Section("NormalSplit", OneWindowSplit(1).replace(" count=\"1\"", "")), custom), -401},
+        {"nested 50,000 levels deep", SplitFile(Section("NormalSplit", QString("<a>").repeated(50000) + QString("</a>").repeated(50000)), custom), 0},
     };
     for (const Case& c : cases) {
         TestTree tree;
         tree.Write("Organization/SplitInfo.xml", c.content);
         SplitLayoutManager* manager = SplitLayoutManager::GetInstance();
         EXPECT_EQ(XMLSplitInfo::LoadSplitInfo(), c.result) << c.name;
-        manager->LoadLayouts();
+        CTessela grid(nullptr, WND_TYPE_LIVE, 4);   // every grid reads the file again
         for (int i = 0; i < 10; ++i) {
             EXPECT_EQ(manager->normalLayouts[i], SplitLayoutManager::BuiltInLayout(i)) << c.name;
             EXPECT_EQ(manager->customLayouts[i], SplitLayoutManager::BuiltInLayout(i)) << c.name;
@@ -191,7 +193,6 @@ TEST(LayoutFile, SlotsThatDoNotFitTheRasterTakeTheBuiltInLayout)
         {"count above its windows", "<Split NID=\"2\" row=\"1\" col=\"1\" count=\"5\"><Wnd x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\"/></Split>"},
         {"window outside the raster", "<Split NID=\"2\" row=\"2\" col=\"2\" count=\"1\"><Wnd x1=\"0\" y1=\"0\" x2=\"3\" y2=\"2\"/></Split>"},
         {"empty window", "<Split NID=\"2\" row=\"2\" col=\"2\" count=\"1\"><Wnd x1=\"1\" y1=\"0\" x2=\"1\" y2=\"2\"/></Split>"},
-        {"negative line", "<Split NID=\"2\" row=\"2\" col=\"2\" count=\"1\"><Wnd x1=\"-1\" y1=\"0\" x2=\"1\" y2=\"2\"/></Split>"},
     };
     for (const Case& c : cases) {
         TestTree tree;
@@ -202,9 +203,37 @@ TEST(LayoutFile, SlotsThatDoNotFitTheRasterTakeTheBuiltInLayout)
         EXPECT_EQ(manager->normalLayouts[0], Make(1, 1, {{0, 0, 1, 1}})) << c.name;
         EXPECT_EQ(manager->normalLayouts[1], SplitLayoutManager::BuiltInLayout(1)) << c.name;
         EXPECT_EQ(manager->customLayouts[0], Make(1, 1, {{0, 0, 1, 1}})) << c.name;
+        // Slots the file does not name stay as they were: empty at the first read.
         for (int i = 2; i < 10; ++i)
-            EXPECT_EQ(manager->normalLayouts[i], SplitLayoutManager::BuiltInLayout(i)) << c.name;
+            EXPECT_EQ(manager->normalLayouts[i], SplitLayout()) << c.name;
     }
+}
+
+TEST(LayoutFile, NegativeLinesAreKeptAndUnnamedSlotsStayAsTheyWere)
+{
+    TestTree tree;
+    SplitLayoutManager* manager = SplitLayoutManager::GetInstance();
+    manager->LoadLayouts();
+    const SplitLayout before = Make(2, 2, {{0, 0, 1, 2}, {1, 0, 2, 2}});
+    manager->normalLayouts[6] = before;
+    manager->customLayouts[8] = before;
+    const SplitLayout negative = Make(2, 2, {{-1, -2, 1, 2}, {1, 0, 2, 2}});
+    const QString split = "<Split NID=\"2\" row=\"2\" col=\"2\" count=\"2\"><Wnd x1=\"-1\" y1=\"-2\" x2=\"1\" y2=\"2\"/>"
+                          "<Wnd x1=\"1\" y1=\"0\" x2=\"2\" y2=\"2\"/></Split>";
+    tree.Write("Organization/SplitInfo.xml",
+               SplitFile(Section("NormalSplit", OneWindowSplit(1) + split), Section("CustoSplit", split)));
+    ASSERT_EQ(XMLSplitInfo::LoadSplitInfo(), 1);
+    EXPECT_EQ(manager->normalLayouts[1], negative);
+    EXPECT_EQ(manager->customLayouts[1], negative);
+    EXPECT_EQ(manager->normalLayouts[6], before);
+    EXPECT_EQ(manager->customLayouts[8], before);
+    EXPECT_EQ(manager->customLayouts[0], SplitLayoutManager::BuiltInLayout(0));
+
+    ASSERT_TRUE(XMLSplitInfo::SaveSplitInfo());
+    EXPECT_TRUE(tree.Read("Organization/SplitInfo.xml").contains("<Wnd ID=\"0\" x1=\"-1\" y1=\"-2\" x2=\"1\" y2=\"2\" />"));
+    manager->normalLayouts[1] = SplitLayout();
+    ASSERT_EQ(XMLSplitInfo::LoadSplitInfo(), 1);
+    EXPECT_EQ(manager->normalLayouts[1], negative);
 }
 
 TEST(SkinFolders, FollowTheStyleSetting)

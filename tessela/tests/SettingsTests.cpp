@@ -1,5 +1,5 @@
 // The library's language reader, its style settings and the layout chooser.
-#include "CIniFile.h"
+#include "app/CIniFile.h"
 #include "CVideoWidget.h"
 #include "QMyLabel.h"
 #include "QSubWidget.h"
@@ -21,9 +21,9 @@ TEST(LanguageFile, TextsByKeyAndTheFirstFileStays)
                            "Tessela.Empty=\nno equals sign\n[String]\nTessela.Only here=Later line wins\n");
     folder.Write("other.ini", "[String]\nTessela.Only here=Other file\n");
     const CIniFile reader(folder.Path("en.ini"));
-    EXPECT_EQ(reader.value("Info/Language"), "en");
-    EXPECT_EQ(reader.value("String/Tessela.Only here"), "Later line wins");
-    EXPECT_EQ(CIniFile(QString()).value("Info/Language"), "");
+    EXPECT_EQ(reader.GetValue("Info/Language"), "en");
+    EXPECT_EQ(reader.GetValue("String/Tessela.Only here"), "Later line wins");
+    EXPECT_EQ(CIniFile(QString()).GetValue("Info/Language"), "");
 
     EXPECT_EQ(tessela::GetString("Tessela.Only here"), "Tessela.Only here");
     CTessela::SetLanguageFile(folder.Path("en.ini"));

@@ -1,6 +1,8 @@
 #pragma once
 // A live-view host that writes down every call, one line each, for the tests to compare.
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
@@ -112,6 +114,14 @@ public:
         Log(QStringLiteral("io %1 out %2 type %3 %4").arg(devId).arg(output).arg(type).arg(on ? "on" : "off"));
     }
 
+    // Also told of every call as it is made, when set.
+    std::function<void(const QString&)> onCall;
+
 private:
-    void Log(const QString& line) { calls << line; }
+    void Log(const QString& line)
+    {
+        calls << line;
+        if (onCall)
+            onCall(line);
+    }
 };
