@@ -32,18 +32,18 @@ int CLocalRecordStopper::Pass()
 void CLocalRecordStopper::StopAll()
 {
     m_stop = false;
-    m_thread.SetFunc(&CLocalRecordStopper::ThreadProc, this);
+    m_thread.SetFunc(&CLocalRecordStopper::LocalRecordStopThreadProc, this);
     m_thread.start();
     m_thread.wait();
 }
 
-void* CLocalRecordStopper::ThreadProc(void* self)
+void* CLocalRecordStopper::LocalRecordStopThreadProc(void* self)
 {
-    static_cast<CLocalRecordStopper*>(self)->Loop();
+    static_cast<CLocalRecordStopper*>(self)->LocalRecordStopLoop();
     return nullptr;
 }
 
-void CLocalRecordStopper::Loop()
+void CLocalRecordStopper::LocalRecordStopLoop()
 {
     for (int pass = 0; pass < kMaxPasses && !m_stop; ++pass) {
         if (Pass() == 0)

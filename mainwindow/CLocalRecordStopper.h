@@ -28,8 +28,8 @@ public:
     void StopAll();
 
 private:
-    static void* ThreadProc(void* self);
-    void Loop();
+    static void* LocalRecordStopThreadProc(void* self);
+    void LocalRecordStopLoop();
 
     Send m_send;
     int m_passIntervalMs;

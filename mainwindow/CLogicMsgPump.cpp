@@ -32,7 +32,7 @@ int CLogicMsgPump::Callback(Inner_Envelope_t* envelope, void* user)
 void CLogicMsgPump::Start()
 {
     m_stop = false;
-    m_thread.SetFunc(&CLogicMsgPump::ThreadProc, this);
+    m_thread.SetFunc(&CLogicMsgPump::LogicMsgThreadProc, this);
     m_thread.start();
 }
 
@@ -42,13 +42,13 @@ void CLogicMsgPump::Stop()
     m_thread.wait();
 }
 
-void* CLogicMsgPump::ThreadProc(void* self)
+void* CLogicMsgPump::LogicMsgThreadProc(void* self)
 {
-    static_cast<CLogicMsgPump*>(self)->Loop();
+    static_cast<CLogicMsgPump*>(self)->LogicMsgLoop();
     return nullptr;
 }
 
-void CLogicMsgPump::Loop()
+void CLogicMsgPump::LogicMsgLoop()
 {
     CGlobalContext* context = CGlobalContext::GetInstance();
     while (!m_stop) {

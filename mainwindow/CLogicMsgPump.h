@@ -28,8 +28,8 @@ public:
     void Stop();
 
 private:
-    static void* ThreadProc(void* self);
-    void Loop();
+    static void* LogicMsgThreadProc(void* self);
+    void LogicMsgLoop();
 
     Dispatch m_dispatch;
     CMyThread m_thread;

@@ -26,7 +26,7 @@ CLogicServices::CLogicServices(FatherTabWidget& window, CLogicMsgPump& pump, CLo
 
 CLogicServices::~CLogicServices() = default;
 
-void CLogicServices::Start()
+void CLogicServices::InitLogicModule()
 {
     CLogicLayer::Install();
     CGlobalContext* context = CGlobalContext::GetInstance();

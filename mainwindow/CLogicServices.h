@@ -20,7 +20,7 @@ public:
     CLogicServices(FatherTabWidget& window, CLogicMsgPump& pump, CLogicMsgDispatcher& dispatcher);
     ~CLogicServices();
 
-    void Start();
+    void InitLogicModule();
     // The live view pages reach no host from here on.
     void WithdrawLiveHost();
     void Shutdown();

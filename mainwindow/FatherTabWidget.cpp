@@ -94,7 +94,7 @@ FatherTabWidget::FatherTabWidget(QWidget* parent)
     CTessela::SetLanguageFile(CInitLanguage::GetInstance()->GetLanguageFile());
     m_titleBar->LoadImages();
     m_backup = std::make_unique<CBackupControl>(*this);
-    m_logic->Start();
+    m_logic->InitLogicModule();
     CGuiCenter::GetInstance();
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
