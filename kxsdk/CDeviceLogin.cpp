@@ -180,8 +180,8 @@ bool CDeviceLogin::PreparePortServer(Attempt& attempt, int32_t* error)
     m_connect.StartP2PLogThread();
     m_connect.P2PInfo().Find(attempt.address, &attempt.entry);
     attempt.entry.loginMode = kModePortServer;
-    // A handle left from a lost connection would make the port lookup answer with it and fail the login.
-    attempt.entry.loginHandle = 0;
+    // A device whose tunnel a login still holds is answered with that login, and this login fails:
+    // a second tunnel saved under the same id would stay open after the first login's logout.
     uint32_t localPort = 0;
     const int64_t result = m_connect.GetHSP2PIPPort(attempt.address.c_str(), &localPort, &attempt.entry);
     // A negative answer (a bad handle or argument) opened no port either.

@@ -119,6 +119,7 @@ std::vector<std::string> CControlServer::Execute(const std::string& line) {
         return {"OK connections=" + std::to_string(device->ConnectionCount()) +
                 " dropped=" + std::to_string(device->DroppedFrames())};
     }
+    if (command == "p2p-ports" && words.size() == 1) return {"OK " + std::to_string(simulator_.OpenP2PPorts())};
     if (command == "code" && words.size() == 2) {
         // The verification code the account service sent the account (its text message).
         std::string code = simulator_.Accounts() ? simulator_.Accounts()->IssuedCode(words[1]) : "";
