@@ -4,6 +4,7 @@
 #include "kxsdk/tests/DevsimFixture.h"
 #include "kxsdk/SdkTimeRoutines.h"
 #include "store/SearchDeviceInfo.h"
+#include "testsupport/TempFolder.h"
 
 #include <arpa/inet.h>
 
@@ -245,6 +246,27 @@ TEST_F(DevsimServiceTest, FirmwareUpgradeReportsProgressToTheEnd)
     EXPECT_EQ(Kx().KVXN_MouseClick(login, &mouse), 1);
     Kx().Kvxn_Logout(login);
     EXPECT_EQ(Kx().KVXN_MouseClick(login, &mouse), 0);
+}
+
+TEST_F(DevsimServiceTest, FirmwareFilesUpgradeByTheirOwnNames)
+{
+    int32_t error = 0;
+    const int64_t login = Login(s_dvrPort, "pass1", &error);
+    ASSERT_NE(login, 0);
+    TempFolder folder;
+    for (const char* name : {"firmware-v2.bin", "\xE5\x9B\xBA\xE4\xBB\xB6-v2.bin", "Firmware-caf\xC3\xA9.bin"}) {
+        const std::string path = folder.File(name);
+        TempFolder::Write(path, std::string(64 * 1024, '\x5A'));
+        UpgradeProgress progress;
+        const int64_t upgrade = Kx().KVXN_Upgrade(login, path.c_str(), 0, reinterpret_cast<void*>(&OnUpgradeProgress),
+                                                  reinterpret_cast<uint64_t>(&progress));
+        ASSERT_NE(upgrade, 0) << name << ": the file was not found";
+        EXPECT_TRUE(WaitFor([&] {
+            std::lock_guard<std::mutex> guard(progress.lock);
+            return progress.upgrade == upgrade && progress.total > 0 && progress.position >= progress.total;
+        })) << name;
+    }
+    Kx().Kvxn_Logout(login);
 }
 
 TEST_F(DevsimServiceTest, UserAccountWritesAreReadBackInTheDeviceCodePage)
