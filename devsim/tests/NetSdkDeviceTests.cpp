@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -742,6 +743,65 @@ TEST_F(NetSdkDeviceTest, PlaybackAndDownloadOfARecordFile) {
     std::remove(path.c_str());
     rmdir(pattern);
     sdk_->logout(handle);
+}
+
+TEST_F(NetSdkDeviceTest, ADownloadCutShortIsAFailureAndKeepsItsPartialName) {
+    constexpr uint32_t kCut = 100000;
+    const struct {
+        const char* what;
+        const char* fault;
+        bool drop;     // the connection breaks while the download holds
+        bool notice;   // the library reports the failure before the stop
+    } cases[] = {
+        {"an end before the announced total", "fault nvr cut-download 100000", false, true},
+        {"a connection dropped", "fault nvr cut-download 100000 hold", true, true},
+        {"a stop before the total", "fault nvr cut-download 100000 hold", false, false},
+    };
+    for (const auto& c : cases) {
+        int64_t handle = LoginNvr();
+        const int64_t now = static_cast<int64_t>(std::time(nullptr));
+        SDK_TIME_COND condition{};
+        condition.start = LocalTime(now - 86400);
+        condition.end = LocalTime(now);
+        std::vector<SDK_RECORD_FILE> files(64);
+        int count = 0;
+        ASSERT_EQ(sdk_->searchRecords(handle, &condition, files.data(), 11776, &count, 5000), 1);
+        ASSERT_GT(count, 0);
+        ASSERT_GT(files[0].fileSize, static_cast<int32_t>(kCut));
+        ASSERT_EQ(simulator_->Control(c.fault).at(0), "OK") << c.what;
+
+        char pattern[] = "/tmp/devsim-cut-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const std::string path = std::string(pattern) + "/file.kxr";
+        PlaybackCollector download;
+        const auto seen = [&](uint32_t current) {
+            for (int64_t v : download.progress.values)
+                if (static_cast<uint32_t>(v & 0xFFFFFFFF) == current) return true;
+            return false;
+        };
+        const int64_t transfer =
+            sdk_->downloadByFile(handle, &files[0], path.c_str(), &PlaybackCollector::OnProgress, &download);
+        ASSERT_NE(transfer, 0) << c.what;
+        ASSERT_TRUE(download.progress.WaitUntil([&] { return seen(kCut); }, 20)) << c.what;
+        if (c.drop) ASSERT_EQ(simulator_->Control("fault nvr drop").at(0), "OK");
+        if (c.notice) EXPECT_TRUE(download.progress.WaitUntil([&] { return seen(NET_SDK_PROGRESS_FAILED); }, 30)) << c.what;
+        sdk_->downloadStop(transfer);
+        {
+            std::lock_guard<std::mutex> lock(download.progress.mutex);
+            EXPECT_FALSE(seen(NET_SDK_PROGRESS_END)) << c.what << ": reported complete";
+            EXPECT_EQ(std::count(download.progress.values.begin(), download.progress.values.end(),
+                                 (int64_t{files[0].fileSize} << 32) | NET_SDK_PROGRESS_FAILED),
+                      c.notice ? 1 : 0)
+                << c.what;
+        }
+        EXPECT_FALSE(std::ifstream(path).good()) << c.what << ": a partial file under the final name";
+        std::ifstream partial(path + ".part", std::ios::binary | std::ios::ate);
+        EXPECT_EQ(static_cast<int64_t>(partial.tellg()), static_cast<int64_t>(kCut)) << c.what;
+        std::remove((path + ".part").c_str());
+        rmdir(pattern);
+        ASSERT_EQ(simulator_->Control("fault nvr clear").at(0), "OK");
+        sdk_->logout(handle);
+    }
 }
 
 TEST_F(NetSdkDeviceTest, RestartEndsTheConnection) {
