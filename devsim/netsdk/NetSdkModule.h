@@ -98,7 +98,8 @@ int Ordinal_61(NetSdkDevStateCallback callback, void* user);        // device-st
 // ---- Configuration ----
 // Read: channel -1 = whole device (or the first 32 channels of a per-channel command), -2 = the
 // channels 32 to 63. size 0: the device's whole record is copied (the caller must size the buffer
-// for it). Returns > 0 (the record length) on success, <= 0 an error code.
+// for it). Returns > 0 (the bytes copied, at most size) on success, <= 0 an error code; *returned
+// is the length of the device's answer, more than size when the device sent more than asked.
 int Ordinal_10(int64_t loginHandle, int devCommand, int channel, void* buffer, int size, int* returned,
                int timeoutMs);
 // Write: > 0 ok; NET_SDK_ERR_RESTART_NEEDED when it takes effect after a restart.

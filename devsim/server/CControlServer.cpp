@@ -161,7 +161,7 @@ std::vector<std::string> CControlServer::Alarm(const std::vector<std::string>& w
 
 std::vector<std::string> CControlServer::Fault(const std::vector<std::string>& words) {
     // fault <device> drop | silent on|off | delay <ms> | refuse-login <code>|off | malformed <n> |
-    //   cut-download <bytes> [hold]|off | clear
+    //   answer-size <bytes>|off | cut-download <bytes> [hold]|off | clear
     if (words.size() < 3) return Error("usage: fault <device> <kind> [value]");
     auto device = simulator_.Find(words[1]);
     if (!device) return Error("no such device");
@@ -179,6 +179,8 @@ std::vector<std::string> CControlServer::Fault(const std::vector<std::string>& w
         faults.refuseLoginCode = value == "off" ? 0 : number;
     } else if (kind == "malformed" && ToInt(value, &number) && number >= 0) {
         faults.malformedFrames = number;
+    } else if (kind == "answer-size" && (value == "off" || (ToInt(value, &number) && number > 0))) {
+        faults.configAnswerBytes = value == "off" ? 0 : number;
     } else if (kind == "cut-download" && value == "off" && words.size() == 4) {
         faults.downloadCutBytes = -1;
     } else if (kind == "cut-download" && ToInt(value, &number) && number >= 0 &&
@@ -191,6 +193,7 @@ std::vector<std::string> CControlServer::Fault(const std::vector<std::string>& w
         faults.refuseLoginCode = 0;
         faults.malformedFrames = 0;
         faults.downloadCutBytes = -1;
+        faults.configAnswerBytes = 0;
     } else {
         return Error("unknown fault");
     }

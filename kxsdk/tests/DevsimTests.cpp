@@ -170,6 +170,40 @@ TEST_F(DevsimTest, ConfigurationAsTheLoginModuleReadsIt)
     Kx().Kvxn_Logout(login);
 }
 
+TEST_F(DevsimTest, AnAnswerOfAnotherLengthThanTheRecordFailsAndLeavesItAsItWas)
+{
+    int32_t error = 0;
+    const int64_t login = Login(s_dvrPort, "pass1", &error);
+    ASSERT_NE(login, 0);
+    const uint32_t commands[] = {1, 7, 31, 33, 34, 41, 42, 47, 50, 52, 61, 70, 71, 72, 101, 134, 154, 158, 174, 185};
+    const auto read = [&](uint32_t command, std::vector<uint8_t>& record) {
+        std::fill(record.begin(), record.end(), 0xA5);
+        return Kx().Kvxn_GetDevConfig(login, command, 0, nullptr, record.data(), 1000, 0, 0);
+    };
+    std::vector<uint8_t> record(1 << 20);
+    for (uint32_t command : commands)
+        ASSERT_TRUE(read(command, record)) << "command " << command << " with the device's whole answers";
+
+    // Commands 71 and 154 have 8-byte records: an 8-byte answer is whole for them, short for the others.
+    const struct {
+        const char* fault;
+        int answerBytes;
+    } answers[] = {{"fault dvr answer-size 8", 8}, {"fault dvr answer-size 1000000", 1000000}};
+    for (const auto& a : answers) {
+        ASSERT_EQ(s_devsim->Control(a.fault).at(0), "OK");
+        for (uint32_t command : commands) {
+            const bool whole = (command == 71 || command == 154) && a.answerBytes == 8;
+            EXPECT_EQ(read(command, record), whole) << "command " << command << ", " << a.answerBytes << " bytes";
+            if (!whole)
+                EXPECT_TRUE(std::all_of(record.begin(), record.end(), [](uint8_t b) { return b == 0xA5; }))
+                    << "command " << command << ", " << a.answerBytes << " bytes: the record changed";
+        }
+    }
+    ASSERT_EQ(s_devsim->Control("fault dvr clear").at(0), "OK");
+    EXPECT_TRUE(read(41, record));
+    Kx().Kvxn_Logout(login);
+}
+
 TEST_F(DevsimTest, TwoLiveStreamsReachTheirOwnCallbacks)
 {
     int32_t error = 0;
