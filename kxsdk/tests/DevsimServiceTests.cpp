@@ -292,3 +292,42 @@ TEST_F(DevsimServiceTest, UserAccountWritesAreReadBackInTheDeviceCodePage)
     net.logout(direct);
     Kx().Kvxn_Logout(login);
 }
+
+TEST_F(DevsimServiceTest, UserAccountTextsTheDevicePageCannotHoldAreRefusedUnwritten)
+{
+    int32_t error = 0;
+    const int64_t login = Login(s_dvrPort, "pass1", &error);
+    ASSERT_NE(login, 0);
+    NetSdkDirect net;
+    ASSERT_TRUE(net.Open());
+    int netError = 0;
+    const int64_t direct = net.login("127.0.0.1", s_dvrPort, "admin", "pass1", nullptr, 0, &netError, 10000, 0, 0);
+    ASSERT_NE(direct, 0);
+    const auto stored = [&](int deviceCommand, size_t size) {
+        std::vector<uint8_t> record(size, 0);
+        int returned = 0;
+        EXPECT_GT(net.getConfig(direct, deviceCommand, -1, record.data(), int(size), &returned, 3000), 0);
+        return record;
+    };
+    const struct {
+        uint32_t command;
+        int deviceCommand;
+        size_t size;
+        size_t field;
+        const char* text;
+    } cases[] = {
+        {135, 2, 8336, 8196, "op-\xF0\x9F\x98\x80"},   // an emoji
+        {137, 4, 8336, 8260, "\xE0\xB8\x81\xE0\xB8\x82"},   // Thai letters
+        {138, 5, 8260, 4, "group-\xF0\x9F\x98\x80"},
+        {136, 3, 8368, 0, "old-\xC3("},   // not UTF-8
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> before = stored(c.deviceCommand, c.size);
+        std::vector<uint8_t> record(c.size, 0);
+        std::memcpy(record.data() + c.field, c.text, std::strlen(c.text));
+        EXPECT_FALSE(Kx().Kvxn_SetDevConfig(login, c.command, -1, record.data(), 0, 0)) << "command " << c.command;
+        EXPECT_EQ(stored(c.deviceCommand, c.size), before) << "command " << c.command << ": something was written";
+    }
+    net.logout(direct);
+    Kx().Kvxn_Logout(login);
+}
