@@ -262,6 +262,25 @@ TEST_F(NetSdkDeviceTest, ConfigurationReadsAndWritesKeepTheirSizes) {
     sdk_->logout(handle);
 }
 
+TEST_F(NetSdkDeviceTest, ClockRecordWritesReadBackAsWritten) {
+    int64_t handle = LoginNvr();
+    // Written as the device-access library writes the clock: 45 for the whole device, 18 on channel 0.
+    const struct {
+        int command;
+        int channel;
+    } cases[] = {{45, -1}, {18, 0}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> record(192);
+        for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i * 5 + c.command);
+        ASSERT_GT(sdk_->configWrite(handle, c.command, c.channel, record.data(), 192, 2000), 0) << c.command;
+        std::vector<uint8_t> back(192, 0);
+        int returned = 0;
+        ASSERT_EQ(sdk_->configRead(handle, c.command, c.channel, back.data(), 192, &returned, 2000), 192) << c.command;
+        EXPECT_EQ(back, record) << "command " << c.command;
+    }
+    sdk_->logout(handle);
+}
+
 struct StreamCollector {
     Recorder frames;
     static int OnData(int64_t, const NET_SDK_FRAME* frame, void* user) {
