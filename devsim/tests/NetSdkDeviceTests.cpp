@@ -514,6 +514,20 @@ int64_t ToSeconds(const SDK_FILE_TIME& t) {
     return static_cast<int64_t>(std::mktime(&local));
 }
 
+// The first recording of channel 0 in the last day of the logged-in device.
+bool FirstRecordFile(const CNetSdkBinding& sdk, int64_t handle, SDK_RECORD_FILE* file) {
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    SDK_TIME_COND condition{};
+    condition.channel = 0;
+    condition.start = LocalTime(now - 86400);
+    condition.end = LocalTime(now);
+    std::vector<SDK_RECORD_FILE> files(64);
+    int count = 0;
+    if (sdk.searchRecords(handle, &condition, files.data(), 11776, &count, 5000) != 1 || count <= 0) return false;
+    *file = files[0];
+    return true;
+}
+
 TEST_F(NetSdkDeviceTest, RecordSearchPagesByTime) {
     int64_t handle = LoginNvr();
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
@@ -714,16 +728,8 @@ TEST_F(NetSdkDeviceTest, P2PPortServerTellsAnOfflineDeviceFromAnUnknownId) {
 
 TEST_F(NetSdkDeviceTest, PlaybackAndDownloadOfARecordFile) {
     int64_t handle = LoginNvr();
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    SDK_TIME_COND condition{};
-    condition.channel = 0;
-    condition.start = LocalTime(now - 86400);
-    condition.end = LocalTime(now);
-    std::vector<SDK_RECORD_FILE> files(64);
-    int count = 0;
-    ASSERT_EQ(sdk_->searchRecords(handle, &condition, files.data(), 11776, &count, 5000), 1);
-    ASSERT_GT(count, 0);
-    const SDK_RECORD_FILE file = files[0];
+    SDK_RECORD_FILE file{};
+    ASSERT_TRUE(FirstRecordFile(*sdk_, handle, &file));
 
     // Playback from the middle of the file: frames come from there on, progress counts bytes.
     PlaybackCollector playback;
@@ -778,15 +784,9 @@ TEST_F(NetSdkDeviceTest, ADownloadCutShortIsAFailureAndKeepsItsPartialName) {
     };
     for (const auto& c : cases) {
         int64_t handle = LoginNvr();
-        const int64_t now = static_cast<int64_t>(std::time(nullptr));
-        SDK_TIME_COND condition{};
-        condition.start = LocalTime(now - 86400);
-        condition.end = LocalTime(now);
-        std::vector<SDK_RECORD_FILE> files(64);
-        int count = 0;
-        ASSERT_EQ(sdk_->searchRecords(handle, &condition, files.data(), 11776, &count, 5000), 1);
-        ASSERT_GT(count, 0);
-        ASSERT_GT(files[0].fileSize, static_cast<int32_t>(kCut));
+        SDK_RECORD_FILE file{};
+        ASSERT_TRUE(FirstRecordFile(*sdk_, handle, &file));
+        ASSERT_GT(file.fileSize, static_cast<int32_t>(kCut));
         ASSERT_EQ(simulator_->Control(c.fault).at(0), "OK") << c.what;
 
         char pattern[] = "/tmp/devsim-cut-XXXXXX";
@@ -799,7 +799,7 @@ TEST_F(NetSdkDeviceTest, ADownloadCutShortIsAFailureAndKeepsItsPartialName) {
             return false;
         };
         const int64_t transfer =
-            sdk_->downloadByFile(handle, &files[0], path.c_str(), &PlaybackCollector::OnProgress, &download);
+            sdk_->downloadByFile(handle, &file, path.c_str(), &PlaybackCollector::OnProgress, &download);
         ASSERT_NE(transfer, 0) << c.what;
         ASSERT_TRUE(download.progress.WaitUntil([&] { return seen(kCut); }, 20)) << c.what;
         if (c.drop) ASSERT_EQ(simulator_->Control("fault nvr drop").at(0), "OK");
@@ -809,7 +809,7 @@ TEST_F(NetSdkDeviceTest, ADownloadCutShortIsAFailureAndKeepsItsPartialName) {
             std::lock_guard<std::mutex> lock(download.progress.mutex);
             EXPECT_FALSE(seen(NET_SDK_PROGRESS_END)) << c.what << ": reported complete";
             EXPECT_EQ(std::count(download.progress.values.begin(), download.progress.values.end(),
-                                 (int64_t{files[0].fileSize} << 32) | NET_SDK_PROGRESS_FAILED),
+                                 (int64_t{file.fileSize} << 32) | NET_SDK_PROGRESS_FAILED),
                       c.notice ? 1 : 0)
                 << c.what;
         }

@@ -152,9 +152,7 @@ TEST_F(DevsimServiceTest, TimeSyncIsReadBack)
     const int64_t login = Login(s_ipcPort, "pass2", &error);
     ASSERT_NE(login, 0);
     NetSdkDirect net;
-    ASSERT_TRUE(net.Open());
-    int netError = 0;
-    const int64_t direct = net.login("127.0.0.1", s_ipcPort, "admin", "pass2", nullptr, 0, &netError, 10000, 0, 0);
+    const int64_t direct = net.Login(s_ipcPort, "pass2");
     ASSERT_NE(direct, 0);
     SDK_FILE_TIME old{2020, 1, 2, 0, 3, 4, 5, 0};
     ASSERT_GT(net.setConfig(direct, 45, -1, &old, sizeof old, 3000), 0);
@@ -280,9 +278,7 @@ TEST_F(DevsimServiceTest, UserAccountWritesAreReadBackInTheDeviceCodePage)
     ASSERT_TRUE(Kx().Kvxn_SetDevConfig(login, 135, -1, account.data(), 0, 0));
 
     NetSdkDirect net;
-    ASSERT_TRUE(net.Open());
-    int netError = 0;
-    const int64_t direct = net.login("127.0.0.1", s_dvrPort, "admin", "pass1", nullptr, 0, &netError, 10000, 0, 0);
+    const int64_t direct = net.Login(s_dvrPort, "pass1");
     ASSERT_NE(direct, 0);
     std::vector<uint8_t> stored(8336, 0xEE);
     int returned = 0;
@@ -295,18 +291,11 @@ TEST_F(DevsimServiceTest, UserAccountWritesAreReadBackInTheDeviceCodePage)
 
 TEST_F(DevsimServiceTest, UserAccountTextsTheDevicePageCannotHoldAreRefusedUnwritten)
 {
-    int32_t error = 0;
-    const int64_t login = Login(s_dvrPort, "pass1", &error);
-    ASSERT_NE(login, 0);
-    NetSdkDirect net;
-    ASSERT_TRUE(net.Open());
-    int netError = 0;
-    const int64_t direct = net.login("127.0.0.1", s_dvrPort, "admin", "pass1", nullptr, 0, &netError, 10000, 0, 0);
-    ASSERT_NE(direct, 0);
+    ASSERT_TRUE(LoginDvrBothWays());
     const auto stored = [&](int deviceCommand, size_t size) {
         std::vector<uint8_t> record(size, 0);
         int returned = 0;
-        EXPECT_GT(net.getConfig(direct, deviceCommand, -1, record.data(), int(size), &returned, 3000), 0);
+        EXPECT_GT(m_net.getConfig(m_direct, deviceCommand, -1, record.data(), int(size), &returned, 3000), 0);
         return record;
     };
     const struct {
@@ -325,9 +314,7 @@ TEST_F(DevsimServiceTest, UserAccountTextsTheDevicePageCannotHoldAreRefusedUnwri
         const std::vector<uint8_t> before = stored(c.deviceCommand, c.size);
         std::vector<uint8_t> record(c.size, 0);
         std::memcpy(record.data() + c.field, c.text, std::strlen(c.text));
-        EXPECT_FALSE(Kx().Kvxn_SetDevConfig(login, c.command, -1, record.data(), 0, 0)) << "command " << c.command;
+        EXPECT_FALSE(Kx().Kvxn_SetDevConfig(m_login, c.command, -1, record.data(), 0, 0)) << "command " << c.command;
         EXPECT_EQ(stored(c.deviceCommand, c.size), before) << "command " << c.command << ": something was written";
     }
-    net.logout(direct);
-    Kx().Kvxn_Logout(login);
 }

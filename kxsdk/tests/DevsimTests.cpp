@@ -145,11 +145,8 @@ TEST_F(DevsimTest, ConfigurationAsTheLoginModuleReadsIt)
     // The picture sizes: seeded on the device first, so that another device command or size shows.
     const std::vector<uint8_t> seeded = PictureSizeRecord({"1920*1080", "1280*720", "704*576", "352*288"}, 2);
     NetSdkDirect net;
-    ASSERT_TRUE(net.Open()) << dlerror();
-    int netError = 0;
-    const int64_t netLogin =
-        net.login("127.0.0.1", s_dvrPort, "admin", "pass1", nullptr, 0, &netError, 10000, 0, 0);
-    ASSERT_NE(netLogin, 0) << netError;
+    const int64_t netLogin = net.Login(s_dvrPort, "pass1");
+    ASSERT_NE(netLogin, 0) << dlerror();
     ASSERT_GT(net.setConfig(netLogin, 92, -1, seeded.data(), int(seeded.size()), 3000), 0);
     net.logout(netLogin);
 
@@ -206,19 +203,12 @@ TEST_F(DevsimTest, AnAnswerOfAnotherLengthThanTheRecordFailsAndLeavesItAsItWas)
 
 TEST_F(DevsimTest, AddressRecordWritesReadBackAndKeepTheRestOfTheDeviceRecord)
 {
-    int32_t error = 0;
-    const int64_t login = Login(s_dvrPort, "pass1", &error);
-    ASSERT_NE(login, 0);
-    NetSdkDirect net;
-    ASSERT_TRUE(net.Open());
-    int netError = 0;
-    const int64_t direct = net.login("127.0.0.1", s_dvrPort, "admin", "pass1", nullptr, 0, &netError, 10000, 0, 0);
-    ASSERT_NE(direct, 0);
+    ASSERT_TRUE(LoginDvrBothWays());
     std::vector<uint8_t> seeded(112);
     for (size_t i = 0; i < seeded.size(); ++i)
         seeded[i] = uint8_t(i * 3 + 1);
     std::memcpy(seeded.data() + 80, "dns.example", 12);
-    ASSERT_GT(net.setConfig(direct, 168, -1, seeded.data(), int(seeded.size()), 2000), 0);
+    ASSERT_GT(m_net.setConfig(m_direct, 168, -1, seeded.data(), int(seeded.size()), 2000), 0);
 
     const struct {
         const char* what;
@@ -241,20 +231,18 @@ TEST_F(DevsimTest, AddressRecordWritesReadBackAndKeepTheRestOfTheDeviceRecord)
         for (size_t n = 0; n < 3; ++n)
             std::memcpy(record.data() + 1 + n * 20, c.addresses[n], std::strlen(c.addresses[n]));
         std::memcpy(record.data() + 61, c.text, std::strlen(c.text));
-        EXPECT_EQ(Kx().Kvxn_SetDevConfig(login, 158, 0, record.data(), c.selector, 0), c.written) << c.what;
+        EXPECT_EQ(Kx().Kvxn_SetDevConfig(m_login, 158, 0, record.data(), c.selector, 0), c.written) << c.what;
 
         std::vector<uint8_t> back(93, 0xEE);
-        ASSERT_TRUE(Kx().Kvxn_GetDevConfig(login, 158, 0, nullptr, back.data(), 1000, 0, 0)) << c.what;
+        ASSERT_TRUE(Kx().Kvxn_GetDevConfig(m_login, 158, 0, nullptr, back.data(), 1000, 0, 0)) << c.what;
         for (size_t n = 0; n < 3; ++n)
             EXPECT_STREQ(reinterpret_cast<const char*>(back.data() + 1 + n * 20), c.readAddresses[n]) << c.what;
         EXPECT_STREQ(reinterpret_cast<const char*>(back.data() + 61), c.readText) << c.what;
     }
     std::vector<uint8_t> device(112, 0);
     int returned = 0;
-    ASSERT_GT(net.getConfig(direct, 168, -1, device.data(), int(device.size()), &returned, 2000), 0);
+    ASSERT_GT(m_net.getConfig(m_direct, 168, -1, device.data(), int(device.size()), &returned, 2000), 0);
     EXPECT_TRUE(std::equal(seeded.begin(), seeded.begin() + 68, device.begin())) << "the device's own fields changed";
-    net.logout(direct);
-    Kx().Kvxn_Logout(login);
 }
 
 TEST_F(DevsimTest, TwoLiveStreamsReachTheirOwnCallbacks)
