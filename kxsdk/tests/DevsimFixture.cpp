@@ -52,6 +52,14 @@ bool NetSdkDirect::Open()
     return login && logout && getConfig && setConfig;
 }
 
+int64_t NetSdkDirect::Login(uint16_t port, const char* password)
+{
+    if (!login && !Open())
+        return 0;
+    int error = 0;
+    return login("127.0.0.1", port, "admin", password, nullptr, 0, &error, 10000, 0, 0);
+}
+
 std::unique_ptr<CDevSimProcess> DevsimTest::s_devsim;
 std::string DevsimTest::s_why;
 uint16_t DevsimTest::s_dvrPort = 0;
@@ -97,7 +105,19 @@ void DevsimTest::SetUp()
 
 void DevsimTest::TearDown()
 {
+    if (m_direct != 0)
+        m_net.logout(m_direct);
+    if (m_login != 0)
+        Kx().Kvxn_Logout(m_login);
     Kx().Kvxn_UnInitSDK();
+}
+
+bool DevsimTest::LoginDvrBothWays()
+{
+    int32_t error = 0;
+    m_login = Login(s_dvrPort, "pass1", &error);
+    m_direct = m_net.Login(s_dvrPort, "pass1");
+    return m_login != 0 && m_direct != 0;
 }
 
 int64_t DevsimTest::Login(uint16_t port, const char* password, int32_t* error, int mode, kxsdk::LoginInfoRecord* info)
