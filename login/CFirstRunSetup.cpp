@@ -147,6 +147,11 @@ void CFirstRunSetup::WriteDefaults(CLoginSettings& ini) const
     for (int i = 0; i < kAlarmSoundCount; ++i)
         ini.Set(kAlarmSounds[i].key, folder + AlarmSoundFile(i, language));
     ini.Set(QStringLiteral("Alarm/Select"), 0);
+    // The about box shows what an installation names; one that names nothing shows the program itself.
+    if (ini.Text(QStringLiteral("About/Name")).isEmpty() && ini.Text(QStringLiteral("About/Version")).isEmpty()) {
+        ini.Set(QStringLiteral("About/Name"), QStringLiteral(RURIVI_PRODUCT_NAME));
+        ini.Set(QStringLiteral("About/Version"), QStringLiteral(RURIVI_PRODUCT_VERSION));
+    }
 }
 
 bool CFirstRunSetup::WriteSettings(const FirstRunChoices& choices, const QString answers[], const QString& enciphered)

@@ -3,10 +3,13 @@
 #include "CAccountCipher.h"
 #include "CLogin.h"
 #include "CLoginPLV.h"
+#include "CLogining.h"
 #include "DialogTree.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QMovie>
 #include <QPushButton>
 #include <QTest>
 
@@ -156,5 +159,30 @@ TEST_F(LoginDialogTest, CloseAndEscapeEndWithoutLogin)
         });
         EXPECT_EQ(login.exec(), 0) << way;
         EXPECT_TRUE(Program().CurrentUser.isEmpty());
+    }
+}
+
+TEST_F(LoginDialogTest, TheLoadingDialogsAnimationPlaysInBothSkins)
+{
+    for (int style : {1, 2}) {
+        SCOPED_TRACE(style);
+        UseSkin(style);
+        CLogining loading;
+        QMovie* movie = loading.findChild<QMovie*>();
+        ASSERT_NE(movie, nullptr);
+        ASSERT_TRUE(movie->isValid()) << movie->fileName().toStdString();
+        ASSERT_GT(movie->frameCount(), 1);
+        QImage previous;
+        for (int frame = 0; frame < movie->frameCount(); ++frame) {
+            ASSERT_TRUE(movie->jumpToFrame(frame));
+            const QImage image = movie->currentImage();
+            int drawn = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    drawn += qAlpha(image.pixel(x, y)) > 0;
+            EXPECT_GT(drawn, image.width() * image.height() / 10) << "frame " << frame;
+            EXPECT_NE(image, previous) << "frame " << frame << " repeats the one before";
+            previous = image;
+        }
     }
 }
