@@ -186,3 +186,23 @@ TEST_F(LoginDialogTest, TheLoadingDialogsAnimationPlaysInBothSkins)
         }
     }
 }
+
+TEST_F(LoginDialogTest, ReturnInThePasswordFieldLogsIn)
+{
+    CLogin login;
+    login.show();
+    QStringList boxes;
+    ModalWatcher watcher(&boxes, {}, &login);
+    Child<QLineEdit>(login, "lineUserName")->setText("admin");
+    auto* password = Child<QLineEdit>(login, "linePassword");
+    QTest::keyClicks(password, "wrong123");
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_EQ(boxes.size(), 1) << "a wrong password is refused once";
+    EXPECT_TRUE(login.isVisible());
+    password->setText("secret12");
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_EQ(login.result(), QDialog::Accepted);
+    EXPECT_FALSE(login.isVisible());
+    EXPECT_EQ(Program().CurrentUser, "admin");
+    EXPECT_EQ(boxes.size(), 1);
+}
