@@ -1,10 +1,12 @@
 // Pages by kind: the factory, the live view pages 1 to 4, the tab limit, tear-off windows and the
 // files of the last run.
 #include "MainWindowTree.h"
+#include "UrlCatcher.h"
 
 #include <thread>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
@@ -354,6 +356,31 @@ TEST_F(TabTest, ANewInstallationsAboutBoxNamesTheProgramUnderItsIcon)
     Program().OrgPath = tree.Path("Organization");
     Program().Name.clear();
     Program().Version.clear();
+    UseSkin(1);
+}
+
+// Help opens the manual of the skin folder, under the name the language file gives it, wherever the
+// program was installed.
+TEST_F(TabTest, HelpOpensTheManualOfTheSkin)
+{
+    TempQtFolder install("Rurivi #2 at 100%");
+    QFile::link(Stage() + "/ResourcesWhite", install.Path("ResourcesWhite"));
+    const QString skins[] = {Stage() + "/ResourcesBlank", Stage() + "/ResourcesWhite", install.Path("ResourcesWhite")};
+    for (const QString& skin : skins) {
+        SCOPED_TRACE(skin.toStdString());
+        Program().ResourcePath = skin;
+        UrlCatcher desktop("file");
+        window->slo_Help_click();
+        ASSERT_EQ(desktop.opened.size(), 1);
+        const QString manual = desktop.opened[0].toLocalFile();
+        EXPECT_EQ(QFileInfo(manual).absoluteFilePath().toStdString(),
+                  (Program().ResourcePath + "/RURIVI USER MANUA.pdf").toStdString());
+        QFile file(manual);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << manual.toStdString();
+        const QByteArray pdf = file.readAll();
+        EXPECT_TRUE(pdf.startsWith("%PDF-")) << "a PDF document";
+        EXPECT_TRUE(pdf.contains("/Type /Page")) << "with pages";
+    }
     UseSkin(1);
 }
 
