@@ -7,6 +7,8 @@
 #include "DialogTree.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMovie>
@@ -205,4 +207,52 @@ TEST_F(LoginDialogTest, ReturnInThePasswordFieldLogsIn)
     EXPECT_FALSE(login.isVisible());
     EXPECT_EQ(Program().CurrentUser, "admin");
     EXPECT_EQ(boxes.size(), 1);
+}
+
+// Without its key no password can be checked: the login names the key file instead of calling the right
+// password wrong, keeps the file as it is, enciphers nothing anew, and takes the key file once it is back.
+TEST_F(LoginDialogTest, ADamagedOrMissingKeyFileIsNamedAndNothingIsEncipheredAnew)
+{
+    struct Case {
+        const char* name;
+        const char* damaged;   // null: the file is removed
+        const char* message;
+    };
+    const Case cases[] = {{"damaged", "[Cipher]\nKey=12345\n", "is damaged"}, {"missing", nullptr, "is missing"}};
+    const QByteArray key = tree.Read("Organization/Cipher.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Remember("secret12", false);
+        const QByteArray settings = tree.Read("Organization/Config.ini");
+        if (c.damaged)
+            tree.Write("Organization/Cipher.ini", c.damaged);
+        else
+            QFile::remove(Org("Cipher.ini"));
+        CCipherKey::Instance().SetKeyFile(Org("Cipher.ini").toStdString());   // as at the next start
+
+        CLogin login;
+        login.show();
+        QStringList boxes;
+        ModalWatcher watcher(&boxes, {}, &login);
+        EXPECT_TRUE(Child<QLineEdit>(login, "linePassword")->text().isEmpty()) << "the remembered password is unreadable";
+        Child<QLineEdit>(login, "lineUserName")->setText("admin");
+        Child<QLineEdit>(login, "linePassword")->setText("secret12");
+        Child<QPushButton>(login, "butLogin")->click();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(QDir::cleanPath(Org("Cipher.ini")))) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(c.message)) << boxes[0].toStdString();
+        EXPECT_FALSE(boxes[0].contains("invalid user name")) << "the right password is not called wrong";
+        EXPECT_TRUE(login.isVisible());
+        EXPECT_TRUE(Program().CurrentUser.isEmpty());
+        EXPECT_EQ(QFile::exists(Org("Cipher.ini")), c.damaged != nullptr) << "no new key is made";
+        if (c.damaged)
+            EXPECT_EQ(tree.Read("Organization/Cipher.ini"), QByteArray(c.damaged)) << "the damaged file is kept";
+        EXPECT_EQ(tree.Read("Organization/Config.ini"), settings) << "nothing is written";
+
+        tree.Write("Organization/Cipher.ini", key);
+        Child<QPushButton>(login, "butLogin")->click();
+        EXPECT_EQ(login.result(), QDialog::Accepted) << "the key file put back is read at once";
+        EXPECT_EQ(boxes.size(), 1);
+        Program().CurrentUser.clear();
+    }
 }
