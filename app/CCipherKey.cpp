@@ -97,7 +97,13 @@ CCipherKey::State CCipherKey::Status()
     return m_loaded ? State::Ready : LoadLocked();
 }
 
-CCipherKey::State CCipherKey::LoadLocked()
+CCipherKey::State CCipherKey::StartAnew()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_loaded ? State::Ready : LoadLocked(true);
+}
+
+CCipherKey::State CCipherKey::LoadLocked(bool anew)
 {
     bool missing = false;
     if (ReadKeyFile(&missing)) {
@@ -109,7 +115,7 @@ CCipherKey::State CCipherKey::LoadLocked()
         return State::Damaged;
     const size_t slash = m_path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : m_path.substr(0, slash);
-    if (CStoredSecrets::Present(QString::fromStdString(folder)) || !CreateKeyFile())
+    if ((!anew && CStoredSecrets::Present(QString::fromStdString(folder))) || !CreateKeyFile())
         return State::Missing;
     m_loaded = true;
     return State::Ready;

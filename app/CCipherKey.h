@@ -28,10 +28,13 @@ public:
     bool GetKey(uint8_t key[kKeyLength]);
     // Reads the file on first use, and again after a failure, so a file put back is taken at once.
     State Status();
+    // The first run starts anew: it replaces the stored accounts, so a missing file is made whatever
+    // the folder holds. A damaged file is still kept.
+    State StartAnew();
 
 private:
     CCipherKey();
-    State LoadLocked();
+    State LoadLocked(bool anew = false);
     bool ReadKeyFile(bool* fileMissing);
     bool CreateKeyFile();
 

@@ -1,6 +1,7 @@
 #include "app/CStoredSecrets.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include "app/CConfigValue.h"
 #include "app/CSettingsFile.h"
@@ -15,13 +16,20 @@ bool FileHolds(const QString& path, const char* text)
     return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
 }
 
+// A password or rights attribute in its enciphered form: whole blocks of upper-case hexadecimal digits.
+bool AccountsHoldSecrets(const QString& path)
+{
+    QFile file(path);
+    static const QRegularExpression secret(QStringLiteral(R"(\b(pwd|right)="(?:[0-9A-F]{16})+")"));
+    return file.open(QIODevice::ReadOnly) && secret.match(QString::fromUtf8(file.readAll())).hasMatch();
+}
+
 }  // namespace
 
 bool CStoredSecrets::Present(const QString& folder)
 {
-    // An account file without records holds nothing enciphered: the first run finds one so.
-    if (FileHolds(folder + QStringLiteral("/userinfo.xml"), "<User ") ||
-        FileHolds(folder + QStringLiteral("/roleinfo.xml"), "<Role "))
+    if (AccountsHoldSecrets(folder + QStringLiteral("/userinfo.xml")) ||
+        AccountsHoldSecrets(folder + QStringLiteral("/roleinfo.xml")))
         return true;
     const QString config = folder + QStringLiteral("/Config.ini");
     const CSettingsFile ini(config);

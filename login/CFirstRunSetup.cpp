@@ -5,6 +5,7 @@
 #include "MenuRights.h"
 #include "XMLRoleInfo.h"
 #include "XMLUserInfo.h"
+#include "app/CCipherKey.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "store/COrgDataStore.h"
@@ -90,6 +91,8 @@ bool CFirstRunSetup::Fail(const char* key, const QString& file)
 bool CFirstRunSetup::Run(const FirstRunChoices& choices)
 {
     m_problem.clear();
+    // The operator starts anew: a key lost with the former accounts is made again for the new ones.
+    CCipherKey::Instance().StartAnew();
     QString enciphered, right;
     if (!CAccountCipher::Encipher(kAdmin, choices.password, enciphered, &m_problem) ||
         !CAccountCipher::WriteMask(kAdmin, int32_t(MenuRights::kAll), right, &m_problem))

@@ -252,6 +252,7 @@ TEST(CipherKey, AMissingFileIsMadeOnlyWhereNothingEncipheredIsStored)
         {nullptr, nullptr, true},
         {"Config.ini", "[Login]\nFirst=true\n[style]\nstyle=1\n", true},
         {"userinfo.xml", "<UserInfo><MaxID value=\"0\" /><Users /></UserInfo>", true},
+        {"roleinfo.xml", "<RoleInfo><Roles><Role id=\"4\" name=\"old\" /></Roles></RoleInfo>", true},
         {"userinfo.xml", "<UserInfo><Users><User id=\"1\" name=\"admin\" pwd=\"0011223344556677\" /></Users></UserInfo>", false},
         {"roleinfo.xml", "<RoleInfo><Roles><Role id=\"1\" name=\"admin\" right=\"0011223344556677\" /></Roles></RoleInfo>", false},
         {"Config.ini", "[Login]\nPW=0011223344556677\n", false},
