@@ -33,6 +33,13 @@ protected:
         SetSettings({{"Login/User", "admin"}, {"Login/PW", enciphered}, {"Login/RemeberPW", "true"},
                      {"Login/AutoLogin", autoLogin ? "true" : "flase"}});
     }
+    // The dialog shown, with every message box it opens read and answered.
+    struct ShownLogin {
+        ShownLogin() : watcher(&boxes, {}, &login) { login.show(); }
+        CLogin login;
+        QStringList boxes;
+        ModalWatcher watcher;
+    };
     template <typename T>
     static T* Child(QWidget& dialog, const char* name)
     {
@@ -125,10 +132,9 @@ TEST_F(LoginDialogTest, TickingAutoLoginTicksRememberAndUntickingRememberUnticks
 
 TEST_F(LoginDialogTest, RefusalsShowOneMessageAndADamagedUserFileIsNamed)
 {
-    CLogin login;
-    login.show();
-    QStringList boxes;
-    ModalWatcher watcher(&boxes, {}, &login);
+    ShownLogin shown;
+    CLogin& login = shown.login;
+    QStringList& boxes = shown.boxes;
     Child<QLineEdit>(login, "lineUserName")->setText("Admin");
     Child<QLineEdit>(login, "linePassword")->setText("secret12");
     Child<QPushButton>(login, "butLogin")->click();
@@ -191,10 +197,9 @@ TEST_F(LoginDialogTest, TheLoadingDialogsAnimationPlaysInBothSkins)
 
 TEST_F(LoginDialogTest, ReturnInThePasswordFieldLogsIn)
 {
-    CLogin login;
-    login.show();
-    QStringList boxes;
-    ModalWatcher watcher(&boxes, {}, &login);
+    ShownLogin shown;
+    CLogin& login = shown.login;
+    QStringList& boxes = shown.boxes;
     Child<QLineEdit>(login, "lineUserName")->setText("admin");
     auto* password = Child<QLineEdit>(login, "linePassword");
     QTest::keyClicks(password, "wrong123");
@@ -230,10 +235,9 @@ TEST_F(LoginDialogTest, ADamagedOrMissingKeyFileIsNamedAndNothingIsEncipheredAne
             QFile::remove(Org("Cipher.ini"));
         CCipherKey::Instance().SetKeyFile(Org("Cipher.ini").toStdString());   // as at the next start
 
-        CLogin login;
-        login.show();
-        QStringList boxes;
-        ModalWatcher watcher(&boxes, {}, &login);
+        ShownLogin shown;
+        CLogin& login = shown.login;
+        QStringList& boxes = shown.boxes;
         EXPECT_TRUE(Child<QLineEdit>(login, "linePassword")->text().isEmpty()) << "the remembered password is unreadable";
         Child<QLineEdit>(login, "lineUserName")->setText("admin");
         Child<QLineEdit>(login, "linePassword")->setText("secret12");
