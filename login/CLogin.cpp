@@ -51,6 +51,7 @@ CLogin::CLogin(QWidget* parent) : QDialog(parent)
     connect(ui.checkRemember, &QCheckBox::clicked, this, &CLogin::remember_click);
     connect(ui.butForget, &QPushButton::clicked, this, &CLogin::butForget_click);
     connect(ui.butLogin, &QPushButton::clicked, this, &CLogin::butLogin_click);
+    connect(ui.linePassword, &QLineEdit::returnPressed, this, &CLogin::butLogin_click);
     connect(ui.lineUserName, &QLineEdit::textChanged, this, &CLogin::lineUserName_Changed);
 }
 

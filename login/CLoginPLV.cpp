@@ -24,6 +24,7 @@ CLoginPLV::CLoginPLV(QWidget* parent) : QDialog(parent)
     connect(checkAutoLogin, &QCheckBox::clicked, this, &CLoginPLV::autologin_click);
     connect(checkRemember, &QCheckBox::clicked, this, &CLoginPLV::remember_click);
     connect(butLogin, &QPushButton::clicked, this, &CLoginPLV::butLogin_click);
+    connect(linePassword, &QLineEdit::returnPressed, this, &CLoginPLV::butLogin_click);
 }
 
 CLoginPLV::~CLoginPLV() = default;

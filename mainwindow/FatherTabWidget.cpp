@@ -1246,7 +1246,8 @@ void FatherTabWidget::slo_Switch_click()
 void FatherTabWidget::slo_Help_click()
 {
     const QString path = CGlobalContext::GetInstance()->ResourcePath + "/" + GetString("RURIVI USER MANUA.pdf");
-    QDesktopServices::openUrl(QUrl("file:///" + QDir::toNativeSeparators(path)));
+    // A URL made from the file, not from text: a folder named with "#" or "%" would cut or change the path.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void FatherTabWidget::slo_About_click()
