@@ -1,6 +1,7 @@
 #include "CLoginDialogBase.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 CLoginDialogBase::~CLoginDialogBase() = default;
@@ -13,6 +14,7 @@ void CLoginDialogBase::UseForm(const CLoginFields::Widgets& widgets, QPushButton
     connect(widgets.autoLogin, &QCheckBox::clicked, this, &CLoginDialogBase::autologin_click);
     connect(widgets.remember, &QCheckBox::clicked, this, &CLoginDialogBase::remember_click);
     connect(login, &QPushButton::clicked, this, &CLoginDialogBase::butLogin_click);
+    connect(widgets.password, &QLineEdit::returnPressed, this, &CLoginDialogBase::butLogin_click);
 }
 
 int CLoginDialogBase::exec()

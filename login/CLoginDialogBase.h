@@ -1,7 +1,8 @@
 #pragma once
 // What both login dialogs do alike: the fields with their remember and auto-login boxes, an exec
 // that logs in without showing the dialog when auto-login is ticked and the remembered password is
-// still right, the close and login buttons, and moving the frameless dialog by any point.
+// still right, the close and login buttons (Return in the password field logs in too), and moving
+// the frameless dialog by any point.
 
 #include "CLoginFields.h"
 #include "CWindowDrag.h"

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QProcess>
 #include <QSettings>
 #include <QUrl>
@@ -91,7 +90,8 @@ void CSessionCommands::SwitchUser()
 void CSessionCommands::OpenManual()
 {
     const QString path = CGlobalContext::GetInstance()->ResourcePath + "/" + GetString("RURIVI USER MANUA.pdf");
-    QDesktopServices::openUrl(QUrl("file:///" + QDir::toNativeSeparators(path)));
+    // A URL made from the file, not from text: a folder named with "#" or "%" would cut or change the path.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void CSessionCommands::ShowAbout()
