@@ -1237,7 +1237,7 @@ void FatherTabWidget::slo_Switch_click()
     if (!path.isEmpty()) {
         QSettings settings(path, QSettings::IniFormat);
         settings.setIniCodec("utf-8");
-        settings.setValue("Login/AutoLogin", "flase");
+        settings.setValue("Login/AutoLogin", "false");
     }
     m_backup->QuitBackup();
     RestartWithSameArguments();
@@ -1293,9 +1293,9 @@ void FatherTabWidget::LoginOutDevice(int devId, int64_t loginHandle, int vendor)
         NotifyLoginList(206, devId);
 }
 
-int FatherTabWidget::AddDevice(DEVICE_INFO* device)
+int FatherTabWidget::AddDevice(DEVICE_INFO* device, bool keepInFile)
 {
-    const int id = COrgDataStore::GetInstance()->AddDevice(device);
+    const int id = COrgDataStore::GetInstance()->AddDevice(device, keepInFile);
     if (id <= 0)
         return -1;
     emit sig_AddDevice(id);

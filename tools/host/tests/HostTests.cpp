@@ -17,6 +17,7 @@
 #include "CHostWindow.h"
 #include "CQuitSignals.h"
 #include "CReportSplitter.h"
+#include "platform/Platform.h"
 #include "testsupport/SourceFile.h"
 #include "testsupport/TempFolder.h"
 
@@ -30,7 +31,11 @@ QString UniqueName(const char* what)
 // The client's side of the channel, as a test sees it.
 class PeerServer {
 public:
-    explicit PeerServer(const QString& name) : m_name(name + "webcontrol") { QLocalServer::removeServer(m_name); }
+    explicit PeerServer(const QString& name)
+        : m_name(QString::fromStdString(platform::PrivateSocketPath((name + "webcontrol").toStdString())))
+    {
+        QLocalServer::removeServer(m_name);
+    }
     bool Listen() { return m_server.listen(m_name); }
     QLocalSocket* WaitConnection(int ms = 5000)
     {

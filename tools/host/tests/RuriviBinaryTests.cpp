@@ -2,11 +2,20 @@
 // watchdog, heartbeat echoes, device hand-over, hostile input and the crash dump.
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <random>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "CBeatingHost.h"
 #include "CChannelPeer.h"
 #include "CClientProcess.h"
 #include "support/CDevSimProcess.h"
@@ -31,6 +40,45 @@ bool HasConnections(const CDevSimProcess& devsim, const std::string& device)
 {
     const std::vector<std::string> answer = devsim.Control("stats " + device);
     return !answer.empty() && answer[0].rfind("OK connections=", 0) == 0 && answer[0].find("connections=0 ") == std::string::npos;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// Resident memory of a process, in MiB; -1 when it cannot be read.
+long ResidentMiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6)) / 1024;
+    return -1;
+}
+
+int OpenDescriptors(pid_t pid)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+// A host that connects afresh is answered (retried while the client still closes connections).
+bool FreshHostIsAnswered(const std::string& path, int ms)
+{
+    static int probe = 0;
+    const std::string beat = R"({"type":"heartbeat","probe":)" + std::to_string(++probe) + "}";
+    for (const Clock::time_point start = Clock::now(); MsSince(start) < ms;) {
+        CChannelPeer host;
+        if (host.Connect(path, 1000) && host.Send(beat + ";") && host.Read(2000, beat).find(beat) != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 // A client logged in at start (no dialog) with the test connected to its channel.
@@ -98,6 +146,7 @@ TEST(ClientStart, AHostThatNeverConnectsEndsTheClientAfterTenSeconds)
         EXPECT_EQ(client->Wait(20000 - int(MsSince(start))), kSilentStatus);
         // Not before the 10 s of silence; the 2 s watchdog ends it at the next tick after them.
         EXPECT_GE(MsSince(start), 10000);
+        EXPECT_FALSE(Exists(client->ChannelPath(kChannel))) << "the socket file outlived the client";
     }
     EXPECT_LT(MsSince(start), 16000);
 }
@@ -130,8 +179,10 @@ TEST_F(ConnectedClient, HeartbeatsAreEchoedWithoutTheSeparator)
 TEST_F(ConnectedClient, CloseEndsTheClientWith999)
 {
     ASSERT_EQ(Beat(), kHeartbeat);
+    ASSERT_TRUE(Exists(client.ChannelPath(kChannel)));
     ASSERT_TRUE(host.Send(R"({"type":"VAD_Close"};)"));
     EXPECT_EQ(client.Wait(8000), kClosedStatus);
+    EXPECT_FALSE(Exists(client.ChannelPath(kChannel))) << "the socket file outlived the client";
 }
 
 TEST_F(ConnectedClient, RandomBytesAndAnOverlongMessageDoNotEndTheClient)
@@ -204,4 +255,116 @@ TEST_F(ConnectedClient, ACrashWritesTheDumpInTheWorkingDirectory)
     EXPECT_EQ(client.Wait(8000), 128 + SIGSEGV);
     const std::string dump = TempFolder::Read(client.WorkFolder() + "/Test.dmp");
     EXPECT_EQ(dump.rfind("signal 11\n", 0), 0u) << dump;
+}
+
+// Peers that misbehave, each against a client of its own that a well-behaved host keeps alive. Whatever
+// they do, the client runs on, its memory stays put and a host that connects afresh is answered.
+TEST(ClientChannel, MisbehavingPeersLeaveTheChannelWorking)
+{
+    struct World {
+        CClientProcess& client;
+        std::string path;   // the channel's socket
+        std::string log;    // the client's output
+    };
+    struct Case {
+        const char* what;
+        // Empty when the client did right, otherwise what it did wrong.
+        std::function<std::string(World&)> play;
+    };
+    const std::string kPasswords[] = {"Pw-One-1", "Pw-Two-2", "Pw-Three-3", "Pw-Four-4"};
+    const Case cases[] = {
+        {"a heartbeat with an escape strict JSON does not know",
+         [](World& world) -> std::string {
+             CChannelPeer peer;
+             const std::string good = R"({"type":"heartbeat","n":"ok"})";
+             if (!peer.Connect(world.path, 5000) || !peer.Send(R"({"type":"heartbeat","n":"\q"};)" + good + ";"))
+                 return "no connection";
+             const std::string replies = peer.Read(5000, good);
+             if (replies.find(good) == std::string::npos)
+                 return "the good heartbeat was not answered: " + replies;
+             return replies.find(R"(\q)") == std::string::npos ? "" : "the heartbeat with \\q was taken: " + replies;
+         }},
+        {"a hand-over with passwords under other keys and deeper down",
+         [&kPasswords](World& world) -> std::string {
+             CChannelPeer peer;
+             const std::string handOver = R"({"type":"VAD_AddDevice","passwd":")" + kPasswords[3] +
+                                          R"(","device":[{"devname":"cam","ip":"127.0.0.9","port":1,"username":"admin",)"
+                                          R"("password":")" + kPasswords[0] + R"(","PassWord":")" + kPasswords[1] +
+                                          R"(","login":{"pwd":")" + kPasswords[2] + R"("},"devtype":2}]};)";
+             const std::string beat = R"({"type":"heartbeat","n":"after"})";
+             if (!peer.Connect(world.path, 5000) || !peer.Send(handOver + beat + ";") ||
+                 peer.Read(5000, beat).find(beat) == std::string::npos)
+                 return "the hand-over was not followed by an answer";
+             // Time for the login to the device, which nothing answers, to be tried and written about.
+             std::this_thread::sleep_for(std::chrono::seconds(2));
+             const std::string log = TempFolder::Read(world.log);
+             if (log.find("VAD_AddDevice") == std::string::npos)
+                 return "the hand-over is not in the client's output";
+             for (const std::string& password : kPasswords)
+                 if (log.find(password) != std::string::npos)
+                     return "the client's output shows the password " + password;
+             return "";
+         }},
+        {"a window rectangle of 100,000 x 100,000",
+         [](World& world) -> std::string {
+             CChannelPeer peer;
+             const std::string beat = R"({"type":"heartbeat","n":"after"})";
+             if (!peer.Connect(world.path, 5000) ||
+                 !peer.Send(R"({"type":"VAD_Show"};{"type":"VAD_Resize","x":0,"y":0,"w":100000,"h":100000};)"
+                            R"({"type":"VAD_Show"};)" + beat + ";") ||
+                 peer.Read(5000, beat).find(beat) == std::string::npos)
+                 return "the commands were not followed by an answer";
+             std::this_thread::sleep_for(std::chrono::seconds(3));   // the window would be laid out and painted
+             const std::string log = TempFolder::Read(world.log);
+             return log.find("VAD_Resize to 0,0 100000x100000 refused") != std::string::npos
+                        ? "" : "no line says the rectangle was refused";
+         }},
+        {"a peer that sends heartbeats and reads nothing",
+         [](World& world) -> std::string {
+             CChannelPeer peer;
+             if (!peer.Connect(world.path, 5000))
+                 return "no connection";
+             const std::string beat = R"({"type":"heartbeat","pad":")" + std::string(4000, 'x') + R"("};)";
+             for (size_t sent = 0; sent < 32u << 20; sent += beat.size())
+                 if (!peer.SendWithin(beat, 10000))
+                     return peer.WaitClosed(5000) ? "" : "the client stopped reading but kept the connection";
+             return "the peer was never dropped after 32 MiB of echoes it did not read";
+         }},
+        {"idle connections past the descriptor limit",
+         [](World& world) -> std::string {
+             const pid_t pid = world.client.Pid();
+             const rlimit limit{rlim_t(OpenDescriptors(pid) + 64), rlim_t(OpenDescriptors(pid) + 64)};
+             if (prlimit(pid, RLIMIT_NOFILE, &limit, nullptr) != 0)
+                 return "the client's descriptor limit could not be set";
+             std::vector<std::unique_ptr<CChannelPeer>> idle;
+             for (int i = 0; i < 200; ++i) {
+                 idle.push_back(std::make_unique<CChannelPeer>());
+                 if (!idle.back()->Connect(world.path, 3000))
+                     return "the channel could not be reached after " + std::to_string(i) + " idle connections";
+             }
+             // Those past the bound at once, the others when they have been quiet a few seconds.
+             for (size_t i = 0; i < idle.size(); ++i)
+                 if (!idle[i]->WaitClosed(15000))
+                     return "idle connection " + std::to_string(i) + " was not closed";
+             return "";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CClientProcess client(CClientProcess::Organisation::AutoLogin);
+        ASSERT_EQ(client.Problem(), "");
+        World world{client, client.ChannelPath(kChannel), client.File("client.log")};
+        ASSERT_TRUE(client.Start({kChannel}, {}, world.log));
+        CBeatingHost keeper;
+        ASSERT_TRUE(keeper.Start(world.path, 15000)) << "the client never listened";
+        ASSERT_TRUE(FreshHostIsAnswered(world.path, 10000));
+        const long before = ResidentMiB(client.Pid());
+
+        EXPECT_EQ(c.play(world), "");
+
+        EXPECT_TRUE(client.Running());
+        EXPECT_TRUE(FreshHostIsAnswered(world.path, 20000)) << "the channel no longer answers";
+        EXPECT_TRUE(Exists(world.path));
+        EXPECT_LT(ResidentMiB(client.Pid()) - before, 64) << "the client's memory grew";
+    }
 }
