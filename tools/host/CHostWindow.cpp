@@ -15,6 +15,8 @@
 
 #include "XChildWindows.h"
 
+#include <cstdio>
+
 namespace {
 // The client ignores placement and devices until its main window exists, which is after the operator has
 // gone through the first-run wizard or the login, however long that takes. So the hand-over is repeated
@@ -199,6 +201,8 @@ void CHostWindow::StopClient()
 
 void CHostWindow::Log(const QString& text)
 {
+    // Also in the output, where the run log keeps it beside the client's.
+    std::fprintf(stderr, "rurivi-host: %s\n", text.toLocal8Bit().constData());
     m_log->addItem(QTime::currentTime().toString(QStringLiteral("hh:mm:ss ")) + text);
     m_log->scrollToBottom();
 }
