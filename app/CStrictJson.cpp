@@ -29,8 +29,8 @@ bool CStrictJson::Take(char c)
 bool CStrictJson::Value(int depth)
 {
     switch (Peek()) {
-    case '{': return Object(depth + 1);
-    case '[': return Array(depth + 1);
+    case '{': return Container('{', '}', true, depth + 1);
+    case '[': return Container('[', ']', false, depth + 1);
     case '"': return String();
     case 't': return Literal("true");
     case 'f': return Literal("false");
@@ -39,42 +39,28 @@ bool CStrictJson::Value(int depth)
     }
 }
 
-bool CStrictJson::Object(int depth)
+bool CStrictJson::Container(char open, char close, bool members, int depth)
 {
-    if (depth > kMaxDepth || !Take('{'))
+    if (depth > kMaxDepth || !Take(open))
         return false;
     SkipBlanks();
-    if (Take('}'))
+    if (Take(close))
         return true;
     do {
         SkipBlanks();
-        if (!String())
-            return false;
-        SkipBlanks();
-        if (!Take(':'))
-            return false;
-        SkipBlanks();
+        if (members) {   // an object's "name":
+            if (!String())
+                return false;
+            SkipBlanks();
+            if (!Take(':'))
+                return false;
+            SkipBlanks();
+        }
         if (!Value(depth))
             return false;
         SkipBlanks();
     } while (Take(','));
-    return Take('}');
-}
-
-bool CStrictJson::Array(int depth)
-{
-    if (depth > kMaxDepth || !Take('['))
-        return false;
-    SkipBlanks();
-    if (Take(']'))
-        return true;
-    do {
-        SkipBlanks();
-        if (!Value(depth))
-            return false;
-        SkipBlanks();
-    } while (Take(','));
-    return Take(']');
+    return Take(close);
 }
 
 bool CStrictJson::String()

@@ -17,8 +17,8 @@ private:
     explicit CStrictJson(const QByteArray& text) : m_at(text.constData()), m_end(text.constData() + text.size()) {}
 
     bool Value(int depth);
-    bool Object(int depth);
-    bool Array(int depth);
+    // An object (with `members`, "name": value pairs) or an array.
+    bool Container(char open, char close, bool members, int depth);
     bool String();
     bool Escape();
     bool Utf8Sequence();

@@ -183,7 +183,7 @@ void IPCServer::onNewConnection()
 {
     Debug(QStringLiteral("IPCServer::onNewConnection"));
     while (QLocalSocket* socket = nextPendingConnection()) {
-        m_connections[socket].lastCommand = platform::GetTickCount();
+        m_connections[socket].accepted = platform::GetTickCount();
         connect(socket, &QLocalSocket::readyRead, this, &IPCServer::onReadyRead);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QObject::destroyed, this, [this, socket] { m_connections.erase(socket); });
@@ -221,7 +221,7 @@ void IPCServer::HandleMessage(Connection& connection, int index, const QByteArra
             Debug(QStringLiteral("IPCServer: piece %1 dropped, not JSON (%2 bytes)").arg(index).arg(piece.size()));
         return;
     }
-    connection.lastCommand = platform::GetTickCount();
+    connection.spoke = true;
     const QJsonObject message = document.object();
     Debug(QStringLiteral("IPCServer: piece %1 %2").arg(index).arg(LoggedText(message)));
     RunCommand(message.value(QLatin1String("type")).toString(), message, piece);
@@ -301,14 +301,19 @@ void IPCServer::WriteToHost(const QByteArray& bytes)
     m_current->write(bytes);
 }
 
-void IPCServer::CloseQuietConnections(uint32_t now)
+bool IPCServer::NeverSpokeInTime(bool spoke, uint32_t accepted, uint32_t now)
 {
-    QList<QLocalSocket*> quiet;
+    return !spoke && static_cast<uint32_t>(now - accepted) > kFirstCommandMs;
+}
+
+void IPCServer::CloseSilentConnections(uint32_t now)
+{
+    QList<QLocalSocket*> silent;
     for (const auto& [socket, connection] : m_connections)
-        if (static_cast<uint32_t>(now - connection.lastCommand) > kQuietLimitMs)
-            quiet << socket;
-    for (QLocalSocket* socket : quiet)
-        Drop(socket, QStringLiteral("no command for %1 ms").arg(kQuietLimitMs));
+        if (NeverSpokeInTime(connection.spoke, connection.accepted, now))
+            silent << socket;
+    for (QLocalSocket* socket : silent)
+        Drop(socket, QStringLiteral("no command within %1 ms").arg(kFirstCommandMs));
 }
 
 void IPCServer::timerEvent(QTimerEvent* event)
@@ -321,7 +326,7 @@ void IPCServer::timerEvent(QTimerEvent* event)
     const uint32_t now = platform::GetTickCount();
     if (HostSilentTooLong(m_lastActivity, now))
         EndProcess(kExitHostSilent);
-    CloseQuietConnections(now);
+    CloseSilentConnections(now);
     KeepListening();
 }
 

@@ -4,8 +4,8 @@
 // heartbeats and reports device login states. A silent host ends the process with 222.
 //
 // The socket lies in this user's private socket folder, and a peer of another user is refused.
-// Connections are bounded in number, in quiet time and in what they leave unread, so that no peer
-// can wear the channel out.
+// Connections are bounded in number, in the time to their first command and in what they leave
+// unread, so that no peer can wear the channel out.
 
 #include <cstdint>
 #include <map>
@@ -29,8 +29,8 @@ public:
     static constexpr uint32_t kSilenceLimitMs = 10000;
     // More connections at once are closed as they come.
     static constexpr int kMaxConnections = 8;
-    // A connection that has sent no command for longer is closed.
-    static constexpr uint32_t kQuietLimitMs = 5000;
+    // A connection that has sent no command this long after it was made is closed.
+    static constexpr uint32_t kFirstCommandMs = 5000;
     // A host that leaves more unread is dropped.
     static constexpr qint64 kMaxUnsentBytes = 1024 * 1024;
 
@@ -53,6 +53,9 @@ public:
     static bool HostSilentTooLong(uint32_t lastActivity, uint32_t now);
     // The message as the debug output shows it: the value of every password-like key masked.
     static QString LoggedText(const QJsonObject& message);
+    // Whether a connection made at `accepted` that has sent no command yet is closed at `now`; one
+    // that has spoken stays however quiet it is later (it may be the one replies go to).
+    static bool NeverSpokeInTime(bool spoke, uint32_t accepted, uint32_t now);
     // Whether a main-window rectangle stays within what screens of that area can show: no side
     // longer than theirs, no corner farther off than their size.
     static bool FitsScreens(int x, int y, int width, int height, const QRect& screens);
@@ -73,7 +76,8 @@ protected:
 private:
     struct Connection {
         CHostMessageSplitter splitter;
-        uint32_t lastCommand = 0;
+        uint32_t accepted = 0;
+        bool spoke = false;
     };
 
     bool ListenAt(const QString& path);
@@ -81,7 +85,7 @@ private:
     void RunCommand(const QString& type, const QJsonObject& message, const QByteArray& piece);
     void Resize(const QJsonObject& message);
     void WriteToHost(const QByteArray& bytes);
-    void CloseQuietConnections(uint32_t now);
+    void CloseSilentConnections(uint32_t now);
     void KeepListening();
     [[noreturn]] void EndProcess(int code);
     void Touch();

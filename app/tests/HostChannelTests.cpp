@@ -184,6 +184,22 @@ TEST(HostWatchdog, SilenceCountsAcrossTheTickWrap)
         EXPECT_EQ(IPCServer::HostSilentTooLong(c.last, c.now), c.silent) << c.last << " " << c.now;
 }
 
+TEST(HostConnections, OnlyAConnectionThatNeverSpokeIsClosedForSilence)
+{
+    const uint32_t limit = IPCServer::kFirstCommandMs;
+    struct Case {
+        bool spoke;
+        uint32_t accepted, now;
+        bool closed;
+    } cases[] = {
+        {false, 1000, 1000 + limit, false}, {false, 1000, 1001 + limit, true},
+        {false, 0xFFFFFF00u, limit - 0x100, false}, {false, 0xFFFFFF00u, limit + 0x100, true},
+        {true, 1000, 1001 + limit, false}, {true, 0, 0x7FFFFFFFu, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IPCServer::NeverSpokeInTime(c.spoke, c.accepted, c.now), c.closed) << c.spoke << " " << c.accepted << " " << c.now;
+}
+
 TEST_F(ChannelTest, OnlyTheSameUserCanReachTheSocket)
 {
     const QFileInfo socket(IPCServer::SocketPath(name));

@@ -50,6 +50,15 @@ bool HasConnections(const CDevSimProcess& devsim, const std::string& device)
     return !answer.empty() && answer[0].rfind("OK connections=", 0) == 0 && answer[0].find("connections=0 ") == std::string::npos;
 }
 
+// A simulated camera of one small, slow channel, its password "<name>-pw": the tests need its login,
+// not its pictures.
+std::string Camera(const std::string& name, const std::string& address)
+{
+    return "<Device name=\"" + name + "\" address=\"" + address + "\" user=\"admin\" password=\"" + name +
+           "-pw\" type=\"2\" analog=\"1\" main=\"160x120\" sub=\"160x120\" fps=\"5\"><Channel index=\"0\" name=\"" +
+           name + "\" colour=\"#C03030\"/></Device>";
+}
+
 bool Exists(const std::string& path)
 {
     struct stat info {};
@@ -213,12 +222,7 @@ TEST_F(ConnectedClient, AddDeviceLogsTheDevicesInAndReportsTheirStates)
 {
     CDevSimProcess devsim;
     std::string problem;
-    ASSERT_TRUE(devsim.Start(R"(<DevSim>
-  <Device name="cam-a" address="127.0.0.61" user="admin" password="cam-a-pw" type="2" analog="1"
-          main="160x120" sub="160x120" fps="5"><Channel index="0" name="A" colour="#C03030"/></Device>
-  <Device name="cam-b" address="127.0.0.62" user="admin" password="cam-b-pw" type="2" analog="1"
-          main="160x120" sub="160x120" fps="5"><Channel index="0" name="B" colour="#30A040"/></Device>
-</DevSim>)",
+    ASSERT_TRUE(devsim.Start("<DevSim>" + Camera("cam-a", "127.0.0.61") + Camera("cam-b", "127.0.0.62") + "</DevSim>",
                              &problem))
         << problem;
     std::string devices;
@@ -350,7 +354,7 @@ TEST(ClientChannel, MisbehavingPeersLeaveTheChannelWorking)
                  if (!idle.back()->Connect(world.path, 3000))
                      return "the channel could not be reached after " + std::to_string(i) + " idle connections";
              }
-             // Those past the bound at once, the others when they have been quiet a few seconds.
+             // Those past the bound at once, the others when they have said nothing for a few seconds.
              for (size_t i = 0; i < idle.size(); ++i)
                  if (!idle[i]->WaitClosed(15000))
                      return "idle connection " + std::to_string(i) + " was not closed";
@@ -384,12 +388,7 @@ TEST(ClientStart, HandedOverDevicesAreLoggedInAgainAtTheNextStart)
 {
     CDevSimProcess devsim;
     std::string problem;
-    ASSERT_TRUE(devsim.Start(R"(<DevSim>
-  <Device name="cam-a" address="127.0.0.63" user="admin" password="cam-a-pw" type="2" analog="1"
-          main="160x120" sub="160x120" fps="5"><Channel index="0" name="A" colour="#C03030"/></Device>
-</DevSim>)",
-                             &problem))
-        << problem;
+    ASSERT_TRUE(devsim.Start("<DevSim>" + Camera("cam-a", "127.0.0.63") + "</DevSim>", &problem)) << problem;
     const CDevSimProcess::Device cam = devsim.Find("cam-a");
     const std::string port = std::to_string(cam.port);
     const std::string handOver = R"({"type":"VAD_AddDevice","device":[{"devname":"cam-a","ip":")" + cam.address +
