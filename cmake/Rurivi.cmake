@@ -53,7 +53,9 @@ function(rurivi_add_gtest)
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     BUILD_RPATH "${RURIVI_STAGE_BIN};${RURIVI_STAGE_SDK}")
   if(T_XVFB)
-    add_test(NAME ${T_NAME} COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${T_NAME}>)
+    # -noreset: a server that resets when its last client goes refuses a client that connects meanwhile
+    # (the next test case's, the next program's).
+    add_test(NAME ${T_NAME} COMMAND xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" $<TARGET_FILE:${T_NAME}>)
   else()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   endif()
