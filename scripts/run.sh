@@ -92,7 +92,11 @@ EOF
 devsim_pid=$!
 for _ in $(seq 1 1200); do
   grep -qx ready "$work/out" 2>/dev/null && break
-  kill -0 "$devsim_pid" 2>/dev/null || { echo "run: the simulator did not start; the end of $log:" >&2; show_log_end; exit 1; }
+  if ! kill -0 "$devsim_pid" 2>/dev/null; then
+    echo "run: the simulator did not start; the end of $log:" >&2
+    show_log_end
+    exit 1
+  fi
   sleep 0.1
 done
 grep -qx ready "$work/out" || { echo "run: the simulator is not ready" >&2; exit 1; }

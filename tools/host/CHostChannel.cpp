@@ -62,7 +62,8 @@ void CHostChannel::slot_Retry()
         m_retry.start();   // the failed attempt is still winding down
         return;
     }
-    const std::string path = platform::PrivateSocketPath(QFile::encodeName(m_name + QStringLiteral("webcontrol")).toStdString());
+    const QByteArray name = QFile::encodeName(m_name + QStringLiteral("webcontrol"));
+    const std::string path = platform::PrivateSocketPath(name.toStdString());
     if (path.empty()) {
         m_retry.start();   // no private folder (yet): nowhere safe to look
         return;
@@ -74,7 +75,8 @@ void CHostChannel::slot_Connected()
 {
     int pid = 0;
     uint32_t uid = 0;
-    if (!platform::LocalSocketPeer(int(m_socket.socketDescriptor()), &pid, &uid) || uid != platform::EffectiveUserId()) {
+    const int fd = int(m_socket.socketDescriptor());
+    if (!platform::LocalSocketPeer(fd, &pid, &uid) || uid != platform::EffectiveUserId()) {
         emit sig_Refused(QStringLiteral("the channel's listener is not this user's"));
         m_socket.abort();
         if (m_open)

@@ -52,7 +52,8 @@ CHostWindow::CHostWindow(const HostOptions& options, QWidget* parent) : QMainWin
 
     connect(&m_channel, &CHostChannel::sig_Connected, this, &CHostWindow::slot_Connected);
     connect(&m_channel, &CHostChannel::sig_Disconnected, this, [this] { Log(QStringLiteral("channel closed")); });
-    connect(&m_channel, &CHostChannel::sig_Refused, this, [this](const QString& why) { Log(QStringLiteral("refused: ") + why); });
+    connect(&m_channel, &CHostChannel::sig_Refused, this,
+            [this](const QString& why) { Log(QStringLiteral("refused: ") + why); });
     connect(&m_channel, &CHostChannel::sig_HeartbeatAnswered, this,
             [this] { statusBar()->showMessage(QStringLiteral("Client alive at %1").arg(QTime::currentTime().toString())); });
     connect(&m_channel, &CHostChannel::sig_LoginState, this, &CHostWindow::slot_LoginState);
