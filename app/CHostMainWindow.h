@@ -22,8 +22,11 @@ public:
     virtual void HideMainWindow() = 0;
     // "VAD_SwitchTab": `FatherTabWidget::slot_TabOpen(tabType, 0)`.
     virtual void TabOpen(int tabType) = 0;
-    // `FatherTabWidget::AddDevice`: 0 with the new id written into `device.ID`, -1 when refused.
-    virtual int AddDevice(DEVICE_INFO& device) = 0;
+    // `FatherTabWidget::AddDevice`, for this run only (the host hands its devices over at every
+    // start): 0 with the new id written into `device.ID`, -1 when refused.
+    virtual int AddHostDevice(DEVICE_INFO& device) = 0;
+    // `FatherTabWidget::UpdateDevice`: the stored device `device.ID` takes the record; 0, or -1.
+    virtual int UpdateDevice(DEVICE_INFO& device) = 0;
     // `FatherTabWidget::DelDevice`: logs the device out when needed and removes it everywhere.
     virtual void DelDevice(DEVICE_INFO& device) = 0;
     // `CMonitorHandle::LoginDevice`.

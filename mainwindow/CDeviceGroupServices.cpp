@@ -28,9 +28,9 @@ void CDeviceGroupServices::LoginOutDevice(int devId, int64_t loginHandle, int ve
         NotifyLoginList(206, devId);
 }
 
-int CDeviceGroupServices::Add(DEVICE_INFO& device)
+int CDeviceGroupServices::Add(DEVICE_INFO& device, bool keepInFile)
 {
-    const int id = COrgDataStore::GetInstance()->AddDevice(&device);
+    const int id = COrgDataStore::GetInstance()->AddDevice(&device, keepInFile);
     if (id <= 0)
         return -1;
     emit m_window.sig_AddDevice(id);

@@ -18,7 +18,7 @@ public:
     explicit CDeviceGroupServices(FatherTabWidget& window) : m_window(window) {}
 
     // 0 with the new id in the store, or -1 when the store refused the device (its organisation is unknown).
-    int Add(DEVICE_INFO& device);
+    int Add(DEVICE_INFO& device, bool keepInFile = true);
     // Logged out first when it is logged in or disconnected.
     void Delete(const DEVICE_INFO& device);
     // 0, -1 for a device the store does not know, or the store's refusal; a changed login logs it in again.

@@ -81,7 +81,7 @@ void CSessionCommands::SwitchUser()
     if (!path.isEmpty()) {
         QSettings settings(path, QSettings::IniFormat);
         settings.setIniCodec("utf-8");
-        settings.setValue("Login/AutoLogin", "flase");
+        settings.setValue("Login/AutoLogin", "false");
     }
     m_window.BackupClient().QuitBackup();
     RestartWithSameArguments();

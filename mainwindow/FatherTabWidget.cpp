@@ -440,9 +440,9 @@ void FatherTabWidget::slo_About_click()
 
 // ---- devices and groups ----
 
-int FatherTabWidget::AddDevice(DEVICE_INFO* device)
+int FatherTabWidget::AddDevice(DEVICE_INFO* device, bool keepInFile)
 {
-    return m_devices->Add(*device);
+    return m_devices->Add(*device, keepInFile);
 }
 
 void FatherTabWidget::DelDevice(const DEVICE_INFO* device)

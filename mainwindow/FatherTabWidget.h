@@ -106,7 +106,7 @@ public:
     void EmitUpdateView() { emit sig_updateView(); }
 
     // Devices and groups for the pages and the host: store, login list and signals together.
-    int AddDevice(DEVICE_INFO* device);
+    int AddDevice(DEVICE_INFO* device, bool keepInFile = true);
     void DelDevice(const DEVICE_INFO* device);
     int UpdateDevice(DEVICE_INFO* device);
     int AddGroupOrg(ORG_INFO* org);
@@ -131,9 +131,10 @@ public:
     void MoveBrowser(const QRect& rect) override { moveBrowser(rect); }
     void HideMainWindow() override { hide(); }
     void TabOpen(int tabType) override { SwitchTabFromHost(tabType); }
+    int AddHostDevice(DEVICE_INFO& device) override { return AddDevice(&device, false); }
     int AddDevice(DEVICE_INFO& device) override { return AddDevice(&device); }
     void DelDevice(DEVICE_INFO& device) override { DelDevice(static_cast<const DEVICE_INFO*>(&device)); }
-    // The devices and organisations of an imported cloud account (also the host's AddDevice and DelDevice).
+    // The devices and organisations of an imported cloud account (also the host's UpdateDevice and DelDevice).
     int UpdateDevice(DEVICE_INFO& device) override { return UpdateDevice(&device); }
     int AddGroupOrg(ORG_INFO& org) override { return AddGroupOrg(&org); }
     void LoginDevice(int deviceId) override;

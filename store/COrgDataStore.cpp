@@ -318,6 +318,16 @@ int COrgDataStore::GetDevIdByAddress(const char* text)
     return it == m_addressIndex.end() ? 0 : it->second;
 }
 
+int COrgDataStore::GetSameDeviceId(const DEVICE_INFO& device)
+{
+    const std::string identity = Identity(device);
+    if (identity.empty())
+        return 0;
+    std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
+    auto it = m_identityIndex.find(identity);
+    return it == m_identityIndex.end() || it->second.empty() ? 0 : *it->second.begin();
+}
+
 DEVICE_INFO* COrgDataStore::GetDeviceByLoginHandle(int64_t handle)
 {
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);

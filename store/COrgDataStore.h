@@ -48,6 +48,9 @@ public:
     DEVICE_INFO* GetDeviceInfo(int id);
     DEVICE_INFO* GetDeviceByAddress(const char* text);
     int GetDevIdByAddress(const char* text);
+    // The id of the stored device that AddDevice would take `device` for (the same address and port,
+    // serial or cloud id), 0 when there is none.
+    int GetSameDeviceId(const DEVICE_INFO& device);
     DEVICE_INFO* GetDeviceByLoginHandle(int64_t handle);
     DEVICE_INFO* GetDeviceBySecondHandle(int64_t handle);
     DEVICE_INFO* GetDeviceBySerial(const char* serial);
