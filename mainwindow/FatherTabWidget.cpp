@@ -190,11 +190,12 @@ void FatherTabWidget::LoadImages()
 
 void FatherTabWidget::InitLogicModule()
 {
+    // The libraries first: the modules that the router makes register their callbacks on every loaded one.
+    CSdkManager::GetInstance()->LoadAll();
     CLogicLayer::Install();
     CGlobalContext* context = CGlobalContext::GetInstance();
     if (CLogicMdl* router = context->GetLogicMdl())
         router->SetCallback(&FatherTabWidget::LogicMsgCallback, this);
-    CSdkManager::GetInstance()->LoadAll();
     CDecodeChannelManager::GetInstance()->SetChannelCount(kDecodeChannels);
     CMonitorHandle::GetInstance()->SetPageLink(this);
     CPageHandlers& handlers = CPageHandlers::Get();

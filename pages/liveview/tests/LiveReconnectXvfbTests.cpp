@@ -1,0 +1,161 @@
+// The whole client under Xvfb, its logic layer built by the main window as the program builds it: a
+// recorder of rurivi-devsim playing in 16 windows drops off and comes back, and the client notices,
+// shows it offline, logs it in again and plays every window once more, one stream each; the
+// recorder's alarms reach the login module before and after.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QTreeWidget>
+
+#include "ClientLiveRun.h"
+
+#include "CLiveViewWidget.h"
+#include "COrganizationswnd.h"
+#include "app/CLiveWndGuard.h"
+#include "widgets/CDeviceTreeWidget.h"
+#include "app/CPlayWndInfo.h"
+#include "mainwindow/CPageHandlers.h"
+
+namespace {
+
+constexpr int kWindows = 16;
+constexpr int kBackWithinMs = 3000;
+constexpr int kAwayMs = 3000;
+constexpr uint32_t kAlarmSensor = 0;   // the simulator's event 1
+constexpr uint32_t kAlarmDisconnect = 7;
+
+// The alarm notifications that the main window hands on to the alarms, taken on its pump thread.
+class AlarmLog {
+public:
+    void Install()
+    {
+        CPageHandlers::Get().alarmPost = [this](const Inner_Msg_t& msg) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_alarms.push_back(msg);
+        };
+    }
+    size_t Count(uint32_t devId, uint32_t type, int channel)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        size_t count = 0;
+        for (const Inner_Msg_t& msg : m_alarms)
+            count += msg.devId == devId && uint32_t(msg.param2) == type && msg.param1 == channel && msg.param3 == 1;
+        return count;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<Inner_Msg_t> m_alarms;
+};
+
+class LiveReconnect : public ::testing::Test {
+protected:
+    void TearDown() override { CPageHandlers::Get() = CPageHandlers(); }
+
+    // The recorder's element on one line, at the port it had, for the simulator's add-device.
+    static std::string RecorderElement(uint16_t port)
+    {
+        std::string xml = ClientLiveRun::RecorderXml(kWindows, "320x180", "160x96", 10);
+        xml = xml.substr(xml.find("<Device"));
+        xml = xml.substr(0, xml.find("</Device>") + 9);
+        for (char& c : xml)
+            if (c == '\n')
+                c = ' ';
+        return xml.insert(7, " port=\"" + std::to_string(port) + "\"");
+    }
+
+    int Stat(const char* name)
+    {
+        const std::string answer = run.Devsim().Control(std::string("stats ") + ClientLiveRun::kRecorder).back();
+        const size_t at = answer.find(std::string(" ") + name + "=");
+        return at == std::string::npos ? -1 : std::atoi(answer.c_str() + at + strlen(name) + 2);
+    }
+
+    bool ShownOnline()
+    {
+        QTreeWidgetItem* item = run.Page().OrgTree()->Tree()->findItems(
+            ClientLiveRun::kRecorder, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        return item && item->childCount() > 0;
+    }
+
+    // Windows whose record still waits for the recorder to come back.
+    int Waiting()
+    {
+        CLiveWndGuard guard;
+        int waiting = 0;
+        for (int i = 0; i < kWindows; ++i)
+            waiting += MainWindowRuntime::Program().GetWndInfo(0, i)->reconnectWait ? 1 : 0;
+        return waiting;
+    }
+
+    bool AllPlaying() { return Waiting() == 0 && run.CellsShowingTheirChannel(kWindows) == kWindows; }
+
+    ClientLiveRun run{1};
+    AlarmLog alarms;
+};
+
+TEST_F(LiveReconnect, EveryWindowPlaysAgainOnceTheRecorderIsBackAndItsAlarmsStillArrive)
+{
+    std::string why;
+    ASSERT_TRUE(run.Start(ClientLiveRun::RecorderXml(kWindows, "320x180", "160x96", 10), &why)) << why;
+    alarms.Install();
+    ASSERT_TRUE(run.OpenWindows(kWindows, 30000)) << run.CellsShowingTheirChannel(kWindows) << " cells play";
+    ASSERT_EQ(Stat("streams"), kWindows);
+    const uint32_t recorder = uint32_t(run.RecorderId());
+    const std::string element = RecorderElement(run.Devsim().Find(ClientLiveRun::kRecorder).port);
+    CDevSimProcess& devsim = run.Devsim();
+
+    struct Cycle {
+        const char* name;
+        std::string down;
+        std::string up;   // empty: the recorder stays where it is
+    } cycles[] = {
+        {"removed and added back", std::string("remove-device ") + ClientLiveRun::kRecorder, "add-device " + element},
+        {"its connections dropped", std::string("fault ") + ClientLiveRun::kRecorder + " drop", ""},
+        {"removed and added back again", std::string("remove-device ") + ClientLiveRun::kRecorder,
+         "add-device " + element},
+    };
+    for (const Cycle& cycle : cycles) {
+        SCOPED_TRACE(cycle.name);
+        const size_t lost = alarms.Count(recorder, kAlarmDisconnect, 0);
+        ASSERT_EQ(devsim.Control(cycle.down).back().rfind("OK", 0), 0u);
+        // Noticed: the disconnect alarm, and while the recorder is away every window waits for it
+        // and the tree shows it offline.
+        ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return alarms.Count(recorder, kAlarmDisconnect, 0) > lost; }, 15000));
+        if (!cycle.up.empty()) {
+            // Away for a while, as a restarting recorder is.
+            ClientLiveRun::WaitFor([] { return false; }, kAwayMs);
+            EXPECT_EQ(Waiting(), kWindows);
+            EXPECT_FALSE(ShownOnline());
+            ASSERT_EQ(devsim.Control(cycle.up).back().rfind("OK", 0), 0u);
+        }
+        QElapsedTimer back;
+        back.start();
+        EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return AllPlaying(); }, kBackWithinMs))
+            << run.CellsShowingTheirChannel(kWindows) << " cells play, " << Waiting() << " wait, after "
+            << back.elapsed() << " ms";
+        EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return AllPlaying(); }, 30000)) << "not even later";
+        EXPECT_EQ(Stat("streams"), kWindows);
+        EXPECT_TRUE(ShownOnline());
+    }
+
+    // The returned recorder's login is a live one: a double-clicked channel plays in the active window.
+    ASSERT_TRUE(run.CloseAll(15000));
+    MainWindowRuntime::Program().ActiveLiveWnd[0] = 0;
+    QTreeWidget* tree = run.Page().OrgTree()->Tree();
+    QTreeWidgetItem* item = tree->findItems(ClientLiveRun::kRecorder, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    ASSERT_TRUE(item && item->childCount() > 0);
+    tree->setCurrentItem(item->child(0));
+    run.Page().OrgTree()->OnNMDblclkTree1(tree->currentIndex());
+    EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return run.CellsShowingTheirChannel(1) == 1; }, 15000));
+    EXPECT_EQ(Stat("streams"), 1);
+
+    // A sensor alarm raised on the recorder after it has returned reaches the login module.
+    ASSERT_EQ(devsim.Control(std::string("alarm ") + ClientLiveRun::kRecorder + " 3 1 0").back(), "OK 1");
+    EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return alarms.Count(recorder, kAlarmSensor, 3) > 0; }, 15000));
+}
+
+}   // namespace
