@@ -283,6 +283,8 @@ void CRealPlayMdl::EndRecording(CRealPlaySession& session, int reason)
     if (!session.Recording())
         return;
     session.StopRecord();
+    // Set here, in order with the next start on this thread; the page's later note of the end may come after it.
+    COrgDataStore::GetInstance()->SetLocalRecordState(SessionKey(session.DeviceId(), session.Channel()), false);
     PostRecordDone(session, reason);
 }
 

@@ -7,7 +7,9 @@
 #include <mutex>
 #include <vector>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTreeWidget>
 
 #include "ClientLiveRun.h"
@@ -18,12 +20,16 @@
 #include "widgets/CDeviceTreeWidget.h"
 #include "app/CPlayWndInfo.h"
 #include "mainwindow/CPageHandlers.h"
+#include "store/CRecordFileManager.h"
+#include "store/RecordQueryCond.h"
+#include "testsupport/TempQtFolder.h"
 
 namespace {
 
 constexpr int kWindows = 16;
 constexpr int kBackWithinMs = 3000;
 constexpr int kAwayMs = 3000;
+constexpr qint64 kRecordedBytes = 16 * 1024;
 constexpr uint32_t kAlarmSensor = 0;   // the simulator's event 1
 constexpr uint32_t kAlarmDisconnect = 7;
 
@@ -91,7 +97,31 @@ protected:
         return waiting;
     }
 
-    bool AllPlaying() { return Waiting() == 0 && run.CellsShowingTheirChannel(kWindows) == kWindows; }
+    bool AllPlaying(int windows = kWindows)
+    {
+        return Waiting() == 0 && run.CellsShowingTheirChannel(windows) == windows;
+    }
+
+    static bool Recording(int window)
+    {
+        CLiveWndGuard guard;
+        return MainWindowRuntime::Program().GetWndInfo(0, window)->localRecording;
+    }
+
+    // The local recordings of a channel of the recorder in the record index.
+    std::vector<RECORD_FILE_INFO> IndexedRecordings(int channel)
+    {
+        RECORD_QUERY_COND cond{};
+        cond.devID = run.RecorderId();
+        cond.channelNo = channel;
+        cond.startTime = 0;
+        cond.endTime = 0x7FFFFFFF;
+        cond.recordType = 4;
+        cond.maxRows = 10;
+        RECORD_FILE_INFO rows[10] = {};
+        const int found = CRecordFileManager::GetInstance()->QueryRecordFiles(cond, rows, 10);
+        return std::vector<RECORD_FILE_INFO>(rows, rows + std::max(found, 0));
+    }
 
     ClientLiveRun run{1};
     AlarmLog alarms;
@@ -156,6 +186,48 @@ TEST_F(LiveReconnect, EveryWindowPlaysAgainOnceTheRecorderIsBackAndItsAlarmsStil
     // A sensor alarm raised on the recorder after it has returned reaches the login module.
     ASSERT_EQ(devsim.Control(std::string("alarm ") + ClientLiveRun::kRecorder + " 3 1 0").back(), "OK 1");
     EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return alarms.Count(recorder, kAlarmSensor, 3) > 0; }, 15000));
+}
+
+TEST_F(LiveReconnect, ALocalRecordingGoesOnInANewFileWhenTheRecorderReturns)
+{
+    TempQtFolder records;
+    std::string why;
+    ASSERT_TRUE(run.Start(ClientLiveRun::RecorderXml(4, "320x180", "160x96", 10), &why)) << why;
+    alarms.Install();
+    records.MakeFolder("Record");
+    MainWindowRuntime::Program().HandleRecordPath = records.Path("Record");
+    ASSERT_TRUE(run.OpenWindows(4, 30000));
+    auto files = [&] { return QDir(records.Path("Record")).entryInfoList(QDir::Files, QDir::Name); };
+    // The operator's record button on window 1; a few seconds of video in the file.
+    run.Page().slot_OnWndBtnClick(1, BTN_LOCAL_RECORD);
+    ASSERT_TRUE(ClientLiveRun::WaitFor(
+        [&] { return Recording(1) && files().size() == 1 && files()[0].size() > kRecordedBytes; }, 15000));
+
+    const uint32_t recorder = uint32_t(run.RecorderId());
+    ASSERT_EQ(run.Devsim().Control(std::string("fault ") + ClientLiveRun::kRecorder + " drop").back(), "OK");
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return alarms.Count(recorder, kAlarmDisconnect, 0) > 0; }, 15000));
+    // The first file ends with the lost stream; the window records again into a second one.
+    EXPECT_TRUE(ClientLiveRun::WaitFor(
+        [&] { return AllPlaying(4) && Recording(1) && files().size() == 2 && files()[1].size() > kRecordedBytes; },
+        15000))
+        << files().size() << " files, recording " << Recording(1);
+    EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return IndexedRecordings(1).size() == 1; }, 15000));
+
+    run.Page().slot_OnWndBtnClick(1, BTN_LOCAL_RECORD);
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return !Recording(1) && IndexedRecordings(1).size() == 2; }, 15000))
+        << IndexedRecordings(1).size() << " indexed";
+    QStringList indexed;
+    for (const RECORD_FILE_INFO& row : IndexedRecordings(1)) {
+        indexed << QString::fromUtf8(row.filePath);
+        EXPECT_EQ(row.channelNo, 1);
+        EXPECT_GT(row.fileSize, 0);
+        EXPECT_GE(row.endTime, row.startTime);
+    }
+    QStringList onDisk;
+    for (const QFileInfo& file : files())
+        onDisk << file.absoluteFilePath();
+    indexed.sort();
+    EXPECT_EQ(indexed, onDisk);
 }
 
 }   // namespace
