@@ -48,6 +48,8 @@ public:
     // Rests the pointer on a cell and has the grid show the cell's title bar.
     void HoverCell(int window);
     QImage Shot();
+    // What a cell shows on the screen.
+    QImage CellPicture(int window);
 
     FatherTabWidget& Window() { return *m_window; }
     CLiveViewWidget& Page() { return *m_page; }
@@ -59,8 +61,6 @@ public:
     static bool WaitFor(Pred done, int ms);
 
 private:
-    QImage CellPicture(int window);
-
     MainWindowRuntime m_runtime;
     CDevSimProcess m_devsim;
     std::unique_ptr<FatherTabWidget> m_window;

@@ -20,6 +20,7 @@
 #include "widgets/CDeviceTreeWidget.h"
 #include "app/CPlayWndInfo.h"
 #include "mainwindow/CPageHandlers.h"
+#include "store/COrgDataStore.h"
 #include "store/CRecordFileManager.h"
 #include "store/RecordQueryCond.h"
 #include "testsupport/TempQtFolder.h"
@@ -102,6 +103,36 @@ protected:
         return Waiting() == 0 && run.CellsShowingTheirChannel(windows) == windows;
     }
 
+    std::vector<QImage> Pictures()
+    {
+        std::vector<QImage> pictures;
+        for (int i = 0; i < kWindows; ++i)
+            pictures.push_back(run.CellPicture(i));
+        return pictures;
+    }
+
+    int64_t LoginHandle()
+    {
+        DEVICE_INFO* device = COrgDataStore::GetInstance()->GetDeviceInfo(run.RecorderId());
+        const int64_t handle = device ? device->LoginHandle : 0;
+        if (device)
+            device->Release();
+        return handle;
+    }
+
+    // Logged in anew, and every window shows its channel in a picture drawn since `before`.
+    bool BackSince(int64_t handle, const std::vector<QImage>& before)
+    {
+        const int64_t now = LoginHandle();
+        if (now == 0 || now == handle || !AllPlaying())
+            return false;
+        const std::vector<QImage> pictures = Pictures();
+        for (int i = 0; i < kWindows; ++i)
+            if (pictures[size_t(i)] == before[size_t(i)])
+                return false;
+        return true;
+    }
+
     static bool Recording(int window)
     {
         CLiveWndGuard guard;
@@ -151,10 +182,12 @@ TEST_F(LiveReconnect, EveryWindowPlaysAgainOnceTheRecorderIsBackAndItsAlarmsStil
     for (const Cycle& cycle : cycles) {
         SCOPED_TRACE(cycle.name);
         const size_t lost = alarms.Count(recorder, kAlarmDisconnect, 0);
+        const int64_t handle = LoginHandle();
         ASSERT_EQ(devsim.Control(cycle.down).back().rfind("OK", 0), 0u);
         // Noticed: the disconnect alarm, and while the recorder is away every window waits for it
         // and the tree shows it offline.
         ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return alarms.Count(recorder, kAlarmDisconnect, 0) > lost; }, 15000));
+        const std::vector<QImage> before = Pictures();
         if (!cycle.up.empty()) {
             // Away for a while, as a restarting recorder is.
             ClientLiveRun::WaitFor([] { return false; }, kAwayMs);
@@ -164,10 +197,10 @@ TEST_F(LiveReconnect, EveryWindowPlaysAgainOnceTheRecorderIsBackAndItsAlarmsStil
         }
         QElapsedTimer back;
         back.start();
-        EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return AllPlaying(); }, kBackWithinMs))
-            << run.CellsShowingTheirChannel(kWindows) << " cells play, " << Waiting() << " wait, after "
+        EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return BackSince(handle, before); }, kBackWithinMs))
+            << run.CellsShowingTheirChannel(kWindows) << " cells show their channel, " << Waiting() << " wait, after "
             << back.elapsed() << " ms";
-        EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return AllPlaying(); }, 30000)) << "not even later";
+        EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return BackSince(handle, before); }, 30000)) << "not even later";
         EXPECT_EQ(Stat("streams"), kWindows);
         EXPECT_TRUE(ShownOnline());
     }
