@@ -1,6 +1,7 @@
 #include "app/IPCServer.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 #include <QJsonArray>
@@ -202,5 +203,8 @@ void IPCServer::EndProcess(int code)
         window->StopLocalRecordings();
     if (m_current)
         m_current->flush();
-    std::exit(code);
+    // Without the static destructors: the libraries' own threads deliver frames and events up to
+    // the last moment, into tables that must not be gone.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

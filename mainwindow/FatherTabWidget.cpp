@@ -1417,8 +1417,10 @@ void FatherTabWidget::LoginDevice(int deviceId)
 
 void FatherTabWidget::StopLocalRecordings()
 {
-    // The process ends right after: one pass, no waiting for the answers.
-    LocalRecordStopPass();
+    // The process ends right after: the recordings stop as at the exit, and the pump ends with the
+    // message in hand, so that the last file is indexed.
+    StopAllLocalRecords();
+    StopLogicMsgLoop();
 }
 
 // ---- the backup program ----
