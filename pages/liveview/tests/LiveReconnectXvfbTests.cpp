@@ -20,7 +20,6 @@
 #include "widgets/CDeviceTreeWidget.h"
 #include "app/CPlayWndInfo.h"
 #include "mainwindow/CPageHandlers.h"
-#include "store/COrgDataStore.h"
 #include "store/CRecordFileManager.h"
 #include "store/RecordQueryCond.h"
 #include "testsupport/TempQtFolder.h"
@@ -62,18 +61,6 @@ class LiveReconnect : public ::testing::Test {
 protected:
     void TearDown() override { CPageHandlers::Get() = CPageHandlers(); }
 
-    // The recorder's element on one line, at the port it had, for the simulator's add-device.
-    static std::string RecorderElement(uint16_t port)
-    {
-        std::string xml = ClientLiveRun::RecorderXml(kWindows, "320x180", "160x96", 10);
-        xml = xml.substr(xml.find("<Device"));
-        xml = xml.substr(0, xml.find("</Device>") + 9);
-        for (char& c : xml)
-            if (c == '\n')
-                c = ' ';
-        return xml.insert(7, " port=\"" + std::to_string(port) + "\"");
-    }
-
     int Stat(const char* name)
     {
         const std::string answer = run.Devsim().Control(std::string("stats ") + ClientLiveRun::kRecorder).back();
@@ -88,19 +75,9 @@ protected:
         return item && item->childCount() > 0;
     }
 
-    // Windows whose record still waits for the recorder to come back.
-    int Waiting()
-    {
-        CLiveWndGuard guard;
-        int waiting = 0;
-        for (int i = 0; i < kWindows; ++i)
-            waiting += MainWindowRuntime::Program().GetWndInfo(0, i)->reconnectWait ? 1 : 0;
-        return waiting;
-    }
-
     bool AllPlaying(int windows = kWindows)
     {
-        return Waiting() == 0 && run.CellsShowingTheirChannel(windows) == windows;
+        return run.WindowsWaitingForDevice(windows) == 0 && run.CellsShowingTheirChannel(windows) == windows;
     }
 
     std::vector<QImage> Pictures()
@@ -111,19 +88,10 @@ protected:
         return pictures;
     }
 
-    int64_t LoginHandle()
-    {
-        DEVICE_INFO* device = COrgDataStore::GetInstance()->GetDeviceInfo(run.RecorderId());
-        const int64_t handle = device ? device->LoginHandle : 0;
-        if (device)
-            device->Release();
-        return handle;
-    }
-
     // Logged in anew, and every window shows its channel in a picture drawn since `before`.
     bool BackSince(int64_t handle, const std::vector<QImage>& before)
     {
-        const int64_t now = LoginHandle();
+        const int64_t now = run.RecorderLoginHandle();
         if (now == 0 || now == handle || !AllPlaying())
             return false;
         const std::vector<QImage> pictures = Pictures();
@@ -166,7 +134,7 @@ TEST_F(LiveReconnect, EveryWindowPlaysAgainOnceTheRecorderIsBackAndItsAlarmsStil
     ASSERT_TRUE(run.OpenWindows(kWindows, 30000)) << run.CellsShowingTheirChannel(kWindows) << " cells play";
     ASSERT_EQ(Stat("streams"), kWindows);
     const uint32_t recorder = uint32_t(run.RecorderId());
-    const std::string element = RecorderElement(run.Devsim().Find(ClientLiveRun::kRecorder).port);
+    const std::string add = run.RecorderAddCommand();
     CDevSimProcess& devsim = run.Devsim();
 
     struct Cycle {
@@ -174,15 +142,15 @@ TEST_F(LiveReconnect, EveryWindowPlaysAgainOnceTheRecorderIsBackAndItsAlarmsStil
         std::string down;
         std::string up;   // empty: the recorder stays where it is
     } cycles[] = {
-        {"removed and added back", std::string("remove-device ") + ClientLiveRun::kRecorder, "add-device " + element},
+        {"removed and added back", std::string("remove-device ") + ClientLiveRun::kRecorder, add},
         {"its connections dropped", std::string("fault ") + ClientLiveRun::kRecorder + " drop", ""},
         {"removed and added back again", std::string("remove-device ") + ClientLiveRun::kRecorder,
-         "add-device " + element},
+         add},
     };
     for (const Cycle& cycle : cycles) {
         SCOPED_TRACE(cycle.name);
         const size_t lost = alarms.Count(recorder, kAlarmDisconnect, 0);
-        const int64_t handle = LoginHandle();
+        const int64_t handle = run.RecorderLoginHandle();
         ASSERT_EQ(devsim.Control(cycle.down).back().rfind("OK", 0), 0u);
         // Noticed: the disconnect alarm, and while the recorder is away every window waits for it
         // and the tree shows it offline.
@@ -191,15 +159,15 @@ TEST_F(LiveReconnect, EveryWindowPlaysAgainOnceTheRecorderIsBackAndItsAlarmsStil
         if (!cycle.up.empty()) {
             // Away for a while, as a restarting recorder is.
             ClientLiveRun::WaitFor([] { return false; }, kAwayMs);
-            EXPECT_EQ(Waiting(), kWindows);
+            EXPECT_EQ(run.WindowsWaitingForDevice(kWindows), kWindows);
             EXPECT_FALSE(ShownOnline());
             ASSERT_EQ(devsim.Control(cycle.up).back().rfind("OK", 0), 0u);
         }
         QElapsedTimer back;
         back.start();
         EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return BackSince(handle, before); }, kBackWithinMs))
-            << run.CellsShowingTheirChannel(kWindows) << " cells show their channel, " << Waiting() << " wait, after "
-            << back.elapsed() << " ms";
+            << run.CellsShowingTheirChannel(kWindows) << " cells show their channel, "
+            << run.WindowsWaitingForDevice(kWindows) << " wait, after " << back.elapsed() << " ms";
         EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return BackSince(handle, before); }, 30000)) << "not even later";
         EXPECT_EQ(Stat("streams"), kWindows);
         EXPECT_TRUE(ShownOnline());
