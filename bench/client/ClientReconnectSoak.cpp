@@ -1,8 +1,9 @@
 // Soak of the whole client through drops and returns of its recorder: the main window with its live
 // view page plays 16 windows of a rurivi-devsim recorder; once a period the recorder goes away, by
 // turns removed and added back after a few seconds or with its connections dropped, and every window
-// plays again. Prints the client's resident memory, open file descriptors and threads after each
-// return, and at the end what they grew by from the first return on (per hour for the memory).
+// plays again. Prints after each return the client's resident memory (all, and private: without the
+// mapped files and the shared pictures of the windows, which come and go with the streams), the heap
+// in use, open file descriptors and threads, and at the end what they grew by from the first return.
 // An hour of a drop every minute:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/client/bench_client_reconnect_soak 60 60
 // Arguments: [cycles] [seconds per cycle] (default 60 and 60).
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -32,6 +34,7 @@ constexpr int kAwayMs = 3000;
 
 struct Sample {
     double rssMb = 0;
+    double anonMb = 0;   // resident and private: without the mapped files and the windows' shared images
     double heapMb = 0;   // what the allocator has handed out and not had back
     int fds = 0;
     int threads = 0;
@@ -48,12 +51,14 @@ int OpenDescriptors()
     return count - 1;   // the listing's own
 }
 
-int Threads()
+// A number field of /proc/self/status ("Threads:", "RssAnon:" in kB).
+long StatusField(const char* name)
 {
     std::ifstream status("/proc/self/status");
+    const size_t length = std::strlen(name);
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("Threads:", 0) == 0)
-            return std::atoi(line.c_str() + 8);
+        if (line.compare(0, length, name) == 0)
+            return std::atol(line.c_str() + length);
     return 0;
 }
 
@@ -65,7 +70,8 @@ double HeapInUseMb()
 
 Sample Take()
 {
-    return Sample{ResidentMb(), HeapInUseMb(), OpenDescriptors(), Threads()};
+    return Sample{ResidentMb(), double(StatusField("RssAnon:")) / 1024.0, HeapInUseMb(), OpenDescriptors(),
+                  int(StatusField("Threads:"))};
 }
 
 }   // namespace
@@ -93,8 +99,8 @@ int main(int argc, char** argv)
     const std::string name = ClientLiveRun::kRecorder;
     const std::string add = run.RecorderAddCommand();
     std::fprintf(out, "%d cycles of %d s, %d windows; a row after each return\n", cycles, periodMs / 1000, kWindows);
-    std::fprintf(out, "%5s %-8s %9s %8s %9s %5s %8s\n", "cycle", "how", "back (s)", "RSS MiB", "heap MiB", "fds",
-                 "threads");
+    std::fprintf(out, "%5s %-8s %9s %8s %9s %9s %5s %8s\n", "cycle", "how", "back (s)", "RSS MiB", "anon MiB",
+                 "heap MiB", "fds", "threads");
 
     Sample first;
     Sample last;
@@ -128,8 +134,8 @@ int main(int argc, char** argv)
             first = last;
             firstAt = Clock::now();
         }
-        std::fprintf(out, "%5d %-8s %9.2f %8.1f %9.1f %5d %8d%s\n", cycle + 1, removed ? "removed" : "dropped",
-                     backSeconds, last.rssMb, last.heapMb, last.fds, last.threads,
+        std::fprintf(out, "%5d %-8s %9.2f %8.1f %9.1f %9.1f %5d %8d%s\n", cycle + 1, removed ? "removed" : "dropped",
+                     backSeconds, last.rssMb, last.anonMb, last.heapMb, last.fds, last.threads,
                      back ? "" : "  (not all windows back)");
         std::fflush(out);
         ClientLiveRun::WaitFor([] { return false; },
@@ -140,10 +146,10 @@ int main(int argc, char** argv)
     const double hours = std::chrono::duration<double>(Clock::now() - firstAt).count() / 3600.0;
     auto perHour = [&](double from, double to) { return hours > 0 ? (to - from) / hours : 0.0; };
     std::fprintf(out, "\nfrom the first return to the last (%.1f min): RSS %.1f -> %.1f MiB (%+.1f, %+.1f MiB per hour), "
-                 "heap in use %.1f -> %.1f MiB (%+.1f, %+.1f MiB per hour), fds %d -> %d, threads %d -> %d; "
-                 "%d cycles did not come back\n",
+                 "private %.1f -> %.1f MiB (%+.1f), heap in use %.1f -> %.1f MiB (%+.1f, %+.1f MiB per hour), "
+                 "fds %d -> %d, threads %d -> %d; %d cycles did not come back\n",
                  hours * 60, first.rssMb, last.rssMb, last.rssMb - first.rssMb, perHour(first.rssMb, last.rssMb),
-                 first.heapMb, last.heapMb, last.heapMb - first.heapMb, perHour(first.heapMb, last.heapMb), first.fds,
+                 first.anonMb, last.anonMb, last.anonMb - first.anonMb, first.heapMb, last.heapMb, last.heapMb - first.heapMb, perHour(first.heapMb, last.heapMb), first.fds,
                  last.fds, first.threads, last.threads, failed);
     return failed == 0 ? 0 : 1;
 }

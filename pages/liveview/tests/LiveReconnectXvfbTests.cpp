@@ -1,7 +1,7 @@
 // The whole client under Xvfb, its logic layer built by the main window as the program builds it: a
 // recorder of rurivi-devsim playing in 16 windows drops off and comes back, and the client notices,
 // shows it offline, logs it in again and plays every window once more, one stream each; the
-// recorder's alarms reach the login module before and after.
+// recorder's alarms reach the login module before and after; a local recording goes on in a new file.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -17,12 +17,12 @@
 #include "CLiveViewWidget.h"
 #include "COrganizationswnd.h"
 #include "app/CLiveWndGuard.h"
-#include "widgets/CDeviceTreeWidget.h"
 #include "app/CPlayWndInfo.h"
 #include "mainwindow/CPageHandlers.h"
 #include "store/CRecordFileManager.h"
 #include "store/RecordQueryCond.h"
 #include "testsupport/TempQtFolder.h"
+#include "widgets/CDeviceTreeWidget.h"
 
 namespace {
 
