@@ -31,8 +31,8 @@ public:
     virtual void DelDevice(DEVICE_INFO& device) = 0;
     // `CMonitorHandle::LoginDevice`.
     virtual void LoginDevice(int deviceId) = 0;
-    // Called just before the channel ends the process (999, 222): stop local recordings so their
-    // files are complete. Must return within a second or two.
+    // Called just before the channel ends the process (999, 222), which runs no static destructors:
+    // stop local recordings and return once their files are closed and indexed (bounded).
     virtual void StopLocalRecordings() = 0;
 
     static void Set(CHostMainWindow* window);

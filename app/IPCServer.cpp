@@ -1,6 +1,7 @@
 #include "app/IPCServer.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -337,5 +338,8 @@ void IPCServer::EndProcess(int code)
     if (m_current)
         m_current->flush();
     platform::RemoveLocalSocketFile(m_socketFile);
-    std::exit(code);
+    // Without the static destructors: the libraries' own threads deliver frames and events up to
+    // the last moment, into tables that must not be gone.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

@@ -1062,10 +1062,16 @@ void CMonitorHandle::ReopenWaitingWnds(uint32_t devId)
             const uint32_t channel = uint32_t(wnd->channel);
             const uint32_t stream = uint32_t(wnd->streamType);
             const uint32_t autoSwitch = uint32_t(wnd->autoSwitch);
+            const bool recording = wnd->localRecording;
             // The stream the window showed went with the lost login: open it afresh.
             wnd->Reset();
             wnd->reconnectWait = true;
             OpenVideo(devId, channel, stream, page * 1000 + index, kKindLive, autoSwitch);
+            // A recording that the lost stream ended goes on in a new file, as the page's reconnect pass does.
+            if (recording && wnd->state == 1 && wnd->devId == devId) {
+                wnd->localRecording = true;
+                StartHandleRecord(wnd);
+            }
         }
 }
 
@@ -1218,10 +1224,15 @@ int32_t CMonitorHandle::OnNotifyRecordState(const Inner_Msg_t& msg)
         return 0;
     const int reason = msg.param2;
     const bool recording = reason != 0 && reason != 2 && reason != 3;
-    Store()->SetLocalRecordState(ChannelKey(msg.devId, msg.param1), recording);
+    // A recording ended by a lost connection: the live module has set the channel's state, and a window
+    // that waits for its device keeps its recording, to go on with it once the device is back.
+    const bool lost = reason == 3;
+    if (!lost)
+        Store()->SetLocalRecordState(ChannelKey(msg.devId, msg.param1), recording);
     int32_t icon = 0;
     if (wnd) {
-        wnd->localRecording = recording;
+        if (!lost || !wnd->reconnectWait)
+            wnd->localRecording = recording;
         icon = recording ? 3 : 2;
     }
     if (reason == 2 && m_link)

@@ -28,11 +28,12 @@ CLogicServices::~CLogicServices() = default;
 
 void CLogicServices::InitLogicModule()
 {
+    // The libraries first: the modules that the router makes register their callbacks on every loaded one.
+    CSdkManager::GetInstance()->LoadAll();
     CLogicLayer::Install();
     CGlobalContext* context = CGlobalContext::GetInstance();
     if (CLogicMdl* router = context->GetLogicMdl())
         router->SetCallback(&CLogicMsgPump::Callback, &m_pump);
-    CSdkManager::GetInstance()->LoadAll();
     CDecodeChannelManager::GetInstance()->SetChannelCount(kDecodeChannels);
     CMonitorHandle::GetInstance()->SetPageLink(&m_window);
     CPageHandlers& handlers = CPageHandlers::Get();

@@ -177,8 +177,10 @@ int FatherTabWidget::LocalRecordStopPass()
 
 void FatherTabWidget::StopLocalRecordings()
 {
-    // The process ends right after: one pass, no waiting for the answers.
-    m_recordStopper->Pass();
+    // The process ends right after: the recordings stop as at the exit, and the pump ends with the
+    // message in hand, so that the last file is indexed.
+    StopAllLocalRecords();
+    StopLogicMsgLoop();
 }
 
 void FatherTabWidget::InsertAlarmLog(Inner_Msg_t msg)

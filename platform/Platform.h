@@ -11,6 +11,9 @@ namespace platform {
 // Milliseconds since an arbitrary start, wrapping at 2^32 like a 32-bit tick counter.
 uint32_t GetTickCount();
 
+// Gives the memory that the allocator holds free, in every thread's heap, back to the system.
+void ReleaseFreeMemory();
+
 // Free and total bytes of the filesystem holding `path`. False when the path cannot be examined.
 bool GetDiskFreeSpace(const std::string& path, uint64_t* freeBytes, uint64_t* totalBytes = nullptr);
 

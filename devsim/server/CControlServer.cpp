@@ -117,7 +117,8 @@ std::vector<std::string> CControlServer::Execute(const std::string& line) {
         auto device = simulator_.Find(words[1]);
         if (!device) return Error("no such device");
         return {"OK connections=" + std::to_string(device->ConnectionCount()) +
-                " dropped=" + std::to_string(device->DroppedFrames())};
+                " dropped=" + std::to_string(device->DroppedFrames()) +
+                " streams=" + std::to_string(device->LiveStreams())};
     }
     if (command == "p2p-ports" && words.size() == 1) return {"OK " + std::to_string(simulator_.OpenP2PPorts())};
     if (command == "code" && words.size() == 2) {

@@ -40,6 +40,7 @@ void CRequestHandler::Shutdown() {
         downloads.swap(downloads_);
         talks_.clear();
     }
+    device_.CountLiveStreams(-int(streams.size()));
     for (auto& s : streams) device_.Pump().Remove(s.second);
     for (auto& p : playbacks) device_.Pump().Remove(p.second);
     for (auto& d : downloads) d.second->Cancel();
@@ -210,6 +211,7 @@ int CRequestHandler::StreamOpen(CByteReader& in, Payload* /*out*/) {
         std::lock_guard<std::mutex> lock(mutex_);
         streams_[id] = source;
     }
+    device_.CountLiveStreams(1);
     // Frames follow the answer, so the client knows the stream before its first key frame.
     afterAnswer_ = [this, source] { device_.Pump().Add(source); };
     return 0;
@@ -230,6 +232,7 @@ int CRequestHandler::StreamClose(CByteReader& in) {
     if (!in.U32(&id)) return kMalformed;
     std::shared_ptr<CLiveSource> source = TakeOpen(streams_, id);
     if (!source) return NET_SDK_ERR_INVALID_HANDLE;
+    device_.CountLiveStreams(-1);
     device_.Pump().Remove(source);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "CLiveViewWidget.h"
 #include "COrganizationswnd.h"
 #include "app/CGlobalContext.h"
+#include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/FatherTabWidget.h"
@@ -80,6 +81,7 @@ bool ClientLiveRun::Start(const std::string& devicesXml, std::string* why)
 {
     if (!m_devsim.Start(devicesXml, why))
         return false;
+    m_devicesXml = devicesXml;
     m_window = std::make_unique<FatherTabWidget>();
     m_window->AddNewTab();
     m_page = qobject_cast<CLiveViewWidget*>(CGuiCenter::GetInstance()->GetLiveViewWidget(0));
@@ -196,4 +198,33 @@ void ClientLiveRun::HoverCell(int window)
 QImage ClientLiveRun::Shot()
 {
     return QGuiApplication::primaryScreen()->grabWindow(m_window->winId()).toImage();
+}
+
+int ClientLiveRun::WindowsWaitingForDevice(int windows)
+{
+    CLiveWndGuard guard;
+    int waiting = 0;
+    for (int i = 0; i < windows; ++i)
+        waiting += Program().GetWndInfo(0, i)->reconnectWait ? 1 : 0;
+    return waiting;
+}
+
+int64_t ClientLiveRun::RecorderLoginHandle()
+{
+    DEVICE_INFO* device = COrgDataStore::GetInstance()->GetDeviceInfo(m_devId);
+    const int64_t handle = device ? device->LoginHandle : 0;
+    if (device)
+        device->Release();
+    return handle;
+}
+
+std::string ClientLiveRun::RecorderAddCommand()
+{
+    // The control socket takes one line: the recorder's element with its port.
+    std::string element = m_devicesXml.substr(m_devicesXml.find("<Device"));
+    element = element.substr(0, element.find("</Device>") + 9);
+    for (char& c : element)
+        if (c == '\n')
+            c = ' ';
+    return "add-device " + element.insert(7, " port=\"" + std::to_string(m_devsim.Find(kRecorder).port) + "\"");
 }

@@ -47,7 +47,15 @@ public:
     bool CloseAll(int ms);
     // Rests the pointer on a cell and has the grid show the cell's title bar.
     void HoverCell(int window);
+    // Cells 0 to windows-1 whose window waits for its device to come back.
+    int WindowsWaitingForDevice(int windows);
+    // The recorder's login handle in the data store; 0 while it is not logged in.
+    int64_t RecorderLoginHandle();
+    // The simulator's command that adds the recorder of Start back, at the port it had.
+    std::string RecorderAddCommand();
     QImage Shot();
+    // What a cell shows on the screen.
+    QImage CellPicture(int window);
 
     FatherTabWidget& Window() { return *m_window; }
     CLiveViewWidget& Page() { return *m_page; }
@@ -59,13 +67,12 @@ public:
     static bool WaitFor(Pred done, int ms);
 
 private:
-    QImage CellPicture(int window);
-
     MainWindowRuntime m_runtime;
     CDevSimProcess m_devsim;
     std::unique_ptr<FatherTabWidget> m_window;
     CLiveViewWidget* m_page = nullptr;
     int m_devId = 0;
+    std::string m_devicesXml;
 };
 
 template <typename Pred>
