@@ -47,6 +47,7 @@ public:
     void RefreshLocalDeviceTable() override { Log(QStringLiteral("devicetable")); }
     void LoginDevice(int devId) override { Log(QStringLiteral("login %1").arg(devId)); }
     void LogoutDevice(int devId) override { Log(QStringLiteral("logout %1").arg(devId)); }
+    void NotifyAddDevice(int devId) override { Log(QStringLiteral("notifyadd %1").arg(devId)); }
     void RestartDevice(int devId) override { Log(QStringLiteral("restart %1").arg(devId)); }
     void OpenVideo(int devId, int channel, int stream, int key, int kind, int autoStream) override
     {
