@@ -98,6 +98,7 @@ void CToollistdialog::BuildForm(QDialog* content)
         auto* page = new QWidget(m_stackedWidget);
         page->setObjectName(QStringLiteral("page_%1").arg(tour));
         auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
         QTableWidget*& table = m_tables[tour - 1];
         table = new QTableWidget(0, 3, page);
         table->setObjectName(QStringLiteral("tableTour_%1").arg(tour));

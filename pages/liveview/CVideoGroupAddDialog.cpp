@@ -1,5 +1,7 @@
 #include "CVideoGroupAddDialog.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,9 @@ CVideoGroupAddDialog::CVideoGroupAddDialog(QWidget* parent) : CTitleDialog(paren
     m_labGroudName->setText(Tr(LANGKEY("LiveView.Groud Name:")));
     m_labHint->hide();
     m_btnSaveContinue->setText(Tr(LANGKEY("LiveView.Save Add Cantinue")));
+    // 130 pixels, or what a longer translation needs.
+    m_btnSaveContinue->setFixedWidth(
+        std::max(130, m_btnSaveContinue->fontMetrics().horizontalAdvance(m_btnSaveContinue->text()) + 24));
     m_btnOk->setText(Tr(LANGKEY("LiveView.Add")));
     m_btnCancel->setText(Tr(LANGKEY("LiveView.Cancel")));
     connect(m_btnSaveContinue, &QPushButton::clicked, this, &CVideoGroupAddDialog::slot_btnSave);

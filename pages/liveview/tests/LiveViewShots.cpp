@@ -1,5 +1,5 @@
 // Shows the live view's tree and dialogs in one skin, filled from a throw-away store, for screenshots.
-//   liveview_shots STAGE SKIN(1|2)
+//   liveview_shots STAGE SKIN(1|2) [page WINDOWS | views]
 #include <QApplication>
 #include <QMenu>
 #include <QSlider>
@@ -16,13 +16,20 @@
 #include <QComboBox>
 #include <QPushButton>
 #include "COrganizationswnd.h"
+#include "CSaveViewDialog.h"
+#include "CToollistdialog.h"
 #include "CVideoGroupAddDialog.h"
+#include "CViewTreeWidget.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "store/COrgDataStore.h"
 #include "store/XMLDeviceInfo.h"
+#include "store/XMLViewInfo.h"
 #include "store/tests/StoreTestTree.h"
 #include "widgets/CDeviceTreeWidget.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
 
 namespace {
 
@@ -52,6 +59,78 @@ int AddDevice(const char* name, const char* address, int org, int channels, int 
     return id;
 }
 
+// The saved-view tree, both name dialogs and the tour editor, each as the user meets it.
+int ShowViews(QApplication& app, int nvr)
+{
+    XMLViewInfo::AddGroup(QStringLiteral("Entrances"));
+    XMLViewInfo::AddGroup(QStringLiteral("Night shift"));
+    for (const char* name : {"Lobby and gate", "All doors"}) {
+        SAVED_VIEW view;
+        view.Groudid = QStringLiteral("0");
+        view.ScreenNumber = QStringLiteral("4");
+        view.Name = QString::fromLatin1(name);
+        XMLViewInfo::AddView(view);
+    }
+    SAVED_VIEW night;
+    night.Groudid = QStringLiteral("1");
+    night.ScreenNumber = QStringLiteral("16");
+    night.Name = QStringLiteral("Car park");
+    XMLViewInfo::AddView(night);
+    CViewTreeWidget tree(0);
+    tree.resize(210, 400);
+    tree.move(10, 10);
+    tree.show();
+    tree.Tree()->setCurrentItem(tree.Tree()->topLevelItem(0)->child(1));
+
+    CSaveViewDialog save;
+    save.move(260, 10);
+    save.NameEdit()->setText(QStringLiteral("Lobby and gate"));
+    save.btnOk_click();   // the hint of a name in use
+    save.show();
+
+    CVideoGroupAddDialog addGroup;
+    addGroup.SetGroupKind(CVideoGroupAddDialog::kViewGroup);
+    addGroup.resize(320, 120);
+    addGroup.move(590, 10);
+    addGroup.NameEdit()->setText(QStringLiteral("Entrances"));
+    addGroup.slot_btnAdd();   // the hint of a group in use
+    addGroup.show();
+
+    CVideoGroupAddDialog renameView;
+    renameView.SetGroupKind(CVideoGroupAddDialog::kView);
+    renameView.SetRenameMode();
+    renameView.resize(320, 120);
+    renameView.move(950, 10);
+    renameView.NameEdit()->setText(QStringLiteral("All doors, ground floor"));
+    renameView.show();
+
+    XMLViewInfo::CreateFile();
+    CSaveViewDialog noGroup;   // with no group yet
+    noGroup.move(1310, 10);
+    noGroup.show();
+
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    context->ActiveLiveWnd[0] = 0;
+    CPlayWndInfo* live = context->GetWndInfo(0, 0);
+    live->state = 1;
+    live->devId = uint32_t(nvr);
+    live->channel = 1;
+    CToollistdialog editor(0);
+    editor.resize(468, 387);
+    editor.move(260, 220);
+    editor.SetTourIndex(1);
+    editor.SetTourName(QStringLiteral("Night round"));
+    QTableWidget* table = editor.GetTourTable(2);
+    for (int row = 0; row < 3; ++row)
+        editor.btnAdd_click();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        table->item(row, 0)->setText(QString::number(row * 3 + 2));
+        table->item(row, 1)->setText(QString::number(10 + row * 5));
+    }
+    editor.show();
+    return app.exec();
+}
+
 }   // namespace
 
 int main(int argc, char** argv)
@@ -79,6 +158,8 @@ int main(int argc, char** argv)
     shown.OpenFlag = 1;
     store->SetStreamEntry(QStringLiteral("%1:1").arg(nvr).toStdString(), shown);
 
+    if (args.value(3) == QLatin1String("views"))
+        return ShowViews(app, nvr);
     if (args.value(3) == QLatin1String("page")) {
         // A whole page with the PTZ section open and the given number of windows.
         auto* page = new CLiveViewWidget(0);

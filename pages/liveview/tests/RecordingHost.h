@@ -26,9 +26,11 @@ public:
     void SendLogicMsg(Inner_Msg_t& msg) override
     {
         last = msg;
+        sent << msg;
         Log(QStringLiteral("msg %1 kind %2 dev %3").arg(msg.msgId).arg(msg.msgKind).arg(msg.devId));
     }
     Inner_Msg_t last{};
+    QList<Inner_Msg_t> sent;
     void EmitSetActiveWnd(int key) override { Log(QStringLiteral("active %1").arg(key)); }
     void ShowRemoteConfigure(DEVICE_INFO* device) override { Log(QStringLiteral("remote %1").arg(device->ID)); }
     int AddGroupOrg(ORG_INFO& org) override
