@@ -36,6 +36,10 @@ public:
 
     // Starts the simulator, shows the main window, adds the recorder and logs it in from the tree.
     bool Start(const std::string& devicesXml, std::string* why);
+    // Ends the client as closing its main window does and starts it again on the same organisation
+    // folder: the data store reads its files back, the window records start idle, the recorder is
+    // not logged in.
+    bool Restart(std::string* why);
     // Lays the page out for `windows` and drops channel i onto cell i; true when every cell shows
     // its channel's colour within `ms`.
     bool OpenWindows(int windows, int ms);
@@ -60,6 +64,7 @@ public:
 
 private:
     QImage CellPicture(int window);
+    bool ShowWindow(std::string* why);
 
     MainWindowRuntime m_runtime;
     CDevSimProcess m_devsim;

@@ -15,13 +15,13 @@
 
 class ModalAnswer {
 public:
-    explicit ModalAnswer(std::function<void(QDialog*)> answer) : m_answer(std::move(answer))
+    explicit ModalAnswer(std::function<void(QDialog*)> answer) : m_answer(std::move(answer)), m_serial(NextSerial())
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            // A dialog is answered once, however long it takes to close.
-            if (dialog && !dialog->property("answered").toBool()) {
-                dialog->setProperty("answered", true);
+            // A dialog is answered once by each answerer, however long it takes to close.
+            if (dialog && dialog->property("answeredBy").toInt() != m_serial) {
+                dialog->setProperty("answeredBy", m_serial);
                 ++answered;
                 m_answer(dialog);
             }
@@ -53,6 +53,13 @@ public:
     }
 
 private:
+    static int NextSerial()
+    {
+        static int serial = 0;
+        return ++serial;
+    }
+
     std::function<void(QDialog*)> m_answer;
+    int m_serial;
     QTimer m_timer;
 };
