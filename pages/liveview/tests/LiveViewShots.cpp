@@ -1,11 +1,12 @@
 // Shows the live view's tree and dialogs in one skin, filled from a throw-away store, for screenshots.
-//   liveview_shots STAGE SKIN(1|2) [page WINDOWS | views]
+//   liveview_shots STAGE SKIN(1|2) [page WINDOWS [views] | views]
 #include <QApplication>
 #include <QMenu>
 #include <QSlider>
 #include <QTimer>
 
 #include <cstring>
+#include <tuple>
 
 #include "CGallerySkin.h"
 #include "CImageAdjustDialog.h"
@@ -59,8 +60,7 @@ int AddDevice(const char* name, const char* address, int org, int channels, int 
     return id;
 }
 
-// The saved-view tree, both name dialogs and the tour editor, each as the user meets it.
-int ShowViews(QApplication& app, int nvr)
+void AddSampleViews()
 {
     XMLViewInfo::AddGroup(QStringLiteral("Entrances"));
     XMLViewInfo::AddGroup(QStringLiteral("Night shift"));
@@ -76,6 +76,12 @@ int ShowViews(QApplication& app, int nvr)
     night.ScreenNumber = QStringLiteral("16");
     night.Name = QStringLiteral("Car park");
     XMLViewInfo::AddView(night);
+}
+
+// The saved-view tree, both name dialogs and the tour editor, each as the user meets it.
+int ShowViews(QApplication& app, int nvr)
+{
+    AddSampleViews();
     CViewTreeWidget tree(0);
     tree.resize(210, 400);
     tree.move(10, 10);
@@ -127,7 +133,45 @@ int ShowViews(QApplication& app, int nvr)
         table->item(row, 0)->setText(QString::number(row * 3 + 2));
         table->item(row, 1)->setText(QString::number(10 + row * 5));
     }
+    // A write whose points 2 and 4 the device refused, as its answers report it.
+    editor.btnOk_click();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        Inner_Msg_t point{};
+        point.msgId = 256;
+        point.devId = uint32_t(nvr);
+        point.param1 = 1;
+        point.param2 = 2;
+        point.param3 = row * 3 + 2;
+        point.value3 = row + 1;
+        Inner_Msg_t answer = point;
+        answer.result = row % 2 == 1 ? -1 : 0;
+        editor.OnLogicMsgAck(point, answer);
+    }
     editor.show();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("CInformation") && widget->isVisible())
+            widget->move(760, 440);
+
+    // A view of a device that was deleted and of a channel the recorder no longer has.
+    XMLViewInfo::AddGroup(QStringLiteral("Yard"));   // id 0 of the file made anew above
+    SAVED_VIEW old;
+    old.Groudid = QStringLiteral("0");
+    old.ScreenNumber = QStringLiteral("4");
+    old.Name = QStringLiteral("Old yard");
+    for (const auto& [wnd, dev, channel] : {std::make_tuple(0, nvr, 0), std::make_tuple(1, 999, 0),
+                                            std::make_tuple(2, nvr, 40)}) {
+        SAVED_VIEW_WND w;
+        w.WndNo = QString::number(wnd), w.RealPlayType = QStringLiteral("2"), w.DevID = QString::number(dev);
+        w.ChannelNo = QString::number(channel), w.PlayStatus = QStringLiteral("1");
+        old.WndList << w;
+    }
+    XMLViewInfo::AddView(old);
+    CViewTreeWidget oldTree(1);
+    oldTree.Tree()->setCurrentItem(oldTree.Tree()->findItems(old.Name, Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    oldTree.OnNMDblclkTree(QModelIndex());
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("CInformation") && widget->isVisible() && widget->pos() != QPoint(760, 440))
+            widget->move(760, 240);
     return app.exec();
 }
 
@@ -167,6 +211,11 @@ int main(int argc, char** argv)
         page->move(0, 0);
         page->setPageNum(args.value(4).toInt());
         page->findChild<QPushButton*>(QStringLiteral("btnPTZ"))->click();
+        if (args.value(5) == QLatin1String("views")) {
+            AddSampleViews();
+            page->ViewTree()->slot_updatetree();
+            page->findChild<QPushButton*>(QStringLiteral("btnOrganizations"))->click();
+        }
         for (int wnd = 0; wnd < args.value(4).toInt(); ++wnd)
             page->Grid()->SetTitle(wnd, QStringLiteral("Lobby recorder - Channel%1").arg(wnd + 1));
         page->show();
