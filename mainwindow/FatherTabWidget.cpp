@@ -191,10 +191,11 @@ void FatherTabWidget::LoadImages()
 void FatherTabWidget::InitLogicModule()
 {
     CLogicLayer::Install();
+    // The libraries first: the router's modules register their device callbacks with the loaded ones.
+    CSdkManager::GetInstance()->LoadAll();
     CGlobalContext* context = CGlobalContext::GetInstance();
     if (CLogicMdl* router = context->GetLogicMdl())
         router->SetCallback(&FatherTabWidget::LogicMsgCallback, this);
-    CSdkManager::GetInstance()->LoadAll();
     CDecodeChannelManager::GetInstance()->SetChannelCount(kDecodeChannels);
     CMonitorHandle::GetInstance()->SetPageLink(this);
     CPageHandlers& handlers = CPageHandlers::Get();

@@ -166,12 +166,15 @@ QImage ClientLiveRun::CellPicture(int window)
 int ClientLiveRun::CellsShowingTheirChannel(int windows)
 {
     int showing = 0;
-    for (int i = 0; i < windows; ++i) {
-        const QImage picture = CellPicture(i);
-        if (!picture.isNull() && Near(picture.pixelColor(picture.width() / 4, picture.height() / 2), ChannelColour(i)))
-            ++showing;
-    }
+    for (int i = 0; i < windows; ++i)
+        showing += CellShows(i, i) ? 1 : 0;
     return showing;
+}
+
+bool ClientLiveRun::CellShows(int window, int channel)
+{
+    const QImage picture = CellPicture(window);
+    return !picture.isNull() && Near(picture.pixelColor(picture.width() / 4, picture.height() / 2), ChannelColour(channel));
 }
 
 QString ClientLiveRun::WrongTitle(int windows)

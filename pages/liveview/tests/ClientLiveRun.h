@@ -45,6 +45,8 @@ public:
     bool OpenWindows(int windows, int ms);
     // Cells 0 to windows-1 whose picture is their channel's colour.
     int CellsShowingTheirChannel(int windows);
+    // Whether the cell's picture is the channel's colour.
+    bool CellShows(int window, int channel);
     // Empty when every window's title is the recorder's name and its channel's name; else the first wrong one.
     QString WrongTitle(int windows);
     // Closes every window of the page; true when their streams have gone.
