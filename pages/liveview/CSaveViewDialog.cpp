@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -67,18 +66,7 @@ void CSaveViewDialog::BuildForm(QDialog* content)
     grid->addWidget(m_labGroup, 2, 0);
     grid->addWidget(m_cmbGroup, 2, 1);
     column->addLayout(grid);
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(6);
-    buttons->addStretch();
-    m_btnOk = new QPushButton(central);
-    m_btnOk->setObjectName(QStringLiteral("btnOk"));
-    m_btnCancel = new QPushButton(central);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton* button : {m_btnOk, m_btnCancel}) {
-        button->setMinimumSize(75, 23);
-        buttons->addWidget(button);
-    }
-    column->addLayout(buttons);
+    column->addLayout(DialogForm::OkCancelRow(central, m_btnOk, m_btnCancel));
 }
 
 void CSaveViewDialog::FillGroups()

@@ -106,17 +106,7 @@ void CToollistdialog::BuildForm(QDialog* content)
         m_stackedWidget->addWidget(page);
     }
     column->addWidget(m_stackedWidget);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    m_btnOk = new QPushButton(central);
-    m_btnOk->setObjectName(QStringLiteral("btnOk"));
-    m_btnCancel = new QPushButton(central);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton* button : {m_btnOk, m_btnCancel}) {
-        button->setFixedSize(75, 23);
-        buttons->addWidget(button);
-    }
-    column->addLayout(buttons);
+    column->addLayout(DialogForm::OkCancelRow(central, m_btnOk, m_btnCancel));
 }
 
 void CToollistdialog::SetupTourTable(QTableWidget* table)
@@ -196,9 +186,20 @@ void CToollistdialog::SetTourName(QString name)
     m_lineTourline->setText(name);
 }
 
+Inner_Msg_t CToollistdialog::ChannelRequest(uint32_t msgId, uint32_t devId, int channel, int window)
+{
+    Inner_Msg_t msg;
+    std::memset(&msg, 0, sizeof(msg));
+    msg.msgId = msgId;
+    msg.msgKind = MsgKind_Request;
+    msg.param1 = channel;
+    msg.devId = devId;
+    msg.contextId = uint32_t(window);
+    return msg;
+}
+
 void CToollistdialog::SendPtzRequest(Inner_Msg_t& msg)
 {
-    msg.msgKind = MsgKind_Request;
     if (CLiveViewHost* host = CLiveViewHost::Get())
         host->SendLogicMsg(msg);
 }
@@ -211,20 +212,11 @@ int CToollistdialog::SetDeviceChannel(int window, int deviceId, int channel)
     const std::string key = LiveChannelKey(deviceId, channel).toStdString();
     COrgDataStore* store = COrgDataStore::GetInstance();
     if (!store->HasPtzPresets(key)) {
-        Inner_Msg_t msg;
-        std::memset(&msg, 0, sizeof(msg));
-        msg.msgId = MSG_PTZ_GET_PRESETS;
-        msg.param1 = channel;
-        msg.devId = uint32_t(deviceId);
+        Inner_Msg_t msg = ChannelRequest(MSG_PTZ_GET_PRESETS, uint32_t(deviceId), channel, 0);
         SendPtzRequest(msg);
     }
     if (!store->HasPtzTours(key)) {
-        Inner_Msg_t msg;
-        std::memset(&msg, 0, sizeof(msg));
-        msg.msgId = MSG_PTZ_GET_TOURS;
-        msg.param1 = channel;
-        msg.devId = uint32_t(deviceId);
-        msg.contextId = uint32_t(window);
+        Inner_Msg_t msg = ChannelRequest(MSG_PTZ_GET_TOURS, uint32_t(deviceId), channel, window);
         SendPtzRequest(msg);
     } else {
         ReloadTours();
@@ -295,13 +287,8 @@ void CToollistdialog::TakePointAnswer(const Inner_Msg_t& request, const Inner_Ms
 
 void CToollistdialog::WriteTour(int tour, uint32_t devId, int channel, int window)
 {
-    Inner_Msg_t clear;
-    std::memset(&clear, 0, sizeof(clear));
-    clear.msgId = MSG_PTZ_DELETE_TOUR;
-    clear.param1 = channel;
+    Inner_Msg_t clear = ChannelRequest(MSG_PTZ_DELETE_TOUR, devId, channel, window);
     clear.param2 = tour;
-    clear.devId = devId;
-    clear.contextId = uint32_t(window);
     SendPtzRequest(clear);
     // A tour of one point is written like any other: cleared, then its point.
     m_writes.remove_if([&](const CTourPointWrite& w) { return w.IsFor(devId, channel, tour); });
@@ -312,17 +299,12 @@ void CToollistdialog::WriteTour(int tour, uint32_t devId, int channel, int windo
         const CTourPointWrite::Point point{row + 1, table->item(row, 0)->text().toInt(),
                                            table->item(row, 1)->text().toInt()};
         write.Add(point);
-        Inner_Msg_t msg;
-        std::memset(&msg, 0, sizeof(msg));
-        msg.msgId = MSG_PTZ_ADD_TOUR_POINT;
-        msg.param1 = channel;
+        Inner_Msg_t msg = ChannelRequest(MSG_PTZ_ADD_TOUR_POINT, devId, channel, window);
         msg.param2 = tour;
         msg.param3 = point.preset;
-        msg.devId = devId;
         msg.value1 = point.dwell;
         msg.value2 = speed;
         msg.value3 = point.number;
-        msg.contextId = uint32_t(window);
         SendPtzRequest(msg);
     }
     m_writes.push_back(write);

@@ -59,6 +59,8 @@ private:
     void AppendRow(QTableWidget* table, const QString& preset, const QString& dwell, const QVariant& pointNo);
     QWidget* OperationCell(QTableWidget* table);
     void ReloadTours();
+    // A zeroed request of the channel, the window index in its context field.
+    static Inner_Msg_t ChannelRequest(uint32_t msgId, uint32_t devId, int channel, int window);
     void SendPtzRequest(Inner_Msg_t& msg);
     void WriteTour(int tour, uint32_t devId, int channel, int window);
     void TakePointAnswer(const Inner_Msg_t& request, const Inner_Msg_t& response);

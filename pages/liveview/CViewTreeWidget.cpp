@@ -218,30 +218,26 @@ void CViewTreeWidget::slot_EditView_click()
     RunNameDialog(CVideoGroupAddDialog::kView, true);
 }
 
-bool CViewTreeWidget::ConfirmDelete(const char* key)
+void CViewTreeWidget::DeleteCurrent(const char* question, bool (*remove)(const QString& id))
 {
     CInformation box;
-    box.SetText(Tr(key));
+    box.SetText(Tr(question));
     box.ShowCancelButton();
-    return box.exec() == 1;
+    if (box.exec() != 1)
+        return;
+    remove(QString::number(CurrentId()));
+    if (QObject* main = CMainWindowLink::Get())
+        QMetaObject::invokeMethod(main, "sig_updateView");
 }
 
 void CViewTreeWidget::slot_DelGroup_click()
 {
-    if (!ConfirmDelete(LANGKEY("LiveView.Are you sure to delete the groud?")))
-        return;
-    XMLViewInfo::DeleteGroup(QString::number(CurrentId()));
-    if (QObject* main = CMainWindowLink::Get())
-        QMetaObject::invokeMethod(main, "sig_updateView");
+    DeleteCurrent(LANGKEY("LiveView.Are you sure to delete the groud?"), &XMLViewInfo::DeleteGroup);
 }
 
 void CViewTreeWidget::slot_DelView_click()
 {
-    if (!ConfirmDelete(LANGKEY("LiveView.Are you sure to delete the view?")))
-        return;
-    XMLViewInfo::DeleteView(QString::number(CurrentId()));
-    if (QObject* main = CMainWindowLink::Get())
-        QMetaObject::invokeMethod(main, "sig_updateView");
+    DeleteCurrent(LANGKEY("LiveView.Are you sure to delete the view?"), &XMLViewInfo::DeleteView);
 }
 
 // ---- Opening a view ----

@@ -59,7 +59,8 @@ private:
 
     void RunMenu(const QList<int>& codes);
     void RunNameDialog(int kind, bool rename);
-    bool ConfirmDelete(const char* key);
+    // Asks, then removes the current group or view and refreshes every tree.
+    void DeleteCurrent(const char* question, bool (*remove)(const QString& id));
     int CurrentId() const;
     int CurrentKind() const;
     void OpenView(const SAVED_VIEW& view, Opening& opening);

@@ -60,6 +60,17 @@ int AddDevice(const char* name, const char* address, int org, int channels, int 
     return id;
 }
 
+// Window 0 of page 0, the active one, plays channel 1 of the recorder.
+void ShowLive(int nvr)
+{
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    context->ActiveLiveWnd[0] = 0;
+    CPlayWndInfo* live = context->GetWndInfo(0, 0);
+    live->state = 1;
+    live->devId = uint32_t(nvr);
+    live->channel = 1;
+}
+
 void AddSampleViews()
 {
     XMLViewInfo::AddGroup(QStringLiteral("Entrances"));
@@ -94,33 +105,27 @@ int ShowViews(QApplication& app, int nvr)
     save.btnOk_click();   // the hint of a name in use
     save.show();
 
+    // A name dialog of a kind at a place, with a name typed.
+    auto nameDialog = [](CVideoGroupAddDialog& dialog, int kind, int x, const char* name) {
+        dialog.SetGroupKind(kind);
+        dialog.resize(320, 120);
+        dialog.move(x, 10);
+        dialog.NameEdit()->setText(QString::fromUtf8(name));
+        dialog.show();
+    };
     CVideoGroupAddDialog addGroup;
-    addGroup.SetGroupKind(CVideoGroupAddDialog::kViewGroup);
-    addGroup.resize(320, 120);
-    addGroup.move(590, 10);
-    addGroup.NameEdit()->setText(QStringLiteral("Entrances"));
+    nameDialog(addGroup, CVideoGroupAddDialog::kViewGroup, 590, "Entrances");
     addGroup.slot_btnAdd();   // the hint of a group in use
-    addGroup.show();
-
     CVideoGroupAddDialog renameView;
-    renameView.SetGroupKind(CVideoGroupAddDialog::kView);
     renameView.SetRenameMode();
-    renameView.resize(320, 120);
-    renameView.move(950, 10);
-    renameView.NameEdit()->setText(QStringLiteral("All doors, ground floor"));
-    renameView.show();
+    nameDialog(renameView, CVideoGroupAddDialog::kView, 950, "All doors, ground floor");
 
     XMLViewInfo::CreateFile();
     CSaveViewDialog noGroup;   // with no group yet
     noGroup.move(1310, 10);
     noGroup.show();
 
-    CGlobalContext* context = CGlobalContext::GetInstance();
-    context->ActiveLiveWnd[0] = 0;
-    CPlayWndInfo* live = context->GetWndInfo(0, 0);
-    live->state = 1;
-    live->devId = uint32_t(nvr);
-    live->channel = 1;
+    ShowLive(nvr);
     CToollistdialog editor(0);
     editor.resize(468, 387);
     editor.move(260, 220);
@@ -234,11 +239,7 @@ int main(int argc, char** argv)
     image.Hue()->setValue(90);
     image.show();
 
-    context->ActiveLiveWnd[0] = 0;
-    CPlayWndInfo* live = context->GetWndInfo(0, 0);
-    live->state = 1;
-    live->devId = uint32_t(nvr);
-    live->channel = 1;
+    ShowLive(nvr);
     CPTZwnd ptz(0);
     ptz.move(10, 560);
     ptz.UpdateWndState(0);
