@@ -5,6 +5,7 @@
 // Prints "control <port>", one "device <name> <address> <port>" line per device and "ready" on
 // standard output once everything listens.
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +20,11 @@
 #include "platform/Platform.h"
 
 namespace {
-CSimulator* g_simulator = nullptr;
+// Read by the signal handler on whichever thread the signal lands.
+std::atomic<CSimulator*> g_simulator{nullptr};
 
 void OnSignal(int) {
-    if (g_simulator) g_simulator->RequestQuit();
+    if (CSimulator* simulator = g_simulator.load()) simulator->RequestQuit();
 }
 
 bool PortArgument(const char* text, uint16_t* port) {
@@ -97,6 +99,9 @@ int main(int argc, char** argv) {
     std::printf("ready\n");
     std::fflush(stdout);
     simulator.Wait();
+    // A late signal finds no simulator once it is going.
+    std::signal(SIGINT, SIG_IGN);
+    std::signal(SIGTERM, SIG_IGN);
     g_simulator = nullptr;
     control.Stop();
     simulator.Stop();

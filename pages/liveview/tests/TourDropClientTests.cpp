@@ -1,7 +1,8 @@
-// A tour plan of the live view's page 0 in the whole client under Xvfb, run from its tool-bar button
-// over 16 windows of a rurivi-devsim recorder while the recorder drops its connections and comes back
-// twice. Also run under ThreadSanitizer: the tour runner's thread, the pump, the login module's
-// reconnects and the page meet on the window records.
+// A tour plan of the live view's page 0 in the whole client, run from its tool-bar button over 16
+// windows of a rurivi-devsim recorder while the recorder drops its connections and comes back twice.
+// Also run under ThreadSanitizer: the tour runner's thread, the pump, the login module's reconnects and
+// the page meet on the window records. Offscreen: what the windows show is judged by their records and
+// the channels' open streams.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -42,11 +43,21 @@ protected:
         }
         plan->AddTask(task);
     }
-    static int CellsOnTour(ClientLiveRun& run)
+    // Windows that show a channel of their tour whose stream is open.
+    static int WindowsOnTour(int devId)
     {
+        CLiveWndGuard guard;
         int showing = 0;
-        for (int w = 0; w < kWindows; ++w)
-            showing += run.CellShows(w, w) || run.CellShows(w, w + kWindows) ? 1 : 0;
+        for (int w = 0; w < kWindows; ++w) {
+            const CPlayWndInfo* record = CGlobalContext::GetInstance()->GetWndInfo(0, w);
+            LIVE_STREAM_ENTRY entry;
+            const bool own = record->channel == w || record->channel == w + kWindows;
+            if (record->state == 1 && record->wndKind == 3 && own &&
+                COrgDataStore::GetInstance()->GetStreamEntry(
+                    QStringLiteral("%1:%2").arg(devId).arg(record->channel).toStdString(), entry) &&
+                entry.OpenFlag == 1)
+                ++showing;
+        }
         return showing;
     }
 };
@@ -62,8 +73,8 @@ TEST_F(ClientTourDrop, ATourOver16WindowsGoesOnWhileTheRecorderDropsAndReturns)
     ASSERT_EQ(page.TourCombo()->count(), 1);
     page.TourButton()->click();
     ASSERT_TRUE(page.TourButton()->isChecked());
-    EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return CellsOnTour(run) == kWindows; }, 60000))
-        << CellsOnTour(run) << " of " << kWindows << " cells show a channel of their tour";
+    EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return WindowsOnTour(run.RecorderId()) == kWindows; }, 60000))
+        << WindowsOnTour(run.RecorderId()) << " of " << kWindows << " windows show a channel of their tour";
 
     COrgDataStore* store = COrgDataStore::GetInstance();
     for (int round = 1; round <= 2; ++round) {
@@ -72,8 +83,8 @@ TEST_F(ClientTourDrop, ATourOver16WindowsGoesOnWhileTheRecorderDropsAndReturns)
             << "round " << round << ": the drop is noticed";
         EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return store->GetDevLoginState(run.RecorderId()) == 2; }, 60000))
             << "round " << round << ": logged in again";
-        EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return CellsOnTour(run) == kWindows; }, 60000))
-            << "round " << round << ": " << CellsOnTour(run) << " of " << kWindows << " cells on tour again";
+        EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return WindowsOnTour(run.RecorderId()) == kWindows; }, 60000))
+            << "round " << round << ": " << WindowsOnTour(run.RecorderId()) << " of " << kWindows << " windows on tour again";
     }
     page.TourButton()->click();
     EXPECT_FALSE(page.TourButton()->isChecked());
