@@ -910,6 +910,8 @@ int COrgDataStore::SetReplayState(const std::string& key, bool on, int windowKey
 bool COrgDataStore::GetFreezeState(const std::string& key) { return m_flags.GetFreezeState(key); }
 int COrgDataStore::GetFreezeWindow(const std::string& key) { return m_flags.GetFreezeWindow(key); }
 int COrgDataStore::SetFreezeState(const std::string& key, bool on, int windowKey) { return m_flags.SetFreezeState(key, on, windowKey); }
+int COrgDataStore::SetDevFreeze(int id, const int* value) { return value ? m_flags.SetDevFreeze(id, *value) : 0; }
+bool COrgDataStore::GetDevFreeze(int id, int& value) { return m_flags.GetDevFreeze(id, value); }
 bool COrgDataStore::GetLocalRecordState(const std::string& key) { return m_flags.GetLocalRecordState(key); }
 int COrgDataStore::SetLocalRecordState(const std::string& key, bool on) { return m_flags.SetLocalRecordState(key, on); }
 int COrgDataStore::GetFirstLocalRecord(bool& on, std::string& key) { return m_flags.GetFirstLocalRecord(on, key); }

@@ -156,6 +156,8 @@ public:
     bool GetFreezeState(const std::string& key);
     int GetFreezeWindow(const std::string& key);
     int SetFreezeState(const std::string& key, bool on, int windowKey);
+    int SetDevFreeze(int id, const int* value);
+    bool GetDevFreeze(int id, int& value);
     bool GetLocalRecordState(const std::string& key);
     int SetLocalRecordState(const std::string& key, bool on);
     int GetFirstLocalRecord(bool& on, std::string& key);

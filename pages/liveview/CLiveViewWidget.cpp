@@ -24,6 +24,8 @@
 #include "CLiveViewHost.h"
 #include "COrganizationswnd.h"
 #include "CPTZwnd.h"
+#include "CSaveViewDialog.h"
+#include "CViewTreeWidget.h"
 #include "LiveDeviceRef.h"
 #include "Tessela.h"
 #include "app/CGlobalContext.h"
@@ -130,6 +132,8 @@ void CLiveViewWidget::BuildForm()
     StyleSection(m_btnView, false);
     m_frameView->hide();
     m_btnView->hide();
+    m_pViewTree = new CViewTreeWidget(m_nPageIndex, this);
+    static_cast<QGridLayout*>(m_frameView->layout())->addWidget(m_pViewTree, 0, 0);
     m_btnPTZ->setText(Tr(LANGKEY("LiveView.PTZ")));
     StyleSection(m_btnPTZ, false);
     m_pPtzWnd = new CPTZwnd(m_nPageIndex, this);
@@ -215,6 +219,7 @@ void CLiveViewWidget::ConnectSignals()
             h->ShowEmap();
     });
     Q_UNUSED(host);
+    connect(m_pViewTree, &CViewTreeWidget::sig_setPageNum, this, &CLiveViewWidget::slot_setPageNum);
     connect(m_pBtnTourPlan, &QPushButton::clicked, this, &CLiveViewWidget::slot_btnTourPlanClick);
     connect(m_pCmbScale, qOverload<int>(&QComboBox::currentIndexChanged), this, &CLiveViewWidget::slot_cmbScaleChanged);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &CLiveViewWidget::slot_TimerOut);
@@ -264,6 +269,7 @@ void CLiveViewWidget::ConnectSignals()
         connect(main, SIGNAL(sig_FreezeChange(int, QString, long, int)), this,
                 SLOT(slot_FreezeChange(int, QString, long, int)));
     }
+    connect(m_pViewTree, &CViewTreeWidget::sig_closeAllWnd, this, &CLiveViewWidget::slot_closeAllWnd);
     connect(m_pOrgTree, &COrganizationswnd::sig_videoFreeStatus, this, &CLiveViewWidget::slot_videoFreeStatus);
     connect(this, &CLiveViewWidget::sig_Play, m_pOrgTree, &COrganizationswnd::slot_PlayAll);
     connect(this, &CLiveViewWidget::sig_StopPlay, m_pOrgTree, &COrganizationswnd::slot_StopPlayAll);
@@ -775,7 +781,10 @@ void CLiveViewWidget::RunMenuAction(int data)
 
 void CLiveViewWidget::slot_OnWndBtnClick(int nWnd, Btn_type_EX btntype)
 {
-    // Button 10 (save view) needs the save-view dialog, which the page does not have yet.
+    if (btntype == BTN_SAVE_VIEW) {
+        SaveView();
+        return;
+    }
     CLiveWndGuard guard;
     CPlayWndInfo* record = LiveRecord(nWnd);
     if (!record)
@@ -1153,12 +1162,14 @@ void CLiveViewWidget::SwitchFreeze(CPlayWndInfo* record)
     store->SetFreezeState(key, !frozen, m_nPageIndex * 1000 + record->wndIndex);
 }
 
-void CLiveViewWidget::slot_FreezeChange(int key, QString channelKey, long, int frozen)
+void CLiveViewWidget::slot_FreezeChange(int key, QString channelKey, long id, int frozen)
 {
     COrgDataStore* store = COrgDataStore::GetInstance();
     const std::string channel = channelKey.toStdString();
-    if (store->GetFreezeState(channel) != (frozen != 0))
+    if (store->GetFreezeState(channel) != (frozen != 0)) {
         store->SetFreezeState(channel, frozen != 0, key);
+        store->SetDevFreeze(int(id), &frozen);
+    }
 }
 
 void CLiveViewWidget::ShowImageAdjust()
@@ -1186,6 +1197,14 @@ void CLiveViewWidget::ShowRemoteConfig(const CPlayWndInfo* record)
 }
 
 // ---- Saved views ----
+
+void CLiveViewWidget::SaveView()
+{
+    CSaveViewDialog dialog(nullptr);
+    CLiveWndGuard::Modal naming;
+    if (dialog.exec() == 1)
+        SaveView(dialog.m_strGroupID, dialog.m_strViewName);
+}
 
 bool CLiveViewWidget::SaveView(const QString& groupId, const QString& name)
 {

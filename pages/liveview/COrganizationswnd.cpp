@@ -655,7 +655,7 @@ void COrganizationswnd::RunGroupDialog(bool rename)
     if (rename) {
         dialog.SetRenameMode();
         if (const TREE_NODE_INFO* node = NodeInfo(m_pTree->currentItem()))
-            dialog.m_nGroupID = int(node->ID);
+            dialog.m_nID = int(node->ID);
     }
     dialog.resize(320, 120);
     dialog.setModal(true);

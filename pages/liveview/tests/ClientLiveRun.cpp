@@ -15,6 +15,7 @@
 #include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
 #include "mainwindow/CGuiCenter.h"
+#include "mainwindow/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "store/COrgDataStore.h"
 #include "store/TextField.h"
@@ -82,19 +83,8 @@ bool ClientLiveRun::Start(const std::string& devicesXml, std::string* why)
     if (!m_devsim.Start(devicesXml, why))
         return false;
     m_devicesXml = devicesXml;
-    m_window = std::make_unique<FatherTabWidget>();
-    m_window->AddNewTab();
-    m_page = qobject_cast<CLiveViewWidget*>(CGuiCenter::GetInstance()->GetLiveViewWidget(0));
-    if (!m_page) {
-        *why = "no live view page";
+    if (!ShowWindow(why))
         return false;
-    }
-    m_window->resize(1600, 960);
-    m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window.get())) {
-        *why = "the main window is not shown";
-        return false;
-    }
     const CDevSimProcess::Device recorder = m_devsim.Find(kRecorder);
     DEVICE_INFO device;
     store::CopyTextField(device.DevName, kRecorder);
@@ -123,6 +113,38 @@ bool ClientLiveRun::Start(const std::string& devicesXml, std::string* why)
     return true;
 }
 
+bool ClientLiveRun::ShowWindow(std::string* why)
+{
+    m_window = std::make_unique<FatherTabWidget>();
+    m_window->AddNewTab();
+    m_page = qobject_cast<CLiveViewWidget*>(CGuiCenter::GetInstance()->GetLiveViewWidget(0));
+    if (!m_page) {
+        *why = "no live view page";
+        return false;
+    }
+    m_window->resize(1600, 960);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get())) {
+        *why = "the main window is not shown";
+        return false;
+    }
+    return true;
+}
+
+bool ClientLiveRun::Restart(std::string* why)
+{
+    m_window->hide();
+    m_page = nullptr;
+    m_window.reset();
+    CPageHandlers::Get() = CPageHandlers();
+    COrgDataStore::ReleaseInstance();
+    for (int page = 0; page < 4; ++page)
+        for (int wnd = 0; wnd < 75; ++wnd)
+            Program().GetWndInfo(page, wnd)->Reset();
+    COrgDataStore::GetInstance()->LoadAll();
+    return ShowWindow(why);
+}
+
 bool ClientLiveRun::OpenWindows(int windows, int ms)
 {
     m_page->setPageNum(windows);
@@ -146,12 +168,15 @@ QImage ClientLiveRun::CellPicture(int window)
 int ClientLiveRun::CellsShowingTheirChannel(int windows)
 {
     int showing = 0;
-    for (int i = 0; i < windows; ++i) {
-        const QImage picture = CellPicture(i);
-        if (!picture.isNull() && Near(picture.pixelColor(picture.width() / 4, picture.height() / 2), ChannelColour(i)))
-            ++showing;
-    }
+    for (int i = 0; i < windows; ++i)
+        showing += CellShows(i, i) ? 1 : 0;
     return showing;
+}
+
+bool ClientLiveRun::CellShows(int window, int channel)
+{
+    const QImage picture = CellPicture(window);
+    return !picture.isNull() && Near(picture.pixelColor(picture.width() / 4, picture.height() / 2), ChannelColour(channel));
 }
 
 QString ClientLiveRun::WrongTitle(int windows)

@@ -36,11 +36,17 @@ public:
 
     // Starts the simulator, shows the main window, adds the recorder and logs it in from the tree.
     bool Start(const std::string& devicesXml, std::string* why);
+    // Ends the client as closing its main window does and starts it again on the same organisation
+    // folder: the data store reads its files back, the window records start idle, the recorder is
+    // not logged in.
+    bool Restart(std::string* why);
     // Lays the page out for `windows` and drops channel i onto cell i; true when every cell shows
     // its channel's colour within `ms`.
     bool OpenWindows(int windows, int ms);
     // Cells 0 to windows-1 whose picture is their channel's colour.
     int CellsShowingTheirChannel(int windows);
+    // Whether the cell's picture is the channel's colour.
+    bool CellShows(int window, int channel);
     // Empty when every window's title is the recorder's name and its channel's name; else the first wrong one.
     QString WrongTitle(int windows);
     // Closes every window of the page; true when their streams have gone.
@@ -67,6 +73,8 @@ public:
     static bool WaitFor(Pred done, int ms);
 
 private:
+    bool ShowWindow(std::string* why);
+
     MainWindowRuntime m_runtime;
     CDevSimProcess m_devsim;
     std::unique_ptr<FatherTabWidget> m_window;

@@ -42,7 +42,7 @@ void EndWhilePlaying(bool hostCloses)
     if (!channel.Listen(kChannel))
         _exit(3);
     QLocalSocket host;
-    host.connectToServer(QStringLiteral("%1webcontrol").arg(kChannel));
+    host.connectToServer(IPCServer::SocketPath(kChannel));
     if (!host.waitForConnected(5000))
         _exit(4);
     // Heartbeats while the client comes up, so that the watchdog waits for the windows.
