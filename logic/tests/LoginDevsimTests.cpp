@@ -27,6 +27,7 @@
 #include "store/StoreEnvironment.h"
 #include "store/TextField.h"
 #include "store/XMLDeviceInfo.h"
+#include "support/CCloudWorld.h"
 #include "support/CDevSimProcess.h"
 #include "testsupport/TempQtFolder.h"
 
@@ -61,25 +62,11 @@ protected:
     static void SetUpTestSuite()
     {
         s_devsim = std::make_unique<CDevSimProcess>();
-        const std::string world =
-            "<DevSim>\n"
-            "  <P2PServer port=\"0\" login=\"p2p\" password=\"p2p-pw\" statePort=\"0\"/>\n"
-            "  <CloudService port=\"0\"/>\n"
+        const std::string world = CCloudWorld::Document(
             "  <Device name=\"dvr\" address=\"127.0.0.1\" user=\"admin\" password=\"pass1\" type=\"0\" analog=\"8\""
             " main=\"320x180\" sub=\"160x96\" fps=\"10\" p2pId=\"P2P-DVR\"/>\n"
             "  <Device name=\"ipc\" address=\"127.0.0.1\" user=\"admin\" password=\"pass2\" type=\"2\" analog=\"1\""
-            " p2pId=\"P2P-IPC\"/>\n"
-            "  <Account kind=\"cloud\" user=\"owner@example.com\" password=\"cloud-pw\">\n"
-            "    <Device id=\"P2P-IPC\" name=\"Camera\"/>\n"
-            "    <Group name=\"Site\"><Device id=\"P2P-DVR\" name=\"Recorder\"/></Group>\n"
-            "  </Account>\n"
-            "  <Account kind=\"dana\" user=\"dana\" password=\"dana-pw\">\n"
-            "    <Device id=\"P2P-1\" name=\"Front\" type=\"2\"/>\n"
-            "  </Account>\n"
-            "  <Account kind=\"ali\" user=\"ali\" password=\"ali-pw\">\n"
-            "    <Device id=\"P2P-2\" name=\"Back\" type=\"1\"/>\n"
-            "  </Account>\n"
-            "</DevSim>\n";
+            " p2pId=\"P2P-IPC\"/>\n");
         if (!s_devsim->Start(world, &s_why)) {
             s_devsim.reset();
             return;
