@@ -95,8 +95,11 @@ void CDownloadDialog::BuildForm()
         made->setObjectName(QString::fromLatin1(name));
         made->setText(Tr(key));
         made->setFixedSize(75, 23);
-        if (dark)
+        if (dark) {
             made->SetImage(skin + QString::fromLatin1(picture));
+            // A picture and a word share 75 pixels: no room for the common button padding.
+            made->setStyleSheet(QStringLiteral("padding: 0px 2px;"));
+        }
         return made;
     };
     auto* exporting = new QWidget;
