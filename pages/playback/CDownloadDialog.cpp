@@ -331,8 +331,7 @@ bool CDownloadDialog::StartTask(int row, DownloadTask* task)
         info.channel = uint32_t(task->channelNo);
         info.picture = picture ? 1 : 0;
         info.records = task->fileList;
-        handle->DownLoadByRecordFile(info, path);
-        task->lPlayID = info.playId;
+        task->lPlayID = handle->DownLoadByRecordFile(info, path);
     } else {
         Time_Play_Info_t info{};
         info.dayStart = task->startTime;
@@ -340,8 +339,7 @@ bool CDownloadDialog::StartTask(int row, DownloadTask* task)
         info.end = task->endTime;
         info.devId = uint32_t(task->devID);
         info.channel = uint32_t(task->channelNo);
-        handle->DownLoadByTime(info, path);
-        task->lPlayID = info.playId;
+        task->lPlayID = handle->DownLoadByTime(info, path);
     }
     task->nState = DownloadTask::kDownloading;
     task->strFilePath = path;

@@ -11,8 +11,13 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTreeWidget>
 
+#include "CDownloadDialog.h"
+#include "CPlaybackPrompt.h"
+#include "CSeachResultsDialog.h"
+#include "DownloadTask.h"
 #include "CPlayBackWidget.h"
 #include "CPlaybackMenuwnd.h"
 #include "Tessela.h"
@@ -24,6 +29,8 @@
 #include "mainwindow/FatherTabWidget.h"
 #include "mainwindow/tab_type.h"
 #include "pages/liveview/tests/ClientLiveRun.h"
+#include "MediaProbe.h"
+#include "testsupport/TempQtFolder.h"
 #include "widgets/DefDateTimeEdit.h"
 
 namespace {
@@ -124,6 +131,7 @@ protected:
 
     CPlayWndInfo* Window0() { return CGlobalContext::GetInstance()->GetPlaybackWndInfo(0); }
 
+    TempQtFolder downloads;
     ClientLiveRun run{1};
     CPlayBackWidget* page = nullptr;
     CPlaybackMenuwnd* pane = nullptr;
@@ -189,6 +197,62 @@ TEST_F(PlaybackClientTest, ARecorderGoneDuringPlaybackIsSaidInTheWindowAndNothin
     // The page still answers: stopping the window returns it to idle.
     page->slot_BtnClicked(0, BTN_STOP);
     EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return Window0()->state == 0; }, 10000));
+}
+
+TEST_F(PlaybackClientTest, TheDownloadListGoesPastARefusedStartAndDeletesAFinishedTaskByItsIdentity)
+{
+    Open(1);
+    CGlobalContext::GetInstance()->RemoteRecordPath = downloads.Path("remote");
+    ASSERT_TRUE(SearchYesterday(1));
+    CDownloadDialog* list = page->DownloadList();
+
+    // First in the queue: a channel the recorder does not have, which it refuses.
+    auto* refused = new DownloadTask;
+    refused->devID = run.RecorderId();
+    refused->channelNo = 5;
+    refused->nPlayKind = DownloadTask::kByTime;
+    refused->startTime = uint32_t(Yesterday().toSecsSinceEpoch());
+    refused->endTime = refused->startTime + 60;
+    ASSERT_TRUE(page->AddDownloadTask(refused));
+    // Then the day's first two files, ticked in the search results.
+    QTableWidget* results = page->ResultsDialog()->Table();
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return results->rowCount() == 48; }, 10000));
+    results->item(0, 0)->setCheckState(Qt::Checked);
+    results->item(1, 0)->setCheckState(Qt::Checked);
+    page->ResultsDialog()->DownloadSelected()->click();
+    QTableWidget* progress = list->InProgress();
+    ASSERT_EQ(progress->rowCount(), 3);
+    const int first = list->TaskIdOfRow(progress, 1);
+    const int second = list->TaskIdOfRow(progress, 2);
+
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return refused->nState == DownloadTask::kFailed; }, 20000))
+        << "the refused start is marked failed";
+    QTableWidgetItem* status = progress->item(0, CDownloadDialog::kStatusColumn);
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(status->text().isEmpty()) << "with its reason";
+    DownloadTask* firstTask = list->TaskById(first);
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return firstTask->nState == DownloadTask::kDownloading; }, 20000))
+        << "the queue goes on to the next task";
+
+    // The user asks to delete the running download; before the answer it finishes and leaves its row.
+    CPlaybackPrompt::SetResponder([&](const QString&, bool) {
+        ClientLiveRun::WaitFor([&] { return list->TaskIdOfRow(list->Exported(), 0) == first; }, 120000);
+        return true;
+    });
+    list->DeleteTaskRow(1, true);
+    CPlaybackPrompt::SetResponder(nullptr);
+    EXPECT_EQ(list->TaskById(first), nullptr) << "the finished task is the one deleted";
+    EXPECT_EQ(list->Exported()->rowCount(), 0);
+    ASSERT_NE(list->TaskById(second), nullptr) << "the task behind it is kept";
+
+    DownloadTask* secondTask = list->TaskById(second);
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return secondTask->nState == DownloadTask::kCompleted; }, 120000));
+    const playsdk_test::IndependentReading reading = playsdk_test::ReadWithFfmpeg(secondTask->strFilePath.toStdString());
+    ASSERT_TRUE(reading.read) << secondTask->strFilePath.toStdString();
+    // The file is the stream as recorded, which holds no duration of its own: its pictures give it.
+    EXPECT_EQ(reading.codec, "h264");
+    EXPECT_EQ(reading.frames, kFileLength * 10) << "twenty minutes at ten pictures a second";
+    EXPECT_EQ(reading.errorLines, 0);
 }
 
 }  // namespace
