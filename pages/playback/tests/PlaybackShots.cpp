@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     results.show();
 
     CDownloadDialog& downloads = *page.DownloadList();
-    downloads.move(1300, 420);
+    downloads.move(1160, 420);   // whole on a 1920-wide screen, row buttons included
     for (int n = 0; n < 3; ++n) {
         auto* task = new DownloadTask;
         task->devID = recorder;
