@@ -298,14 +298,14 @@ bool CPlaybackHandle::PlaybackByRecordFile(Series_Play_Info_t info)
     return true;
 }
 
-bool CPlaybackHandle::DownLoadByRecordFile(Series_Play_Info_t info, const QString& path)
+uint32_t CPlaybackHandle::DownLoadByRecordFile(Series_Play_Info_t info, const QString& path)
 {
     info.playId = NewPlayId();
     m_services.store->SetFilePlayInfo(info.playId, &info);
     Inner_Msg_t msg = Request(MSG_OPEN_PLAYBACK, info.playId, kFileDownload);
     PutPath(msg, path);
     Send(msg);
-    return true;
+    return info.playId;
 }
 
 bool CPlaybackHandle::StopPlaybackByRecordFile(uint32_t playId, bool close, int32_t nextIndex, uint32_t nextPlayId,
@@ -381,14 +381,14 @@ bool CPlaybackHandle::PlaybackByTime(Time_Play_Info_t info)
     return true;
 }
 
-bool CPlaybackHandle::DownLoadByTime(Time_Play_Info_t info, const QString& path)
+uint32_t CPlaybackHandle::DownLoadByTime(Time_Play_Info_t info, const QString& path)
 {
     info.playId = NewPlayId();
     m_services.store->SetTimePlayInfo(info.playId, &info);
     Inner_Msg_t msg = Request(MSG_OPEN_PLAYBACK, info.playId, kTimeDownload);
     PutPath(msg, path);
     Send(msg);
-    return true;
+    return info.playId;
 }
 
 bool CPlaybackHandle::StopPlaybackByTime(uint32_t playId, uint32_t nextPlayId, bool keep)

@@ -4,6 +4,7 @@
 
 #include "mainwindow/CPlaceholderPage.h"
 #include "pages/liveview/CLiveViewWidget.h"
+#include "pages/playback/CPlayBackWidget.h"
 #include "mainwindow/tab_type.h"
 
 CGuiCenter* CGuiCenter::GetInstance()
@@ -23,6 +24,8 @@ QWidget* CGuiCenter::Build(int kind, int screen) const
 {
     if (kind == TAB_LIVEVIEW)
         return new CLiveViewWidget(screen, nullptr);
+    if (kind == TAB_PLAYBACK)
+        return new CPlayBackWidget(nullptr);
     // Pages that are not part of the client yet show their name.
     return new CPlaceholderPage(kind, CPageNames::PageName(kind, screen));
 }

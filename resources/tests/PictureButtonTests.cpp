@@ -24,7 +24,10 @@
 #include "SplitLayoutManager.h"
 #include "Tessela.h"
 #include "app/CGlobalContext.h"
+#include "logic/VG_Record_Result_Info.h"
 #include "mainwindow/CStartup.h"
+#include "pages/playback/CPlayBackWidget.h"
+#include "pages/playback/CSeachResultsDialog.h"
 #include "testsupport/TempQtFolder.h"
 #include "widgets/CTitleDialog.h"
 #include "widgets/CTurePageWidget.h"
@@ -248,6 +251,16 @@ public:
         m_login->show();
         m_uprightLogin = std::make_unique<CLoginPLV>();
         m_uprightLogin->show();
+        // The playback page's search results with one recording on a device: its play and download buttons.
+        m_playbackPage = std::make_unique<CPlayBackWidget>();
+        m_playbackPage->show();
+        RECORD_FILE_INFO record{};
+        record.startTime = 1700000000u;
+        record.endTime = record.startTime + 600u;
+        VG_Record_Result_Info found{1, 1, &record, 0, 0};
+        m_playbackPage->ResultsDialog()->slot_onSearched(1, 0, QStringLiteral("127.0.0.21"), 0);
+        m_playbackPage->ResultsDialog()->slot_InsertRecords(found);
+        m_playbackPage->ResultsDialog()->show();
         Settle();
         // The layout chooser, a pop-up, then the bar over a cell under the mouse, whose remote-control button
         // shows over a remote-controlled cell.
@@ -267,7 +280,8 @@ public:
     {
         std::vector<QAbstractButton*> buttons;
         for (QWidget* window : std::initializer_list<QWidget*>{m_page.get(), m_playback.get(), m_pager.get(),
-                                                               m_dialog.get(), m_login.get(), m_uprightLogin.get()})
+                                                               m_dialog.get(), m_login.get(), m_uprightLogin.get(),
+                                                               m_playbackPage.get()})
             for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
                 buttons.push_back(button);
         return buttons;
@@ -287,6 +301,7 @@ private:
     std::unique_ptr<CTitleDialog> m_dialog;
     std::unique_ptr<CLogin> m_login;
     std::unique_ptr<CLoginPLV> m_uprightLogin;
+    std::unique_ptr<CPlayBackWidget> m_playbackPage;
 };
 
 }  // namespace
