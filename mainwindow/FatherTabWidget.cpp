@@ -60,6 +60,8 @@
 #include "widgets/CHintDialog.h"
 #include "widgets/CInformation.h"
 #include "widgets/CMainWindowLink.h"
+#include "mainwindow/CMainWindowAlarmLink.h"
+#include "pages/alarms/CAlarmHandle.h"
 #include "widgets/CMyLabel.h"
 
 FatherTabWidget* g_pFatherTabWidget = nullptr;
@@ -117,6 +119,7 @@ FatherTabWidget::FatherTabWidget(QWidget* parent) : MyTabWidget(parent)
     m_liveHost = std::make_unique<CMainWindowLiveHost>(*this);
     CLiveViewHost::Set(m_liveHost.get());
     CGuiCenter::GetInstance();
+    CMainWindowAlarmLink::Install(this);
     m_timeText = QTime::currentTime().toString("hh:mm:ss");
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
@@ -190,11 +193,12 @@ void FatherTabWidget::LoadImages()
 
 void FatherTabWidget::InitLogicModule()
 {
+    // Loaded first: the login module hooks the device alarm callbacks of the loaded libraries when it is built.
+    CSdkManager::GetInstance()->LoadAll();
     CLogicLayer::Install();
     CGlobalContext* context = CGlobalContext::GetInstance();
     if (CLogicMdl* router = context->GetLogicMdl())
         router->SetCallback(&FatherTabWidget::LogicMsgCallback, this);
-    CSdkManager::GetInstance()->LoadAll();
     CDecodeChannelManager::GetInstance()->SetChannelCount(kDecodeChannels);
     CMonitorHandle::GetInstance()->SetPageLink(this);
     CPageHandlers& handlers = CPageHandlers::Get();
@@ -228,6 +232,7 @@ void FatherTabWidget::Shutdown()
     StopLogicMsgLoop();
     // From here on nothing is handed to a handle that is being deleted.
     m_shutDown = true;
+    CMainWindowAlarmLink::Uninstall();
     if (CPageHandlers::Get().shutdown)
         CPageHandlers::Get().shutdown();
     CMainWindowPlaybackLink::Uninstall();
@@ -432,7 +437,7 @@ void FatherTabWidget::DispatchNotify(const Inner_Msg_t& msg)
             handlers.alarmPost(msg);
         break;
     case 5:
-        if (msg.param2 == 10)
+        if (msg.param2 == 10 && msg.value2 != CAlarmHandle::kAlarmLogFlag)
             InsertOperateLog(msg);
         else
             InsertAlarmLog(msg);

@@ -108,7 +108,7 @@ public:
     int AddGroupOrg(ORG_INFO* org);
     int EditGroupOrg(ORG_INFO org);
     int DelGroupOrg(ORG_INFO org);
-    void UpdateAlarmNum() { update(); }
+    Q_INVOKABLE void UpdateAlarmNum() { update(); }
 
     // The backup program, by the backup state of the global context; each ends with sig_BackStatusChange.
     void StartBackUp(bool timeRecord);
