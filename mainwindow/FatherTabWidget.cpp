@@ -60,6 +60,7 @@
 #include "widgets/CHintDialog.h"
 #include "widgets/CInformation.h"
 #include "widgets/CMainWindowLink.h"
+#include "app/ALARM_CONTEXT.h"
 #include "mainwindow/CMainWindowAlarmLink.h"
 #include "pages/alarms/CAlarmHandle.h"
 #include "widgets/CMyLabel.h"
@@ -520,6 +521,16 @@ void FatherTabWidget::DispatchNotify(const Inner_Msg_t& msg)
     default:
         break;
     }
+}
+
+bool FatherTabWidget::HasAlarmVideoDlg() const
+{
+    return CMainWindowAlarmLink::VideoDlg() != nullptr;
+}
+
+void FatherTabWidget::OnAlarmVideo(const ALARM_CONTEXT& context)
+{
+    CMainWindowAlarmLink::OnAlarmVideo(context);
 }
 
 void FatherTabWidget::InsertAlarmLog(Inner_Msg_t msg)

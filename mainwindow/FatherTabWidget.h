@@ -94,7 +94,9 @@ public:
     void EmitDropGroup(long child, long parent) { emit sig_DropGroup(child, parent); }
     void EmitShowTipMessage(const QString& text, bool show, int kind) override;
     void EmitChangeShowWnd(int count) override { emit sig_ChangeShowWnd(count); }
-    void EmitShowAlarmVideoDlg() { emit sig_showAlarmVideoDlg(true); }
+    void EmitShowAlarmVideoDlg() override { emit sig_showAlarmVideoDlg(true); }
+    bool HasAlarmVideoDlg() const override;
+    void OnAlarmVideo(const ALARM_CONTEXT& context) override;
     void EmitBackStatusChange() { emit sig_BackStatusChange(); }
     void EmitShowEmap() { emit sig_ShowEmap(); }
     void EmitSetToolBtnEnable(bool a, bool b) { emit sig_SetToolBtnEnable(a, b); }

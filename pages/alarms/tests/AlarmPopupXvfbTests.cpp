@@ -1,0 +1,121 @@
+// A motion alarm raised on a device in rurivi-devsim opens the linked channel's live video in the
+// alarm video pop-up of the real main window, under Xvfb, in both skins; pictures are kept to look at.
+#include "mainwindow/tests/MainWindowTree.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+
+#include "CAlarmVideoDlg.h"
+#include "CEventWidget.h"
+#include "Tessela.h"
+#include "mainwindow/CGuiCenter.h"
+#include "mainwindow/CMainWindowAlarmLink.h"
+#include "mainwindow/CPageHandlers.h"
+#include "mainwindow/FatherTabWidget.h"
+#include "pages/liveview/CLiveViewHost.h"
+#include "store/COrgDataStore.h"
+#include "store/TextField.h"
+#include "support/CDevSimProcess.h"
+#include "widgets/CPortTable.h"
+
+namespace {
+
+const char* kDevices =
+    "<DevSim>\n"
+    "  <Device name=\"dvr\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"0\""
+    " analog=\"2\" main=\"320x180\" sub=\"160x96\" fps=\"10\">\n"
+    "    <Channel index=\"0\" colour=\"#E01010\"/>\n"
+    "    <Channel index=\"1\" colour=\"#1010E0\"/>\n"
+    "  </Device>\n"
+    "</DevSim>\n";
+
+bool IsRed(const QColor& c)
+{
+    return c.red() > 170 && c.green() < 80 && c.blue() < 80;
+}
+
+QImage Shot(QWidget* widget)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(widget->winId()).toImage();
+}
+
+class AlarmPopup : public MainWindowTree, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        MainWindowTree::SetUp();
+        UseSkin(GetParam());
+        OpenAsAdmin();
+        Program().PopDialog = true;
+        Program().EventTotal = Program().EventHandled = Program().EventUnhandled = 0;
+    }
+    void TearDown() override
+    {
+        window.reset();
+        Program().PopDialog = false;
+        CPageHandlers::Get() = CPageHandlers();
+        MainWindowTree::TearDown();
+    }
+    std::unique_ptr<FatherTabWidget> window;
+};
+
+TEST_P(AlarmPopup, AMotionAlarmShowsTheLinkedChannelsVideo)
+{
+    CDevSimProcess devsim;
+    std::string why;
+    ASSERT_TRUE(devsim.Start(kDevices, &why)) << why;
+    const CDevSimProcess::Device dvr = devsim.Find("dvr");
+    window = std::make_unique<FatherTabWidget>();
+    window->resize(1200, 800);
+    window->show();
+    CAlarmVideoDlg* dlg = CMainWindowAlarmLink::VideoDlg();
+    ASSERT_NE(dlg, nullptr) << "the main window keeps a pop-up";
+
+    DEVICE_INFO device;
+    store::CopyTextField(device.DevName, "Gate");
+    store::CopyTextField(device.Adress, dvr.address);
+    store::CopyTextField(device.UserName, "admin");
+    store::CopyTextField(device.PassWord, "pw");
+    device.Port = dvr.port;
+    ASSERT_EQ(window->AddDevice(&device), 0);
+    const int devId = COrgDataStore::GetInstance()->GetDevIdByAddress(dvr.address.c_str());
+    CLiveViewHost::Get()->LoginDevice(devId);
+    ASSERT_TRUE(WaitFor([&] { return COrgDataStore::GetInstance()->GetDevLoginState(devId) == 2; }, 15000));
+
+    XMLAlarmLink* links = COrgDataStore::GetInstance()->GetAlarmLinkStore();
+    AlarmLinkConfig* motion = links->AddDevice(uint32_t(devId), 1, 0)->AddConfig(1);
+    motion->ResetSchedule();
+    motion->Open = 1;
+    motion->WndCount = 4;
+    AlarmLinkPolicy policy;
+    policy.DevID = uint32_t(devId);
+    policy.Channel = 0;   // the red channel shows when channel 2 alarms
+    policy.window = 0;
+    policy.stayTime = 60;
+    motion->AddPolicy(policy);
+
+    ASSERT_TRUE(WaitFor([&] { return devsim.Control("alarm dvr 1 4 0").at(0) == "OK 1"; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return dlg->isVisible(); }, 10000)) << "the pop-up shows";
+    auto* cell = static_cast<QWidget*>(dlg->Grid()->GetHWND(0));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage shot = Shot(cell);
+        return !shot.isNull() && IsRed(shot.pixelColor(shot.width() / 2, shot.height() / 2));
+    }, 15000)) << "the linked channel's red picture shows in window 1";
+    EXPECT_EQ(dlg->AlarmText()->text(), "Gate/2");
+    Shot(dlg).save(QStringLiteral(RURIVI_ALARMS_SHOTS "/alarms_popup_%1.png").arg(GetParam()));
+
+    auto* events = qobject_cast<CEventWidget*>(CGuiCenter::GetInstance()->GetEventWidget());
+    ASSERT_NE(events, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return events->Table()->rowCount() > 0; }, 5000)) << "the alarm is listed";
+    dlg->hide();
+    window->slot_TabOpen(TAB_EVENT, 1);
+    ASSERT_TRUE(WaitFor([&] { return events->isVisible(); }, 5000));
+    QCoreApplication::processEvents();
+    Shot(window.get()).save(QStringLiteral(RURIVI_ALARMS_SHOTS "/alarms_events_%1.png").arg(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSkins, AlarmPopup, ::testing::Values(1, 2));
+
+}  // namespace
