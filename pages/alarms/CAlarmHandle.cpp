@@ -1,7 +1,5 @@
 #include "CAlarmHandle.h"
 
-#include <QMutexLocker>
-
 #include <mutex>
 
 #include "CArmingSchedule.h"
@@ -57,13 +55,13 @@ CAlarmHandle::~CAlarmHandle()
 {
     if (isRunning())
         Stop(ULONG_MAX);
-    QMutexLocker lock(&m_queueLock);
+    std::lock_guard<std::mutex> lock(m_queueLock);
     m_queue.clear();
 }
 
 void CAlarmHandle::PostMsg(const Inner_Msg_t& msg)
 {
-    QMutexLocker lock(&m_queueLock);
+    std::lock_guard<std::mutex> lock(m_queueLock);
     m_queue.push_back(msg);
 }
 
@@ -76,7 +74,7 @@ void CAlarmHandle::Start(int priority)
 bool CAlarmHandle::Stop(unsigned long timeout)
 {
     {
-        QMutexLocker lock(&m_queueLock);
+        std::lock_guard<std::mutex> lock(m_queueLock);
         m_queue.clear();
     }
     m_stop = true;
@@ -92,7 +90,7 @@ void CAlarmHandle::run()
 
 int CAlarmHandle::TakeMsg(Inner_Msg_t& out)
 {
-    QMutexLocker lock(&m_queueLock);
+    std::lock_guard<std::mutex> lock(m_queueLock);
     if (m_queue.empty())
         return -1;
     out = m_queue.front();

@@ -3,13 +3,13 @@
 // looks each one up in the alarm linkage and its arming week, and answers into the GUI mailbox with
 // the linkage (4), the freeze change (35) and the alarm log (5). It does no GUI work.
 
-#include <QMutex>
 #include <QThread>
 
 #include <atomic>
 #include <climits>
 #include <cstdint>
 #include <list>
+#include <mutex>
 
 #include "app/Inner_Msg_t.h"
 
@@ -49,6 +49,7 @@ private:
     void OnAlarmNotify(const Inner_Msg_t& msg);
 
     std::atomic<bool> m_stop{false};
-    QMutex m_queueLock;
+    // A standard mutex, so the thread sanitizer sees the guard (Qt's own is not instrumented).
+    std::mutex m_queueLock;
     std::list<Inner_Msg_t> m_queue;
 };

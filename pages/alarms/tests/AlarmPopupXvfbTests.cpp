@@ -7,7 +7,14 @@
 #include <QScreen>
 
 #include "CAlarmVideoDlg.h"
+#include "CDefTimeSet.h"
+#include "CDefenceTimeWidget.h"
 #include "CEventWidget.h"
+#include "CTimeWidget.h"
+#include "widgets/CSkinStyleSheet.h"
+
+#include <QTest>
+#include <QVBoxLayout>
 #include "Tessela.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CMainWindowAlarmLink.h"
@@ -114,6 +121,44 @@ TEST_P(AlarmPopup, AMotionAlarmShowsTheLinkedChannelsVideo)
     ASSERT_TRUE(WaitFor([&] { return events->isVisible(); }, 5000));
     QCoreApplication::processEvents();
     Shot(window.get()).save(QStringLiteral(RURIVI_ALARMS_SHOTS "/alarms_events_%1.png").arg(GetParam()));
+}
+
+// The week plan and the time-section dialog, drawn in the skin, kept to look at.
+TEST_P(AlarmPopup, TheWeekPlanDrawsItsBarsAndScale)
+{
+    AlarmLinkConfig config(1);
+    config.ResetSchedule();
+    config.Schedule[1][0] = {8, 0, 0, 12, 0, 0};
+    config.Schedule[1][1] = {13, 30, 0, 18, 0, 0};
+    config.Schedule[3][0] = {0, 0, 0, 0, 0, 0};
+    QWidget frame;
+    frame.setStyleSheet(CSkinStyleSheet::Load(QStringLiteral("/mystylesheet.qss")));
+    frame.setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(&frame);
+    auto* plan = new CDefenceTimeWidget(&frame);
+    layout->addWidget(plan);
+    plan->SetWeekPlan(&config.Schedule[0][0]);
+    frame.resize(600, 420);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QCoreApplication::processEvents();
+    const QImage shot = Shot(&frame);
+    shot.save(QStringLiteral(RURIVI_ALARMS_SHOTS "/alarms_weekplan_%1.png").arg(GetParam()));
+    // Monday's bar holds two sections: its middle at 10:00 is drawn, 12:45 is not.
+    CTimeWidget* monday = plan->Bar(1);
+    const QPoint origin = monday->mapTo(&frame, QPoint(0, 0));
+    const double hour = (monday->width() - 10) / 48 / 2 * 2 * 2;
+    const QColor drawn = shot.pixelColor(origin + QPoint(int(10 + 10 * hour), monday->height() / 2));
+    const QColor gap = shot.pixelColor(origin + QPoint(int(10 + 12.75 * hour), monday->height() / 2));
+    EXPECT_NE(drawn, gap);
+
+    CDefTimeSet dialog;
+    dialog.SetSections(config.Schedule[1]);
+    dialog.SetCurrentDay(1);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::processEvents();
+    Shot(&dialog).save(QStringLiteral(RURIVI_ALARMS_SHOTS "/alarms_timeset_%1.png").arg(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSkins, AlarmPopup, ::testing::Values(1, 2));
