@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "CAlarmDeviceName.h"
 #include "CAlarmSoundPlayer.h"
 #include "Tessela.h"
 #include "app/ALARM_CONTEXT.h"
@@ -43,12 +44,6 @@ const char* TypeKey(int alarmType)
     if (alarmType < 0 || alarmType >= int(sizeof(keys) / sizeof(keys[0])))
         return nullptr;
     return keys[alarmType];
-}
-
-QString DeviceText(const DEVICE_INFO& device)
-{
-    const QString name = QString::fromUtf8(device.DevName, int(strnlen(device.DevName, sizeof(device.DevName))));
-    return name.isEmpty() ? QString::fromUtf8(device.Adress, int(strnlen(device.Adress, sizeof(device.Adress)))) : name;
 }
 
 uint32_t Now()
@@ -166,7 +161,7 @@ void CAlarmVideoDlg::HandleAlarm(uint32_t devId, int channel, int alarmType, con
     DEVICE_INFO* device = COrgDataStore::GetInstance()->GetDeviceInfo(int(devId));
     if (!device)
         return;
-    m_alarmStr->setText(DeviceText(*device) + "/" + QString::number(channel + 1));
+    m_alarmStr->setText(CAlarmDeviceName::Of(*device) + "/" + QString::number(channel + 1));
     device->Release();
     emit sig_setShowWndNo(config.WndCount);
     if (config.Sound != 0 && CGlobalContext::GetInstance()->AlarmSoundOn)

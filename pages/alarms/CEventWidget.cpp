@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "CAlarmDeviceName.h"
 #include "CEventTypeText.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
@@ -36,12 +37,6 @@ QTableWidgetItem* CentredItem(const QString& text)
     item->setTextAlignment(Qt::AlignCenter);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
-}
-
-QString DeviceText(const DEVICE_INFO& device)
-{
-    const QString name = QString::fromUtf8(device.DevName, int(strnlen(device.DevName, sizeof(device.DevName))));
-    return name.isEmpty() ? QString::fromUtf8(device.Adress, int(strnlen(device.Adress, sizeof(device.Adress)))) : name;
 }
 
 }  // namespace
@@ -163,7 +158,7 @@ void CEventWidget::InsertEvent(long id)
     DEVICE_INFO* device = COrgDataStore::GetInstance()->GetDeviceInfo(int(event.DevID));
     if (!device)
         return;
-    const QString deviceText = DeviceText(*device);
+    const QString deviceText = CAlarmDeviceName::Of(*device);
     device->Release();
 
     QSignalBlocker quiet(m_table);

@@ -1,6 +1,6 @@
 // A motion alarm raised on a device in rurivi-devsim opens the linked channel's live video in the
 // alarm video pop-up of the real main window, under Xvfb, in both skins; pictures are kept to look at.
-#include "mainwindow/tests/MainWindowTree.h"
+#include "AlarmDevsimDevice.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -79,16 +79,8 @@ TEST_P(AlarmPopup, AMotionAlarmShowsTheLinkedChannelsVideo)
     CAlarmVideoDlg* dlg = CMainWindowAlarmLink::VideoDlg();
     ASSERT_NE(dlg, nullptr) << "the main window keeps a pop-up";
 
-    DEVICE_INFO device;
-    store::CopyTextField(device.DevName, "Gate");
-    store::CopyTextField(device.Adress, dvr.address);
-    store::CopyTextField(device.UserName, "admin");
-    store::CopyTextField(device.PassWord, "pw");
-    device.Port = dvr.port;
-    ASSERT_EQ(window->AddDevice(&device), 0);
-    const int devId = COrgDataStore::GetInstance()->GetDevIdByAddress(dvr.address.c_str());
-    CLiveViewHost::Get()->LoginDevice(devId);
-    ASSERT_TRUE(WaitFor([&] { return COrgDataStore::GetInstance()->GetDevLoginState(devId) == 2; }, 15000));
+    const int devId = AddLoggedInGate(*window, dvr);
+    ASSERT_GT(devId, 0) << "the device is added and logged in";
 
     XMLAlarmLink* links = COrgDataStore::GetInstance()->GetAlarmLinkStore();
     AlarmLinkConfig* motion = links->AddDevice(uint32_t(devId), 1, 0)->AddConfig(1);

@@ -1,6 +1,6 @@
 // Alarms raised on a device in rurivi-devsim, through the real logic layer and main window: each
 // linked kind lands in the event list and the alarm log; one outside its arming week does not.
-#include "mainwindow/tests/MainWindowTree.h"
+#include "AlarmDevsimDevice.h"
 
 #include <QDateTime>
 
@@ -93,17 +93,8 @@ TEST_F(AlarmRoad, EachLinkedKindLandsInTheListAndTheLogAndADisarmedOneDoesNot)
     ASSERT_NE(events, nullptr) << "the factory builds the event page";
     const int before = events->Table()->rowCount();
 
-    DEVICE_INFO device;
-    store::CopyTextField(device.DevName, "Gate");
-    store::CopyTextField(device.Adress, dvr.address);
-    store::CopyTextField(device.UserName, "admin");
-    store::CopyTextField(device.PassWord, "pw");
-    device.Port = dvr.port;
-    ASSERT_EQ(window->AddDevice(&device), 0);
-    const int devId = COrgDataStore::GetInstance()->GetDevIdByAddress(dvr.address.c_str());
-    ASSERT_GT(devId, 0);
-    CLiveViewHost::Get()->LoginDevice(devId);
-    ASSERT_TRUE(WaitFor([&] { return COrgDataStore::GetInstance()->GetDevLoginState(devId) == 2; }, 15000));
+    const int devId = AddLoggedInGate(*window, dvr);
+    ASSERT_GT(devId, 0) << "the device is added and logged in";
 
     // Channel 3's motion is linked but armed only on a day that is not today.
     AlarmLinkConfig* disarmed = Link(uint32_t(devId), 3, 0, 1);
