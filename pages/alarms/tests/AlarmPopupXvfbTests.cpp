@@ -9,7 +9,12 @@
 #include "CAlarmVideoDlg.h"
 #include "CDefTimeSet.h"
 #include "CDefenceTimeWidget.h"
+#include "CEventCfg.h"
 #include "CEventWidget.h"
+#include "CLinkPolicyTable.h"
+
+#include <QTabWidget>
+#include <QTreeWidgetItem>
 #include "CTimeWidget.h"
 #include "widgets/CSkinStyleSheet.h"
 
@@ -151,6 +156,35 @@ TEST_P(AlarmPopup, TheWeekPlanDrawsItsBarsAndScale)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QCoreApplication::processEvents();
     Shot(&dialog).save(QStringLiteral(RURIVI_ALARMS_SHOTS "/alarms_timeset_%1.png").arg(GetParam()));
+}
+
+// The linkage page as a tab of the main window, with one linked channel, kept to look at.
+TEST_P(AlarmPopup, TheLinkagePageOpensAsItsTab)
+{
+    DEVICE_INFO device;
+    store::CopyTextField(device.DevName, "Gate");
+    store::CopyTextField(device.Adress, "127.0.0.5");
+    device.TotalChannel = 2;
+    const int devId = COrgDataStore::GetInstance()->AddDevice(&device);
+    ASSERT_GT(devId, 0);
+    window = std::make_unique<FatherTabWidget>();
+    window->resize(1200, 800);
+    window->show();
+    window->slot_TabOpen(TAB_EVENTCFG, 1);
+    auto* page = qobject_cast<CEventCfg*>(CGuiCenter::GetInstance()->GetEventCfg());
+    ASSERT_NE(page, nullptr) << "the factory builds the linkage page";
+    ASSERT_TRUE(WaitFor([&] { return page->isVisible(); }, 5000));
+    page->slot_currentCHNNL(devId, 0, 0);
+    QTreeWidgetItem item;
+    item.setData(0, Qt::UserRole + 1, 1);
+    item.setData(0, Qt::UserRole + 2, devId);
+    item.setData(0, Qt::UserRole + 3, 2);
+    page->Policies()->slot_DragEvent(&item, 0);
+    for (int tab = 0; tab < 3; ++tab) {
+        page->findChild<QTabWidget*>("tabWidget")->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        Shot(window.get()).save(QStringLiteral(RURIVI_ALARMS_SHOTS "/alarms_linkage_%1_tab%2.png").arg(GetParam()).arg(tab));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSkins, AlarmPopup, ::testing::Values(1, 2));
