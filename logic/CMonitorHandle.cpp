@@ -1,11 +1,13 @@
 #include "logic/CMonitorHandle.h"
 
 #include <cstring>
+#include <memory>
 #include <ctime>
 
 #include <QFileInfo>
 #include <QFile>
 
+#include "app/ALARM_CONTEXT.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "app/CLiveWndGuard.h"
@@ -17,6 +19,7 @@
 #include "logic/CSafeFileName.h"
 #include "logic/LogicMsgIds.h"
 #include "logic/LogicMsgText.h"
+#include "store/AlarmLinkConfig.h"
 #include "store/COrgDataStore.h"
 #include "store/CRecordFileManager.h"
 #include "store/LiveStreamEntry.h"
@@ -1003,9 +1006,28 @@ int32_t CMonitorHandle::OnLogicMsgNotify(const Inner_Msg_t* msg)
         return 0;
     case NOTIFY_SNAPSHOT:
         return OnNotifySnapshot(*msg);
+    case NOTIFY_ALARM_LINKAGE:
+        return OnNotifyAlarmLink(*msg);
     default:
         return 0;
     }
+}
+
+int32_t CMonitorHandle::OnNotifyAlarmLink(const Inner_Msg_t& msg)
+{
+    ALARM_CONTEXT context{};
+    if (m_context->TakeAlarmContext(uint32_t(msg.param1), context) != 0)
+        return -1;
+    // The context's copy of the linkage is ours from here on.
+    std::unique_ptr<AlarmLinkConfig> config(context.Config);
+    const bool began = msg.param3 == 1;
+    if (config && config->Open == 1 && m_link && m_link->HasAlarmVideoDlg()) {
+        if (m_context->PopDialog && began && config->HasPolicies())
+            m_link->EmitShowAlarmVideoDlg();
+        if (began)
+            m_link->OnAlarmVideo(context);
+    }
+    return 0;
 }
 
 int32_t CMonitorHandle::OnNotifyDevStatus(const Inner_Msg_t& msg)

@@ -3,6 +3,8 @@
 #include <QDebug>
 
 #include "mainwindow/CPlaceholderPage.h"
+#include "pages/alarms/CEventCfg.h"
+#include "pages/alarms/CEventWidget.h"
 #include "pages/liveview/CLiveViewWidget.h"
 #include "pages/playback/CPlayBackWidget.h"
 #include "mainwindow/tab_type.h"
@@ -26,6 +28,10 @@ QWidget* CGuiCenter::Build(int kind, int screen) const
         return new CLiveViewWidget(screen, nullptr);
     if (kind == TAB_PLAYBACK)
         return new CPlayBackWidget(nullptr);
+    if (kind == TAB_EVENT)
+        return new CEventWidget(nullptr);
+    if (kind == TAB_EVENTCFG)
+        return new CEventCfg(nullptr);
     // Pages that are not part of the client yet show their name.
     return new CPlaceholderPage(kind, CPageNames::PageName(kind, screen));
 }

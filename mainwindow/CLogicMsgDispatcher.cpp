@@ -12,6 +12,7 @@
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
+#include "pages/alarms/CAlarmHandle.h"
 #include "store/COrgDataStore.h"
 #include "store/DeviceConfigRecords.h"
 
@@ -124,7 +125,7 @@ void CLogicMsgDispatcher::DispatchNotify(const Inner_Msg_t& msg)
             handlers.alarmPost(msg);
         break;
     case 5:
-        if (msg.param2 == 10)
+        if (msg.param2 == 10 && msg.value2 != CAlarmHandle::kAlarmLogFlag)
             m_window.InsertOperateLog(msg);
         else
             m_window.InsertAlarmLog(msg);

@@ -1,4 +1,5 @@
 #include "mainwindow/CLogicServices.h"
+#include "mainwindow/CMainWindowAlarmLink.h"
 
 #include "app/CGlobalContext.h"
 #include "logic/CDecodeChannelManager.h"
@@ -74,6 +75,7 @@ void CLogicServices::Shutdown()
     m_pump.Stop();
     // From here on nothing is handed to a handle that is being deleted.
     m_dispatcher.Close();
+    CMainWindowAlarmLink::Uninstall();
     if (CPageHandlers::Get().shutdown)
         CPageHandlers::Get().shutdown();
     CMainWindowPlaybackLink::Uninstall();

@@ -35,6 +35,8 @@
 #include "tessela/Tessela.h"
 #include "widgets/CInformation.h"
 #include "widgets/CMainWindowLink.h"
+#include "app/ALARM_CONTEXT.h"
+#include "mainwindow/CMainWindowAlarmLink.h"
 
 FatherTabWidget* g_pFatherTabWidget = nullptr;
 
@@ -96,6 +98,7 @@ FatherTabWidget::FatherTabWidget(QWidget* parent)
     m_backup = std::make_unique<CBackupControl>(*this);
     m_logic->InitLogicModule();
     CGuiCenter::GetInstance();
+    CMainWindowAlarmLink::Install(this);
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
@@ -513,4 +516,16 @@ void FatherTabWidget::slot_SendBackUpProgress(int nType)
 CClient& FatherTabWidget::BackupClient()
 {
     return m_backup->Client();
+}
+
+// ---- the alarm video pop-up ----
+
+bool FatherTabWidget::HasAlarmVideoDlg() const
+{
+    return CMainWindowAlarmLink::VideoDlg() != nullptr;
+}
+
+void FatherTabWidget::OnAlarmVideo(const ALARM_CONTEXT& context)
+{
+    CMainWindowAlarmLink::OnAlarmVideo(context);
 }

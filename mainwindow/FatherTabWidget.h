@@ -98,7 +98,9 @@ public:
     void EmitDropGroup(long child, long parent) { emit sig_DropGroup(child, parent); }
     void EmitShowTipMessage(const QString& text, bool show, int kind) override;
     void EmitChangeShowWnd(int count) override { emit sig_ChangeShowWnd(count); }
-    void EmitShowAlarmVideoDlg() { emit sig_showAlarmVideoDlg(true); }
+    void EmitShowAlarmVideoDlg() override { emit sig_showAlarmVideoDlg(true); }
+    bool HasAlarmVideoDlg() const override;
+    void OnAlarmVideo(const ALARM_CONTEXT& context) override;
     void EmitBackStatusChange() { emit sig_BackStatusChange(); }
     void EmitShowEmap() { emit sig_ShowEmap(); }
     void EmitSetToolBtnEnable(bool a, bool b) { emit sig_SetToolBtnEnable(a, b); }
@@ -112,7 +114,7 @@ public:
     int AddGroupOrg(ORG_INFO* org);
     int EditGroupOrg(ORG_INFO org);
     int DelGroupOrg(ORG_INFO org);
-    void UpdateAlarmNum() { update(); }
+    Q_INVOKABLE void UpdateAlarmNum() { update(); }
 
     // The backup program, by the backup state of the global context; each ends with sig_BackStatusChange.
     void StartBackUp(bool timeRecord);
