@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "mainwindow/CPlaceholderPage.h"
+#include "pages/devices/CDevicesWidget.h"
 #include "pages/liveview/CLiveViewWidget.h"
 #include "mainwindow/tab_type.h"
 
@@ -23,6 +24,8 @@ QWidget* CGuiCenter::Build(int kind, int screen) const
 {
     if (kind == TAB_LIVEVIEW)
         return new CLiveViewWidget(screen, nullptr);
+    if (kind == TAB_DEVICES)
+        return new CDevicesWidget(nullptr);
     // Pages that are not part of the client yet show their name.
     return new CPlaceholderPage(kind, CPageNames::PageName(kind, screen));
 }

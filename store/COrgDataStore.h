@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <vector>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -53,6 +54,9 @@ public:
     DEVICE_INFO* GetDeviceByCloudId(const char* cloudId);
     DEVICE_INFO* GetFirstDevice();
     DEVICE_INFO* GetNextDevice();
+    // Copies of every device in ascending id order, taken under the devices' lock at one moment, so
+    // the caller walks them while other threads add, change or walk the devices.
+    std::vector<DEVICE_INFO> CopyDevices();
     // The new id, or -1 when the organisation is unknown or the device is already in the store.
     // `keepInFile` false keeps the device in memory only (devices the host hands over each start).
     int AddDevice(DEVICE_INFO* device, bool keepInFile = true);
