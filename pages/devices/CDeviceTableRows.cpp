@@ -85,6 +85,11 @@ QWidget* CDeviceTableRows::MakeButtons(const DEVICE_INFO& device, QPushButton** 
 void CDeviceTableRows::Insert(int row, const DEVICE_INFO& device, const QString& group)
 {
     m_table->insertRow(row);
+    Fill(row, device, group);
+}
+
+void CDeviceTableRows::Fill(int row, const DEVICE_INFO& device, const QString& group)
+{
     QPushButton* login = nullptr;
     QPushButton* config = nullptr;
     QWidget* box = m_kind == kAli ? nullptr : MakeButtons(device, &login, &config);

@@ -27,6 +27,8 @@ public:
 
     // Inserts row `row` for the device with `group` as its group text.
     void Insert(int row, const DEVICE_INFO& device, const QString& group);
+    // Fills the empty row `row` (a refill sizes the table once and fills its rows in turn).
+    void Fill(int row, const DEVICE_INFO& device, const QString& group);
     // Rewrites every row of the device (texts, state, buttons); column 0 stays.
     void Update(const DEVICE_INFO& device, const QString& group);
     // The first row of the device shows it logged in or out (text, icon, buttons).

@@ -330,7 +330,11 @@ void CDevicesWidget::updateLocalTableWidgetinfo()
     const bool wasBlocked = m_tableAll->blockSignals(true);
     for (CPortTable* table : {m_tableAll, m_tableDana, m_tableAli})
         table->setUpdatesEnabled(false);
+    // Sized once: each inserted row would move every row widget's index along.
     std::map<int, QString> groups;
+    std::vector<std::pair<const DEVICE_INFO*, const QString*>> shown;
+    shown.reserve(devices.size());
+    int counts[3] = {};
     for (const DEVICE_INFO& device : devices) {
         auto found = groups.find(device.OrgID);
         if (found == groups.end()) {
@@ -340,8 +344,16 @@ void CDevicesWidget::updateLocalTableWidgetinfo()
                 continue;
             found = groups.emplace(device.OrgID, name).first;
         }
-        CDeviceTableRows* rows = RowsFor(device.bIp);
-        rows->Insert(rows->Table()->rowCount(), device, found->second);
+        shown.emplace_back(&device, &found->second);
+        ++counts[RowsFor(device.bIp)->TableKind()];
+    }
+    m_tableAll->setRowCount(counts[CDeviceTableRows::kAll]);
+    m_tableDana->setRowCount(counts[CDeviceTableRows::kDana]);
+    m_tableAli->setRowCount(counts[CDeviceTableRows::kAli]);
+    int next[3] = {};
+    for (const auto& entry : shown) {
+        CDeviceTableRows* rows = RowsFor(entry.first->bIp);
+        rows->Fill(next[rows->TableKind()]++, *entry.first, *entry.second);
     }
     for (CPortTable* table : {m_tableAll, m_tableDana, m_tableAli})
         table->setUpdatesEnabled(true);
