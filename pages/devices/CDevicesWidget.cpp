@@ -583,24 +583,22 @@ void CDevicesWidget::slot_UpdateDevice(long devId)
 
 void CDevicesWidget::slot_LonginDevice(long devId)
 {
-    for (CDeviceTableRows* rows : {&m_allRows, &m_danaRows, &m_aliRows}) {
-        const int row = rows->FindRow(int(devId));
-        if (row < 0)
-            continue;
-        rows->ShowLogin(row, true);
-        if (rows == &m_allRows)
-            CountOnline();
-        return;
-    }
+    ShowLoginReport(int(devId), true);
 }
 
 void CDevicesWidget::slot_LongoutDevice(long devId, long)
 {
+    ShowLoginReport(int(devId), false);
+}
+
+void CDevicesWidget::ShowLoginReport(int devId, bool loggedIn)
+{
+    // Only the first table that lists the device, and its first row.
     for (CDeviceTableRows* rows : {&m_allRows, &m_danaRows, &m_aliRows}) {
-        const int row = rows->FindRow(int(devId));
+        const int row = rows->FindRow(devId);
         if (row < 0)
             continue;
-        rows->ShowLogin(row, false);
+        rows->ShowLogin(row, loggedIn);
         if (rows == &m_allRows)
             CountOnline();
         return;

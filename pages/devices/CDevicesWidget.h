@@ -87,6 +87,7 @@ private:
     // The table and row of the button that sent the running slot; null when none.
     CDeviceTableRows* SenderRow(int* row);
     void ApplyHeaderState();
+    void ShowLoginReport(int devId, bool loggedIn);
     void RelayoutTables();
     void CountAll();
     void CountOnline();
