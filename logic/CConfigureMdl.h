@@ -13,6 +13,7 @@
 
 class CMyThread;
 
+class CDeviceRef;
 class CNetSdkWrapper;
 struct DEVICE_INFO;
 struct LOGININFO;
@@ -69,6 +70,8 @@ private:
     int LoginFirst(const Inner_Envelope_t& request);
     void Answer(const Inner_Envelope_t& request, int32_t result);
     CNetSdkWrapper* NetSdk(const DEVICE_INFO& device) const;
+    // The library of a device that is logged in; null for a missing device or one without a login.
+    CNetSdkWrapper* LoggedInNetSdk(const CDeviceRef& device) const;
     // The login record of a request's second text field and the library of its vendor.
     CNetSdkWrapper* LoginInfoNetSdk(const Inner_Msg_t& msg, LOGININFO& login) const;
 

@@ -371,6 +371,16 @@ std::vector<DEVICE_INFO> COrgDataStore::CopyDevices()
     return copies;
 }
 
+std::vector<int> COrgDataStore::LoggedInDeviceIds()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
+    std::vector<int> ids;
+    for (const auto& entry : m_devices)
+        if (entry.second->LoginHandle != 0)
+            ids.push_back(entry.first);
+    return ids;
+}
+
 DEVICE_INFO* COrgDataStore::HandOut(std::map<int, DEVICE_INFO*>::const_iterator it) const
 {
     if (it == m_devices.end())
@@ -699,6 +709,16 @@ int COrgDataStore::GetNextOrg(ORG_INFO& out)
 {
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
     return CopyEntry(m_orgCursor.Next(m_orgs), m_orgs, out);
+}
+
+std::vector<ORG_INFO> COrgDataStore::CopyOrgs()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
+    std::vector<ORG_INFO> orgs;
+    orgs.reserve(m_orgs.size());
+    for (const auto& entry : m_orgs)
+        orgs.push_back(entry.second);
+    return orgs;
 }
 
 int COrgDataStore::GetOrgDeviceIds(int orgId, std::list<int>& out)

@@ -28,6 +28,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 class CLogDatabase;
 class CXmlBackUpManager;
@@ -57,6 +58,8 @@ public:
     // Copies of every device in ascending id order, taken under the devices' lock at one moment, so
     // the caller walks them while other threads add, change or walk the devices.
     std::vector<DEVICE_INFO> CopyDevices();
+    // The ids of the devices with a login handle, in id order, taken at once.
+    std::vector<int> LoggedInDeviceIds();
     // The new id, or -1 when the organisation is unknown or the device is already in the store.
     // `keepInFile` false keeps the device in memory only (devices the host hands over each start).
     int AddDevice(DEVICE_INFO* device, bool keepInFile = true);
@@ -78,6 +81,9 @@ public:
     int RemoveOrgInfo(int id, bool removeFromFile);
     int GetFirstOrg(ORG_INFO& out);
     int GetNextOrg(ORG_INFO& out);
+    // Copies of every organisation in id order, taken at once: a tree fills from them while it asks
+    // the store again, and no walk of the calling thread moves.
+    std::vector<ORG_INFO> CopyOrgs();
     int GetOrgDeviceIds(int orgId, std::list<int>& out);
     int GetOrgDeviceTree(int orgId, std::list<ORG_DEVICE_ITEM>& out);
 

@@ -133,7 +133,14 @@ int CRequestHandler::ConfigRead(CByteReader& in, Payload* out) {
     int32_t command = 0, channel = 0;
     uint32_t size = 0;
     if (!in.I32(&command) || !in.I32(&channel) || !in.U32(&size)) return kMalformed;
-    return device_.Records().Read(command, channel, size, out);
+    return AnswerSized(device_.Records().Read(command, channel, size, out), out);
+}
+
+int CRequestHandler::AnswerSized(int status, Payload* out) const {
+    const int answerBytes = device_.Faults().configAnswerBytes.load();
+    if (status <= 0 || answerBytes <= 0) return status;
+    out->resize(static_cast<size_t>(answerBytes), 0);   // the record cut, or padded with zeros
+    return answerBytes;
 }
 
 int CRequestHandler::ConfigWrite(CByteReader& in) {
@@ -153,7 +160,7 @@ int CRequestHandler::ConfigReadV2(CByteReader& in, Payload* out) {
         return kMalformed;
     // The answer of a conditional query is the device's record for the command; the condition
     // narrows nothing here.
-    return device_.Records().Read(command, channel, size, out);
+    return AnswerSized(device_.Records().Read(command, channel, size, out), out);
 }
 
 int CRequestHandler::InfoRead(CByteReader& in, Payload* out) {
@@ -172,7 +179,7 @@ int CRequestHandler::InfoRead(CByteReader& in, Payload* out) {
     case wire::kInfoUpgradeCheck: return 0;  // no newer firmware
     default: return NET_SDK_ERR_NOT_SUPPORTED;
     }
-    return static_cast<int>(out->size());
+    return AnswerSized(static_cast<int>(out->size()), out);
 }
 
 int CRequestHandler::DeviceControl(CByteReader& in) {

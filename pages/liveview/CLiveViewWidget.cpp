@@ -650,6 +650,7 @@ void CLiveViewWidget::BuildWindowMenu(int window, QMenu& menu)
             addTo(&menu, Tr(LANGKEY("LiveView.Open Remote Control")), 7);
         addTo(&menu, store->GetReplayState(key) ? Tr(LANGKEY("LiveView.Close Instant playback")) : Tr(LANGKEY("LiveView.Instant playback")), 413);
         addTo(&menu, store->GetFreezeState(key) ? Tr(LANGKEY("LiveView.Stop Freeze")) : Tr(LANGKEY("LiveView.Freeze")), 414);
+        addTo(&menu, Tr(LANGKEY("LiveView.Image Adjust")), 9);
         menu.addSeparator();
         if (record->channel < device->TotalChannel) {
             QMenu* streams = menu.addMenu(Tr(LANGKEY("LiveView.Stream Type")));
