@@ -17,6 +17,7 @@
 #include "store/DeviceInfo.h"
 #include "store/SearchDeviceInfo.h"
 #include "store/TextField.h"
+#include "widgets/CSkinStyleSheet.h"
 #include "widgets/CHintDialog.h"
 #include "widgets/DialogForm.h"
 
@@ -44,6 +45,7 @@ CDeviceAddDialog::CDeviceAddDialog(QWidget* parent)
 {
     auto* content = new QDialog;
     BuildForm(content);
+    content->setStyleSheet(CSkinStyleSheet::Load(QStringLiteral("/devicessheet.qss")));
     ContentLayout()->addWidget(content);
     SetTitle(GetString("Device.ManualAdd"));
     btnadd->setText(GetString("Device.Add"));

@@ -140,6 +140,8 @@ void CDeviceTableRows::SetState(int row, const QString& text, bool online)
     if (!item)
         return;
     item->setText(text);
+    // A long state is cut in the narrow column; the whole text shows over it.
+    item->setToolTip(text);
     item->setIcon(QIcon(StateIcon(online)));
 }
 

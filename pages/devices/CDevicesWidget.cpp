@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -37,6 +38,9 @@ const char* const kHeaderKeys[] = {
     LANGKEY("Device.No."), LANGKEY("Device.Name"), LANGKEY("Device.IP/Cloud ID"), LANGKEY("Device.Device Model"),
     LANGKEY("Device.Device Type"), LANGKEY("Device.Port"), LANGKEY("Device.MAC/SN"), LANGKEY("Device.Group Name"),
     LANGKEY("Device.Online Status"), LANGKEY("Device.Operation")};
+// A header title's room: the sheet's padding on both sides and the sort arrow's margin.
+constexpr int kHeaderPadding = 10;
+const Qt::Alignment kWrappedTitle(int(Qt::AlignCenter) | Qt::TextWordWrap);
 const double kAllWidths[] = {0.10, 0.12, 0.12, 0.07, 0.07, 0.07, 0.15, 0.09, 0.10, 0.12};
 const double kAliWidths[] = {0.11, 0.14, 0.14, 0.09, 0.09, 0.09, 0.15, 0.10, 0.10};
 
@@ -125,6 +129,7 @@ CPortTable* CDevicesWidget::MakeTable(int columns)
     table->horizontalHeader()->setStretchLastSection(false);
     table->horizontalHeader()->setSortIndicatorShown(false);
     table->verticalHeader()->setVisible(false);
+    table->horizontalHeader()->setDefaultAlignment(kWrappedTitle);
     table->setAlternatingRowColors(true);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -190,6 +195,7 @@ void CDevicesWidget::BuildForm()
     connect(m_pCheckHeader, &QHeaderView::sectionClicked, m_tableAll,
             [this](int column) { m_tableAll->sortByColumn(column, m_pCheckHeader->sortIndicatorOrder()); });
     m_tableAll->setHorizontalHeader(m_pCheckHeader);
+    m_pCheckHeader->setDefaultAlignment(kWrappedTitle);
     m_tableAll->setHorizontalHeaderLabels([] {
         QStringList labels;
         for (int i = 0; i < 10; ++i)
@@ -241,6 +247,21 @@ void CDevicesWidget::AdjustColumnWidths()
     }
     for (int i = 0; i < 9; ++i)
         m_tableAli->setColumnWidth(i, int(width * kAliWidths[i]));
+    for (CPortTable* table : {m_tableAll, m_tableDana, m_tableAli})
+        FitHeaderLines(table->horizontalHeader());
+}
+
+void CDevicesWidget::FitHeaderLines(QHeaderView* header)
+{
+    // The widths are fixed shares of the page, so on a narrow page a title wraps onto a second line
+    // instead of being cut.
+    const QFontMetrics metrics(header->font());
+    const QAbstractItemModel* model = header->model();
+    bool wraps = false;
+    for (int i = 0; i < header->count() && !wraps; ++i)
+        wraps = metrics.horizontalAdvance(model->headerData(i, Qt::Horizontal).toString()) + kHeaderPadding >
+                header->sectionSize(i);
+    header->setFixedHeight(metrics.lineSpacing() * (wraps ? 2 : 1) + kHeaderPadding);
 }
 
 void CDevicesWidget::ClearTables()

@@ -14,6 +14,7 @@ class CIconButton;
 class CLoginAli;
 class CLogindanale;
 class CPortTable;
+class QHeaderView;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -89,6 +90,7 @@ private:
     void ApplyHeaderState();
     void ShowLoginReport(int devId, bool loggedIn);
     void RelayoutTables();
+    static void FitHeaderLines(QHeaderView* header);
     void CountAll();
     void CountOnline();
     bool Confirm(const char* key);
