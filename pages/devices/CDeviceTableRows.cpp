@@ -1,10 +1,9 @@
 #include "CDeviceTableRows.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QTableWidget>
 
+#include "CDeviceRowButtons.h"
 #include "CDeviceTexts.h"
 #include "LiveDeviceRef.h"
 #include "app/CGlobalContext.h"
@@ -52,17 +51,13 @@ bool CDeviceTableRows::ConfigAllowed(const DEVICE_INFO& device)
 
 QWidget* CDeviceTableRows::MakeButtons(const DEVICE_INFO& device, QPushButton** login, QPushButton** config)
 {
-    auto* box = new QWidget;
-    auto* layout = new QHBoxLayout(box);
-    layout->setSpacing(10);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* box = new CDeviceRowButtons;
     auto add = [&](const char* name, const char* tip, const char* slot) {
         auto* button = new QPushButton(box);
         button->setObjectName(name);
-        button->setFixedSize(18, 18);
+        button->setFixedSize(CDeviceRowButtons::kButtonSize, CDeviceRowButtons::kButtonSize);
         button->setToolTip(GetString(tip));
         QObject::connect(button, SIGNAL(clicked()), m_actions, slot);
-        layout->addWidget(button);
         return button;
     };
     add("btnModify", LANGKEY("Device.Modify"), SLOT(btnModify_click()));
@@ -78,7 +73,7 @@ QWidget* CDeviceTableRows::MakeButtons(const DEVICE_INFO& device, QPushButton** 
     (*login)->setCheckable(true);
     (*login)->setChecked(loggedIn);
     add("btndelete", LANGKEY("Device.Delete"), SLOT(btnDelete_click()));
-    layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    box->Place();
     return box;
 }
 

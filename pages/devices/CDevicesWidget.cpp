@@ -460,13 +460,16 @@ void CDevicesWidget::btnLogInOrOut_click()
         CDevicesMainWindow::LoginDevice(id);
 }
 
-void CDevicesWidget::btnModify_click()
+LiveDeviceRef CDevicesWidget::SenderDevice()
 {
     int row = -1;
     CDeviceTableRows* rows = SenderRow(&row);
-    if (!rows)
-        return;
-    LiveDeviceRef device = FetchLiveDevice(rows->RowDevice(row));
+    return rows ? FetchLiveDevice(rows->RowDevice(row)) : LiveDeviceRef();
+}
+
+void CDevicesWidget::btnModify_click()
+{
+    LiveDeviceRef device = SenderDevice();
     if (!device)
         return;
     CDeviceAddDialog dialog(nullptr);
@@ -477,11 +480,7 @@ void CDevicesWidget::btnModify_click()
 
 void CDevicesWidget::btnConfig_click()
 {
-    int row = -1;
-    CDeviceTableRows* rows = SenderRow(&row);
-    if (!rows)
-        return;
-    LiveDeviceRef device = FetchLiveDevice(rows->RowDevice(row));
+    LiveDeviceRef device = SenderDevice();
     if (!device)
         return;
     setCursor(Qt::WaitCursor);

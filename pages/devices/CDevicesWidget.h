@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "CDeviceTableRows.h"
+#include "LiveDeviceRef.h"
 
 class CCheckBoxHeaderView;
 class CIconButton;
@@ -87,6 +88,8 @@ private:
     CDeviceTableRows* RowsFor(int connection);
     // The table and row of the button that sent the running slot; null when none.
     CDeviceTableRows* SenderRow(int* row);
+    // The stored device of the sender's row; empty when the row or its device is gone.
+    LiveDeviceRef SenderDevice();
     void ApplyHeaderState();
     void ShowLoginReport(int devId, bool loggedIn);
     void RelayoutTables();
