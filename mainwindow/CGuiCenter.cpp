@@ -5,6 +5,7 @@
 #include "mainwindow/CPlaceholderPage.h"
 #include "pages/alarms/CEventCfg.h"
 #include "pages/alarms/CEventWidget.h"
+#include "pages/devices/CDevicesWidget.h"
 #include "pages/liveview/CLiveViewWidget.h"
 #include "pages/playback/CPlayBackWidget.h"
 #include "mainwindow/tab_type.h"
@@ -32,6 +33,8 @@ QWidget* CGuiCenter::Build(int kind, int screen) const
         return new CEventWidget(nullptr);
     if (kind == TAB_EVENTCFG)
         return new CEventCfg(nullptr);
+    if (kind == TAB_DEVICES)
+        return new CDevicesWidget(nullptr);
     // Pages that are not part of the client yet show their name.
     return new CPlaceholderPage(kind, CPageNames::PageName(kind, screen));
 }

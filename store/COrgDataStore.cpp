@@ -371,6 +371,16 @@ DEVICE_INFO* COrgDataStore::GetNextDevice()
     return HandOut(m_deviceCursor.Next(m_devices));
 }
 
+std::vector<DEVICE_INFO> COrgDataStore::CopyDevices()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
+    std::vector<DEVICE_INFO> copies;
+    copies.reserve(m_devices.size());
+    for (const auto& entry : m_devices)
+        copies.push_back(*entry.second);
+    return copies;
+}
+
 std::vector<int> COrgDataStore::LoggedInDeviceIds()
 {
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <vector>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -57,6 +58,9 @@ public:
     DEVICE_INFO* GetDeviceByCloudId(const char* cloudId);
     DEVICE_INFO* GetFirstDevice();
     DEVICE_INFO* GetNextDevice();
+    // Copies of every device in ascending id order, taken under the devices' lock at one moment, so
+    // the caller walks them while other threads add, change or walk the devices.
+    std::vector<DEVICE_INFO> CopyDevices();
     // The ids of the devices with a login handle, in id order, taken at once.
     std::vector<int> LoggedInDeviceIds();
     // The new id, or -1 when the organisation is unknown or the device is already in the store.

@@ -1,5 +1,6 @@
 // Every picture button of the skins' style sheets, in the widget the client builds it in and at the size it
 // gets there, under the application's sheet as the start-up applies it: each draws its picture whole.
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,11 @@
 #include "mainwindow/CStartup.h"
 #include "pages/playback/CPlayBackWidget.h"
 #include "pages/playback/CSeachResultsDialog.h"
+#include "pages/devices/CDevicesWidget.h"
+#include "store/COrgDataStore.h"
+#include "store/DeviceInfo.h"
+#include "store/XMLDeviceInfo.h"
+#include "store/tests/StoreTestTree.h"
 #include "testsupport/TempQtFolder.h"
 #include "widgets/CTitleDialog.h"
 #include "widgets/CTurePageWidget.h"
@@ -261,6 +267,7 @@ public:
         m_playbackPage->ResultsDialog()->slot_onSearched(1, 0, QStringLiteral("127.0.0.21"), 0);
         m_playbackPage->ResultsDialog()->slot_InsertRecords(found);
         m_playbackPage->ResultsDialog()->show();
+        m_devices = DevicesPageWithOneRow();
         Settle();
         // The layout chooser, a pop-up, then the bar over a cell under the mouse, whose remote-control button
         // shows over a remote-controlled cell.
@@ -271,6 +278,8 @@ public:
     }
     ~SkinWindows()
     {
+        m_devices.reset();
+        COrgDataStore::ReleaseInstance();
         qApp->setStyleSheet(QString());
         SplitLayoutManager::ReleaseInstance();
         CGlobalContext::GetInstance()->OrgPath.clear();
@@ -281,13 +290,32 @@ public:
         std::vector<QAbstractButton*> buttons;
         for (QWidget* window : std::initializer_list<QWidget*>{m_page.get(), m_playback.get(), m_pager.get(),
                                                                m_dialog.get(), m_login.get(), m_uprightLogin.get(),
-                                                               m_playbackPage.get()})
+                                                               m_playbackPage.get(), m_devices.get()})
             for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
                 buttons.push_back(button);
         return buttons;
     }
 
 private:
+    // The devices page at the client's size, its row of a logged-in device showing every row button.
+    static std::unique_ptr<CDevicesWidget> DevicesPageWithOneRow()
+    {
+        XMLDeviceInfo::CreateDefaultFile();
+        COrgDataStore::GetInstance()->LoadAll();
+        CGlobalContext::GetInstance()->MenuRights = 0xFFFF;
+        DEVICE_INFO device;
+        std::strncpy(device.DevName, "Gate", sizeof(device.DevName) - 1);
+        std::strncpy(device.Adress, "192.168.1.20", sizeof(device.Adress) - 1);
+        device.Port = 8000;
+        device.Status = 11;
+        device.LoginHandle = 9;
+        COrgDataStore::GetInstance()->AddDevice(&device, false);
+        auto page = std::make_unique<CDevicesWidget>();
+        page->resize(1280, 800);
+        page->show();
+        return page;
+    }
+
     static void Settle()
     {
         for (int i = 0; i < 3; ++i)
@@ -295,6 +323,7 @@ private:
     }
 
     TempQtFolder m_tree;
+    StoreTestTree m_store;
     std::unique_ptr<QWidget> m_page;
     std::unique_ptr<CTessela> m_playback;
     std::unique_ptr<CTurePageWidget> m_pager;
@@ -302,6 +331,7 @@ private:
     std::unique_ptr<CLogin> m_login;
     std::unique_ptr<CLoginPLV> m_uprightLogin;
     std::unique_ptr<CPlayBackWidget> m_playbackPage;
+    std::unique_ptr<CDevicesWidget> m_devices;
 };
 
 }  // namespace
