@@ -206,7 +206,7 @@ void CMonitorHandle::LogoutDevice(uint32_t devId)
     CLiveWndGuard records(*m_context);
     {
         CDeviceRef device(devId);
-        if (device && device->LoginHandle && !CloseDevVideo(devId, true)) {
+        if (device && device->LoginHandleNow() && !CloseDevVideo(devId, true)) {
             Inner_Msg_t msg{};
             msg.msgId = MSG_LOGOUT_DEVICE;
             msg.devId = devId;
@@ -249,7 +249,7 @@ void CMonitorHandle::RestartDevice(uint32_t devId)
     CLiveWndGuard records(*m_context);
     {
         CDeviceRef device(devId);
-        if (device && device->LoginHandle) {
+        if (device && device->LoginHandleNow()) {
             CloseDevVideo(devId, true);
             Inner_Msg_t msg{};
             msg.msgId = MSG_RESTART_DEVICE;
@@ -316,7 +316,7 @@ void CMonitorHandle::OpenVideo(uint32_t devId, uint32_t channel, uint32_t stream
     open.param1 = int32_t(channel);
     open.param2 = int32_t(streamType);
     open.param3 = int32_t(wndKind);
-    if (!device->LoginHandle && loginState != kStateLost) {
+    if (!device->LoginHandleNow() && loginState != kStateLost) {
         Inner_Msg_t login{};
         login.msgId = MSG_LOGIN_DEVICE;
         login.devId = devId;
@@ -325,7 +325,7 @@ void CMonitorHandle::OpenVideo(uint32_t devId, uint32_t channel, uint32_t stream
         SendRequest(login);
         return;
     }
-    if (!device->LoginHandle || loginState != kStateLoggedIn)
+    if (!device->LoginHandleNow() || loginState != kStateLoggedIn)
         return;
     const std::string key = ChannelKey(devId, int32_t(channel));
     LIVE_STREAM_ENTRY entry;
@@ -913,7 +913,7 @@ void CMonitorHandle::OnLoginAck(const Inner_Msg_t& request, const Inner_Msg_t& r
                     m_link->EmitSetDevImage(request.devId, 0, single);
                     m_link->EmitLoginDevice(request.devId);
                 }
-            } else if (!device->LoginHandle) {
+            } else if (!device->LoginHandleNow()) {
                 text = prefix + language->GetString("Tip.Login error");
                 log = request.param1 != 1;
             }

@@ -676,7 +676,7 @@ void CRealPlayMdl::HandleQueryReplay(const Inner_Envelope_t& envelope)
         return;
     const uint32_t now = Now();
     RECORD_QUERY_COND condition{};
-    condition.LoginHandle = uint64_t(device->LoginHandle);
+    condition.LoginHandle = uint64_t(device->LoginHandleNow());
     condition.channelNo = msg.param1;
     condition.startTime = now - uint32_t(m_services.Context()->ReplayTime) * 60u;
     condition.endTime = now;

@@ -79,7 +79,7 @@ int32_t CRealPlaySession::OpenVideo(uint64_t wndId, uint64_t nativeWnd, uint32_t
     if (!device)
         return result;
     m_vendorId = device->DevFac;
-    m_loginHandle = device->LoginHandle;
+    m_loginHandle = device->LoginHandleNow();
     m_connectMode = uint32_t(device->NetMode);
     CDecodeChannel* decoder = Decoder();
     if (!NetSdk() || !decoder || !decoder->OpenStream(0, m_vendorId, true))
@@ -465,7 +465,7 @@ int64_t CRealPlaySession::StartInstantPlayback(uint64_t wndId, uint64_t nativeWn
         if (!device)
             return 0;
         m_vendorId = device->DevFac;
-        m_loginHandle = device->LoginHandle;
+        m_loginHandle = device->LoginHandleNow();
     }
     CDecodeChannel* decoder = Decoder();
     if (!NetSdk() || !decoder)
@@ -547,7 +547,7 @@ bool CRealPlaySession::SeekInstantPlayback(uint32_t perMille)
     CDeviceRef device(m_deviceId);
     if (!device)
         return false;
-    if (const int64_t handle = StartInstantStream(device->LoginHandle, from, end, 0))
+    if (const int64_t handle = StartInstantStream(device->LoginHandleNow(), from, end, 0))
         m_streamHandle = handle;
     return false;
 }

@@ -64,6 +64,9 @@ struct ProcessEntry {
 };
 std::vector<ProcessEntry> ListProcesses();
 bool IsProcessRunning(const std::string& name);
+// Whether a process of this user runs the program file at `path` (the same file, not only the same
+// name): a program of that name elsewhere or of another user is not ours to talk to.
+bool IsProgramRunning(const std::string& path);
 
 // Local sockets of this user alone (the host control channel).
 // The folder of this user's private sockets: the user's runtime folder ($XDG_RUNTIME_DIR) when it is
