@@ -37,9 +37,9 @@ std::vector<uint8_t> DamagedFrame() {
 }  // namespace
 
 CLiveSource::CLiveSource(std::shared_ptr<const Clip> clip, uint32_t streamId, uint32_t channel,
-                         std::weak_ptr<CDeviceConnection> connection, DeviceFaults* faults)
+                         std::weak_ptr<CDeviceConnection> connection, DeviceFaults* faults, bool oneKey)
     : clip_(std::move(clip)), streamId_(streamId), channel_(channel), connection_(std::move(connection)),
-      faults_(faults) {}
+      faults_(faults), oneKey_(oneKey) {}
 
 int64_t CLiveSource::FrameDue() const { return loopStartMs_ + clip_->frames[index_].offsetMs; }
 
@@ -77,8 +77,10 @@ int64_t CLiveSource::Pump(int64_t nowMs) {
     if (nowMs - FrameDue() > 1000) Restart(nowMs);
     const bool silent = faults_->silent.load();
     while (FrameDue() <= nowMs) {
-        if (!silent) SendFrame(connection);
+        const bool leftOut = oneKey_ && looped_ && clip_->frames[index_].kind == 1;
+        if (!silent && !leftOut) SendFrame(connection);
         if (++index_ == clip_->frames.size()) {
+            looped_ = true;
             loopStartMs_ += clip_->durationMs;
             index_ = 0;
         }

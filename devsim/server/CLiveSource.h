@@ -15,7 +15,7 @@ struct DeviceFaults;
 class CLiveSource : public CMediaSource {
 public:
     CLiveSource(std::shared_ptr<const Clip> clip, uint32_t streamId, uint32_t channel,
-                std::weak_ptr<CDeviceConnection> connection, DeviceFaults* faults);
+                std::weak_ptr<CDeviceConnection> connection, DeviceFaults* faults, bool oneKey = false);
     uint32_t Channel() const { return channel_; }
     int64_t Pump(int64_t nowMs) override;
     void RequestKeyFrame() { keyFrameRequested_ = true; }
@@ -34,6 +34,8 @@ private:
     const uint32_t channel_;
     std::weak_ptr<CDeviceConnection> connection_;
     DeviceFaults* faults_;
+    const bool oneKey_;   // after the first loop the clip's key frames are left out
+    bool looped_ = false;
     std::atomic<bool> keyFrameRequested_{false};
     std::atomic<bool> audio_{false};
     int64_t loopStartMs_ = -1;

@@ -34,13 +34,14 @@ bool Near(const QColor& a, const QColor& b)
 
 }   // namespace
 
-std::string ClientLiveRun::RecorderXml(int channels, const char* mainSize, const char* subSize, int fps)
+std::string ClientLiveRun::RecorderXml(int channels, const char* mainSize, const char* subSize, int fps,
+                                       const char* more)
 {
-    char head[256];
+    char head[512];
     std::snprintf(head, sizeof head,
                   "<DevSim>\n  <Device name=\"%s\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"1\""
-                  " analog=\"%d\" main=\"%s\" sub=\"%s\" fps=\"%d\">\n",
-                  kRecorder, channels, mainSize, subSize, fps);
+                  " analog=\"%d\" main=\"%s\" sub=\"%s\" fps=\"%d\"%s>\n",
+                  kRecorder, channels, mainSize, subSize, fps, more);
     std::string xml = head;
     for (int i = 0; i < channels; ++i)
         xml += QStringLiteral("    <Channel index=\"%1\" name=\"%2\" colour=\"%3\"/>\n")

@@ -23,8 +23,10 @@ public:
     static constexpr int kMaxWindows = 64;
     static constexpr const char* kRecorder = "Recorder";
 
-    // A recorder of `channels` channels, each with its own colour and the name "Cam NN".
-    static std::string RecorderXml(int channels, const char* mainSize, const char* subSize, int fps);
+    // A recorder of `channels` channels, each with its own colour and the name "Cam NN"; `more` holds
+    // further attributes of the device element (" keyframe=\"2\"").
+    static std::string RecorderXml(int channels, const char* mainSize, const char* subSize, int fps,
+                                   const char* more = "");
     static QColor ChannelColour(int channel);
     static QString ChannelName(int channel);
 

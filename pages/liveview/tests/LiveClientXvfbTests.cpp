@@ -36,4 +36,21 @@ TEST_P(LiveClient, EveryCellPlaysItsChannelAt4And16And64Windows)
 
 INSTANTIATE_TEST_SUITE_P(BothSkins, LiveClient, ::testing::Values(1, 2));
 
+// Windows opened together each show a picture from their stream's first key-frame interval: the
+// recorder's streams have a key frame every 2 s but only the first one is ever sent, so a window
+// whose first key frame is lost on the way never shows its channel.
+TEST(LiveClientKeyFrames, WindowsOpenedTogetherShowTheFirstKeyFrameOfTheirStream)
+{
+    ClientLiveRun run(1);
+    std::string why;
+    ASSERT_TRUE(run.Start(ClientLiveRun::RecorderXml(64, "320x180", "160x96", 25, " keyframe=\"2\" live=\"onekey\""),
+                          &why))
+        << why;
+    for (int windows : {16, 64}) {
+        EXPECT_TRUE(run.OpenWindows(windows, 30000))
+            << run.CellsShowingTheirChannel(windows) << " of " << windows << " cells show their channel";
+        EXPECT_TRUE(run.CloseAll(15000)) << "the streams of " << windows << " windows close";
+    }
+}
+
 }   // namespace
