@@ -75,7 +75,7 @@ int64_t CLiveSource::Pump(int64_t nowMs) {
     if (loopStartMs_ < 0 || keyFrameRequested_.exchange(false)) Restart(nowMs);
     // Far behind (the machine stalled): start again rather than burst.
     if (nowMs - FrameDue() > 1000) Restart(nowMs);
-    const bool silent = faults_->silent.load();
+    const bool silent = faults_->silent.load() || faults_->streamsOff.load();
     while (FrameDue() <= nowMs) {
         const bool leftOut = oneKey_ && looped_ && clip_->frames[index_].kind == 1;
         if (!silent && !leftOut) SendFrame(connection);

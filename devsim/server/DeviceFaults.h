@@ -9,4 +9,5 @@ struct DeviceFaults {
     std::atomic<bool> silent{false};        // reads requests but answers nothing and sends nothing
     std::atomic<int> delayMs{0};            // every answer waits this long
     std::atomic<int> malformedFrames{0};    // the next N frames (of any stream) go out damaged
+    std::atomic<bool> streamsOff{false};    // live streams send nothing; the device answers as ever
 };

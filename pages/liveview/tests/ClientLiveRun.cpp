@@ -11,6 +11,7 @@
 
 #include "CLiveViewWidget.h"
 #include "COrganizationswnd.h"
+#include "QMyLabel.h"
 #include "app/CGlobalContext.h"
 #include "app/CPlayWndInfo.h"
 #include "mainwindow/CGuiCenter.h"
@@ -140,6 +141,12 @@ QImage ClientLiveRun::CellPicture(int window)
 {
     auto* cell = static_cast<QWidget*>(m_page->Grid()->GetHWND(window));
     return cell ? QGuiApplication::primaryScreen()->grabWindow(cell->winId()).toImage() : QImage();
+}
+
+QString ClientLiveRun::CellText(int window)
+{
+    auto* label = qobject_cast<QMyLabel*>(static_cast<QWidget*>(m_page->Grid()->GetHWND(window)));
+    return label ? label->Text() : QStringLiteral("(no cell)");
 }
 
 int ClientLiveRun::CellsShowingTheirChannel(int windows)

@@ -43,6 +43,8 @@ public:
     bool OpenWindows(int windows, int ms);
     // Cells 0 to windows-1 whose picture is their channel's colour.
     int CellsShowingTheirChannel(int windows);
+    // The message a cell shows over its picture.
+    QString CellText(int window);
     // Empty when every window's title is the recorder's name and its channel's name; else the first wrong one.
     QString WrongTitle(int windows);
     // Closes every window of the page; true when their streams have gone.

@@ -34,6 +34,36 @@ TEST_P(LiveClient, EveryCellPlaysItsChannelAt4And16And64Windows)
     }
 }
 
+// A window whose stream stops while the device stays logged in says so over its last picture, and
+// the sign goes when the pictures come back.
+TEST_P(LiveClient, AWindowWhoseStreamStoppedSaysSoUntilItPlaysAgain)
+{
+    const int style = GetParam();
+    ClientLiveRun run(style);
+    std::string why;
+    ASSERT_TRUE(run.Start(ClientLiveRun::RecorderXml(4, "320x180", "160x96", 10), &why)) << why;
+    ASSERT_TRUE(run.OpenWindows(4, 30000)) << run.CellsShowingTheirChannel(4) << " of 4 cells show their channel";
+    const QString sign = QStringLiteral("Video stream stopped");
+    auto cellsSaying = [&](const QString& text) {
+        int saying = 0;
+        for (int i = 0; i < 4; ++i)
+            saying += run.CellText(i) == text;
+        return saying;
+    };
+    EXPECT_EQ(cellsSaying(QString()), 4);
+    run.Devsim().Control(std::string("fault ") + ClientLiveRun::kRecorder + " streams off");
+    EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return cellsSaying(sign) == 4; }, 40000))
+        << cellsSaying(sign) << " of 4 cells say \"" << sign.toStdString() << "\"";
+    run.Shot().save(QStringLiteral(RURIVI_LIVEVIEW_SHOTS "/liveview_stream_stopped_%1.png")
+                        .arg(style == 1 ? "Blank" : "White"));
+    run.Devsim().Control(std::string("fault ") + ClientLiveRun::kRecorder + " streams on");
+    EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return cellsSaying(QString()) == 4 && run.CellsShowingTheirChannel(4) == 4; },
+                                       40000))
+        << cellsSaying(QString()) << " of 4 cells have no sign; " << run.CellsShowingTheirChannel(4)
+        << " show their channel";
+    EXPECT_TRUE(run.CloseAll(15000));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSkins, LiveClient, ::testing::Values(1, 2));
 
 // Windows opened together each show a picture from their stream's first key-frame interval: the
