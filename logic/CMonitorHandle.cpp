@@ -1003,6 +1003,12 @@ int32_t CMonitorHandle::OnLogicMsgNotify(const Inner_Msg_t* msg)
         return 0;
     case NOTIFY_SNAPSHOT:
         return OnNotifySnapshot(*msg);
+    case NOTIFY_PICTURES_DROPPED:
+        if (m_link)
+            m_link->EmitShowTipMessage(
+                CInitLanguage::GetInstance()->GetString("Tip.Too many videos for this computer,some pictures are left out!"),
+                true, 0);
+        return 0;
     default:
         return 0;
     }

@@ -30,6 +30,7 @@ extern "C" {
 #define PLAY_BUF_AUDIO_SRC 2     // bytes of audio waiting to be decoded
 #define PLAY_BUF_VIDEO_RENDER 3  // decoded pictures waiting to be shown
 #define PLAY_BUF_AUDIO_RENDER 4  // decoded sound blocks waiting to be played
+#define PLAY_BUF_VIDEO_DROPPED 5 // read only: live pictures left out to keep up, since the stream opened
 
 // Picture types (ordinal 82).
 #define PLAY_PIC_JPEG 0

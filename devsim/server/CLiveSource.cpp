@@ -73,8 +73,13 @@ int64_t CLiveSource::Pump(int64_t nowMs) {
     auto connection = connection_.lock();
     if (!connection || !connection->Alive()) return -1;
     if (loopStartMs_ < 0 || keyFrameRequested_.exchange(false)) Restart(nowMs);
+    if (faults_->holdStreams.load()) {
+        held_ = true;   // the frames fall due meanwhile and go out together afterwards
+        return nowMs + kHoldCheckMs;
+    }
     // Far behind (the machine stalled): start again rather than burst.
-    if (nowMs - FrameDue() > 1000) Restart(nowMs);
+    if (!held_ && nowMs - FrameDue() > 1000) Restart(nowMs);
+    held_ = false;
     const bool silent = faults_->silent.load() || faults_->streamsOff.load();
     while (FrameDue() <= nowMs) {
         const bool leftOut = oneKey_ && looped_ && clip_->frames[index_].kind == 1;

@@ -22,6 +22,7 @@ public:
     void EnableAudio(bool enable) { audio_ = enable; }
 
     static constexpr int64_t kAudioFrameMs = 40;
+    static constexpr int64_t kHoldCheckMs = 20;
 
 private:
     int64_t FrameDue() const;
@@ -36,6 +37,7 @@ private:
     DeviceFaults* faults_;
     const bool oneKey_;   // after the first loop the clip's key frames are left out
     bool looped_ = false;
+    bool held_ = false;
     std::atomic<bool> keyFrameRequested_{false};
     std::atomic<bool> audio_{false};
     int64_t loopStartMs_ = -1;

@@ -10,4 +10,5 @@ struct DeviceFaults {
     std::atomic<int> delayMs{0};            // every answer waits this long
     std::atomic<int> malformedFrames{0};    // the next N frames (of any stream) go out damaged
     std::atomic<bool> streamsOff{false};    // live streams send nothing; the device answers as ever
+    std::atomic<bool> holdStreams{false};   // live streams keep their frames, then send them all at once
 };

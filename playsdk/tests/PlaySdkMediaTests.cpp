@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -622,6 +624,52 @@ TEST(PlaySdkStreams, PlaybackModeRefusesInputWhileFullAndLosesNothing) {
     ASSERT_TRUE(WaitFor([&] { return seen.count() == frames.size(); }));
     std::lock_guard<std::mutex> lock(seen.mutex);
     for (size_t i = 1; i < seen.stamps.size(); ++i) EXPECT_EQ(seen.stamps[i - 1] + 10, seen.stamps[i]);
+    Ordinal_4(port);
+    Ordinal_19(port);
+}
+
+// A live stream that comes faster than its port can decode and show: the port never catches up to a
+// quarter second behind. It still shows pictures of every key-frame interval, every picture is either
+// shown or counted as left out, and nothing is shown out of order.
+TEST(PlaySdkStreams, ALiveStreamThatCannotKeepUpShowsPartOfEveryKeyFrameInterval) {
+    const uint32_t port = 62;
+    Seen seen;
+    ASSERT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
+    ASSERT_EQ(1, Ordinal_26(port, &OnDisplay, reinterpret_cast<uint64_t>(&seen)));
+    ASSERT_EQ(1, Ordinal_3(port, 0));
+    StreamSpec spec;
+    spec.frames = 150;
+    spec.gop = 25;
+    const auto frames = EncodeStream(spec);
+    ASSERT_EQ(frames.size(), size_t(spec.frames));
+    // Frames still waiting, from the bytes waiting: the newest ones fed.
+    auto waiting = [&](size_t fed) {
+        uint64_t bytes = Ordinal_71(port, PLAY_BUF_VIDEO_SRC);
+        size_t count = 0;
+        while (count < fed && bytes >= frames[fed - 1 - count].size() - 32) bytes -= frames[fed - 1 - count++].size() - 32;
+        return count;
+    };
+    constexpr size_t kKeptWaiting = 20;  // always more than the port can be behind and still show every picture
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (size_t fed = 0; fed < frames.size(); ++fed) {
+        // Refilled at once: a sleep here would let the port catch up.
+        while (fed >= kKeptWaiting && waiting(fed) >= kKeptWaiting)
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the port stopped taking frames";
+        ASSERT_EQ(1, Ordinal_18(port, frames[fed].data(), uint32_t(frames[fed].size())));
+    }
+    ASSERT_TRUE(WaitFor([&] { return Ordinal_71(port, PLAY_BUF_VIDEO_SRC) == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return seen.count() + Ordinal_71(port, PLAY_BUF_VIDEO_DROPPED) == frames.size(); }))
+        << seen.count() << " shown, " << Ordinal_71(port, PLAY_BUF_VIDEO_DROPPED) << " left out of " << frames.size();
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    const uint32_t first = uint32_t(spec.startMs);
+    const uint32_t interval = uint32_t(spec.gop * 1000 / spec.fps);
+    for (int g = 1; g < spec.frames / spec.gop; ++g) {
+        const uint32_t from = first + uint32_t(g) * interval;
+        EXPECT_TRUE(std::any_of(seen.stamps.begin(), seen.stamps.end(),
+                                [&](uint64_t t) { return t >= from && t < from + interval; }))
+            << "no picture of key-frame interval " << g;
+    }
+    for (size_t i = 1; i < seen.stamps.size(); ++i) EXPECT_LT(seen.stamps[i - 1], seen.stamps[i]);
     Ordinal_4(port);
     Ordinal_19(port);
 }
