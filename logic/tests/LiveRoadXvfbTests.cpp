@@ -918,8 +918,7 @@ TEST_F(LiveRoad, PicturesLeftOutToKeepUpAreToldToTheUserOnce)
     devsim.Control("fault cam hold off");
     ASSERT_TRUE(WaitNote(NOTIFY_PICTURES_DROPPED, from, [](const Inner_Msg_t&) { return true; }, 20000));
     ASSERT_EQ(page->tips.size(), 1u);
-    EXPECT_EQ(page->tips[0], QStringLiteral("This computer cannot show every picture of the open videos: some pictures "
-                                            "are left out. Close some videos or use the sub stream."));
+    EXPECT_EQ(page->tips[0], QStringLiteral("Too many videos for this computer: some pictures are left out."));
     EXPECT_TRUE(Notes(NOTIFY_STREAM_NO_DATA, from, [](const Inner_Msg_t&) { return true; }).empty());
     EXPECT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
 }
