@@ -7,7 +7,8 @@
 //   - the most windows that lose no picture in any run, and the share the worst window shows;
 //   - resident memory per added window between 16 and 32 windows;
 //   - 64 windows opened at once by the open-all: the last first picture, after its specified wait.
-// Run: xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/client/bench_client_at_the_limit [runs] [seconds]
+// Run: xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/client/bench_client_at_the_limit [runs] [seconds] [only]
+// where `only` is one of cpu, capacity, open-all (all of them when left out).
 // The figures are honest only on a quiet machine: the table says how busy it was.
 
 #include <algorithm>
@@ -23,8 +24,11 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTreeWidget>
 
+#include "ClientBenchSetup.h"
 #include "ClientLiveRun.h"
 #include "CorePinning.h"
 #include "CpuMeter.h"
@@ -145,15 +149,24 @@ struct Playing {
     double residentMb = 0;
 };
 
+// The client's own event loop, blocked until its next event as when it runs by itself (a loop that
+// polls would add its own CPU to the client's).
+void RunEventLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 Playing Play(int windows, double seconds)
 {
     std::vector<CDecodeChannel*> playing = CountDrawnPictures();
-    ClientLiveRun::WaitFor([] { return false; }, 2000);   // settled
+    RunEventLoopFor(2000);   // settled
     for (CDecodeChannel* channel : playing)
         g_shown[size_t(channel->ChannelIndex()) % g_shown.size()] = 0;
     const pid_t xServer = FindXServer();
     const double cpuBefore = ProcessCpuSeconds() + ProcessCpuSecondsOf(xServer);
-    ClientLiveRun::WaitFor([] { return false; }, int(seconds * 1000));
+    RunEventLoopFor(int(seconds * 1000));
     const double cpu = ProcessCpuSeconds() + ProcessCpuSecondsOf(xServer) - cpuBefore;
     Playing result;
     const double sent = kFps * seconds;
@@ -229,6 +242,64 @@ void Print(FILE* out, const char* what, const Figure& figure, const char* unit, 
                  met ? "met" : "OVER");
 }
 
+bool CpuFigure(FILE* out, ClientLiveRun& run, const std::vector<std::vector<uint8_t>>& clip, int runs, double seconds)
+{
+    Figure ratio;
+    for (int r = 0; r < runs; ++r) {
+        if (!OpenWindows(run, 16)) {
+            std::fprintf(out, "16 windows did not all show a picture\n");
+            return false;
+        }
+        const Playing playing = Play(16, seconds);
+        run.CloseAll(30000);
+        const double bare = BareCpuPerPictureMs(clip, 16);
+        ratio.Add(bare > 0 ? playing.cpuPerPictureMs / bare : 0);
+    }
+    Print(out, "CPU per shown picture, 16 windows, over bare decoding", ratio, "x", "<= 1.10", ratio.Median() <= 1.10);
+    return true;
+}
+
+// Windows that lose no picture in any run (16 windows only set the memory figure's base), and the
+// resident memory each window adds between 16 and 32.
+void CapacityFigures(FILE* out, ClientLiveRun& run, int runs, double seconds)
+{
+    Figure memoryPerWindow;
+    std::vector<double> resident16(size_t(runs), 0);
+    int capacity = 0;
+    bool stillMet = true;
+    for (int windows : {16, 32, 40, 48, 56}) {
+        Figure lost, worst;
+        for (int r = 0; r < runs; ++r) {
+            if (!OpenWindows(run, windows)) {
+                lost.Add(-1);
+                run.CloseAll(30000);
+                continue;
+            }
+            const Playing playing = Play(windows, seconds);
+            lost.Add(double(playing.lost));
+            worst.Add(playing.worstShare);
+            if (windows == 16)
+                resident16[size_t(r)] = playing.residentMb;
+            else if (windows == 32 && resident16[size_t(r)] > 0)
+                memoryPerWindow.Add((playing.residentMb - resident16[size_t(r)]) / 16.0);
+            run.CloseAll(30000);
+        }
+        const bool none = lost.Min() == 0 && lost.Max() == 0;
+        if (windows == 16)
+            continue;
+        if (none && stillMet)
+            capacity = windows;
+        stillMet = stillMet && none;
+        std::fprintf(out, "  %2d windows: pictures lost min / median / max %6.0f / %6.0f / %6.0f, worst window shows "
+                     "min / median %5.1f / %5.1f %%\n",
+                     windows, lost.Min(), lost.Median(), lost.Max(), worst.Min() * 100, worst.Median() * 100);
+    }
+    std::fprintf(out, "%-66s %9d %-17s  target %-10s %s\n", "windows with no picture lost in every run", capacity, "",
+                 ">= 48", capacity >= 48 ? "met" : "OVER");
+    Print(out, "memory per added window (RSS slope, 16 to 32 windows)", memoryPerWindow, "MB", "< 13",
+          memoryPerWindow.Median() < 13);
+}
+
 double LoadAverage()
 {
     double load = 0;
@@ -246,14 +317,14 @@ int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const double seconds = argc > 2 ? std::max(2.0, std::atof(argv[2])) : 6.0;
+    const std::string only = argc > 3 ? argv[3] : "";
+    auto wanted = [&](const char* figure) { return only.empty() || only == figure; };
     const CorePinning cores(kClientCores);
-    setenv("RURIVI_STAGE", RURIVI_STAGE_DIR, 0);
-    FILE* out = fdopen(dup(STDOUT_FILENO), "w");
-    if (!out || !std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
+    FILE* out = TableOutput();
+    if (!out)
         return 1;
     QApplication app(argc, argv);
-    CInitLanguage::GetInstance()->SetRootPath(QStringLiteral(RURIVI_STAGE_DIR "/bin"));
-    CInitLanguage::GetInstance()->SetLanguage(QStringLiteral("en"));
+    UseTheStage();
 
     ClientLiveRun run(1);
     std::string why;
@@ -269,59 +340,22 @@ int main(int argc, char** argv)
                  "(High, 3.5 Mbit/s, key frame every 2 s); %d runs of %.0f s; load average at start %.1f\n",
                  cores.ClientCores(), cores.OtherCores(), runs, seconds, LoadAverage());
 
-    Figure ratio16, memoryPerWindow, openAll;
-    std::vector<double> resident16;
-    for (int r = 0; r < runs; ++r) {
-        if (!OpenWindows(run, 16)) {
-            std::fprintf(out, "16 windows did not all show their channel\n");
-            return 1;
-        }
-        const Playing playing = Play(16, seconds);
-        resident16.push_back(playing.residentMb);
-        run.CloseAll(30000);
-        const double bare = BareCpuPerPictureMs(clip, 16);
-        ratio16.Add(bare > 0 ? playing.cpuPerPictureMs / bare : 0);
-    }
-    Print(out, "CPU per shown picture, 16 windows, over bare decoding", ratio16, "x", "<= 1.10",
-          ratio16.Median() <= 1.10);
-
-    int capacity = 0;
-    bool stillMet = true;
-    for (int windows : {32, 40, 48, 56}) {
-        Figure lost, worst;
+    if (wanted("cpu") && !CpuFigure(out, run, clip, runs, seconds))
+        return 1;
+    if (wanted("capacity"))
+        CapacityFigures(out, run, runs, seconds);
+    Figure openAll;
+    if (wanted("open-all")) {
         for (int r = 0; r < runs; ++r) {
-            if (!OpenWindows(run, windows)) {
-                lost.Add(-1);
-                run.CloseAll(30000);
-                continue;
-            }
-            const Playing playing = Play(windows, seconds);
-            lost.Add(double(playing.lost));
-            worst.Add(playing.worstShare);
-            if (windows == 32 && size_t(r) < resident16.size())
-                memoryPerWindow.Add((playing.residentMb - resident16[size_t(r)]) / 16.0);
+            openAll.Add(OpenAllAtOnce(run, ClientLiveRun::kMaxWindows));
             run.CloseAll(30000);
         }
-        const bool none = lost.Min() == 0 && lost.Max() == 0;
-        if (none && stillMet)
-            capacity = windows;
-        stillMet = stillMet && none;
-        std::fprintf(out, "  %2d windows: pictures lost min / median / max %6.0f / %6.0f / %6.0f, worst window shows "
-                     "min / median %5.1f / %5.1f %%\n",
-                     windows, lost.Min(), lost.Median(), lost.Max(), worst.Min() * 100, worst.Median() * 100);
+        Print(out, "64 windows opened at once: last first picture after the wait", openAll, "s", "< 1 always",
+              openAll.Min() >= 0 && openAll.Max() < 1.0);
     }
-    std::fprintf(out, "%-66s %9d %-17s  target %-10s %s\n", "windows with no picture lost in every run", capacity, "",
-                 ">= 48", capacity >= 48 ? "met" : "OVER");
-    Print(out, "memory per added window (RSS slope, 16 to 32 windows)", memoryPerWindow, "MB", "< 13",
-          memoryPerWindow.Median() < 13);
-
-    for (int r = 0; r < runs; ++r) {
-        openAll.Add(OpenAllAtOnce(run, ClientLiveRun::kMaxWindows));
-        run.CloseAll(30000);
-    }
-    Print(out, "64 windows opened at once: last first picture after the wait", openAll, "s", "< 1 always",
-          openAll.Min() >= 0 && openAll.Max() < 1.0);
-    std::fprintf(out, "  (max %.3f s)\nload average at the end %.1f\n", openAll.Max(), LoadAverage());
+    if (wanted("open-all"))
+        std::fprintf(out, "  (max %.3f s)\n", openAll.Max());
+    std::fprintf(out, "load average at the end %.1f\n", LoadAverage());
     std::fclose(out);
     return 0;
 }

@@ -19,6 +19,7 @@
 #include <QApplication>
 
 #include "BareDecode.h"
+#include "ClientBenchSetup.h"
 #include "ClientLiveRun.h"
 #include "CpuMeter.h"
 #include "StreamCapture.h"
@@ -108,14 +109,11 @@ int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const double seconds = argc > 2 ? std::max(1.0, std::atof(argv[2])) : 5.0;
-    setenv("RURIVI_STAGE", RURIVI_STAGE_DIR, 0);
-    // The table alone on standard output: the client's and the decoders' own messages go nowhere.
-    FILE* out = fdopen(dup(STDOUT_FILENO), "w");
-    if (!out || !std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
+    FILE* out = TableOutput();
+    if (!out)
         return 1;
     QApplication app(argc, argv);
-    CInitLanguage::GetInstance()->SetRootPath(QStringLiteral(RURIVI_STAGE_DIR "/bin"));
-    CInitLanguage::GetInstance()->SetLanguage(QStringLiteral("en"));
+    UseTheStage();
 
     ClientLiveRun run(1);
     std::string why;

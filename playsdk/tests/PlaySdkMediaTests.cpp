@@ -67,12 +67,16 @@ class NoDisplay : public ::testing::Environment {
 };
 const auto* const g_noDisplay = ::testing::AddGlobalTestEnvironment(new NoDisplay);
 
+// A live port playing into `window` whose shown pictures `seen` collects; false when a call failed.
+bool OpenCountedLivePort(uint32_t port, Seen* seen, uint64_t window) {
+    return Ordinal_17(port, nullptr, 0, 7680000) == 1 && Ordinal_26(port, &OnDisplay, reinterpret_cast<uint64_t>(seen)) == 1 &&
+           Ordinal_3(port, window) == 1;
+}
+
 // A live port fed with `spec`, whose pictures are counted; the window handle points nowhere.
 struct FedPort {
     FedPort(uint32_t number, const StreamSpec& spec) : port(number) {
-        EXPECT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
-        EXPECT_EQ(1, Ordinal_26(port, &OnDisplay, reinterpret_cast<uint64_t>(&seen)));
-        EXPECT_EQ(1, Ordinal_3(port, 0x400001));
+        EXPECT_TRUE(OpenCountedLivePort(port, &seen, 0x400001));
         Feed(port, EncodeStream(spec));
     }
     ~FedPort() {
@@ -634,9 +638,7 @@ TEST(PlaySdkStreams, PlaybackModeRefusesInputWhileFullAndLosesNothing) {
 TEST(PlaySdkStreams, ALiveStreamThatCannotKeepUpShowsPartOfEveryKeyFrameInterval) {
     const uint32_t port = 62;
     Seen seen;
-    ASSERT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
-    ASSERT_EQ(1, Ordinal_26(port, &OnDisplay, reinterpret_cast<uint64_t>(&seen)));
-    ASSERT_EQ(1, Ordinal_3(port, 0));
+    ASSERT_TRUE(OpenCountedLivePort(port, &seen, 0));
     StreamSpec spec;
     spec.frames = 150;
     spec.gop = 25;
@@ -718,9 +720,7 @@ TEST(PlaySdkSound, NoSoundDeviceFailsCleanlyAndPlayingGoesOn) {
 TEST(PlaySdkStreams, CorruptTruncatedAndRandomDataNeitherCrashNorStopThePort) {
     const uint32_t port = 63;
     Seen seen;
-    ASSERT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
-    ASSERT_EQ(1, Ordinal_26(port, &OnDisplay, reinterpret_cast<uint64_t>(&seen)));
-    ASSERT_EQ(1, Ordinal_3(port, 0x400001));
+    ASSERT_TRUE(OpenCountedLivePort(port, &seen, 0x400001));
     StreamSpec spec;
     spec.frames = 30;
     spec.paint = [](int i, int x, int y) { return Rgb{(x + i) & 255, (y * 3) & 255, (x ^ y) & 255}; };

@@ -1,0 +1,24 @@
+#include "ClientBenchSetup.h"
+
+#include <cstdlib>
+
+#include <unistd.h>
+
+#include <QString>
+
+#include "app/CInitLanguage.h"
+
+FILE* TableOutput()
+{
+    FILE* out = fdopen(dup(STDOUT_FILENO), "w");
+    if (!out || !std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
+        return nullptr;
+    return out;
+}
+
+void UseTheStage()
+{
+    setenv("RURIVI_STAGE", RURIVI_STAGE_DIR, 0);
+    CInitLanguage::GetInstance()->SetRootPath(QStringLiteral(RURIVI_STAGE_DIR "/bin"));
+    CInitLanguage::GetInstance()->SetLanguage(QStringLiteral("en"));
+}
