@@ -503,11 +503,12 @@ void PlaySession::drawLast() {
 }
 
 void PlaySession::report(const PortView& view) {
-    if (view.display) {
+    PLAY_PICTURE planes{};
+    if (view.display && last_.ownerPlanes(planes.planes, planes.strides)) {
         const AVFrame* picture = last_.ownerView();
-        const std::vector<uint8_t>& data = last_.ownerI420();
-        view.display(int32_t(number_), data.data(), int32_t(data.size()), picture->width, picture->height,
-                     int32_t(uint32_t(last_.timestampMs())), PLAY_FRAME_I420, view.displayUser);
+        view.display(int32_t(number_), reinterpret_cast<const uint8_t*>(&planes), int32_t(sizeof planes),
+                     picture->width, picture->height, int32_t(uint32_t(last_.timestampMs())), PLAY_FRAME_PLANES,
+                     view.displayUser);
     }
     if (view.draw) view.draw(int32_t(number_), view.regions[0].window, view.drawUser);
 }

@@ -36,6 +36,7 @@ struct Seen {
     std::atomic<int> fileEnds{0};
     std::atomic<int> fileRefs{0};
     int width = 0, height = 0;
+    Rgb centre{0, 0, 0};  // of the last picture shown, read from its planes
 
     size_t count() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -47,13 +48,27 @@ struct Seen {
     }
 };
 
+// The picture's centre in RGB, from its 4:2:0 planes (limited-range BT.601, as the test streams are coded).
+Rgb CentreOf(const PLAY_PICTURE& picture, int width, int height) {
+    const int x = width / 2, y = height / 2;
+    const double l = 1.164 * (picture.planes[0][y * picture.strides[0] + x] - 16);
+    const double u = picture.planes[1][(y / 2) * picture.strides[1] + x / 2] - 128;
+    const double v = picture.planes[2][(y / 2) * picture.strides[2] + x / 2] - 128;
+    auto clamp = [](double c) { return int(std::lround(std::min(255.0, std::max(0.0, c)))); };
+    return Rgb{clamp(l + 1.596 * v), clamp(l - 0.392 * u - 0.813 * v), clamp(l + 2.017 * u)};
+}
+
 void OnDisplay(int32_t, const uint8_t* data, int32_t size, int32_t width, int32_t height, int32_t stamp, int32_t type,
                uint64_t user) {
     Seen* seen = reinterpret_cast<Seen*>(user);
     std::lock_guard<std::mutex> lock(seen->mutex);
-    if (data && type == PLAY_FRAME_I420 && size == width * height * 3 / 2) seen->stamps.push_back(uint32_t(stamp));
+    if (!data || type != PLAY_FRAME_PLANES || size != int32_t(sizeof(PLAY_PICTURE))) return;
+    const auto& picture = *reinterpret_cast<const PLAY_PICTURE*>(data);
+    if (picture.strides[0] < width || picture.strides[1] < width / 2 || picture.strides[2] < width / 2) return;
+    seen->stamps.push_back(uint32_t(stamp));
     seen->width = width;
     seen->height = height;
+    seen->centre = CentreOf(picture, width, height);
 }
 void OnFileEnd(uint32_t, uint64_t user) { reinterpret_cast<Seen*>(user)->fileEnds++; }
 void OnFileRef(uint32_t, uint64_t user) { reinterpret_cast<Seen*>(user)->fileRefs++; }
@@ -98,6 +113,14 @@ TEST(PlaySdkPictures, CapturedJpegAndBmpDecodeToThePictureSize) {
     EXPECT_EQ(0, Ordinal_82(40, (dir + "/none.jpg").c_str(), PLAY_PIC_JPEG));  // nothing open
     FedPort fed(40, spec);
     ASSERT_TRUE(WaitFor([&] { return fed.seen.count() > 0; }));
+    {
+        // The display callback's picture is the one decoded, with its size and colour.
+        std::lock_guard<std::mutex> lock(fed.seen.mutex);
+        EXPECT_EQ(fed.seen.width, 176);
+        EXPECT_EQ(fed.seen.height, 144);
+        EXPECT_TRUE(Near(fed.seen.centre, kOrange, 32))
+            << fed.seen.centre.r << "," << fed.seen.centre.g << "," << fed.seen.centre.b;
+    }
     struct Case {
         const char* name;
         uint32_t type;
