@@ -64,6 +64,7 @@ int CStartup::Run(int argc, char** argv)
     // windows is made without a GL visual query, which took a third of the time to the main window.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    platform::ReturnLargeBlocksWhenFreed();
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);

@@ -62,6 +62,10 @@ struct ProcessEntry {
 std::vector<ProcessEntry> ListProcesses();
 bool IsProcessRunning(const std::string& name);
 
+// Blocks of 128 KiB and more (decoded pictures) are given back to the system when freed, so the
+// memory of a closed video does not stay with the process. Called once at start.
+void ReturnLargeBlocksWhenFreed();
+
 // Opens a file with the desktop's default program for it (xdg-open), without waiting for it.
 bool OpenWithDefaultViewer(const std::string& path);
 

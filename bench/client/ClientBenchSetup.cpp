@@ -7,9 +7,11 @@
 #include <QString>
 
 #include "app/CInitLanguage.h"
+#include "platform/Platform.h"
 
 FILE* TableOutput()
 {
+    platform::ReturnLargeBlocksWhenFreed();   // as the client's start does
     FILE* out = fdopen(dup(STDOUT_FILENO), "w");
     if (!out || !std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
         return nullptr;
