@@ -320,18 +320,11 @@ int main(int argc, char** argv)
     const std::string only = argc > 3 ? argv[3] : "";
     auto wanted = [&](const char* figure) { return only.empty() || only == figure; };
     const CorePinning cores(kClientCores);
-    FILE* out = TableOutput();
-    if (!out)
+    ClientBench bench(argc, argv);
+    if (!bench.Start(CameraRecorderXml()))
         return 1;
-    QApplication app(argc, argv);
-    UseTheStage();
-
-    ClientLiveRun run(1);
-    std::string why;
-    if (!run.Start(CameraRecorderXml(), &why)) {
-        std::fprintf(out, "%s\n", why.c_str());
-        return 1;
-    }
+    FILE* out = bench.Out();
+    ClientLiveRun& run = bench.Run();
     cores.PinToOther(run.Devsim().Pid());
     cores.PinToClient(FindXServer());
     const auto clip = CaptureStream(CSdkManager::GetInstance()->GetNetSdk(0), run.Devsim().Find(ClientLiveRun::kRecorder),
@@ -356,6 +349,5 @@ int main(int argc, char** argv)
     if (wanted("open-all"))
         std::fprintf(out, "  (max %.3f s)\n", openAll.Max());
     std::fprintf(out, "load average at the end %.1f\n", LoadAverage());
-    std::fclose(out);
     return 0;
 }

@@ -109,18 +109,11 @@ int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const double seconds = argc > 2 ? std::max(1.0, std::atof(argv[2])) : 5.0;
-    FILE* out = TableOutput();
-    if (!out)
+    ClientBench bench(argc, argv);
+    if (!bench.Start(ClientLiveRun::RecorderXml(ClientLiveRun::kMaxWindows, "640x360", "320x180", kFps)))
         return 1;
-    QApplication app(argc, argv);
-    UseTheStage();
-
-    ClientLiveRun run(1);
-    std::string why;
-    if (!run.Start(ClientLiveRun::RecorderXml(ClientLiveRun::kMaxWindows, "640x360", "320x180", kFps), &why)) {
-        std::fprintf(out, "%s\n", why.c_str());
-        return 1;
-    }
+    FILE* out = bench.Out();
+    ClientLiveRun& run = bench.Run();
     const auto clip = CaptureStream(CSdkManager::GetInstance()->GetNetSdk(0),
                                     run.Devsim().Find(ClientLiveRun::kRecorder), kSubStream, 50);
     const double baselineMb = ResidentMb();
@@ -154,6 +147,5 @@ int main(int argc, char** argv)
                  firstOf64 >= 0 && firstOf64 < 2.0 ? "met" : "OVER");
     std::fprintf(out, "sent: the recorder's frames over the measured %.0f s (%d fps a window); dropped: sent less shown; "
                 "sim drop: frames the simulator could not send\n", seconds, kFps);
-    std::fclose(out);
     return 0;
 }
