@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/CAppFolder.h"
+#include "app/CStoredSecrets.h"
 
 namespace {
 
@@ -84,24 +85,40 @@ std::string CCipherKey::KeyFile() const
 bool CCipherKey::GetKey(uint8_t key[kKeyLength])
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_loaded && !LoadLocked())
+    if (!m_loaded && LoadLocked() != State::Ready)
         return false;
     std::memcpy(key, m_key, kKeyLength);
     return true;
 }
 
-bool CCipherKey::LoadLocked()
+CCipherKey::State CCipherKey::Status()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_loaded ? State::Ready : LoadLocked();
+}
+
+CCipherKey::State CCipherKey::StartAnew()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_loaded ? State::Ready : LoadLocked(true);
+}
+
+CCipherKey::State CCipherKey::LoadLocked(bool anew)
 {
     bool missing = false;
     if (ReadKeyFile(&missing)) {
         m_loaded = true;
-        return true;
+        return State::Ready;
     }
     // A file with a broken key is left alone: a new key would make every stored secret unreadable.
-    if (!missing || !CreateKeyFile())
-        return false;
+    if (!missing)
+        return State::Damaged;
+    const size_t slash = m_path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : m_path.substr(0, slash);
+    if ((!anew && CStoredSecrets::Present(QString::fromStdString(folder))) || !CreateKeyFile())
+        return State::Missing;
     m_loaded = true;
-    return true;
+    return State::Ready;
 }
 
 bool CCipherKey::ReadKeyFile(bool* fileMissing)

@@ -1,6 +1,7 @@
 #pragma once
 // The 8-byte key of the password cipher: a setting of the deployment, kept in a small file that
-// only its owner may read. When the file is missing, a random key is made and the file created.
+// only its owner may read. When the file is missing, a random key is made and the file created, but
+// only while its folder holds nothing enciphered: a new key would leave every stored value unreadable.
 
 #include <cstdint>
 #include <mutex>
@@ -10,6 +11,12 @@ class CCipherKey {
 public:
     static constexpr size_t kKeyLength = 8;
 
+    enum class State {
+        Ready,     // the file's key, or a new one in a folder without enciphered values
+        Damaged,   // the file holds no valid key or cannot be read; it is kept as it is
+        Missing,   // no file while enciphered values are stored beside it, or none could be made
+    };
+
     // The process-wide key (file: the application folder's "../Organization/Cipher.ini").
     static CCipherKey& Instance();
 
@@ -17,12 +24,17 @@ public:
     void SetKeyFile(const std::string& path);
     std::string KeyFile() const;
 
-    // Fills `key`; false when the file exists but holds no valid key or cannot be created.
+    // Fills `key`; false unless the state is Ready.
     bool GetKey(uint8_t key[kKeyLength]);
+    // Reads the file on first use, and again after a failure, so a file put back is taken at once.
+    State Status();
+    // The first run starts anew: it replaces the stored accounts, so a missing file is made whatever
+    // the folder holds. A damaged file is still kept.
+    State StartAnew();
 
 private:
     CCipherKey();
-    bool LoadLocked();
+    State LoadLocked(bool anew = false);
     bool ReadKeyFile(bool* fileMissing);
     bool CreateKeyFile();
 

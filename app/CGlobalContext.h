@@ -169,6 +169,8 @@ public:
     QMap<QString, QString> DeviceRights;    // "devId" -> AND of its channel masks; "admin" -> "admin"
 
     // Shared page state.
+    // Set once the Danale account has logged in during this run; the add dialog then offers its devices.
+    bool m_bDanaLogin = false;
     int32_t LiveShowMode = 0;
     int32_t LiveWndCount = 0;
     int32_t ActiveLiveWnd[4] = {0, 0, 0, 0};

@@ -1,5 +1,7 @@
 #include "app/CHostDeviceCommands.h"
 
+#include <cstring>
+
 #include <QHostAddress>
 #include <QJsonArray>
 
@@ -43,6 +45,28 @@ DEVICE_INFO CHostDeviceCommands::BuildDevice(const QJsonObject& element)
     return device;
 }
 
+int CHostDeviceCommands::TakeDevice(DEVICE_INFO& device, CHostMainWindow& window)
+{
+    COrgDataStore* store = COrgDataStore::GetInstance();
+    const int same = store->GetSameDeviceId(device);
+    if (same <= 0)
+        return window.AddHostDevice(device) == 0 ? device.ID : 0;
+    // Already in the store (handed over before, or added by the operator): that device, with the
+    // host's fields and its own id, group and settings.
+    DEVICE_INFO* stored = store->GetDeviceInfo(same);
+    if (!stored)
+        return 0;
+    DEVICE_INFO updated(*stored);
+    stored->Release();
+    std::memcpy(updated.DevName, device.DevName, sizeof(updated.DevName));
+    std::memcpy(updated.Adress, device.Adress, sizeof(updated.Adress));
+    std::memcpy(updated.UserName, device.UserName, sizeof(updated.UserName));
+    std::memcpy(updated.PassWord, device.PassWord, sizeof(updated.PassWord));
+    updated.Port = device.Port;
+    updated.DevType = device.DevType;
+    return window.UpdateDevice(updated) == 0 ? same : 0;
+}
+
 void CHostDeviceCommands::AddDevices(const QJsonObject& command, CHostMainWindow& window)
 {
     const QJsonArray devices = command.value(QLatin1String("device")).toArray();
@@ -54,8 +78,8 @@ void CHostDeviceCommands::AddDevices(const QJsonObject& command, CHostMainWindow
         if (!element.isObject())
             continue;   // nothing to build a device from
         DEVICE_INFO device = BuildDevice(element.toObject());
-        if (window.AddDevice(device) == 0)
-            window.LoginDevice(device.ID);
+        if (const int id = TakeDevice(device, window))
+            window.LoginDevice(id);
     }
 }
 

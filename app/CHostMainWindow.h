@@ -22,14 +22,17 @@ public:
     virtual void HideMainWindow() = 0;
     // "VAD_SwitchTab": `FatherTabWidget::slot_TabOpen(tabType, 0)`.
     virtual void TabOpen(int tabType) = 0;
-    // `FatherTabWidget::AddDevice`: 0 with the new id written into `device.ID`, -1 when refused.
-    virtual int AddDevice(DEVICE_INFO& device) = 0;
+    // `FatherTabWidget::AddDevice`, for this run only (the host hands its devices over at every
+    // start): 0 with the new id written into `device.ID`, -1 when refused.
+    virtual int AddHostDevice(DEVICE_INFO& device) = 0;
+    // `FatherTabWidget::UpdateDevice`: the stored device `device.ID` takes the record; 0, or -1.
+    virtual int UpdateDevice(DEVICE_INFO& device) = 0;
     // `FatherTabWidget::DelDevice`: logs the device out when needed and removes it everywhere.
     virtual void DelDevice(DEVICE_INFO& device) = 0;
     // `CMonitorHandle::LoginDevice`.
     virtual void LoginDevice(int deviceId) = 0;
-    // Called just before the channel ends the process (999, 222): stop local recordings so their
-    // files are complete. Must return within a second or two.
+    // Called just before the channel ends the process (999, 222), which runs no static destructors:
+    // stop local recordings and return once their files are closed and indexed (bounded).
     virtual void StopLocalRecordings() = 0;
 
     static void Set(CHostMainWindow* window);

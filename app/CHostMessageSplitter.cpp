@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 
+#include "app/CStrictJson.h"
 #include "app/toolFuction.h"
 
 namespace {
@@ -9,7 +10,8 @@ namespace {
 bool IsWholeObject(const QByteArray& text)
 {
     QJsonParseError error;
-    return QJsonDocument::fromJson(text, &error).isObject() && error.error == QJsonParseError::NoError;
+    return CStrictJson::IsValid(text) && QJsonDocument::fromJson(text, &error).isObject() &&
+           error.error == QJsonParseError::NoError;
 }
 
 }  // namespace

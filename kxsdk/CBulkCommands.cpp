@@ -59,9 +59,8 @@ bool CBulkCommands::Read(const CConfigIo& io, uint32_t command, int channel, con
     if (!q)
         return false;
     std::vector<uint8_t> result(size_t(q->resultBytes), 0);
-    int returned = 0;
-    if (io.Api().getConfigV2(io.Login(), q->deviceCommand, channel, condition, q->conditionBytes, result.data(),
-                             q->resultBytes, &returned, kQueryTimeoutMs) <= 0)
+    if (io.ReadWithCondition(uint32_t(q->deviceCommand), channel, condition, uint32_t(q->conditionBytes),
+                             result.data(), uint32_t(q->resultBytes), kQueryTimeoutMs) <= 0)
         return false;
     std::memcpy(record, result.data(), result.size());
     return true;

@@ -102,7 +102,7 @@ bool CConfigDispatch::Write(const CNetSdkApi& api, int64_t loginHandle, uint32_t
     if (CPassThroughCommands::Handles(command, true))
         return CPassThroughCommands::Write(io, command, channel, record);
     if (CPlainRecordCommands::Handles(command, true))
-        return CPlainRecordCommands::Write(io, command, channel, record);
+        return CPlainRecordCommands::Write(io, command, channel, record, selector);
     if (CAlarmScheduleCommands::Handles(command))
         return CAlarmScheduleCommands::Write(io, command, channel, uint32_t(selector), record);
     if (CChannelEventCommands::Handles(command))

@@ -11,8 +11,12 @@ class CConfigIo {
 public:
     CConfigIo(const CNetSdkApi& api, int64_t loginHandle) : m_api(api), m_login(loginHandle) {}
 
-    // The network library's result: > 0 for most commands, non-zero for some.
+    // The network library's result: > 0 for most commands, non-zero for some. An answer whose length
+    // is not `size` reads as 0, a failure for every command; the buffer changes only on success.
     int Read(uint32_t deviceCommand, int channel, void* buffer, uint32_t size, uint32_t timeoutMs) const;
+    // The same for a read with a condition record.
+    int ReadWithCondition(uint32_t deviceCommand, int channel, const void* condition, uint32_t conditionSize,
+                          void* buffer, uint32_t size, uint32_t timeoutMs) const;
     int Write(uint32_t deviceCommand, int channel, const void* buffer, uint32_t size, uint32_t timeoutMs) const;
     // A write whose result -11401 asks for a restart: true when the write or the restart request succeeds.
     bool WriteWithRestart(uint32_t deviceCommand, int channel, const void* buffer, uint32_t size,
@@ -24,6 +28,9 @@ public:
     int64_t Login() const { return m_login; }
 
 private:
+    template <typename Call>
+    int ReadWhole(void* buffer, uint32_t size, Call call) const;
+
     const CNetSdkApi& m_api;
     int64_t m_login;
 };

@@ -1,5 +1,6 @@
 #include "kxsdk/CDeviceLogin.h"
 
+#include "kxsdk/CConfigIo.h"
 #include "kxsdk/CP2PTspApi.h"
 #include "kxsdk/CSDKKXConnect.h"
 #include "kxsdk/DevicePassword.h"
@@ -180,8 +181,8 @@ bool CDeviceLogin::PreparePortServer(Attempt& attempt, int32_t* error)
     m_connect.StartP2PLogThread();
     m_connect.P2PInfo().Find(attempt.address, &attempt.entry);
     attempt.entry.loginMode = kModePortServer;
-    // A handle left from a lost connection would make the port lookup answer with it and fail the login.
-    attempt.entry.loginHandle = 0;
+    // A device whose tunnel a login still holds is answered with that login, and this login fails:
+    // a second tunnel saved under the same id would stay open after the first login's logout.
     uint32_t localPort = 0;
     const int64_t result = m_connect.GetHSP2PIPPort(attempt.address.c_str(), &localPort, &attempt.entry);
     // A negative answer (a bad handle or argument) opened no port either.
@@ -242,8 +243,7 @@ void CDeviceLogin::WriteDerivedPassword(int64_t handle, const Attempt& attempt, 
                                         const char* password)
 {
     uint8_t command212[32] = {};
-    int returned = 0;
-    if (m_api.getConfig(handle, 212, -1, command212, sizeof command212, &returned, 1000) < 1)
+    if (CConfigIo(m_api, handle).Read(212, -1, command212, sizeof command212, 1000) < 1)
         return;
     if (!(attempt.mode == kModePortServer || attempt.publicAddress) || BuildDate(info) <= "20240321")
         return;
@@ -268,8 +268,7 @@ void CDeviceLogin::SetDeviceClock(int64_t handle)
 {
     DeviceTimeRecord clock;
     std::memset(&clock, 0, sizeof clock);
-    int returned = 0;
-    if (m_api.getConfig(handle, 18, -1, &clock, sizeof clock, &returned, 1000) <= 0)
+    if (CConfigIo(m_api, handle).Read(18, -1, &clock, sizeof clock, 1000) <= 0)
         return;
     const std::time_t now = std::time(nullptr);
     std::tm local{};

@@ -76,6 +76,17 @@ struct SlotTable {
 const SlotTable kSlotTables[] = {{101, 23, 1552, 3000, 3000, false}, {174, 123, 352, 4000, 2000, true}};
 constexpr int kSlots = 64;
 
+// Command 158: three addresses as dotted text and a text, over device command 168.
+constexpr uint32_t kAddressDeviceCommand = 168;
+constexpr uint32_t kAddressDeviceBytes = 112;
+constexpr size_t kDeviceAddressesAt = 68;
+constexpr size_t kDeviceTextAt = 80;
+constexpr size_t kAddressTexts[3] = {1, 21, 41};
+constexpr size_t kAddressTextBytes = 20;
+constexpr size_t kClientTextAt = 61;
+constexpr size_t kTextBytes = 32;
+constexpr uint32_t kAddressWriteMs = 1000;
+
 const PlainCommand* PlainOf(uint32_t command)
 {
     for (const PlainCommand& p : kCommands)
@@ -118,7 +129,7 @@ bool CPlainRecordCommands::Handles(uint32_t command, bool writing)
     if (SlotsOf(command) || command == 85)
         return true;
     if (command == 158)
-        return !writing;
+        return true;
     const PlainCommand* p = PlainOf(command);
     return p && (writing ? p->rule != WriteRule::None : p->readChannel != kNotSupported);
 }
@@ -147,12 +158,15 @@ bool CPlainRecordCommands::Read(const CConfigIo& io, uint32_t command, int chann
     return record || command == 178;
 }
 
-bool CPlainRecordCommands::Write(const CConfigIo& io, uint32_t command, int channel, const void* record)
+bool CPlainRecordCommands::Write(const CConfigIo& io, uint32_t command, int channel, const void* record,
+                                 int32_t selector)
 {
     if (SlotsOf(command))
         return WriteSlots(io, command, channel, record);
     if (command == 85)
         return WriteTwoPart(io, record);
+    if (command == 158)
+        return WriteAddresses(io, channel, record, selector);
     const PlainCommand* p = PlainOf(command);
     if (!p || p->rule == WriteRule::None)
         return false;
@@ -236,21 +250,48 @@ bool CPlainRecordCommands::ReadAddresses(const CConfigIo& io, void* record, uint
 {
     if (!record)
         return false;
-    std::vector<uint8_t> device(112, 0);
-    if (io.Read(168, -1, device.data(), 112, timeoutMs) <= 0)
+    std::vector<uint8_t> device(kAddressDeviceBytes, 0);
+    if (io.Read(kAddressDeviceCommand, -1, device.data(), kAddressDeviceBytes, timeoutMs) <= 0)
         return false;
     auto* out = static_cast<uint8_t*>(record);
-    const size_t fields[3] = {1, 21, 41};
     for (size_t n = 0; n < 3; ++n) {
         in_addr address{};
-        std::memcpy(&address.s_addr, device.data() + 68 + n * 4, 4);
+        std::memcpy(&address.s_addr, device.data() + kDeviceAddressesAt + n * 4, 4);
         char text[INET_ADDRSTRLEN] = {};
         inet_ntop(AF_INET, &address, text, sizeof text);
-        std::memset(out + fields[n], 0, 20);
-        std::memcpy(out + fields[n], text, std::strlen(text));
+        std::memset(out + kAddressTexts[n], 0, kAddressTextBytes);
+        std::memcpy(out + kAddressTexts[n], text, std::strlen(text));
     }
-    std::memcpy(out + 61, device.data() + 80, 32);
+    std::memcpy(out + kClientTextAt, device.data() + kDeviceTextAt, kTextBytes);
     return true;
+}
+
+bool CPlainRecordCommands::WriteAddresses(const CConfigIo& io, int channel, const void* record, int32_t selector)
+{
+    if (!record)
+        return false;
+    const auto* in = static_cast<const uint8_t*>(record);
+    // Each text must be a dotted address: anything else would reach the device as some other address.
+    uint32_t addresses[3];
+    for (size_t n = 0; n < 3; ++n) {
+        char text[kAddressTextBytes + 1] = {};
+        std::memcpy(text, in + kAddressTexts[n], kAddressTextBytes);
+        in_addr address{};
+        if (inet_pton(AF_INET, text, &address) != 1)
+            return false;
+        addresses[n] = address.s_addr;
+    }
+    // The client record carries only these fields: the rest of the device record stays the device's.
+    std::vector<uint8_t> device(kAddressDeviceBytes, 0);
+    if (io.Read(kAddressDeviceCommand, -1, device.data(), kAddressDeviceBytes, kAddressWriteMs) <= 0)
+        return false;
+    std::memcpy(device.data() + kDeviceAddressesAt, addresses, sizeof addresses);
+    if (selector == 0) {
+        const auto* text = reinterpret_cast<const char*>(in + kClientTextAt);
+        std::memset(device.data() + kDeviceTextAt, 0, kTextBytes);
+        std::memcpy(device.data() + kDeviceTextAt, text, strnlen(text, kTextBytes));
+    }
+    return io.Write(kAddressDeviceCommand, channel, device.data(), kAddressDeviceBytes, kAddressWriteMs) > 0;
 }
 
 }  // namespace kxsdk

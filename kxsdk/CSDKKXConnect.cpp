@@ -8,7 +8,6 @@
 #include "kxsdk/DeviceEvents.h"
 #include "kxsdk/LanSearch.h"
 #include "kxsdk/SdkTimeRoutines.h"
-#include "kxsdk/TextConversion.h"
 #include "kxsdk/KxLog.h"
 #include "kxsdk/CP2PLogFile.h"
 #include "kxsdk/PtzControl.h"
@@ -349,15 +348,18 @@ void* CSDKKXConnect::SearchThreadMain(void* argument)
 int64_t CSDKKXConnect::Upgrade(int64_t loginHandle, const char* path, uint32_t upgradeType, void* progress,
                                uint64_t user)
 {
-    // Room for the conversion's two terminating bytes; the path itself is cut to 255 bytes.
-    char converted[kUpgradePathBytes + 2] = {};
-    Utf8ToAnsi(path ? path : "", converted, sizeof converted);
-    std::memset(converted + kUpgradePathBytes - 1, 0, 3);
-    KxLog("----CSDKKXConnect::Upgrade szName %s----\n", converted);
+    // File names here are UTF-8, as the client gives them: the path goes on unconverted. One that
+    // does not fit the path buffer is refused, since a cut path names another file.
+    const char* name = path ? path : "";
+    if (std::strlen(name) >= kUpgradePathBytes) {
+        KxLog("----CSDKKXConnect::Upgrade path too long----\n");
+        return 0;
+    }
+    KxLog("----CSDKKXConnect::Upgrade szName %s----\n", name);
     P2PInfoRecord entry;
     if (m_p2pInfo.FindByHandle(loginHandle, &entry) == 0 && entry.loginMode == kPortServerMode)
         upgradeType = 1;   // through the port server only this kind reaches the device
-    return m_api.upgrade(loginHandle, converted, upgradeType, reinterpret_cast<NetSdkUpgradeCallback>(progress),
+    return m_api.upgrade(loginHandle, name, upgradeType, reinterpret_cast<NetSdkUpgradeCallback>(progress),
                          reinterpret_cast<void*>(uintptr_t(user)), 0);
 }
 

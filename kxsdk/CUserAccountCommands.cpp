@@ -101,6 +101,12 @@ bool CUserAccountCommands::Write(const CConfigIo& io, uint32_t command, const vo
         return false;
     std::vector<uint8_t> working(w->size, 0);
     std::memcpy(working.data(), record, w->size);
+    // A text the device page cannot hold would be stored with '?' in its place: refuse it first.
+    for (int n = 0; n < w->textCount; ++n) {
+        const auto* field = reinterpret_cast<const char*>(working.data() + w->texts[n]);
+        if (!DevicePageHolds(field, strnlen(field, kTextBytes)))
+            return false;
+    }
     for (int n = 0; n < w->textCount; ++n)
         ConvertField(working.data() + w->texts[n], &Utf8ToAnsi);
     return io.Write(w->deviceCommand, -1, working.data(), w->size, 2000) > 0;

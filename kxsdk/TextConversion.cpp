@@ -130,4 +130,11 @@ void Utf8ToAnsi(const char* source, char* target, size_t targetSize)
     CopyAtMost(out, target, targetSize >= 2 ? targetSize - 2 : 0);
 }
 
+bool DevicePageHolds(const char* source, size_t length)
+{
+    std::string device;
+    return source && platform::ConvertCodePage(std::string(source, length), "UTF-8",
+                                               platform::DeviceCodePage().c_str(), &device);
+}
+
 }  // namespace kxsdk

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/CMyThread.h"
 #include "kxsdk/ClientRecords.h"
@@ -99,6 +100,11 @@ CNetSdkWrapper* CConfigureMdl::NetSdk(const DEVICE_INFO& device) const
     return m_services.Sdk()->GetNetSdk(device.DevFac);
 }
 
+CNetSdkWrapper* CConfigureMdl::LoggedInNetSdk(const CDeviceRef& device) const
+{
+    return device && device->LoginHandle ? NetSdk(*device) : nullptr;
+}
+
 void CConfigureMdl::Answer(const Inner_Envelope_t& request, int32_t result)
 {
     Inner_Envelope_t response{};
@@ -113,43 +119,22 @@ int CConfigureMdl::OnRequest(const Inner_Envelope_t& envelope)
 
 int CConfigureMdl::HandleRequest(const Inner_Envelope_t& request)
 {
-    switch (request.msg.msgId) {
-    case MSG_PTZ_GET_PRESETS:
-    case MSG_PTZ_GET_TOURS:
-        return HandlePresetsOrTours(request);
-    case MSG_PTZ_SET_PRESET:
-        return HandleSetPreset(request);
-    case MSG_PTZ_DELETE_PRESET:
-        return HandleDeletePreset(request);
-    case MSG_PTZ_ADD_TOUR_POINT:
-    case MSG_PTZ_REMOVE_TOUR_POINT:
-        return HandleTourPoint(request);
-    case MSG_PTZ_DELETE_TOUR:
-        return HandleDeleteTour(request);
-    case MSG_PTZ_DIRECTION:
-    case MSG_PTZ_LENS:
-        return HandleMove(request);
-    case MSG_PTZ_OTHER:
-        return HandleOtherPtz(request);
-    case MSG_GET_DEV_CONFIG:
-    case MSG_SET_DEV_CONFIG:
-        return HandleConfig(request);
-    case MSG_GET_CHANNEL_NAMES:
-    case MSG_SET_CHANNEL_NAMES:
-        return HandleChannelNames(request);
-    case MSG_IO_CONTROL:
-        return HandleIoControl(request);
-    case MSG_BIND_DECODER_CHANNEL:
-        return HandleBindDecoder(request);
-    case MSG_SET_DEV_NET_CONFIG:
-        return HandleDevNetConfig(request);
-    case MSG_SET_NET_OVER_LAN:
-        return HandleNetOverLan(request);
-    case MSG_UPGRADE:
-        return HandleUpgrade(request);
-    default:
-        return CWorkerMdl::OnRequest(request);
-    }
+    using M = CConfigureMdl;
+    static const std::pair<uint32_t, int (M::*)(const Inner_Envelope_t&)> handlers[] = {
+        {MSG_PTZ_GET_PRESETS, &M::HandlePresetsOrTours}, {MSG_PTZ_GET_TOURS, &M::HandlePresetsOrTours},
+        {MSG_PTZ_SET_PRESET, &M::HandleSetPreset}, {MSG_PTZ_DELETE_PRESET, &M::HandleDeletePreset},
+        {MSG_PTZ_ADD_TOUR_POINT, &M::HandleTourPoint}, {MSG_PTZ_REMOVE_TOUR_POINT, &M::HandleTourPoint},
+        {MSG_PTZ_DELETE_TOUR, &M::HandleDeleteTour}, {MSG_PTZ_DIRECTION, &M::HandleMove},
+        {MSG_PTZ_LENS, &M::HandleMove}, {MSG_PTZ_OTHER, &M::HandleOtherPtz},
+        {MSG_GET_DEV_CONFIG, &M::HandleConfig}, {MSG_SET_DEV_CONFIG, &M::HandleConfig},
+        {MSG_GET_CHANNEL_NAMES, &M::HandleChannelNames}, {MSG_SET_CHANNEL_NAMES, &M::HandleChannelNames},
+        {MSG_IO_CONTROL, &M::HandleIoControl}, {MSG_BIND_DECODER_CHANNEL, &M::HandleBindDecoder},
+        {MSG_SET_DEV_NET_CONFIG, &M::HandleDevNetConfig}, {MSG_SET_NET_OVER_LAN, &M::HandleNetOverLan},
+        {MSG_UPGRADE, &M::HandleUpgrade}};
+    for (const auto& [id, handler] : handlers)
+        if (id == request.msg.msgId)
+            return (this->*handler)(request);
+    return CWorkerMdl::OnRequest(request);
 }
 
 int CConfigureMdl::OnNotify(const Inner_Envelope_t& envelope)
@@ -292,9 +277,7 @@ int CConfigureMdl::HandleMove(const Inner_Envelope_t& request)
     param.second = msg.param3;
     param.switchFlag = msg.value2 != 0 ? 1 : 0;
     CDeviceRef device(msg.devId);
-    if (!device || !device->LoginHandle)
-        return -1;
-    CNetSdkWrapper* net = NetSdk(*device);
+    CNetSdkWrapper* net = LoggedInNetSdk(device);
     if (!net || !net->SendPtzCtrl(device->LoginHandle, uint32_t(msg.param1), uint32_t(msg.param2), &param, 0, 0, 0))
         return -1;
     Answer(request, 0);
@@ -373,9 +356,7 @@ int CConfigureMdl::HandleConfig(const Inner_Envelope_t& request)
 {
     const Inner_Msg_t& msg = request.msg;
     CDeviceRef device(msg.devId);
-    if (!device || !device->LoginHandle)
-        return -1;
-    CNetSdkWrapper* net = NetSdk(*device);
+    CNetSdkWrapper* net = LoggedInNetSdk(device);
     if (!net)
         return -1;
     const bool done =
@@ -401,9 +382,7 @@ int CConfigureMdl::HandleChannelNames(const Inner_Envelope_t& request)
     if (!read && store->GetChannelNames(int(msg.devId), *names) != 0)
         return -1;
     CDeviceRef device(msg.devId);
-    if (!device || !device->LoginHandle)
-        return -1;
-    CNetSdkWrapper* net = NetSdk(*device);
+    CNetSdkWrapper* net = LoggedInNetSdk(device);
     if (!net)
         return -1;
     const bool done = read ? net->GetDevConfig(device->LoginHandle, kCmdChannelNames, uint32_t(-1), nullptr,
@@ -420,9 +399,7 @@ int CConfigureMdl::HandleChannelNames(const Inner_Envelope_t& request)
 void CConfigureMdl::HandleMouse(const Inner_Msg_t& msg)
 {
     CDeviceRef device(msg.devId);
-    if (!device || !device->LoginHandle)
-        return;
-    CNetSdkWrapper* net = NetSdk(*device);
+    CNetSdkWrapper* net = LoggedInNetSdk(device);
     if (!net)
         return;
     MouseRecord record{};
@@ -435,19 +412,17 @@ void CConfigureMdl::HandleMouse(const Inner_Msg_t& msg)
 void CConfigureMdl::HandleSyncTime(const Inner_Msg_t& msg)
 {
     CDeviceRef device(msg.devId);
-    if (!device || !device->LoginHandle)
-        return;
-    if (CNetSdkWrapper* net = NetSdk(*device))
+    if (CNetSdkWrapper* net = LoggedInNetSdk(device))
         net->SynDeviceTime(device->LoginHandle);
 }
 
 int CConfigureMdl::HandleIoControl(const Inner_Envelope_t& request)
 {
     const Inner_Msg_t& msg = request.msg;
-    CDeviceRef device(msg.devId);
-    if (!device || !device->LoginHandle || msg.value1 != 1)
+    if (msg.value1 != 1)
         return -1;
-    CNetSdkWrapper* net = NetSdk(*device);
+    CDeviceRef device(msg.devId);
+    CNetSdkWrapper* net = LoggedInNetSdk(device);
     uint8_t record[4] = {uint8_t(msg.param2 & 0xFF), uint8_t(msg.param2 >> 8), uint8_t(msg.param1 != 0 ? 1 : 0), 0};
     if (!net || !net->IoControl(device->LoginHandle, 1, record, sizeof record))
         return -1;
@@ -548,12 +523,16 @@ void CConfigureMdl::PostSearchState(int32_t result, int32_t count, int32_t vendo
 
 int CConfigureMdl::StartSearch(CNetSdkWrapper* net, int& nextSlot)
 {
-    if (nextSlot >= kSearchSlots || m_searchThreads[size_t(nextSlot)]->isRunning())
+    if (nextSlot >= kSearchSlots || m_searchArgs[size_t(nextSlot)].searching)
         return -1;
     const int slot = nextSlot++;
-    m_searchArgs[size_t(slot)] = SearchArg{this, net};
+    // A search that has reported may still be returning from its thread.
     m_searchThreads[size_t(slot)]->wait();
-    m_searchThreads[size_t(slot)]->SetFunc(&SearchThread, &m_searchArgs[size_t(slot)]);
+    SearchArg& search = m_searchArgs[size_t(slot)];
+    search.module = this;
+    search.net = net;
+    search.searching = true;
+    m_searchThreads[size_t(slot)]->SetFunc(&SearchThread, &search);
     m_searchThreads[size_t(slot)]->start();
     return slot;
 }
@@ -616,12 +595,13 @@ void CConfigureMdl::HandleLanSearch(const Inner_Msg_t& msg)
 void* CConfigureMdl::SearchThread(void* arg)
 {
     auto* search = static_cast<SearchArg*>(arg);
-    search->module->Search(search->net);
+    search->module->Search(*search);
     return nullptr;
 }
 
-void CConfigureMdl::Search(CNetSdkWrapper* net)
+void CConfigureMdl::Search(SearchArg& search)
 {
+    CNetSdkWrapper* net = search.net;
     auto found = std::make_unique<SEARCH_DEVICE_INFO[]>(kSearchRoom);
     std::memset(static_cast<void*>(found.get()), 0, sizeof(SEARCH_DEVICE_INFO) * kSearchRoom);
     const std::string interfaceAddress = COrgDataStore::GetInstance()->GetSearchInterfaceAddress();
@@ -635,5 +615,8 @@ void CConfigureMdl::Search(CNetSdkWrapper* net)
             std::memcpy(static_cast<void*>(&result), &found[i], sizeof result);
             COrgDataStore::GetInstance()->AddSearchResult(result);
         }
-    PostSearchState(searched ? 0 : -1, 0, net->VendorId());
+    const int32_t vendor = net->VendorId();
+    // Free before the page hears of it: a search asked for on the result starts in this slot.
+    search.searching = false;
+    PostSearchState(searched ? 0 : -1, 0, vendor);
 }

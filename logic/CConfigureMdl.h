@@ -5,6 +5,7 @@
 // logs it in first and runs once the login answers.
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 #include "logic/CLiveServices.h"
@@ -12,6 +13,7 @@
 
 class CMyThread;
 
+class CDeviceRef;
 class CNetSdkWrapper;
 struct DEVICE_INFO;
 struct LOGININFO;
@@ -58,21 +60,26 @@ private:
     int HandleUpgrade(const Inner_Envelope_t& request);
     // LAN search: one thread per vendor library, some vendors after others.
     void HandleLanSearch(const Inner_Msg_t& msg);
+    struct SearchArg;
     // The slot the search of `net` runs in; -1 when every slot is taken.
     int StartSearch(CNetSdkWrapper* net, int& nextSlot);
     void WaitSearch(int slot);
     static void* SearchThread(void* arg);
-    void Search(CNetSdkWrapper* net);
+    void Search(SearchArg& search);
     void PostSearchState(int32_t result, int32_t count, int32_t vendor);
     int LoginFirst(const Inner_Envelope_t& request);
     void Answer(const Inner_Envelope_t& request, int32_t result);
     CNetSdkWrapper* NetSdk(const DEVICE_INFO& device) const;
+    // The library of a device that is logged in; null for a missing device or one without a login.
+    CNetSdkWrapper* LoggedInNetSdk(const CDeviceRef& device) const;
     // The login record of a request's second text field and the library of its vendor.
     CNetSdkWrapper* LoginInfoNetSdk(const Inner_Msg_t& msg, LOGININFO& login) const;
 
     struct SearchArg {
         CConfigureMdl* module = nullptr;
         CNetSdkWrapper* net = nullptr;
+        // Until the search has reported: a slot whose thread only winds down takes the next search.
+        std::atomic<bool> searching{false};
     };
 
     CLiveServices m_services;

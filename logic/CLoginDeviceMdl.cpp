@@ -432,6 +432,8 @@ void CLoginDeviceMdl::RestartDevice(uint32_t deviceId)
     if (!net || !device->LoginHandle)
         return;
     net->SetDevConfig(device->LoginHandle, kCmdRestart, -1, nullptr, 0, false);
+    // The handle is given up here: without its logout the login and its P2P tunnel would stay open.
+    net->Logout(device->LoginHandle);
     device->LoginHandle = 0;
     device->Status = 0;
     Store()->SetDevLoginState(int(deviceId), kStateLoggedOut);

@@ -1,11 +1,13 @@
 #include "logic/CMonitorHandle.h"
 
 #include <cstring>
+#include <memory>
 #include <ctime>
 
 #include <QFileInfo>
 #include <QFile>
 
+#include "app/ALARM_CONTEXT.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "app/CLiveWndGuard.h"
@@ -17,6 +19,7 @@
 #include "logic/CSafeFileName.h"
 #include "logic/LogicMsgIds.h"
 #include "logic/LogicMsgText.h"
+#include "store/AlarmLinkConfig.h"
 #include "store/COrgDataStore.h"
 #include "store/CRecordFileManager.h"
 #include "store/LiveStreamEntry.h"
@@ -1009,9 +1012,28 @@ int32_t CMonitorHandle::OnLogicMsgNotify(const Inner_Msg_t* msg)
                 CInitLanguage::GetInstance()->GetString("Tip.Too many videos for this computer,some pictures are left out!"),
                 true, 0);
         return 0;
+    case NOTIFY_ALARM_LINKAGE:
+        return OnNotifyAlarmLink(*msg);
     default:
         return 0;
     }
+}
+
+int32_t CMonitorHandle::OnNotifyAlarmLink(const Inner_Msg_t& msg)
+{
+    ALARM_CONTEXT context{};
+    if (m_context->TakeAlarmContext(uint32_t(msg.param1), context) != 0)
+        return -1;
+    // The context's copy of the linkage is ours from here on.
+    std::unique_ptr<AlarmLinkConfig> config(context.Config);
+    const bool began = msg.param3 == 1;
+    if (config && config->Open == 1 && m_link && m_link->HasAlarmVideoDlg()) {
+        if (m_context->PopDialog && began && config->HasPolicies())
+            m_link->EmitShowAlarmVideoDlg();
+        if (began)
+            m_link->OnAlarmVideo(context);
+    }
+    return 0;
 }
 
 int32_t CMonitorHandle::OnNotifyDevStatus(const Inner_Msg_t& msg)
@@ -1068,10 +1090,16 @@ void CMonitorHandle::ReopenWaitingWnds(uint32_t devId)
             const uint32_t channel = uint32_t(wnd->channel);
             const uint32_t stream = uint32_t(wnd->streamType);
             const uint32_t autoSwitch = uint32_t(wnd->autoSwitch);
+            const bool recording = wnd->localRecording;
             // The stream the window showed went with the lost login: open it afresh.
             wnd->Reset();
             wnd->reconnectWait = true;
             OpenVideo(devId, channel, stream, page * 1000 + index, kKindLive, autoSwitch);
+            // A recording that the lost stream ended goes on in a new file, as the page's reconnect pass does.
+            if (recording && wnd->state == 1 && wnd->devId == devId) {
+                wnd->localRecording = true;
+                StartHandleRecord(wnd);
+            }
         }
 }
 
@@ -1230,10 +1258,15 @@ int32_t CMonitorHandle::OnNotifyRecordState(const Inner_Msg_t& msg)
         return 0;
     const int reason = msg.param2;
     const bool recording = reason != 0 && reason != 2 && reason != 3;
-    Store()->SetLocalRecordState(ChannelKey(msg.devId, msg.param1), recording);
+    // A recording ended by a lost connection: the live module has set the channel's state, and a window
+    // that waits for its device keeps its recording, to go on with it once the device is back.
+    const bool lost = reason == 3;
+    if (!lost)
+        Store()->SetLocalRecordState(ChannelKey(msg.devId, msg.param1), recording);
     int32_t icon = 0;
     if (wnd) {
-        wnd->localRecording = recording;
+        if (!lost || !wnd->reconnectWait)
+            wnd->localRecording = recording;
         icon = recording ? 3 : 2;
     }
     if (reason == 2 && m_link)

@@ -109,6 +109,7 @@ private:
     int32_t OnNotifyRefresh(const Inner_Msg_t& msg, bool noVideo);
     int32_t OnNotifyRecordState(const Inner_Msg_t& msg);
     int32_t OnNotifySnapshot(const Inner_Msg_t& msg);
+    int32_t OnNotifyAlarmLink(const Inner_Msg_t& msg);
     // Windows that waited for the device to come back open its channel again.
     void ReopenWaitingWnds(uint32_t devId);
     void ResetChannelWnds(uint32_t devId, int32_t channel, const QString& text);

@@ -9,6 +9,8 @@
 
 #include "app/Inner_Msg_t.h"
 
+struct ALARM_CONTEXT;
+
 class CMonitorPageLink {
 public:
     virtual ~CMonitorPageLink() = default;
@@ -35,4 +37,9 @@ public:
     virtual void EmitShowTipMessage(const QString& /*text*/, bool /*show*/, int32_t /*type*/) {}
     virtual void EmitOnLogicMsgNotify(const Inner_Msg_t& /*msg*/) {}
     virtual void InsertOperateLog(const Inner_Msg_t& /*msg*/) {}
+    // The alarm video pop-up: whether the window holds one, showing it, and a linked alarm that began.
+    virtual bool HasAlarmVideoDlg() const { return false; }
+    virtual void EmitShowAlarmVideoDlg() {}
+    // The context's configuration is valid only during the call.
+    virtual void OnAlarmVideo(const ALARM_CONTEXT& /*context*/) {}
 };

@@ -5,12 +5,11 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QMetaObject>
-#include <QPointer>
 
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "app/CPlayWndInfo.h"
+#include "app/CQueuedCall.h"
 #include "app/ResultTexts.h"
 #include "logic/CDecodeChannel.h"
 #include "logic/CPlaybackStore.h"
@@ -299,14 +298,14 @@ bool CPlaybackHandle::PlaybackByRecordFile(Series_Play_Info_t info)
     return true;
 }
 
-bool CPlaybackHandle::DownLoadByRecordFile(Series_Play_Info_t info, const QString& path)
+uint32_t CPlaybackHandle::DownLoadByRecordFile(Series_Play_Info_t info, const QString& path)
 {
     info.playId = NewPlayId();
     m_services.store->SetFilePlayInfo(info.playId, &info);
     Inner_Msg_t msg = Request(MSG_OPEN_PLAYBACK, info.playId, kFileDownload);
     PutPath(msg, path);
     Send(msg);
-    return true;
+    return info.playId;
 }
 
 bool CPlaybackHandle::StopPlaybackByRecordFile(uint32_t playId, bool close, int32_t nextIndex, uint32_t nextPlayId,
@@ -382,14 +381,14 @@ bool CPlaybackHandle::PlaybackByTime(Time_Play_Info_t info)
     return true;
 }
 
-bool CPlaybackHandle::DownLoadByTime(Time_Play_Info_t info, const QString& path)
+uint32_t CPlaybackHandle::DownLoadByTime(Time_Play_Info_t info, const QString& path)
 {
     info.playId = NewPlayId();
     m_services.store->SetTimePlayInfo(info.playId, &info);
     Inner_Msg_t msg = Request(MSG_OPEN_PLAYBACK, info.playId, kTimeDownload);
     PutPath(msg, path);
     Send(msg);
-    return true;
+    return info.playId;
 }
 
 bool CPlaybackHandle::StopPlaybackByTime(uint32_t playId, uint32_t nextPlayId, bool keep)
@@ -492,13 +491,7 @@ void CPlaybackHandle::OnFileEnd(uint32_t channelIndex, uint64_t user)
     if (!handle)
         return;
     // The play library's thread: the window records belong to the GUI thread.
-    QPointer<CPlaybackHandle> target(handle);
-    QMetaObject::invokeMethod(
-        handle, [target, channelIndex] {
-            if (target)
-                target->FinishLocalFile(int(channelIndex));
-        },
-        Qt::QueuedConnection);
+    PostQueuedCall(handle, [handle, channelIndex] { handle->FinishLocalFile(int(channelIndex)); });
 }
 
 void CPlaybackHandle::FinishLocalFile(int channelIndex)

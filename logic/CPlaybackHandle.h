@@ -56,11 +56,12 @@ public:
 
     void QueryRecordFile(uint32_t queryId, bool flag);
     bool PlaybackByRecordFile(Series_Play_Info_t info);
-    bool DownLoadByRecordFile(Series_Play_Info_t info, const QString& path);
+    // The downloads answer with the id they were given: the download list follows its task by it.
+    uint32_t DownLoadByRecordFile(Series_Play_Info_t info, const QString& path);
     bool StopPlaybackByRecordFile(uint32_t playId, bool close, int32_t nextIndex, uint32_t nextPlayId, bool keep);
     bool StopDownLoadByRecordFile(uint32_t playId);
     bool PlaybackByTime(Time_Play_Info_t info);
-    bool DownLoadByTime(Time_Play_Info_t info, const QString& path);
+    uint32_t DownLoadByTime(Time_Play_Info_t info, const QString& path);
     bool StopPlaybackByTime(uint32_t playId, uint32_t nextPlayId, bool keep);
     bool StopDownLoadByTime(uint32_t playId);
     void PlaybackByTimeList(const std::vector<Time_Play_Info_t>& list);

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr uint32_t kTransferEnd = 0xFFFFFFFFu;
+constexpr uint32_t kTransferFailed = 0xFFFFFFFEu;   // a download that broke off before its total
 constexpr uint32_t kNotGiven = 0xFFFFFFFFu;
 constexpr unsigned kTurnSleepMs = 5;
 constexpr int kPathBufferSize = 256;
@@ -418,6 +419,13 @@ void CPlaybackSession::ProgressCallback(int64_t, uint32_t total, uint32_t curren
     auto* session = static_cast<CPlaybackSession*>(user);
     if (!session->m_listener)
         return;
+    if (current == kTransferFailed) {
+        // Nothing more comes: the download is reported stalled now and never as finished.
+        session->m_lastActivity = 0;
+        if (session->m_download && !session->m_stallMarked.exchange(true))
+            session->Report(IPlaybackListener::kEventStalled, 0);
+        return;
+    }
     const uint32_t now = session->m_services.now ? session->m_services.now() : uint32_t(time(nullptr));
     session->m_lastActivity = now;
     session->m_stallMarked = false;

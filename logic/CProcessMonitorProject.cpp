@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <ctime>
 
-#include <QMutexLocker>
-
 #include "XMLChannel.h"
 #include "XMLPlan.h"
 #include "XMLTask.h"
@@ -49,6 +47,9 @@ bool CProcessMonitorProject::Stop()
 {
     m_stop = true;
     wait();
+    // The last step's lock: Qt's wait orders the step before the drop where the thread sanitizer cannot
+    // see it, the lock where it can.
+    std::lock_guard<std::mutex> lock(m_lock);
     if (m_task) {
         CloseTourWindows();
         DropTask();
@@ -58,7 +59,13 @@ bool CProcessMonitorProject::Stop()
 
 void CProcessMonitorProject::run()
 {
-    while (!m_stop) {
+    for (;;) {
+        {
+            // The thread's last look at the flag is under the lock that Stop takes after its wait.
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (m_stop)
+                return;
+        }
         RunStep(m_clock());
         msleep(kStepMs);
     }
@@ -66,7 +73,7 @@ void CProcessMonitorProject::run()
 
 void CProcessMonitorProject::RunStep(uint32_t now)
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     if (m_plan)
         StepTask(now);
     if (m_task)

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
-#include <QMutex>
 #include <QThread>
 
 class IMonitorProjectHandler;
@@ -59,7 +59,7 @@ private:
     bool m_firstStep = true;
     std::atomic<bool> m_stop{false};
     bool m_resetWnds = true;
-    QMutex m_lock;
+    std::mutex m_lock;
     IMonitorProjectHandler* m_handler;
     std::function<uint32_t()> m_clock;
 };

@@ -1,32 +1,24 @@
 #include "logic/CProjectCommandHandler.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
-#include <QPointer>
 
 #include "XMLChannel.h"
 #include "app/CGlobalContext.h"
+#include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
+#include "app/CQueuedCall.h"
 #include "logic/ITourLiveView.h"
 
 namespace {
 
 CProjectCommandHandler* g_instance = nullptr;
 
-CPlayWndInfo* LivePageZeroWnd(int wnd)
-{
-    CGlobalContext* context = CGlobalContext::GetInstance();
-    if (!context || wnd < 0 || wnd >= 75)
-        return nullptr;
-    return context->GetWndInfo(0, wnd);
-}
-
 }  // namespace
 
 CProjectCommandHandler* CProjectCommandHandler::GetInstance()
 {
     if (!g_instance)
-        g_instance = new CProjectCommandHandler(nullptr, QCoreApplication::instance(), &LivePageZeroWnd);
+        g_instance = new CProjectCommandHandler(nullptr, QCoreApplication::instance(), *CGlobalContext::GetInstance());
     return g_instance;
 }
 
@@ -37,8 +29,8 @@ void CProjectCommandHandler::ReleaseInstance()
 }
 
 CProjectCommandHandler::CProjectCommandHandler(ITourLiveView* liveView, QObject* guiObject,
-                                               std::function<CPlayWndInfo*(int)> wndInfo)
-    : m_liveView(liveView), m_guiObject(guiObject), m_wndInfo(std::move(wndInfo)), m_runner(this)
+                                               CGlobalContext& context)
+    : m_liveView(liveView), m_guiObject(guiObject), m_context(context), m_runner(this)
 {
 }
 
@@ -57,20 +49,19 @@ void CProjectCommandHandler::SetLiveView(ITourLiveView* liveView, QObject* guiOb
 void CProjectCommandHandler::Post(std::function<void(ITourLiveView*)> call)
 {
     ITourLiveView* liveView = m_liveView;
-    if (!liveView || !m_guiObject)
-        return;
-    QPointer<QObject> target(m_guiObject);
-    QMetaObject::invokeMethod(
-        m_guiObject, [target, liveView, call] {
-            if (target)
-                call(liveView);
-        },
-        Qt::QueuedConnection);
+    if (liveView)
+        PostQueuedCall(m_guiObject, [liveView, call] { call(liveView); });
+}
+
+const CPlayWndInfo* CProjectCommandHandler::Wnd(int wnd) const
+{
+    return m_context.GetWndInfo(0, wnd);
 }
 
 bool CProjectCommandHandler::IsWndBusy(int wnd)
 {
-    const CPlayWndInfo* record = m_wndInfo(wnd);
+    CLiveWndGuard records(m_context);
+    const CPlayWndInfo* record = Wnd(wnd);
     if (!record)
         return true;
     if (record->state == 0)
@@ -92,7 +83,8 @@ int CProjectCommandHandler::ResetWnds(int count)
 
 void CProjectCommandHandler::GetWndChannelKey(QString& key, int wnd)
 {
-    const CPlayWndInfo* record = m_wndInfo(wnd);
+    CLiveWndGuard records(m_context);
+    const CPlayWndInfo* record = Wnd(wnd);
     // An idle window holds nothing: a single-channel window whose video closed opens again.
     if (!record || record->state == 0) {
         key.clear();
@@ -103,7 +95,8 @@ void CProjectCommandHandler::GetWndChannelKey(QString& key, int wnd)
 
 int CProjectCommandHandler::OpenWndVideo(const XMLChannel* step, int wnd)
 {
-    const CPlayWndInfo* record = m_wndInfo(wnd);
+    CLiveWndGuard records(m_context);
+    const CPlayWndInfo* record = Wnd(wnd);
     if (!record)
         return -1;
     if (record->state != 0 && record->IsSameChannel(uint32_t(step->id), step->no))
@@ -118,7 +111,8 @@ int CProjectCommandHandler::OpenWndVideo(const XMLChannel* step, int wnd)
 
 int CProjectCommandHandler::CloseWndVideo(uint32_t deviceId, uint32_t channel, int wnd)
 {
-    const CPlayWndInfo* record = m_wndInfo(wnd);
+    CLiveWndGuard records(m_context);
+    const CPlayWndInfo* record = Wnd(wnd);
     if (!record || record->state == 0)
         return 0;
     if (record->wndKind != int32_t(kTourKind) && record->IsSameChannel(deviceId, int(channel)))

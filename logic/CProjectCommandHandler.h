@@ -1,13 +1,15 @@
 #pragma once
 // The tour handler of live page 0: reads the page's window records and has the live view open and
-// close video. The runner calls it on its own thread; every live-view call is posted to the thread
-// of the GUI object, where the live-view handle lives.
+// close video. The runner calls it on its own thread; it reads the records under the context's
+// window lock, and every live-view call is posted to the thread of the GUI object, where the
+// live-view handle lives.
 
 #include <functional>
 
 #include "logic/CProcessMonitorProject.h"
 #include "logic/IMonitorProjectHandler.h"
 
+class CGlobalContext;
 class CPlayWndInfo;
 class ITourLiveView;
 class QObject;
@@ -20,9 +22,8 @@ public:
     static CProjectCommandHandler* GetInstance();
     static void ReleaseInstance();
 
-    // `liveView` is called on the thread of `guiObject`; `wndInfo` gives the record of a window of
-    // live page 0 (null when there is none).
-    CProjectCommandHandler(ITourLiveView* liveView, QObject* guiObject, std::function<CPlayWndInfo*(int)> wndInfo);
+    // `liveView` is called on the thread of `guiObject`; the records of live page 0 are `context`'s.
+    CProjectCommandHandler(ITourLiveView* liveView, QObject* guiObject, CGlobalContext& context);
     ~CProjectCommandHandler() override;
 
     // Where the program's handler sends its calls, set by the live page once the live view exists.
@@ -37,9 +38,11 @@ public:
 
 private:
     void Post(std::function<void(ITourLiveView*)> call);
+    // The record of window `wnd` of live page 0, null when there is none; the caller holds the lock.
+    const CPlayWndInfo* Wnd(int wnd) const;
 
     ITourLiveView* m_liveView;
     QObject* m_guiObject;
-    std::function<CPlayWndInfo*(int)> m_wndInfo;
+    CGlobalContext& m_context;
     CProcessMonitorProject m_runner;
 };

@@ -17,6 +17,7 @@
 #include "logic/CSdkManager.h"
 #include "logic/LogicMsgIds.h"
 #include "logic/LogicMsgText.h"
+#include "platform/Platform.h"
 #include "store/COrgDataStore.h"
 #include "store/LiveStreamEntry.h"
 #include "store/RecordQueryCond.h"
@@ -283,6 +284,8 @@ void CRealPlayMdl::EndRecording(CRealPlaySession& session, int reason)
     if (!session.Recording())
         return;
     session.StopRecord();
+    // Set here, in order with the next start on this thread; the page's later note of the end may come after it.
+    COrgDataStore::GetInstance()->SetLocalRecordState(SessionKey(session.DeviceId(), session.Channel()), false);
     PostRecordDone(session, reason);
 }
 
@@ -409,7 +412,10 @@ int CRealPlayMdl::HandleCloseVideoByDevID(const Inner_Envelope_t& request)
 
 void CRealPlayMdl::HandleDevLogout(const Inner_Msg_t& msg)
 {
-    CloseDeviceSessions(msg.devId, kReasonLoggedOut);
+    // The closed streams leave their decoders' memory free in the allocator's per-thread heaps, which
+    // it keeps: given back, each drop and return does not add to the process's size.
+    if (CloseDeviceSessions(msg.devId, kReasonLoggedOut))
+        platform::ReleaseFreeMemory();
 }
 
 int CRealPlayMdl::HandleSwapWindow(const Inner_Envelope_t& request)

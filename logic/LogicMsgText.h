@@ -1,7 +1,8 @@
 #pragma once
 // Writing a text into one of a logic message's 256-byte text areas: at most 255 bytes and the
-// terminating zero, cut after the last whole UTF-8 character that fits. A point (the rectangle and
-// digital zoom messages) takes the area's first 8 bytes as two 32-bit signed integers x, y.
+// terminating zero, cut after the last whole UTF-8 character that fits; read back up to its zero,
+// never past 255 bytes. A point (the rectangle and digital zoom messages) takes the area's first
+// 8 bytes as two 32-bit signed integers x, y.
 
 #include <algorithm>
 #include <cstddef>
@@ -26,6 +27,11 @@ inline void SetMsgText(char (&area)[256], const QByteArray& utf8)
 inline void SetMsgText(char (&area)[256], const QString& text)
 {
     SetMsgText(area, text.toUtf8());
+}
+
+inline QString MsgText(const char (&area)[256])
+{
+    return QString::fromUtf8(area, static_cast<int>(strnlen(area, sizeof area - 1)));
 }
 
 inline void SetMsgPoint(char (&area)[256], QPoint point)

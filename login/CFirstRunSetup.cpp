@@ -5,6 +5,7 @@
 #include "MenuRights.h"
 #include "XMLRoleInfo.h"
 #include "XMLUserInfo.h"
+#include "app/CCipherKey.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "store/COrgDataStore.h"
@@ -90,6 +91,8 @@ bool CFirstRunSetup::Fail(const char* key, const QString& file)
 bool CFirstRunSetup::Run(const FirstRunChoices& choices)
 {
     m_problem.clear();
+    // The operator starts anew: a key lost with the former accounts is made again for the new ones.
+    CCipherKey::Instance().StartAnew();
     QString enciphered, right;
     if (!CAccountCipher::Encipher(kAdmin, choices.password, enciphered, &m_problem) ||
         !CAccountCipher::WriteMask(kAdmin, int32_t(MenuRights::kAll), right, &m_problem))
@@ -147,6 +150,11 @@ void CFirstRunSetup::WriteDefaults(CLoginSettings& ini) const
     for (int i = 0; i < kAlarmSoundCount; ++i)
         ini.Set(kAlarmSounds[i].key, folder + AlarmSoundFile(i, language));
     ini.Set(QStringLiteral("Alarm/Select"), 0);
+    // The about box shows what an installation names; one that names nothing shows the program itself.
+    if (ini.Text(QStringLiteral("About/Name")).isEmpty() && ini.Text(QStringLiteral("About/Version")).isEmpty()) {
+        ini.Set(QStringLiteral("About/Name"), QStringLiteral(RURIVI_PRODUCT_NAME));
+        ini.Set(QStringLiteral("About/Version"), QStringLiteral(RURIVI_PRODUCT_VERSION));
+    }
 }
 
 bool CFirstRunSetup::WriteSettings(const FirstRunChoices& choices, const QString answers[], const QString& enciphered)

@@ -4,9 +4,12 @@
 #include "CLoginSettings.h"
 #include "XMLRoleInfo.h"
 #include "XMLUserInfo.h"
+#include "app/CCipherKey.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "store/COrgDataStore.h"
+
+#include <QDir>
 
 CLoginSession::CLoginSession(CGlobalContext& context, COrgDataStore& store) : m_context(context), m_store(store) {}
 
@@ -15,10 +18,31 @@ QString CLoginSession::RefusedMessage()
     return CInitLanguage::GetInstance()->GetString("Login.Login failed-invalid user name or password!");
 }
 
+QString CLoginSession::KeyProblem()
+{
+    CCipherKey& key = CCipherKey::Instance();
+    const char* text = nullptr;
+    switch (key.Status()) {
+    case CCipherKey::State::Ready:
+        return QString();
+    case CCipherKey::State::Damaged:
+        text = LANGKEY("Login.The key file %1 is damaged, so no stored password can be checked. It is kept as it is: put the former key file back.");
+        break;
+    case CCipherKey::State::Missing:
+        text = LANGKEY("Login.The key file %1 is missing while enciphered passwords are stored, so none of them can be checked. Put the former key file back: a new key would leave them unreadable.");
+        break;
+    }
+    return CInitLanguage::GetInstance()->GetString(text).arg(QDir::cleanPath(QString::fromStdString(key.KeyFile())));
+}
+
 CLoginSession::Outcome CLoginSession::LogIn(const Attempt& attempt)
 {
     m_problem.clear();
     m_notice.clear();
+    // Without the key every password would be refused as wrong, the right one too.
+    m_problem = KeyProblem();
+    if (!m_problem.isEmpty())
+        return Outcome::KeyUnavailable;
     switch (XMLUserInfo::CheckLogin(attempt.name, attempt.password)) {
     case XMLUserInfo::LoginCheck::Accepted:
         break;

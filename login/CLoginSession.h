@@ -10,7 +10,7 @@ class COrgDataStore;
 
 class CLoginSession {
 public:
-    enum class Outcome { Accepted, Refused, FileDamaged };
+    enum class Outcome { Accepted, Refused, FileDamaged, KeyUnavailable };
 
     struct Attempt {
         QString name;       // exactly as typed
@@ -23,12 +23,14 @@ public:
 
     Outcome LogIn(const Attempt& attempt);
     // The message of a refused attempt: one text whether the name or the password was wrong,
-    // or the damaged user file by name.
+    // the damaged user file by name, or the key file by name when it holds no key.
     QString Problem() const { return m_problem; }
     // After an accepted attempt: a warning to show (a damaged role file), else empty.
     QString Notice() const { return m_notice; }
 
     static QString RefusedMessage();
+    // Why no stored password can be checked, naming the key file; empty while the key is there.
+    static QString KeyProblem();
 
 private:
     void Remember(const Attempt& attempt);

@@ -3,7 +3,11 @@
 #include <QDebug>
 
 #include "mainwindow/CPlaceholderPage.h"
+#include "pages/alarms/CEventCfg.h"
+#include "pages/alarms/CEventWidget.h"
+#include "pages/devices/CDevicesWidget.h"
 #include "pages/liveview/CLiveViewWidget.h"
+#include "pages/playback/CPlayBackWidget.h"
 #include "mainwindow/tab_type.h"
 
 CGuiCenter* CGuiCenter::GetInstance()
@@ -23,6 +27,14 @@ QWidget* CGuiCenter::Build(int kind, int screen) const
 {
     if (kind == TAB_LIVEVIEW)
         return new CLiveViewWidget(screen, nullptr);
+    if (kind == TAB_PLAYBACK)
+        return new CPlayBackWidget(nullptr);
+    if (kind == TAB_EVENT)
+        return new CEventWidget(nullptr);
+    if (kind == TAB_EVENTCFG)
+        return new CEventCfg(nullptr);
+    if (kind == TAB_DEVICES)
+        return new CDevicesWidget(nullptr);
     // Pages that are not part of the client yet show their name.
     return new CPlaceholderPage(kind, CPageNames::PageName(kind, screen));
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/CMainWindowLiveHost.h"
 
 #include "mainwindow/CConfigureHandle.h"
+#include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CMainWindowTourLink.h"
 #include "mainwindow/FatherTabWidget.h"
 
@@ -47,6 +48,12 @@ void CMainWindowLiveHost::EmitDropDevice(long devId, long orgId)
 void CMainWindowLiveHost::EmitDropGroup(long childId, long fatherId)
 {
     m_window.EmitDropGroup(childId, fatherId);
+}
+
+void CMainWindowLiveHost::RefreshLocalDeviceTable()
+{
+    if (QWidget* page = CGuiCenter::GetInstance()->GetDevicesWidget())
+        QMetaObject::invokeMethod(page, "updateLocalTableWidgetinfo");
 }
 
 void CMainWindowLiveHost::EmitFreshRtMonitor(int window)

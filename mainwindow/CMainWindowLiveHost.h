@@ -1,7 +1,7 @@
 #pragma once
 // The live view's host in the main window: the handle's calls go to the live-view handle, the rest to
 // the main window's send operation, relays and group services, tours to the tour runner, the
-// configuration calls to the configuration bridge. The devices page's table is not there yet.
+// configuration calls to the configuration bridge.
 
 #include "pages/liveview/CLiveViewHandleHost.h"
 
@@ -20,7 +20,7 @@ public:
     void DelGroupOrg(ORG_INFO org) override;
     void EmitDropDevice(long devId, long orgId) override;
     void EmitDropGroup(long childId, long fatherId) override;
-    void RefreshLocalDeviceTable() override {}
+    void RefreshLocalDeviceTable() override;
     void EmitFreshRtMonitor(int window) override;
     void StartTour(XMLPlan* plan) override;
     void StopTour() override;

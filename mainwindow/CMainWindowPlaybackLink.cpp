@@ -1,12 +1,13 @@
 #include "mainwindow/CMainWindowPlaybackLink.h"
 
-#include <QMetaObject>
-#include <QPointer>
-
+#include "app/CQueuedCall.h"
 #include "logic/CPlaybackHandle.h"
 #include "logic/LogicMsgIds.h"
 #include "mainwindow/CPageHandlers.h"
+#include "mainwindow/CGuiCenter.h"
 #include "mainwindow/FatherTabWidget.h"
+#include "mainwindow/tab_type.h"
+#include "pages/playback/CPlayBackWidget.h"
 
 namespace {
 
@@ -17,13 +18,14 @@ constexpr int kPlaybackWndKind = 2;
 template <typename Call>
 void OnHandleThread(Call call)
 {
-    QPointer<CPlaybackHandle> handle(CPlaybackHandle::GetInstance());
-    QMetaObject::invokeMethod(
-        handle.data(), [handle, call] {
-            if (handle)
-                call(*handle);
-        },
-        Qt::QueuedConnection);
+    CPlaybackHandle* handle = CPlaybackHandle::GetInstance();
+    PostQueuedCall(handle, [handle, call] { call(*handle); });
+}
+
+// The playback page once the factory has built it; it carries its answers over to the GUI thread.
+CPlayBackWidget* Page()
+{
+    return qobject_cast<CPlayBackWidget*>(CGuiCenter::GetInstance()->ExistingPage(TAB_PLAYBACK));
 }
 
 }  // namespace
@@ -34,12 +36,24 @@ void CMainWindowPlaybackLink::Install()
     CPlaybackHandle::GetInstance();
     CPageHandlers& handlers = CPageHandlers::Get();
     handlers.playbackAck = [](const Inner_Msg_t& request, const Inner_Msg_t& response) {
+        if (CPlayBackWidget* page = Page()) {
+            page->OnLogicMsgAck(request, response);
+            return;
+        }
         if (request.msgId != MSG_OPEN_PLAYBACK && request.msgId != MSG_STOP_PLAYBACK)
             return;
         OnHandleThread([request, response](CPlaybackHandle& handle) { handle.OnLogicMsgAck(request, response); });
     };
     handlers.playbackNotify = [](const Inner_Msg_t& msg) {
+        if (CPlayBackWidget* page = Page()) {
+            page->OnLogicMsgNotify(msg);
+            return;
+        }
         OnHandleThread([msg](CPlaybackHandle& handle) { handle.OnLogicMsgNotify(msg); });
+    };
+    handlers.playbackWndMessage = [](int window, const QString& text) {
+        if (CPlayBackWidget* page = Page())
+            page->SetWndMessage(window, text);
     };
 }
 
@@ -70,4 +84,16 @@ void CMainWindowPlaybackLink::SetToolBtnEnable(bool buttons, bool audio)
 void CMainWindowPlaybackLink::ShowTipMessage(const QString& text)
 {
     m_window.EmitShowTipMessage(text, true, 0);
+}
+
+void CMainWindowPlaybackLink::FlushDownLoadStatus(uint32_t playId, int32_t state, const QString& text)
+{
+    if (CPlayBackWidget* page = Page())
+        page->FlushDownLoadStatus(playId, state, text);
+}
+
+void CMainWindowPlaybackLink::ResetWndBtnStatus(int wnd)
+{
+    if (CPlayBackWidget* page = Page())
+        page->ResetWndBtnStatus(wnd);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The playback handle's way to the main window: sending, the playback window relays and the notices.
 // Installing it also routes the answers that the playback page passes to the handle (403 and 404,
-// and the playback notification) onto the GUI thread, where the handle lives. The download list and
-// the window buttons are the playback page's, which the client does not have yet: they do nothing.
+// and the playback notification) onto the GUI thread, where the handle lives; once the playback page
+// exists, its answers, notifications, download states and window resets go to the page.
 
 #include "logic/IPlaybackPageLink.h"
 
@@ -20,8 +20,8 @@ public:
     void EnableRefreshWnd(int wnd, bool enable) override;
     void SetToolBtnEnable(bool buttons, bool audio) override;
     void ShowTipMessage(const QString& text) override;
-    void FlushDownLoadStatus(uint32_t, int32_t, const QString&) override {}
-    void ResetWndBtnStatus(int) override {}
+    void FlushDownLoadStatus(uint32_t playId, int32_t state, const QString& text) override;
+    void ResetWndBtnStatus(int wnd) override;
 
 private:
     FatherTabWidget& m_window;

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "app/CGlobalContext.h"
+#include "app/CInitLanguage.h"
 #include "mainwindow/CAction.h"
 #include "mainwindow/CNewtab.h"
 #include "mainwindow/CStartup.h"

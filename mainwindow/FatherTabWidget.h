@@ -1,7 +1,12 @@
 #pragma once
-// The client's one main window: a frameless tab widget with its own title bar, the page end of the
-// logic-message loop (send, pump thread, dispatch to handles and signals), the launcher and page
-// tabs, the 17 tear-off windows, exit, lock, user switch, help and about.
+// The client's one main window: a frameless tab widget with its own title bar, and the place every
+// page reaches through g_pFatherTabWidget. It is the signal surface of the client (the relays and
+// the dispatcher raise its signals) and wires its collaborators together; each concern lives in one:
+// the logic-message loop (CLogicMsgPump, CLogicMsgDispatcher, CLogicServices), the exit's stop of
+// local recordings (CLocalRecordStopper), the event logs (CEventLogWriter), the title bar
+// (CMainTitleBar, CMainWindowTips), the tabs (CMainWindowTabs, CPageOpener, CTearOffWindows), the
+// devices and groups (CDeviceGroupServices), the backup program (CBackupControl), the close button
+// and user menu (CSessionCommands) and the pop-up video windows (CPopupVideoWindows).
 
 #include <QDateTime>
 #include <QImage>
@@ -12,28 +17,32 @@
 #include <atomic>
 #include <memory>
 
-#include "app/CMyThread.h"
-#include "app/CInitLanguage.h"
-#include "app/Inner_Msg_t.h"
 #include "app/CHostMainWindow.h"
-#include "logic/ICloudDeviceHost.h"
+#include "app/CInitLanguage.h"
+#include "app/CMyThread.h"
+#include "app/Inner_Msg_t.h"
 #include "logic/CMonitorPageLink.h"
+#include "logic/ICloudDeviceHost.h"
 #include "logic/LOGININFO.h"
-#include "mainwindow/CTitleImages.h"
-#include "mainwindow/IBackupClientHost.h"
+#include "mainwindow/CMainTitleBar.h"
 #include "mainwindow/MyTabWidget.h"
 #include "mainwindow/tab_type.h"
 #include "store/DeviceConfigRecords.h"
 #include "store/DeviceInfo.h"
 #include "store/OrgInfo.h"
 
-class CAction;
+class CBackupControl;
 class CClient;
-class CMainWindowPlaybackLink;
-class CMainWindowTourLink;
-class CMainWindowLiveHost;
-class CMyLabel;
+class CDeviceGroupServices;
+class CLocalRecordStopper;
+class CLogicMsgDispatcher;
+class CLogicMsgPump;
+class CLogicServices;
+class CMainWindowTabs;
+class CPageOpener;
 class CPlayWndInfo;
+class CSessionCommands;
+class CTearOffWindows;
 class ChildTabWidget;
 class FatherTabBar;
 class QTreeWidgetItem;
@@ -42,16 +51,11 @@ struct Inner_Envelope_t;
 class FatherTabWidget : public MyTabWidget,
                         public CMonitorPageLink,
                         public CHostMainWindow,
-                        public ICloudDeviceHost,
-                        public IBackupClientHost {
+                        public ICloudDeviceHost {
     Q_OBJECT
 public:
-    static constexpr int kTearOffWindows = 17;
     static constexpr int kMaxOpenTabs = 18;
     static constexpr int kExitCode = 773;
-    static constexpr int kDecodeChannels = 150;
-    // Passes of the exit's stop-recording loop, one a second, before it gives up on a channel.
-    static constexpr int kMaxRecordStopPasses = 10;
 
     explicit FatherTabWidget(QWidget* parent = nullptr);
     ~FatherTabWidget() override;
@@ -94,7 +98,9 @@ public:
     void EmitDropGroup(long child, long parent) { emit sig_DropGroup(child, parent); }
     void EmitShowTipMessage(const QString& text, bool show, int kind) override;
     void EmitChangeShowWnd(int count) override { emit sig_ChangeShowWnd(count); }
-    void EmitShowAlarmVideoDlg() { emit sig_showAlarmVideoDlg(true); }
+    void EmitShowAlarmVideoDlg() override { emit sig_showAlarmVideoDlg(true); }
+    bool HasAlarmVideoDlg() const override;
+    void OnAlarmVideo(const ALARM_CONTEXT& context) override;
     void EmitBackStatusChange() { emit sig_BackStatusChange(); }
     void EmitShowEmap() { emit sig_ShowEmap(); }
     void EmitSetToolBtnEnable(bool a, bool b) { emit sig_SetToolBtnEnable(a, b); }
@@ -102,22 +108,19 @@ public:
     void EmitUpdateView() { emit sig_updateView(); }
 
     // Devices and groups for the pages and the host: store, login list and signals together.
-    int AddDevice(DEVICE_INFO* device);
+    int AddDevice(DEVICE_INFO* device, bool keepInFile = true);
     void DelDevice(const DEVICE_INFO* device);
     int UpdateDevice(DEVICE_INFO* device);
     int AddGroupOrg(ORG_INFO* org);
     int EditGroupOrg(ORG_INFO org);
     int DelGroupOrg(ORG_INFO org);
-    void UpdateAlarmNum() { update(); }
+    Q_INVOKABLE void UpdateAlarmNum() { update(); }
 
     // The backup program, by the backup state of the global context; each ends with sig_BackStatusChange.
     void StartBackUp(bool timeRecord);
     void PauseBackUp();
     void ContinueBackUp();
-    CClient& BackupClient() { return *m_backup; }
-    void BackupStatusChanged() override { EmitBackStatusChange(); }
-    void CloseAfterBackup(bool exitLoop) override { on_closeBtn_clicked(exitLoop, false); }
-    void ShowBackupMessage(const QString& text) override;
+    CClient& BackupClient();
 
     // The daily device-clock synchronisation: due at `now` by System/isCheck, CheckDate, CheckTime.
     static bool TimeSyncDue(const QDateTime& now);
@@ -130,9 +133,10 @@ public:
     void MoveBrowser(const QRect& rect) override { moveBrowser(rect); }
     void HideMainWindow() override { hide(); }
     void TabOpen(int tabType) override { SwitchTabFromHost(tabType); }
+    int AddHostDevice(DEVICE_INFO& device) override { return AddDevice(&device, false); }
     int AddDevice(DEVICE_INFO& device) override { return AddDevice(&device); }
     void DelDevice(DEVICE_INFO& device) override { DelDevice(static_cast<const DEVICE_INFO*>(&device)); }
-    // The devices and organisations of an imported cloud account (also the host's AddDevice and DelDevice).
+    // The devices and organisations of an imported cloud account (also the host's UpdateDevice and DelDevice).
     int UpdateDevice(DEVICE_INFO& device) override { return UpdateDevice(&device); }
     int AddGroupOrg(ORG_INFO& org) override { return AddGroupOrg(&org); }
     void LoginDevice(int deviceId) override;
@@ -141,9 +145,9 @@ public:
     // Tabs.
     void AddNewTab();
     void RefreshTabBar();
-    int TabLimit() const { return m_tabLimit; }
-    int VisibleTabCount() const { return m_visibleTabs; }
-    ChildTabWidget* TearOff(int index) const { return m_tearOffs[index]; }
+    int TabLimit() const;
+    int VisibleTabCount() const;
+    ChildTabWidget* TearOff(int index) const;
     FatherTabBar* Bar() const { return m_bar; }
     // Opens a page of a kind into `target` at `index` unless a search found it open somewhere;
     // true when a page was inserted.
@@ -231,17 +235,17 @@ public slots:
     void SavePreview();
     void slot_showTipMessage(QString text, int kind);
     void TimerUpdate();
-    void ShowText_addtab() { ShowTip(AddTab, LANGKEY("Main.new tab")); }
-    void ShowText_tab_list() { ShowTip(TabList, LANGKEY("Main.tab list")); }
-    void ShowText_close() { ShowTip(Close, LANGKEY("Main.close")); }
-    void ShowText_max() { ShowTip(Max, LANGKEY("Main.max")); }
-    void ShowText_reinstate() { ShowTip(Restore, LANGKEY("Main.reinstate")); }
-    void ShowText_min() { ShowTip(Min, LANGKEY("Main.min")); }
-    void ShowText_cpu() { ShowTip(Cpu, LANGKEY("Main.cpu")); }
-    void ShowText_setting() { ShowTip(Setting, LANGKEY("Main.setting")); }
-    void ShowText_user() { ShowTip(User, LANGKEY("Main.user")); }
-    void ShowText_eventnum() { ShowTip(AlarmCount, LANGKEY("Main.Alarm Num")); }
-    void ShowText_eventvoice() { ShowTip(AlarmVoice, LANGKEY("Main.Alarm Sound")); }
+    void ShowText_addtab() { m_titleBar->ShowTip(CMainTitleBar::AddTab); }
+    void ShowText_tab_list() { m_titleBar->ShowTip(CMainTitleBar::TabList); }
+    void ShowText_close() { m_titleBar->ShowTip(CMainTitleBar::Close); }
+    void ShowText_max() { m_titleBar->ShowTip(CMainTitleBar::Max); }
+    void ShowText_reinstate() { m_titleBar->ShowTip(CMainTitleBar::Restore); }
+    void ShowText_min() { m_titleBar->ShowTip(CMainTitleBar::Min); }
+    void ShowText_cpu() { m_titleBar->ShowTip(CMainTitleBar::Cpu); }
+    void ShowText_setting() { m_titleBar->ShowTip(CMainTitleBar::Setting); }
+    void ShowText_user() { m_titleBar->ShowTip(CMainTitleBar::User); }
+    void ShowText_eventnum() { m_titleBar->ShowTip(CMainTitleBar::AlarmCount); }
+    void ShowText_eventvoice() { m_titleBar->ShowTip(CMainTitleBar::AlarmVoice); }
     void slot_CFGEnableRefresWnd(int wnd, bool enable);
     void slot_EmapEnableRefresWnd(int wnd, bool bEnable);
     void sloself_tabDrag(int index, QPoint pos);
@@ -265,61 +269,19 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    enum Element { None, AddTab, TabList, Close, Max, Restore, Min, Cpu, Setting, User, AlarmCount, AlarmVoice };
-    using Images = CTitleImages;
-    void LoadImages();
-    // The tool tip of a title-bar control, when the pointer still rests on it.
-    void ShowTip(Element element, const char* key);
-    void ScheduleTip(Element element);
-    void InitLogicModule();
-    void Shutdown();
-    static void* LogicMsgThreadProc(void* self);
-    void LogicMsgLoop();
-    static void* LocalRecordStopThreadProc(void* self);
-    void LocalRecordStopLoop();
-    void DispatchResponse(const Inner_Msg_t& msg);
-    void DispatchNotify(const Inner_Msg_t& msg);
-    void ShowTipText(const char* key, int kind);
-    QRect ElementRect(Element element) const;
-    // The clock label's place: left of the alarm-sound switch, as high as the right-hand group.
-    QRect ClockRect() const;
-    int ClockWidth() const;
-    Element ElementAt(const QPoint& pos) const;
-    void OpenUserMenu();
-    void OpenTabListMenu();
-    bool PageAllowed(int kind) const;
-    bool BringForward(QTabWidget* window, int index);
-    void MoveToFront(QTabWidget* source, int index, QTabWidget* target);
-    bool OpenInHiddenTearOff(QTabWidget* source, int index, const QPoint& pos);
-    int TabStripHeight() const;
-    ChildTabWidget* TearOffAt(const QPoint& topLeft) const;
-    bool StripContains(const QWidget* window, const QPoint& pos) const;
-    void RestartWithSameArguments();
-    void NotifyLoginList(uint32_t id, int devId);
-    void LoginOutDevice(int devId, int64_t loginHandle, int vendor);
-
-    QString m_timeText;
-    CMyLabel* m_clock = nullptr;
-    Element m_hovered = None;
-    QList<CAction*> m_tabActions;
-    QWidget* m_settings = nullptr;
-    ChildTabWidget* m_tearOffs[kTearOffWindows] = {};
+    // Made first, in this order; none does any work before the constructor asks it to.
+    std::unique_ptr<CLogicMsgDispatcher> m_dispatcher;
+    std::unique_ptr<CLogicMsgPump> m_pump;
+    std::unique_ptr<CLogicServices> m_logic;
+    std::unique_ptr<CLocalRecordStopper> m_recordStopper;
+    std::unique_ptr<CDeviceGroupServices> m_devices;
+    std::unique_ptr<CMainTitleBar> m_titleBar;
+    std::unique_ptr<CTearOffWindows> m_tearOffs;
+    std::unique_ptr<CMainWindowTabs> m_tabs;
+    std::unique_ptr<CPageOpener> m_pages;
+    std::unique_ptr<CSessionCommands> m_session;
     FatherTabBar* m_bar = nullptr;
-    int m_visibleTabs = 0;
-    int m_tabLimit = 0;
-    QRect m_normalGeometry;
-    QPoint m_dragStart;
-    bool m_dragging = false;
-    CMyThread m_pump;
-    std::atomic<bool> m_pumpStop{false};
-    CMyThread m_exitThread;
-    std::atomic<bool> m_exitStop{false};
-    std::atomic<bool> m_shutDown{false};
-    Images m_images;
     int m_timeSyncTimer = 0;
-    std::unique_ptr<CMainWindowLiveHost> m_liveHost;
-    std::unique_ptr<CMainWindowPlaybackLink> m_playbackLink;
-    std::unique_ptr<CMainWindowTourLink> m_tourLink;
     // Destroyed after Shutdown, with the other members; its program gets its time to end.
-    std::unique_ptr<CClient> m_backup;
+    std::unique_ptr<CBackupControl> m_backup;
 };

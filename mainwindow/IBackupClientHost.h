@@ -1,6 +1,6 @@
 #pragma once
-// What the backup client asks of its owner, the main window: the status news, the exit that waited
-// for the backup program, and the operator's messages. All called on the GUI thread.
+// What the backup client asks of its owner, the main window's backup control: the status news, the
+// exit that waited for the backup program, and the operator's messages. All called on the GUI thread.
 
 #include <QString>
 

@@ -11,6 +11,9 @@ namespace platform {
 // Milliseconds since an arbitrary start, wrapping at 2^32 like a 32-bit tick counter.
 uint32_t GetTickCount();
 
+// Gives the memory that the allocator holds free, in every thread's heap, back to the system.
+void ReleaseFreeMemory();
+
 // Free and total bytes of the filesystem holding `path`. False when the path cannot be examined.
 bool GetDiskFreeSpace(const std::string& path, uint64_t* freeBytes, uint64_t* totalBytes = nullptr);
 
@@ -65,6 +68,29 @@ bool IsProcessRunning(const std::string& name);
 // Blocks of 128 KiB and more (decoded pictures) are given back to the system when freed, so the
 // memory of a closed video does not stay with the process. Called once at start.
 void ReturnLargeBlocksWhenFreed();
+// Local sockets of this user alone (the host control channel).
+// The folder of this user's private sockets: the user's runtime folder ($XDG_RUNTIME_DIR) when it is
+// this user's own and closed to everyone else, otherwise "<TMPDIR or /tmp>/rurivi-<uid>", made with
+// mode 0700 when missing. Empty when neither can be had safely (the fallback is another user's).
+std::string PrivateSocketFolder();
+// `name` inside that folder; empty when there is no safe folder or `name` is not a plain file name.
+std::string PrivateSocketPath(const std::string& name);
+struct LocalSocketFile {
+    std::string path;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+};
+// A listening socket at `path`: bound under a temporary name beside it and moved over the path, so a
+// socket file that an ended process left is no obstacle. The descriptor, or -1; `file` names what
+// was made.
+int ListenLocalSocket(const std::string& path, int backlog, LocalSocketFile* file);
+// Removes the socket file while it is still the one `file` names; a later listener's stays.
+void RemoveLocalSocketFile(const LocalSocketFile& file);
+// The process and user at the other end of a connected local socket, as the system recorded them
+// when the connection was made. False for anything else.
+bool LocalSocketPeer(int fd, int* pid, uint32_t* uid);
+bool PeerIsUser(int fd, uint32_t uid);
+uint32_t EffectiveUserId();
 
 // Opens a file with the desktop's default program for it (xdg-open), without waiting for it.
 bool OpenWithDefaultViewer(const std::string& path);

@@ -5,13 +5,27 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 # RURIVI_RUN_STAGE: run an already built copy of the staged tree instead (no setup).
-if [ -n "${RURIVI_RUN_STAGE:-}" ]; then
-  stage=$RURIVI_RUN_STAGE
-else
-  "$here/scripts/setup.sh" rurivi_run_tree
-  stage=${BUILD_DIR:-$here/build}/stage
-fi
+stage=${RURIVI_RUN_STAGE:-${BUILD_DIR:-$here/build}/stage}
 devices=${RURIVI_DEVICES:-$here/devsim/devices/demo.xml}
+# Everything but this script's own lines goes to a file: the setup's package and compiler lines, the
+# simulator's start-up lines, the client's and the host's debug output.
+log=${RURIVI_RUN_LOG:-$(dirname "$stage")/rurivi-run.log}
+mkdir -p "$(dirname "$log")" 2>/dev/null || true
+if ! : >"$log" 2>/dev/null; then
+  echo "run: $log cannot be written; the output shows here"
+  log=/dev/stderr
+fi
+show_log_end() {
+  if [ "$log" != /dev/stderr ]; then tail -n 20 "$log" >&2; fi
+}
+if [ -z "${RURIVI_RUN_STAGE:-}" ]; then
+  echo "run: setting up (packages, then the client's build: some minutes the first time); the output is in $log"
+  if ! "$here/scripts/setup.sh" rurivi_run_tree >>"$log" 2>&1; then
+    echo "run: the setup failed; the end of $log:" >&2
+    show_log_end
+    exit 1
+  fi
+fi
 
 # A new installation: the client runs its first-run wizard (the dark skin) when Config.ini says so; a
 # Config.ini that exists is the operator's and is never touched.
@@ -74,18 +88,23 @@ document.write(sys.argv[2], encoding="utf-8", xml_declaration=True)
 EOF
 
 # The simulator prints its ports and then "ready".
-"$stage/bin/rurivi-devsim" --devices "$work/devices.xml" >"$work/out" &
+"$stage/bin/rurivi-devsim" --devices "$work/devices.xml" >"$work/out" 2>>"$log" &
 devsim_pid=$!
 for _ in $(seq 1 1200); do
   grep -qx ready "$work/out" 2>/dev/null && break
-  kill -0 "$devsim_pid" 2>/dev/null || { echo "run: the simulator did not start" >&2; exit 1; }
+  if ! kill -0 "$devsim_pid" 2>/dev/null; then
+    echo "run: the simulator did not start; the end of $log:" >&2
+    show_log_end
+    exit 1
+  fi
   sleep 0.1
 done
 grep -qx ready "$work/out" || { echo "run: the simulator is not ready" >&2; exit 1; }
 control=$(awk '$1 == "control" { print $2 }' "$work/out")
 servers=$(grep '^OK ' "$work/out" | sed 's/^OK //')
 echo "run: simulator control $control, $servers"
-awk '$1 == "device" { print "run: device " $2 " on " $3 ":" $4 }' "$work/out"
+awk '$1 == "device" && NF >= 7 { name = $2; for (i = 3; i <= NF - 5; ++i) name = name " " $i;
+  print "run: device " name " on " $(NF - 4) ":" $(NF - 3) }' "$work/out"
 search=$(sed -n 's/.*search=\([0-9]*\).*/\1/p' <<<"$servers")
 account=$(sed -n 's/.*account=\([0-9]*\).*/\1/p' <<<"$servers")
 export RURIVI_DEVSIM_SEARCH_PORT=$search
@@ -102,11 +121,12 @@ python3 - "$work/devices.xml" "$work/out" "$work/host-devices.xml" <<'EOF'
 import sys
 import xml.etree.ElementTree as tree
 
+# "device <name> <address> <port> channels=.. type=.. connections=..": the name may hold blanks.
 ports = {}
 for line in open(sys.argv[2], encoding="utf-8"):
     words = line.split()
-    if len(words) == 4 and words[0] == "device":
-        ports[words[1]] = words[3]
+    if len(words) >= 7 and words[0] == "device" and words[-3].startswith("channels="):
+        ports[" ".join(words[1:-5])] = words[-4]
 document = tree.parse(sys.argv[1])
 for element in document.getroot().iter("Device"):
     if element.get("name") in ports:
@@ -119,9 +139,12 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 # The client re-parents its window into the host's, which needs X11 (XWayland in a Wayland session).
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb}
-# The client's and the host's debug output would bury this terminal: it goes to a file.
-log=${RURIVI_RUN_LOG:-$(dirname "$stage")/rurivi-run.log}
-if ! : >"$log" 2>/dev/null; then log=/dev/stderr; fi
+# Without a runtime folder Qt warns and makes one of its own; the run gets a private one instead, where
+# the client's control channel lies too.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  mkdir -m 0700 "$work/runtime"
+  export XDG_RUNTIME_DIR=$work/runtime
+fi
 echo "run: the host window opens; log in as admin (a new installation first sets that password in its"
 echo "run: first-run wizard), then double-click a channel of the organisation tree to see its live video."
 echo "run: closing the host window ends the client and the simulator; their output is in $log"
@@ -134,6 +157,6 @@ wait "$host_pid" || status=$?
 host_pid=""
 if [ "$status" -ne 0 ]; then
   echo "run: the host ended with code $status; the end of $log:" >&2
-  if [ "$log" != /dev/stderr ]; then tail -n 20 "$log" >&2; fi
+  show_log_end
 fi
 exit "$status"

@@ -31,6 +31,23 @@ bool CChannelFlags::GetFreezeState(const std::string& key) const { return m_free
 int CChannelFlags::GetFreezeWindow(const std::string& key) const { return m_freeze.Window(key); }
 int CChannelFlags::SetFreezeState(const std::string& key, bool on, int windowKey) { return m_freeze.Set(key, on, windowKey); }
 
+int CChannelFlags::SetDevFreeze(int id, int value)
+{
+    std::lock_guard<std::mutex> lock(m_devFreezeMutex);
+    m_devFreeze[id] = value;
+    return 0;
+}
+
+bool CChannelFlags::GetDevFreeze(int id, int& value) const
+{
+    std::lock_guard<std::mutex> lock(m_devFreezeMutex);
+    const auto found = m_devFreeze.find(id);
+    if (found == m_devFreeze.end())
+        return false;
+    value = found->second;
+    return true;
+}
+
 bool CChannelFlags::GetLocalRecordState(const std::string& key) const
 {
     std::lock_guard<std::mutex> lock(m_recordMutex);

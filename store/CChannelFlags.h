@@ -1,5 +1,6 @@
 #pragma once
-// Per-channel flags of instant playback, picture freeze and local recording.
+// Per-channel flags of instant playback, picture freeze and local recording, and the freeze value each
+// device last reported.
 
 #include <cstdint>
 #include <map>
@@ -16,6 +17,9 @@ public:
     bool GetFreezeState(const std::string& key) const;
     int GetFreezeWindow(const std::string& key) const;
     int SetFreezeState(const std::string& key, bool on, int windowKey);
+    int SetDevFreeze(int id, int value);
+    // False, and `value` untouched, when the device has reported none.
+    bool GetDevFreeze(int id, int& value) const;
     bool GetLocalRecordState(const std::string& key) const;
     int SetLocalRecordState(const std::string& key, bool on);
     int GetFirstLocalRecord(bool& on, std::string& key);
@@ -39,6 +43,8 @@ private:
 
     WindowTable m_replay;
     WindowTable m_freeze;
+    mutable std::mutex m_devFreezeMutex;
+    std::map<int, int> m_devFreeze;
     mutable std::mutex m_recordMutex;
     std::map<std::string, uint8_t> m_localRecord;
     ThreadCursor<std::string> m_recordCursor;   // key of the last entry given

@@ -318,6 +318,16 @@ int COrgDataStore::GetDevIdByAddress(const char* text)
     return it == m_addressIndex.end() ? 0 : it->second;
 }
 
+int COrgDataStore::GetSameDeviceId(const DEVICE_INFO& device)
+{
+    const std::string identity = Identity(device);
+    if (identity.empty())
+        return 0;
+    std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
+    auto it = m_identityIndex.find(identity);
+    return it == m_identityIndex.end() || it->second.empty() ? 0 : *it->second.begin();
+}
+
 DEVICE_INFO* COrgDataStore::GetDeviceByLoginHandle(int64_t handle)
 {
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
@@ -359,6 +369,26 @@ DEVICE_INFO* COrgDataStore::GetNextDevice()
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
     // The position is the id last given, so deleting any device during the walk is safe.
     return HandOut(m_deviceCursor.Next(m_devices));
+}
+
+std::vector<DEVICE_INFO> COrgDataStore::CopyDevices()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
+    std::vector<DEVICE_INFO> copies;
+    copies.reserve(m_devices.size());
+    for (const auto& entry : m_devices)
+        copies.push_back(*entry.second);
+    return copies;
+}
+
+std::vector<int> COrgDataStore::LoggedInDeviceIds()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
+    std::vector<int> ids;
+    for (const auto& entry : m_devices)
+        if (entry.second->LoginHandle != 0)
+            ids.push_back(entry.first);
+    return ids;
 }
 
 DEVICE_INFO* COrgDataStore::HandOut(std::map<int, DEVICE_INFO*>::const_iterator it) const
@@ -691,6 +721,16 @@ int COrgDataStore::GetNextOrg(ORG_INFO& out)
     return CopyEntry(m_orgCursor.Next(m_orgs), m_orgs, out);
 }
 
+std::vector<ORG_INFO> COrgDataStore::CopyOrgs()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
+    std::vector<ORG_INFO> orgs;
+    orgs.reserve(m_orgs.size());
+    for (const auto& entry : m_orgs)
+        orgs.push_back(entry.second);
+    return orgs;
+}
+
 int COrgDataStore::GetOrgDeviceIds(int orgId, std::list<int>& out)
 {
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
@@ -880,6 +920,8 @@ int COrgDataStore::SetReplayState(const std::string& key, bool on, int windowKey
 bool COrgDataStore::GetFreezeState(const std::string& key) { return m_flags.GetFreezeState(key); }
 int COrgDataStore::GetFreezeWindow(const std::string& key) { return m_flags.GetFreezeWindow(key); }
 int COrgDataStore::SetFreezeState(const std::string& key, bool on, int windowKey) { return m_flags.SetFreezeState(key, on, windowKey); }
+int COrgDataStore::SetDevFreeze(int id, const int* value) { return value ? m_flags.SetDevFreeze(id, *value) : 0; }
+bool COrgDataStore::GetDevFreeze(int id, int& value) { return m_flags.GetDevFreeze(id, value); }
 bool COrgDataStore::GetLocalRecordState(const std::string& key) { return m_flags.GetLocalRecordState(key); }
 int COrgDataStore::SetLocalRecordState(const std::string& key, bool on) { return m_flags.SetLocalRecordState(key, on); }
 int COrgDataStore::GetFirstLocalRecord(bool& on, std::string& key) { return m_flags.GetFirstLocalRecord(on, key); }

@@ -23,10 +23,12 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <vector>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 class CLogDatabase;
 class CXmlBackUpManager;
@@ -47,12 +49,20 @@ public:
     DEVICE_INFO* GetDeviceInfo(int id);
     DEVICE_INFO* GetDeviceByAddress(const char* text);
     int GetDevIdByAddress(const char* text);
+    // The id of the stored device that AddDevice would take `device` for (the same address and port,
+    // serial or cloud id), 0 when there is none.
+    int GetSameDeviceId(const DEVICE_INFO& device);
     DEVICE_INFO* GetDeviceByLoginHandle(int64_t handle);
     DEVICE_INFO* GetDeviceBySecondHandle(int64_t handle);
     DEVICE_INFO* GetDeviceBySerial(const char* serial);
     DEVICE_INFO* GetDeviceByCloudId(const char* cloudId);
     DEVICE_INFO* GetFirstDevice();
     DEVICE_INFO* GetNextDevice();
+    // Copies of every device in ascending id order, taken under the devices' lock at one moment, so
+    // the caller walks them while other threads add, change or walk the devices.
+    std::vector<DEVICE_INFO> CopyDevices();
+    // The ids of the devices with a login handle, in id order, taken at once.
+    std::vector<int> LoggedInDeviceIds();
     // The new id, or -1 when the organisation is unknown or the device is already in the store.
     // `keepInFile` false keeps the device in memory only (devices the host hands over each start).
     int AddDevice(DEVICE_INFO* device, bool keepInFile = true);
@@ -74,6 +84,9 @@ public:
     int RemoveOrgInfo(int id, bool removeFromFile);
     int GetFirstOrg(ORG_INFO& out);
     int GetNextOrg(ORG_INFO& out);
+    // Copies of every organisation in id order, taken at once: a tree fills from them while it asks
+    // the store again, and no walk of the calling thread moves.
+    std::vector<ORG_INFO> CopyOrgs();
     int GetOrgDeviceIds(int orgId, std::list<int>& out);
     int GetOrgDeviceTree(int orgId, std::list<ORG_DEVICE_ITEM>& out);
 
@@ -147,6 +160,8 @@ public:
     bool GetFreezeState(const std::string& key);
     int GetFreezeWindow(const std::string& key);
     int SetFreezeState(const std::string& key, bool on, int windowKey);
+    int SetDevFreeze(int id, const int* value);
+    bool GetDevFreeze(int id, int& value);
     bool GetLocalRecordState(const std::string& key);
     int SetLocalRecordState(const std::string& key, bool on);
     int GetFirstLocalRecord(bool& on, std::string& key);

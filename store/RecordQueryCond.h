@@ -7,7 +7,9 @@
 
 struct RECORD_QUERY_COND {
     uint8_t bPicture;
-    uint8_t reserved1[7];
+    uint8_t bDevFlag;        // the device's login flag; no search reads it
+    uint8_t reserved2[2];
+    uint32_t nQueryID;       // the id the playback store keeps the condition and its result under
     uint64_t LoginHandle;
     int32_t devID;
     int32_t channelNo;
@@ -15,7 +17,8 @@ struct RECORD_QUERY_COND {
     uint32_t endTime;
     int32_t recordType;      // 4 manual recording
     int32_t maxRows;
-    uint8_t reserved40[260];
+    int32_t nSource;         // 0 a device search, 1 a search of the local index
+    char ip[256];            // the device's address, NUL-terminated
     uint32_t streamType;
 };
 static_assert(sizeof(RECORD_QUERY_COND) == 304, "RECORD_QUERY_COND is 304 bytes");
@@ -24,3 +27,5 @@ static_assert(offsetof(RECORD_QUERY_COND, startTime) == 24, "RECORD_QUERY_COND l
 static_assert(offsetof(RECORD_QUERY_COND, recordType) == 32, "RECORD_QUERY_COND layout");
 static_assert(offsetof(RECORD_QUERY_COND, maxRows) == 36, "RECORD_QUERY_COND layout");
 static_assert(offsetof(RECORD_QUERY_COND, streamType) == 300, "RECORD_QUERY_COND layout");
+static_assert(offsetof(RECORD_QUERY_COND, nQueryID) == 4, "RECORD_QUERY_COND layout");
+static_assert(offsetof(RECORD_QUERY_COND, nSource) == 40, "RECORD_QUERY_COND layout");

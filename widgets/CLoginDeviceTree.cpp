@@ -10,6 +10,7 @@
 #include "widgets/CDeviceTreeWidget.h"
 #include "widgets/CMainWindowLink.h"
 #include "widgets/CSearchEdit.h"
+#include "widgets/CSearchTreeForm.h"
 #include "widgets/CWidgetSkin.h"
 
 namespace {
@@ -61,7 +62,6 @@ bool IsCameraType(int devType)
 CLoginDeviceTree::CLoginDeviceTree(QWidget* parent, int mode) : QWidget(parent), m_nMode(mode)
 {
     BuildForm();
-    m_lineSearch->SetTreeWidget(m_tree);
     m_tree->setHeaderHidden(true);
     m_pRootItem = nullptr;
     m_tree->DisableDragDrop();
@@ -89,38 +89,17 @@ void CLoginDeviceTree::BuildForm()
     auto* treeWnd = new QWidget(this);
     treeWnd->setObjectName(QStringLiteral("TreeWnd"));
     outer->addWidget(treeWnd);
-    auto* inner = new QVBoxLayout(treeWnd);
-    inner->setObjectName(QStringLiteral("verticalLayout"));
-    inner->setSpacing(6);
-    inner->setContentsMargins(1, 9, 1, 1);
-    m_lineSearch = new CSearchEdit(treeWnd);
-    m_lineSearch->setObjectName(QStringLiteral("lineSearch"));
-    m_lineSearch->setMinimumHeight(23);
-    inner->addWidget(m_lineSearch);
-    m_tree = new CDeviceTreeWidget(treeWnd);
-    m_tree->setObjectName(QStringLiteral("treeWidget"));
-    m_tree->setColumnCount(1);
-    m_tree->headerItem()->setText(0, QStringLiteral("1"));
-    inner->addWidget(m_tree);
+    const CSearchTreeForm form = CSearchTreeForm::Build(treeWnd, QMargins(1, 9, 1, 1), QStringLiteral("treeWidget"));
+    m_lineSearch = form.search;
+    m_tree = form.tree;
 }
 
 void CLoginDeviceTree::BuildFromStore()
 {
     COrgDataStore* store = COrgDataStore::GetInstance();
-    // Collected first: the walk's position is shared, and AddOrg asks the store again.
-    std::vector<ORG_INFO> orgs;
-    ORG_INFO org;
-    for (int more = store->GetFirstOrg(org); more == 0; more = store->GetNextOrg(org))
-        orgs.push_back(org);
-    for (ORG_INFO& each : orgs)
+    for (ORG_INFO& each : store->CopyOrgs())
         AddOrg(each);
-    std::vector<int> loggedIn;
-    for (DEVICE_INFO* device = store->GetFirstDevice(); device; device = store->GetNextDevice()) {
-        if (device->LoginHandle != 0)
-            loggedIn.push_back(device->ID);
-        device->Release();
-    }
-    for (int id : loggedIn)
+    for (int id : store->LoggedInDeviceIds())
         slot_AddDevice(id);
 }
 

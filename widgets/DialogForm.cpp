@@ -1,6 +1,8 @@
 #include "widgets/DialogForm.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace DialogForm {
@@ -16,6 +18,22 @@ QWidget* CentralWidget(QDialog* content, const QString& formName)
     central->setObjectName(QStringLiteral("centralWidget"));
     layout->addWidget(central);
     return central;
+}
+
+QHBoxLayout* OkCancelRow(QWidget* parent, QPushButton*& ok, QPushButton*& cancel)
+{
+    auto* row = new QHBoxLayout();
+    row->setSpacing(6);
+    row->addStretch();
+    ok = new QPushButton(parent);
+    ok->setObjectName(QStringLiteral("btnOk"));
+    cancel = new QPushButton(parent);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    for (QPushButton* button : {ok, cancel}) {
+        button->setMinimumSize(75, 23);
+        row->addWidget(button);
+    }
+    return row;
 }
 
 }  // namespace DialogForm

@@ -2,6 +2,8 @@
 // The frame of the content forms that dialogs put inside a title dialog.
 
 class QDialog;
+class QHBoxLayout;
+class QPushButton;
 class QString;
 class QWidget;
 
@@ -10,5 +12,7 @@ namespace DialogForm {
 // Names `content`, gives it a zero-margin vertical layout "verticalLayout" and returns the
 // layout's only widget, "centralWidget".
 QWidget* CentralWidget(QDialog* content, const QString& formName);
+// A row that pushes "btnOk" and "btnCancel", each at least 75 x 23, to the right.
+QHBoxLayout* OkCancelRow(QWidget* parent, QPushButton*& ok, QPushButton*& cancel);
 
 }  // namespace DialogForm

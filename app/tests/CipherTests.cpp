@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include "app/CBlowfish.h"
@@ -231,8 +233,44 @@ TEST(CipherKey, BrokenKeyFileIsRefusedAndKept)
     CCipherKey::Instance().SetKeyFile(tree.Path("Cipher.ini").toStdString());
     uint8_t key[8];
     EXPECT_FALSE(CCipherKey::Instance().GetKey(key));
+    EXPECT_EQ(CCipherKey::Instance().Status(), CCipherKey::State::Damaged);
     char out[64] = {};
     EXPECT_FALSE(EncryptPassword("secret", out, "admin"));
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(tree.Read("Cipher.ini"), QByteArray("[Cipher]\nKey=12345\n"));
+}
+
+// A missing key file is made anew only where nothing enciphered with the former key is stored beside it.
+TEST(CipherKey, AMissingFileIsMadeOnlyWhereNothingEncipheredIsStored)
+{
+    struct Case {
+        const char* file;   // null: an empty folder
+        const char* content;
+        bool made;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, true},
+        {"Config.ini", "[Login]\nFirst=true\n[style]\nstyle=1\n", true},
+        {"userinfo.xml", "<UserInfo><MaxID value=\"0\" /><Users /></UserInfo>", true},
+        {"roleinfo.xml", "<RoleInfo><Roles><Role id=\"4\" name=\"old\" /></Roles></RoleInfo>", true},
+        {"userinfo.xml", "<UserInfo><Users><User id=\"1\" name=\"admin\" pwd=\"0011223344556677\" /></Users></UserInfo>", false},
+        {"roleinfo.xml", "<RoleInfo><Roles><Role id=\"1\" name=\"admin\" right=\"0011223344556677\" /></Roles></RoleInfo>", false},
+        {"Config.ini", "[Login]\nPW=0011223344556677\n", false},
+        {"Config.ini", "[Login]\nAnswer2=0011223344556677\n", false},
+        {"Config.ini", "[Device]\nPassWord=enc:0011223344556677\n", false},
+        {"data.xml", "<Root><Device PassWord=\"enc:0011223344556677\" /></Root>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content ? c.content : "empty folder");
+        TempTree tree;
+        if (c.file)
+            tree.Write(c.file, c.content);
+        CCipherKey::Instance().SetKeyFile(tree.Path("Cipher.ini").toStdString());
+        uint8_t key[8];
+        EXPECT_EQ(CCipherKey::Instance().GetKey(key), c.made);
+        EXPECT_EQ(CCipherKey::Instance().Status(), c.made ? CCipherKey::State::Ready : CCipherKey::State::Missing);
+        EXPECT_EQ(QFile::exists(tree.Path("Cipher.ini")), c.made);
+        char out[64] = {};
+        EXPECT_EQ(EncryptPassword("secret", out, "admin"), c.made) << "nothing is enciphered under a new key";
+    }
 }

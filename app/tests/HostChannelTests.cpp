@@ -1,6 +1,7 @@
 // The host control channel over a real local socket, with a stand-in main window, and the host's
 // device hand-over into a real data store.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -24,6 +25,7 @@
 #include "app/CHostDeviceCommands.h"
 #include "app/CHostMainWindow.h"
 #include "app/CHostMessageSplitter.h"
+#include "app/CStrictJson.h"
 #include "app/IPCServer.h"
 #include "store/tests/OrgStoreFixture.h"
 
@@ -40,7 +42,7 @@ public:
     }
     void HideMainWindow() override { calls << "hide"; }
     void TabOpen(int tab) override { calls << QStringLiteral("tab %1").arg(tab); }
-    int AddDevice(DEVICE_INFO& device) override
+    int AddHostDevice(DEVICE_INFO& device) override
     {
         added << device;
         if (refuseNext) {
@@ -48,6 +50,11 @@ public:
             return -1;
         }
         return COrgDataStore::GetInstance()->AddDevice(&device, false) > 0 ? 0 : -1;
+    }
+    int UpdateDevice(DEVICE_INFO& device) override
+    {
+        updated << device;
+        return COrgDataStore::GetInstance()->ModifyDevice(device.ID, &device);
     }
     void DelDevice(DEVICE_INFO& device) override
     {
@@ -59,14 +66,16 @@ public:
 
     QStringList calls;
     QList<DEVICE_INFO> added;
+    QList<DEVICE_INFO> updated;
     QList<int> deleted;
     QList<int> loggedIn;
     bool refuseNext = false;
 };
 
+// Short: the socket path must fit its 108 bytes, whatever folder the user's sockets lie in.
 QString UniqueName(const char* what)
 {
-    return QStringLiteral("rurivi-ipc-test-%1-%2-").arg(what).arg(QCoreApplication::applicationPid());
+    return QStringLiteral("ipc-%1-%2-").arg(qHash(QByteArray(what)), 0, 16).arg(QCoreApplication::applicationPid());
 }
 
 void Spin(int ms)
@@ -82,7 +91,7 @@ class Host {
 public:
     explicit Host(const QString& name)
     {
-        m_socket.connectToServer(name + "webcontrol");
+        m_socket.connectToServer(IPCServer::SocketPath(name));
         m_socket.waitForConnected(2000);
         Spin(50);   // the server takes the connection
     }
@@ -175,11 +184,32 @@ TEST(HostWatchdog, SilenceCountsAcrossTheTickWrap)
         EXPECT_EQ(IPCServer::HostSilentTooLong(c.last, c.now), c.silent) << c.last << " " << c.now;
 }
 
+TEST(HostConnections, OnlyAConnectionThatNeverSpokeIsClosedForSilence)
+{
+    const uint32_t limit = IPCServer::kFirstCommandMs;
+    struct Case {
+        bool spoke;
+        uint32_t accepted, now;
+        bool closed;
+    } cases[] = {
+        {false, 1000, 1000 + limit, false}, {false, 1000, 1001 + limit, true},
+        {false, 0xFFFFFF00u, limit - 0x100, false}, {false, 0xFFFFFF00u, limit + 0x100, true},
+        {true, 1000, 1001 + limit, false}, {true, 0, 0x7FFFFFFFu, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IPCServer::NeverSpokeInTime(c.spoke, c.accepted, c.now), c.closed) << c.spoke << " " << c.accepted << " " << c.now;
+}
+
 TEST_F(ChannelTest, OnlyTheSameUserCanReachTheSocket)
 {
-    const QFileInfo socket(channel.fullServerName());
+    const QFileInfo socket(IPCServer::SocketPath(name));
     ASSERT_TRUE(socket.exists());
     EXPECT_FALSE(socket.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+    // The folder it lies in is closed to everyone else.
+    const QFileInfo folder(socket.absolutePath());
+    EXPECT_EQ(folder.ownerId(), platform::EffectiveUserId());
+    EXPECT_FALSE(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                         QFile::WriteOther | QFile::ExeOther));
     EXPECT_EQ(IPCServer::Instance(), &channel);
 }
 
@@ -197,7 +227,7 @@ void LeaveStaleSocket(const QString& path)
 TEST(HostChannelListen, TakesOverANameLeftBehind)
 {
     const QString name = UniqueName("stale");
-    const QString path = QDir::tempPath() + "/" + name + "webcontrol";
+    const QString path = IPCServer::SocketPath(name);
     LeaveStaleSocket(path);
     ASSERT_TRUE(QFileInfo::exists(path));
     IPCServer channel;
@@ -231,12 +261,17 @@ TEST_F(ChannelTest, HeartbeatSplitOverTwoWritesIsAnswered)
 TEST_F(ChannelTest, WindowCommandsTakeTheirNumbers)
 {
     Host host(name);
+    // The screen is 800 x 600: no side longer, no corner farther off.
     host.Write(R"({"type":"VAD_Resize","x":10.9,"y":20,"w":-3.7,"h":480,"scale":2,"offsetX":5};)"
                R"({"type":"VAD_Resize","x":1e300,"y":"7","w":300,"h":200};)"
+               R"({"type":"VAD_Resize","x":-800,"y":600,"w":800,"h":600};)"
+               R"({"type":"VAD_Resize","x":0,"y":0,"w":100000,"h":100000};)"
+               R"({"type":"VAD_Resize","x":0,"y":0,"w":801,"h":600};)"
+               R"({"type":"VAD_Resize","x":0,"y":601,"w":10,"h":10};)"
                R"({"type":"VAD_SwitchTab","tab":2.5};{"type":"VAD_SwitchTab"};{"type":"VAD_SwitchTab","tab":3};)"
                R"({"type":"VAD_Create0","window":41943046};{"type":"VAD_Create0","address":"x"};)"
                R"({"type":"VAD_Unknown"};[1,2];)");
-    EXPECT_EQ(window.calls, QStringList({"move 10 20 -3 480", "move 2147483647 0 300 200", "tab 0", "tab 0", "tab 3",
+    EXPECT_EQ(window.calls, QStringList({"move 10 20 -3 480", "move -800 600 800 600", "tab 0", "tab 0", "tab 3",
                                          "attach 41943046", "attach 0"}));
 }
 
@@ -380,6 +415,142 @@ TEST_F(HostDeviceCommandsTest, ClearWalksPastEachDeletedDevice)
     EXPECT_EQ(window.deleted, window.loggedIn);
 }
 
+TEST_F(HostDeviceCommandsTest, AtTheNextStartADeviceIsTakenAsTheOneTheStoreHolds)
+{
+    // As an earlier run of the client kept a handed-over device in data.xml, or the operator added it.
+    DEVICE_INFO kept = CHostDeviceCommands::BuildDevice(
+        QJsonObject{{"devname", "Old"}, {"ip", "127.0.0.50"}, {"username", "admin"}, {"password", "old"}, {"port", 8000}});
+    kept.OrgID = 0;
+    const int keptId = store->AddDevice(&kept);
+    ASSERT_GT(keptId, 0);
+    const QJsonObject command{{"device", QJsonArray{
+        QJsonObject{{"devname", "Gate"}, {"ip", "127.0.0.50"}, {"username", "admin"}, {"password", "new"}, {"port", 8000}},
+        QJsonObject{{"devname", "Yard"}, {"ip", "127.0.0.51"}, {"username", "admin"}, {"password", "y"}, {"port", 8000}}}}};
+
+    struct Run {
+        const char* what;
+        bool newProcess;
+    } runs[] = {{"first hand-over", false}, {"handed over again in the same run", false}, {"the next start", true}};
+    int yardId = 0;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        if (run.newProcess)
+            Start();
+        window.loggedIn.clear();
+        CHostDeviceCommands::AddDevices(command, window);
+        ASSERT_EQ(window.loggedIn.size(), 2);
+        EXPECT_EQ(window.loggedIn[0], keptId);
+        if (yardId == 0)
+            yardId = window.loggedIn[1];
+        EXPECT_EQ(window.loggedIn[1], yardId) << "the handed-over device keeps its id";
+        DEVICE_INFO* gate = store->GetDeviceInfo(keptId);
+        ASSERT_NE(gate, nullptr);
+        EXPECT_STREQ(gate->DevName, "Gate");
+        EXPECT_STREQ(gate->PassWord, "new");
+        gate->Release();
+    }
+    // The device the host brought is not written into the operator's device list.
+    const QByteArray deviceFile = tree.Read("data.xml");
+    EXPECT_TRUE(deviceFile.contains("Adress=\"127.0.0.50\""));
+    EXPECT_FALSE(deviceFile.contains("Adress=\"127.0.0.51\"")) << deviceFile.toStdString();
+}
+
+TEST(StrictJson, RefusesWhatStrictJsonRefuses)
+{
+    const struct {
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {R"({"type":"heartbeat"})", true},
+        {R"( {"a":[1,-0.5e+3,0,true,false,null,{},[]],"b":"\"\\\/\b\f\n\r\t\u00e9"} )", true},
+        {"{\"a\":\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"}", true},
+        {R"({"a":"\q"})", false},
+        {R"({"a":"\x41"})", false},
+        {"{\"a\":\"x\x01y\"}", false},
+        {"{\"a\":\"tab\there\"}", false},
+        {R"({"a":.5})", false},
+        {R"({"a":1.})", false},
+        {R"({"a":01})", false},
+        {R"({"a":+1})", false},
+        {R"({"a":1e})", false},
+        {R"({"a":"\u12G4"})", false},
+        {R"({"a":1,})", false},
+        {R"({'a':1})", false},
+        {"\xef\xbb\xbf{\"a\":1}", false},
+        {"{\"a\":\"\xc0\x80\"}", false},
+        {"{\"a\":\"\xed\xa0\x80\"}", false},
+        {"{\"a\":\"\xff\"}", false},
+        {R"({"a":1}x)", false},
+        {R"({"a":1})" "\v", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CStrictJson::IsValid(QByteArray(c.text)), c.valid) << c.text;
+    EXPECT_FALSE(CStrictJson::IsValid(QByteArray("{\"a\":1}\0", 8)));
+    const QByteArray deep = QByteArray(CStrictJson::kMaxDepth + 1, '[') + QByteArray(CStrictJson::kMaxDepth + 1, ']');
+    EXPECT_FALSE(CStrictJson::IsValid(deep));
+    EXPECT_TRUE(CStrictJson::IsValid(deep.mid(1, deep.size() - 2)));
+}
+
+TEST_F(ChannelTest, AnInvalidEscapeAddsNoDevice)
+{
+    Host host(name);
+    host.Write(R"({"type":"VAD_AddDevice","device":[{"devname":"G\ate","ip":"127.0.0.21","port":8000}]};)"
+               R"({"type":"heartbeat","n":"\q"};)" + kHeartbeat + ";");
+    EXPECT_EQ(host.Read(), kHeartbeat);
+    EXPECT_TRUE(window.added.isEmpty());
+}
+
+TEST(HostLog, EveryPasswordLikeKeyIsMasked)
+{
+    const struct {
+        const char* what;
+        const char* message;
+    } cases[] = {
+        {"the hand-over", R"({"type":"VAD_AddDevice","device":[{"ip":"127.0.0.9","password":"S3cr-1"}]})"},
+        {"another spelling", R"({"type":"VAD_AddDevice","device":[{"ip":"127.0.0.9","PassWord":"S3cr-1"}]})"},
+        {"at the top", R"({"type":"VAD_X","ip":"127.0.0.9","password":"S3cr-1"})"},
+        {"nested deeper", R"({"type":"VAD_X","ip":"127.0.0.9","device":[{"login":{"pwd":"S3cr-1"}}]})"},
+        {"arrays of arrays", R"({"type":"VAD_X","ip":"127.0.0.9","list":[[{"LoginPwd":"S3cr-1"}]]})"},
+        {"an object as the value", R"({"type":"VAD_X","ip":"127.0.0.9","passwords":{"a":"S3cr-1"}})"},
+        {"other secrets", R"({"type":"VAD_X","ip":"127.0.0.9","secret":"S3cr-1","token":["S3cr-1"]})"},
+    };
+    for (const auto& c : cases) {
+        const QString shown = IPCServer::LoggedText(QJsonDocument::fromJson(c.message).object());
+        EXPECT_FALSE(shown.contains("S3cr-1")) << c.what << ": " << shown.toStdString();
+        EXPECT_TRUE(shown.contains("127.0.0.9")) << c.what << ": " << shown.toStdString();
+    }
+}
+
+TEST(HostChannelListen, ANameThatIsNoPlainNameFails)
+{
+    for (const char* name : {"../escape", "a/b"}) {
+        IPCServer channel;
+        EXPECT_FALSE(channel.Listen(name)) << name;
+    }
+}
+
+TEST(HostChannelListen, TheSocketFileGoesWithTheChannelButNotANewerOnesFile)
+{
+    const QString name = UniqueName("gone");
+    const QString path = IPCServer::SocketPath(name);
+    {
+        IPCServer channel;
+        ASSERT_TRUE(channel.Listen(name));
+        EXPECT_TRUE(QFileInfo::exists(path));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    // An instance that ends while its successor already listens under the name leaves the successor reachable.
+    auto* older = new IPCServer;
+    ASSERT_TRUE(older->Listen(name));
+    IPCServer newer;
+    ASSERT_TRUE(newer.Listen(name));
+    delete older;
+    Host host(name);
+    EXPECT_TRUE(host.Connected());
+}
+
 // The channel ends the process itself; these run in a child process. The system keeps the low
 // eight bits of an exit code, so 999 reaches the parent as 231.
 using ChannelDeathTest = ChannelTest;
@@ -414,6 +585,7 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
-    QCoreApplication app(argc, argv);
+    // The offscreen platform's one screen of 800 x 600 bounds the window commands.
+    QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -344,6 +344,17 @@ void CDeviceLink::MarkLost() {
         stopWake_.notify_all();
     }
     if (closing_) return;
+    // Each sink hears of it after the data it has queued.
+    std::vector<std::shared_ptr<PushSink>> sinks;
+    {
+        std::lock_guard<std::mutex> lock(sinkMutex_);
+        for (auto& entry : sinks_)
+            if (entry.second->onLost) sinks.push_back(entry.second);
+    }
+    for (auto& sink : sinks)
+        sink->worker->Post(0, CCallbackWorker::Content::kOther, [sink] {
+            if (sink->active) sink->onLost();
+        });
     worker_->Post(0, CCallbackWorker::Content::kOther, [this] {
         if (!closing_ && onLost_) onLost_(handle_);
     });

@@ -30,6 +30,7 @@ struct PushSink {
     std::function<void(std::vector<uint8_t>& body)> onData;        // frames, talk audio, file bytes
     std::function<void(uint32_t total, uint32_t current)> onProgress;
     std::function<void()> onEnd;
+    std::function<void()> onLost;   // the connection broke: nothing more comes (may be empty)
 };
 
 class CDeviceLink {

@@ -36,18 +36,28 @@ std::shared_ptr<CDownloadSession> CDownloadSession::Open(const std::shared_ptr<C
                                                       progress, user);
     session->file_ = probe->file_;
     probe->file_ = nullptr;
-    int status = OpenRecording(*link, wire::kDownloadOpen, remoteId, SinkTo(session, false), mode, record, recordSize);
+    auto sink = SinkTo(session, false);
+    std::weak_ptr<CDownloadSession> weak = session;
+    sink->onLost = [weak] {
+        if (auto self = weak.lock()) self->OnLost();
+    };
+    uint32_t total = 0;
+    int status = OpenRecording(*link, wire::kDownloadOpen, remoteId, sink, mode, record, recordSize, &total);
     if (status != 0) {
         session->Discard();
         *error = status;
         return nullptr;
     }
+    std::lock_guard<std::mutex> lock(session->fileMutex_);
+    session->total_ = total;
+    session->totalKnown_ = true;
     return session;
 }
 
 void CDownloadSession::OnProgress(uint32_t total, uint32_t /*current*/) {
     std::lock_guard<std::mutex> lock(fileMutex_);
     total_ = total;
+    totalKnown_ = true;
 }
 
 void CDownloadSession::Discard() {
@@ -59,40 +69,59 @@ void CDownloadSession::Discard() {
 }
 
 void CDownloadSession::OnData(std::vector<uint8_t>& bytes) {
+    uint32_t total, written;
     {
         std::lock_guard<std::mutex> lock(fileMutex_);
         if (!file_) return;
         if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
             platform::OutputDebugString("NetSdkModule: download file write failed: " + path_);
         }
-        written_ += static_cast<uint32_t>(bytes.size());
-    }
-    uint32_t total, written;
-    {
-        std::lock_guard<std::mutex> lock(fileMutex_);
+        written_ += bytes.size();
         total = total_;
-        written = written_ < total_ ? written_ : total_;
+        written = written_ < total_ ? static_cast<uint32_t>(written_) : total_;
     }
     if (progress_) progress_(handle_, total, written, user_);
 }
 
-void CDownloadSession::FinishFile() {
+bool CDownloadSession::FinishFile() {
     std::lock_guard<std::mutex> lock(fileMutex_);
-    if (!file_) return;
+    if (!file_) return false;
     std::fclose(file_);
     file_ = nullptr;
-    if (std::rename((path_ + ".part").c_str(), path_.c_str()) != 0)
+    if (!totalKnown_ || written_ != total_) {
+        platform::OutputDebugString("NetSdkModule: download of " + path_ + " incomplete: " +
+                                    std::to_string(written_) + " of " + std::to_string(total_) + " bytes");
+        return false;
+    }
+    if (std::rename((path_ + ".part").c_str(), path_.c_str()) != 0) {
         platform::OutputDebugString("NetSdkModule: cannot rename download to " + path_);
+        return false;
+    }
+    return true;
 }
 
-void CDownloadSession::OnEnd() {
-    FinishFile();
+void CDownloadSession::Report(bool complete) {
     uint32_t total;
     {
         std::lock_guard<std::mutex> lock(fileMutex_);
         total = total_;
     }
-    if (progress_) progress_(handle_, total, 0xFFFFFFFFu, user_);
+    if (progress_) progress_(handle_, total, complete ? NET_SDK_PROGRESS_END : NET_SDK_PROGRESS_FAILED, user_);
+}
+
+bool CDownloadSession::Ended() {
+    std::lock_guard<std::mutex> lock(fileMutex_);
+    return file_ == nullptr;
+}
+
+void CDownloadSession::OnEnd() {
+    if (!Ended()) Report(FinishFile());
+}
+
+void CDownloadSession::OnLost() {
+    if (Ended()) return;
+    platform::OutputDebugString("NetSdkModule: connection lost during the download of " + path_);
+    Report(FinishFile());
 }
 
 int CDownloadSession::Close() {

@@ -1,7 +1,8 @@
 #pragma once
-// Download of a record file or a time span into a local file. The bytes go to "<path>.part" and
-// the file is renamed to its name when the download ends or is stopped, so a half-written file
-// never stands under the final name.
+// Download of a record file or a time span into a local file. The bytes go to "<path>.part", and
+// the file takes its name only once all of the total the device announced arrived; a download that
+// ends early, breaks off or is stopped before that keeps the partial name and is never reported
+// complete.
 
 #include <cstdio>
 #include <mutex>
@@ -29,14 +30,20 @@ private:
     // Closes and deletes the partial file (the device refused the download).
     void Discard();
     void OnData(std::vector<uint8_t>& bytes);
+    // The device's end, or the connection's: reports the end mark or the failure notice once.
     void OnEnd();
-    void FinishFile();
+    void OnLost();
+    void Report(bool complete);
+    bool Ended();
+    // Closes the file; it takes its name only when the whole total arrived. True when it did.
+    bool FinishFile();
 
     std::string path_;
     NetSdkProgressCallback progress_;
     void* user_;
     std::mutex fileMutex_;
     std::FILE* file_ = nullptr;
+    bool totalKnown_ = false;
     uint32_t total_ = 0;
-    uint32_t written_ = 0;
+    uint64_t written_ = 0;
 };

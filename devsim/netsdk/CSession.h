@@ -39,9 +39,10 @@ protected:
         return sink;
     }
     // Opens a playback or download (`type`) of a record file or time span (`mode` wire::kByFile
-    // or wire::kByTime with its record) with `sink` in place; 0 or the error.
+    // or wire::kByTime with its record) with `sink` in place; 0 or the error. The total the device
+    // announced goes to `total` when given.
     static int OpenRecording(CDeviceLink& link, uint16_t type, uint32_t remoteId, std::shared_ptr<PushSink> sink,
-                             uint32_t mode, const void* record, size_t recordSize);
+                             uint32_t mode, const void* record, size_t recordSize, uint32_t* total = nullptr);
 
     std::shared_ptr<CDeviceLink> link_;
     const int64_t handle_;

@@ -55,8 +55,9 @@ int OkOrError(int status) {
     return status;
 }
 
-// A request whose answer is a record: copies it into the caller's buffer. Returns the bytes copied
-// (> 0) or an error code.
+// A request whose answer is a record: copies it into the caller's buffer, at most `size` bytes.
+// Returns the bytes copied (> 0) or an error code; `returned` gets the length the device answered,
+// which tells the caller an answer shorter or longer than its record.
 int ReadInto(const std::shared_ptr<CDeviceLink>& link, uint16_t type, const std::vector<uint8_t>& body,
              void* buffer, int size, int* returned, int timeoutMs) {
     std::vector<uint8_t> payload;
@@ -68,7 +69,7 @@ int ReadInto(const std::shared_ptr<CDeviceLink>& link, uint16_t type, const std:
     size_t copy = payload.size();
     if (size > 0 && copy > static_cast<size_t>(size)) copy = static_cast<size_t>(size);
     if (buffer && copy) std::memcpy(buffer, payload.data(), copy);
-    if (returned) *returned = static_cast<int>(copy);
+    if (returned) *returned = static_cast<int>(payload.size());
     return copy > 0 ? static_cast<int>(copy) : 1;
 }
 
@@ -77,7 +78,11 @@ int InfoRead(int64_t loginHandle, uint32_t what, int channel, void* buffer, int 
     if (!link || !buffer) return 0;
     wire::CByteWriter body;
     body.U32(what).I32(channel);
-    return ReadInto(link, wire::kInfoRead, body.Data(), buffer, size, nullptr, timeoutMs) > 0 ? 1 : 0;
+    // These records have one size: an answer of another length is not the record.
+    int returned = 0;
+    return ReadInto(link, wire::kInfoRead, body.Data(), buffer, size, &returned, timeoutMs) > 0 && returned == size
+               ? 1
+               : 0;
 }
 
 int SimpleRequest(int64_t loginHandle, uint16_t type, const std::vector<uint8_t>& body, int timeoutMs) {

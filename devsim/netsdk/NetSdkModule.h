@@ -54,8 +54,13 @@ typedef int (*NetSdkDataCallback)(int64_t streamHandle, const NET_SDK_FRAME* fra
 // Playback and download progress (ordinals 23, 25, 28, NET_SDK_GetFileByTime_V4):
 // (handle, total, current, user). File playback and downloads: total = file size, current = bytes
 // done; time playback: total = the span in seconds, current = seconds played. Reported about once a
-// second; at the end current = 0xFFFFFFFF (position -1).
+// second; at the end current = 0xFFFFFFFF (position -1). A download ends so only when all of the
+// total it announced arrived: the file then stands under its name. One that the device ends early,
+// or whose connection is lost, reports current = 0xFFFFFFFE once instead; like a stopped download
+// that did not complete, it leaves its bytes in "<path>.part" and nothing under the name.
 typedef void (*NetSdkProgressCallback)(int64_t handle, uint32_t total, uint32_t current, void* user);
+static const uint32_t NET_SDK_PROGRESS_END = 0xFFFFFFFFu;
+static const uint32_t NET_SDK_PROGRESS_FAILED = 0xFFFFFFFEu;
 // Playback data (ordinals 23, 25): (playback handle, frame kind, data, length, user); data is one
 // whole KXFR frame.
 typedef void (*NetSdkPlaybackDataCallback)(int64_t handle, uint32_t frameKind, const uint8_t* data,
@@ -93,7 +98,8 @@ int Ordinal_61(NetSdkDevStateCallback callback, void* user);        // device-st
 // ---- Configuration ----
 // Read: channel -1 = whole device (or the first 32 channels of a per-channel command), -2 = the
 // channels 32 to 63. size 0: the device's whole record is copied (the caller must size the buffer
-// for it). Returns > 0 (the record length) on success, <= 0 an error code.
+// for it). Returns > 0 (the bytes copied, at most size) on success, <= 0 an error code; *returned
+// is the length of the device's answer, more than size when the device sent more than asked.
 int Ordinal_10(int64_t loginHandle, int devCommand, int channel, void* buffer, int size, int* returned,
                int timeoutMs);
 // Write: > 0 ok; NET_SDK_ERR_RESTART_NEEDED when it takes effect after a restart.

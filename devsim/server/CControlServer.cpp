@@ -117,8 +117,10 @@ std::vector<std::string> CControlServer::Execute(const std::string& line) {
         auto device = simulator_.Find(words[1]);
         if (!device) return Error("no such device");
         return {"OK connections=" + std::to_string(device->ConnectionCount()) +
-                " dropped=" + std::to_string(device->DroppedFrames())};
+                " dropped=" + std::to_string(device->DroppedFrames()) +
+                " streams=" + std::to_string(device->LiveStreams())};
     }
+    if (command == "p2p-ports" && words.size() == 1) return {"OK " + std::to_string(simulator_.OpenP2PPorts())};
     if (command == "code" && words.size() == 2) {
         // The verification code the account service sent the account (its text message).
         std::string code = simulator_.Accounts() ? simulator_.Accounts()->IssuedCode(words[1]) : "";
@@ -160,7 +162,7 @@ std::vector<std::string> CControlServer::Alarm(const std::vector<std::string>& w
 
 std::vector<std::string> CControlServer::Fault(const std::vector<std::string>& words) {
     // fault <device> drop | silent on|off | streams off|on | hold on|off | delay <ms> | refuse-login <code>|off
-    // | malformed <n> | clear
+    //   | malformed <n> | answer-size <bytes>|off | cut-download <bytes> [hold]|off | clear
     if (words.size() < 3) return Error("usage: fault <device> <kind> [value]");
     auto device = simulator_.Find(words[1]);
     if (!device) return Error("no such device");
@@ -182,6 +184,14 @@ std::vector<std::string> CControlServer::Fault(const std::vector<std::string>& w
         faults.refuseLoginCode = value == "off" ? 0 : number;
     } else if (kind == "malformed" && ToInt(value, &number) && number >= 0) {
         faults.malformedFrames = number;
+    } else if (kind == "answer-size" && (value == "off" || (ToInt(value, &number) && number > 0))) {
+        faults.configAnswerBytes = value == "off" ? 0 : number;
+    } else if (kind == "cut-download" && value == "off" && words.size() == 4) {
+        faults.downloadCutBytes = -1;
+    } else if (kind == "cut-download" && ToInt(value, &number) && number >= 0 &&
+               (words.size() == 4 || (words.size() == 5 && words[4] == "hold"))) {
+        faults.downloadCutHolds = words.size() == 5;
+        faults.downloadCutBytes = number;
     } else if (kind == "clear") {
         faults.silent = false;
         faults.delayMs = 0;
@@ -189,6 +199,8 @@ std::vector<std::string> CControlServer::Fault(const std::vector<std::string>& w
         faults.malformedFrames = 0;
         faults.streamsOff = false;
         faults.holdStreams = false;
+        faults.downloadCutBytes = -1;
+        faults.configAnswerBytes = 0;
     } else {
         return Error("unknown fault");
     }

@@ -88,7 +88,10 @@ int CDeviceRecordStore::Read(int command, int channel, size_t size, std::vector<
     size_t known = info ? info->unitSize : 0;
     std::vector<uint8_t>& record = Unit(command, -1, std::max(size, known));
     if (record.empty()) return NET_SDK_ERR_NOT_SUPPORTED;  // unknown command read whole
-    if (CDefaultRecords::IsClock(command))
+    // The clock runs from a time it can run from; a record written with other bytes there reads
+    // back as it was written, as every other record does.
+    int64_t stored = 0;
+    if (CDefaultRecords::IsClock(command) && CDefaultRecords::ReadClock(record, &stored))
         CDefaultRecords::PutClock(&record, static_cast<int64_t>(std::time(nullptr)) + clockOffset_);
     size_t length = size ? size : record.size();
     out->assign(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(length));

@@ -2,7 +2,8 @@
 // A device's configuration records by device command and channel. Reads and writes of a
 // per-channel command with channel -1 cover channels 0.. (as many as the size holds), with -2
 // channels 32..; a write of one record with a negative channel sets every channel. The clock
-// records (18, 45) read the time now.
+// records (18, 45) read the time now while they hold a valid time; written with another one, they
+// read back what was written.
 
 #include <cstddef>
 #include <cstdint>

@@ -45,9 +45,14 @@ void CDownloadSender::Run() {
     }
     const uint64_t fps = static_cast<uint64_t>(clip_->spec.fps);
     const uint64_t total = static_cast<uint64_t>(end_ - start_) * fps;
+    // A cut (a fault) ends the data early, with the announced total unchanged.
+    const int64_t cut = faults_->downloadCutBytes.load();
+    const bool holdAtCut = faults_->downloadCutHolds.load();
+    uint64_t sent = 0;
+    bool cutReached = false;
     std::vector<uint8_t> chunk;
     chunk.reserve(kChunk + 65536);
-    for (uint64_t frame = 0; frame <= total && !cancel_; ++frame) {
+    for (uint64_t frame = 0; frame <= total && !cancel_ && !cutReached; ++frame) {
         if (frame < total) {
             const EncodedFrame& encoded = clip_->frames[frame % clip_->frames.size()];
             uint64_t stamp = static_cast<uint64_t>(start_) * 1000 + frame * 1000 / fps;
@@ -55,13 +60,19 @@ void CDownloadSender::Run() {
                                              encoded.payload.data(), static_cast<uint32_t>(encoded.payload.size()));
             chunk.insert(chunk.end(), kxfr.begin(), kxfr.end());
         }
-        if (chunk.size() < kChunk && frame < total) continue;
+        if (cut >= 0 && sent + chunk.size() >= static_cast<uint64_t>(cut)) {
+            chunk.resize(static_cast<size_t>(static_cast<uint64_t>(cut) - sent));
+            cutReached = true;
+        }
+        if (chunk.size() < kChunk && frame < total && !cutReached) continue;
         while (faults_->silent && !cancel_) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         auto connection = connection_.lock();
         if (!connection || !connection->WaitForRoom(kQueueLimit, cancel_)) return;
         if (!chunk.empty()) connection->Push(wire::CWireMessage::Build(wire::kDownloadData, id_, chunk), false);
+        sent += chunk.size();
         chunk.clear();
     }
+    while (cutReached && holdAtCut && !cancel_) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (cancel_) return;
     if (auto connection = connection_.lock())
         connection->Push(wire::CWireMessage::Build(wire::kSessionEnd, id_, nullptr, 0), false);

@@ -1,6 +1,7 @@
 #pragma once
 // Sends a span of recording as file bytes (concatenated KXFR frames) as fast as the connection
-// takes them, then the end message. Runs on its own thread.
+// takes them, then the end message (a cut-download fault ends or holds it early). Runs on its own
+// thread.
 
 #include <atomic>
 #include <cstdint>

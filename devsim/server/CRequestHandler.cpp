@@ -40,6 +40,7 @@ void CRequestHandler::Shutdown() {
         downloads.swap(downloads_);
         talks_.clear();
     }
+    device_.CountLiveStreams(-int(streams.size()));
     for (auto& s : streams) device_.Pump().Remove(s.second);
     for (auto& p : playbacks) device_.Pump().Remove(p.second);
     for (auto& d : downloads) d.second->Cancel();
@@ -133,7 +134,14 @@ int CRequestHandler::ConfigRead(CByteReader& in, Payload* out) {
     int32_t command = 0, channel = 0;
     uint32_t size = 0;
     if (!in.I32(&command) || !in.I32(&channel) || !in.U32(&size)) return kMalformed;
-    return device_.Records().Read(command, channel, size, out);
+    return AnswerSized(device_.Records().Read(command, channel, size, out), out);
+}
+
+int CRequestHandler::AnswerSized(int status, Payload* out) const {
+    const int answerBytes = device_.Faults().configAnswerBytes.load();
+    if (status <= 0 || answerBytes <= 0) return status;
+    out->resize(static_cast<size_t>(answerBytes), 0);   // the record cut, or padded with zeros
+    return answerBytes;
 }
 
 int CRequestHandler::ConfigWrite(CByteReader& in) {
@@ -153,7 +161,7 @@ int CRequestHandler::ConfigReadV2(CByteReader& in, Payload* out) {
         return kMalformed;
     // The answer of a conditional query is the device's record for the command; the condition
     // narrows nothing here.
-    return device_.Records().Read(command, channel, size, out);
+    return AnswerSized(device_.Records().Read(command, channel, size, out), out);
 }
 
 int CRequestHandler::InfoRead(CByteReader& in, Payload* out) {
@@ -172,7 +180,7 @@ int CRequestHandler::InfoRead(CByteReader& in, Payload* out) {
     case wire::kInfoUpgradeCheck: return 0;  // no newer firmware
     default: return NET_SDK_ERR_NOT_SUPPORTED;
     }
-    return static_cast<int>(out->size());
+    return AnswerSized(static_cast<int>(out->size()), out);
 }
 
 int CRequestHandler::DeviceControl(CByteReader& in) {
@@ -201,6 +209,7 @@ int CRequestHandler::StreamOpen(CByteReader& in, Payload* /*out*/) {
         std::lock_guard<std::mutex> lock(mutex_);
         streams_[id] = source;
     }
+    device_.CountLiveStreams(1);
     // Frames follow the answer, so the client knows the stream before its first key frame.
     afterAnswer_ = [this, source] { device_.Pump().Add(source); };
     return 0;
@@ -221,6 +230,7 @@ int CRequestHandler::StreamClose(CByteReader& in) {
     if (!in.U32(&id)) return kMalformed;
     std::shared_ptr<CLiveSource> source = TakeOpen(streams_, id);
     if (!source) return NET_SDK_ERR_INVALID_HANDLE;
+    device_.CountLiveStreams(-1);
     device_.Pump().Remove(source);
     return 0;
 }

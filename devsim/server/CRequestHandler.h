@@ -36,6 +36,8 @@ private:
     // Each returns the status; an answer payload goes to `out`.
     int Login(wire::CByteReader& in, Payload* out);
     int ConfigRead(wire::CByteReader& in, Payload* out);
+    // A record answer as the device's faults shape it: its status, `out` resized.
+    int AnswerSized(int status, Payload* out) const;
     int ConfigWrite(wire::CByteReader& in);
     int ConfigReadV2(wire::CByteReader& in, Payload* out);
     int InfoRead(wire::CByteReader& in, Payload* out);

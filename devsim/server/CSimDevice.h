@@ -45,6 +45,9 @@ public:
     void RestartSoon();
     size_t ConnectionCount();
     uint64_t DroppedFrames();
+    // Live streams open on all its connections, as the connections open and close them.
+    int LiveStreams() const { return liveStreams_; }
+    void CountLiveStreams(int change) { liveStreams_ += change; }
 
     // Registration of the connections that opened the alarm channel.
     void SetAlarmListener(const std::shared_ptr<CDeviceConnection>& connection, bool listening);
@@ -66,6 +69,7 @@ private:
     int listenFd_ = -1;
     uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<int> liveStreams_{0};
     std::thread acceptor_;
     std::mutex restartMutex_;
     std::thread restarter_;

@@ -160,6 +160,7 @@ uint16_t CSimulator::AccountPort() const { return accountPort_; }
 uint16_t CSimulator::P2PPort() const { return p2p_ ? p2p_->Port() : 0; }
 uint16_t CSimulator::StatePort() const { return state_ ? state_->Port() : 0; }
 uint16_t CSimulator::CloudPort() const { return cloud_ ? cloud_->Port() : 0; }
+size_t CSimulator::OpenP2PPorts() const { return p2p_ ? p2p_->OpenPortCount() : 0; }
 
 void CSimulator::RequestQuit() {
     std::lock_guard<std::mutex> lock(quitMutex_);

@@ -43,6 +43,8 @@ public:
     uint16_t P2PPort() const;
     uint16_t StatePort() const;
     uint16_t CloudPort() const;
+    // Ports the P2P port server has open now (0 without one).
+    size_t OpenP2PPorts() const;
 
     // Ends Wait (the control socket's "quit").
     void RequestQuit();

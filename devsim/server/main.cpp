@@ -5,12 +5,15 @@
 // Prints "control <port>", one "device <name> <address> <port>" line per device and "ready" on
 // standard output once everything listens.
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 
 #include "CControlServer.h"
 #include "CDeviceFile.h"
@@ -19,11 +22,34 @@
 #include "platform/Platform.h"
 
 namespace {
-CSimulator* g_simulator = nullptr;
-
-void OnSignal(int) {
-    if (g_simulator) g_simulator->RequestQuit();
+sigset_t QuitSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
 }
+
+// SIGINT and SIGTERM are taken by a thread of their own, which asks the simulator to quit as the
+// control socket does: a handler could interrupt a thread that holds the simulator's lock.
+class QuitSignalThread {
+public:
+    explicit QuitSignalThread(CSimulator& simulator) : thread_([this, &simulator] {
+        const sigset_t quit = QuitSignals();
+        int signal = 0;
+        sigwait(&quit, &signal);
+        if (!going_) simulator.RequestQuit();
+    }) {}
+    ~QuitSignalThread() {
+        going_ = true;
+        pthread_kill(thread_.native_handle(), SIGTERM);
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> going_{false};
+    std::thread thread_;
+};
 
 bool PortArgument(const char* text, uint16_t* port) {
     char* end = nullptr;
@@ -77,6 +103,9 @@ int main(int argc, char** argv) {
     if (accountPort >= 0) spec.accountPort = static_cast<uint16_t>(accountPort);
     std::signal(SIGPIPE, SIG_IGN);
     RaiseOpenFileLimit();
+    // Blocked before any thread starts, so every thread inherits it and only the quit thread takes them.
+    const sigset_t quit = QuitSignals();
+    pthread_sigmask(SIG_BLOCK, &quit, nullptr);
 
     CSimulator simulator(spec);
     if (!simulator.Start(&error)) {
@@ -89,15 +118,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rurivi-devsim: cannot listen on control port %d\n", spec.controlPort);
         return 1;
     }
-    g_simulator = &simulator;
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    QuitSignalThread quitSignals(simulator);
     std::printf("control %u\n", boundControl);
     for (const auto& line : control.Execute("list")) std::printf("%s\n", line.c_str());
     std::printf("ready\n");
     std::fflush(stdout);
     simulator.Wait();
-    g_simulator = nullptr;
     control.Stop();
     simulator.Stop();
     return 0;

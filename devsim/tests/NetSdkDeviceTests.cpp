@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -261,6 +262,25 @@ TEST_F(NetSdkDeviceTest, ConfigurationReadsAndWritesKeepTheirSizes) {
     sdk_->logout(handle);
 }
 
+TEST_F(NetSdkDeviceTest, ClockRecordWritesReadBackAsWritten) {
+    int64_t handle = LoginNvr();
+    // Written as the device-access library writes the clock: 45 for the whole device, 18 on channel 0.
+    const struct {
+        int command;
+        int channel;
+    } cases[] = {{45, -1}, {18, 0}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> record(192);
+        for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i * 5 + c.command);
+        ASSERT_GT(sdk_->configWrite(handle, c.command, c.channel, record.data(), 192, 2000), 0) << c.command;
+        std::vector<uint8_t> back(192, 0);
+        int returned = 0;
+        ASSERT_EQ(sdk_->configRead(handle, c.command, c.channel, back.data(), 192, &returned, 2000), 192) << c.command;
+        EXPECT_EQ(back, record) << "command " << c.command;
+    }
+    sdk_->logout(handle);
+}
+
 struct StreamCollector {
     Recorder frames;
     static int OnData(int64_t, const NET_SDK_FRAME* frame, void* user) {
@@ -494,6 +514,20 @@ int64_t ToSeconds(const SDK_FILE_TIME& t) {
     return static_cast<int64_t>(std::mktime(&local));
 }
 
+// The first recording of channel 0 in the last day of the logged-in device.
+bool FirstRecordFile(const CNetSdkBinding& sdk, int64_t handle, SDK_RECORD_FILE* file) {
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    SDK_TIME_COND condition{};
+    condition.channel = 0;
+    condition.start = LocalTime(now - 86400);
+    condition.end = LocalTime(now);
+    std::vector<SDK_RECORD_FILE> files(64);
+    int count = 0;
+    if (sdk.searchRecords(handle, &condition, files.data(), 11776, &count, 5000) != 1 || count <= 0) return false;
+    *file = files[0];
+    return true;
+}
+
 TEST_F(NetSdkDeviceTest, RecordSearchPagesByTime) {
     int64_t handle = LoginNvr();
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
@@ -694,16 +728,8 @@ TEST_F(NetSdkDeviceTest, P2PPortServerTellsAnOfflineDeviceFromAnUnknownId) {
 
 TEST_F(NetSdkDeviceTest, PlaybackAndDownloadOfARecordFile) {
     int64_t handle = LoginNvr();
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    SDK_TIME_COND condition{};
-    condition.channel = 0;
-    condition.start = LocalTime(now - 86400);
-    condition.end = LocalTime(now);
-    std::vector<SDK_RECORD_FILE> files(64);
-    int count = 0;
-    ASSERT_EQ(sdk_->searchRecords(handle, &condition, files.data(), 11776, &count, 5000), 1);
-    ASSERT_GT(count, 0);
-    const SDK_RECORD_FILE file = files[0];
+    SDK_RECORD_FILE file{};
+    ASSERT_TRUE(FirstRecordFile(*sdk_, handle, &file));
 
     // Playback from the middle of the file: frames come from there on, progress counts bytes.
     PlaybackCollector playback;
@@ -742,6 +768,59 @@ TEST_F(NetSdkDeviceTest, PlaybackAndDownloadOfARecordFile) {
     std::remove(path.c_str());
     rmdir(pattern);
     sdk_->logout(handle);
+}
+
+TEST_F(NetSdkDeviceTest, ADownloadCutShortIsAFailureAndKeepsItsPartialName) {
+    constexpr uint32_t kCut = 100000;
+    const struct {
+        const char* what;
+        const char* fault;
+        bool drop;     // the connection breaks while the download holds
+        bool notice;   // the library reports the failure before the stop
+    } cases[] = {
+        {"an end before the announced total", "fault nvr cut-download 100000", false, true},
+        {"a connection dropped", "fault nvr cut-download 100000 hold", true, true},
+        {"a stop before the total", "fault nvr cut-download 100000 hold", false, false},
+    };
+    for (const auto& c : cases) {
+        int64_t handle = LoginNvr();
+        SDK_RECORD_FILE file{};
+        ASSERT_TRUE(FirstRecordFile(*sdk_, handle, &file));
+        ASSERT_GT(file.fileSize, static_cast<int32_t>(kCut));
+        ASSERT_EQ(simulator_->Control(c.fault).at(0), "OK") << c.what;
+
+        char pattern[] = "/tmp/devsim-cut-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const std::string path = std::string(pattern) + "/file.kxr";
+        PlaybackCollector download;
+        const auto seen = [&](uint32_t current) {
+            for (int64_t v : download.progress.values)
+                if (static_cast<uint32_t>(v & 0xFFFFFFFF) == current) return true;
+            return false;
+        };
+        const int64_t transfer =
+            sdk_->downloadByFile(handle, &file, path.c_str(), &PlaybackCollector::OnProgress, &download);
+        ASSERT_NE(transfer, 0) << c.what;
+        ASSERT_TRUE(download.progress.WaitUntil([&] { return seen(kCut); }, 20)) << c.what;
+        if (c.drop) ASSERT_EQ(simulator_->Control("fault nvr drop").at(0), "OK");
+        if (c.notice) EXPECT_TRUE(download.progress.WaitUntil([&] { return seen(NET_SDK_PROGRESS_FAILED); }, 30)) << c.what;
+        sdk_->downloadStop(transfer);
+        {
+            std::lock_guard<std::mutex> lock(download.progress.mutex);
+            EXPECT_FALSE(seen(NET_SDK_PROGRESS_END)) << c.what << ": reported complete";
+            EXPECT_EQ(std::count(download.progress.values.begin(), download.progress.values.end(),
+                                 (int64_t{file.fileSize} << 32) | NET_SDK_PROGRESS_FAILED),
+                      c.notice ? 1 : 0)
+                << c.what;
+        }
+        EXPECT_FALSE(std::ifstream(path).good()) << c.what << ": a partial file under the final name";
+        std::ifstream partial(path + ".part", std::ios::binary | std::ios::ate);
+        EXPECT_EQ(static_cast<int64_t>(partial.tellg()), static_cast<int64_t>(kCut)) << c.what;
+        std::remove((path + ".part").c_str());
+        rmdir(pattern);
+        ASSERT_EQ(simulator_->Control("fault nvr clear").at(0), "OK");
+        sdk_->logout(handle);
+    }
 }
 
 TEST_F(NetSdkDeviceTest, RestartEndsTheConnection) {

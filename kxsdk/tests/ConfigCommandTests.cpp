@@ -1123,7 +1123,13 @@ TEST_F(ConfigTest, SlotTablesTwoPartAndAddressRecords)
     EXPECT_STREQ(reinterpret_cast<const char*>(addresses.data() + 21), "255.255.0.0");
     EXPECT_STREQ(reinterpret_cast<const char*>(addresses.data() + 41), "10.0.0.254");
     EXPECT_STREQ(reinterpret_cast<const char*>(addresses.data() + 61), "dns.example");
-    EXPECT_FALSE(Set(158, 0, addresses.data()));
+
+    // Written back into the device record just read, on the caller's channel.
+    std::memcpy(addresses.data() + 21, "255.255.255.0", 14);
+    device[74] = 255;
+    ASSERT_TRUE(Set(158, 3, addresses.data()));
+    EXPECT_EQ(Calls(11).back(), "11 168 3 112 1000");
+    EXPECT_EQ(LastWrite(168), device);
 }
 
 // ---- Bulk blocks and device actions ----

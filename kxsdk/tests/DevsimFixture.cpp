@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/CCloudWorld.h"
+
 namespace {
 
 std::string StagedLibrary()
@@ -50,6 +52,14 @@ bool NetSdkDirect::Open()
     return login && logout && getConfig && setConfig;
 }
 
+int64_t NetSdkDirect::Login(uint16_t port, const char* password)
+{
+    if (!login && !Open())
+        return 0;
+    int error = 0;
+    return login("127.0.0.1", port, "admin", password, nullptr, 0, &error, 10000, 0, 0);
+}
+
 std::unique_ptr<CDevSimProcess> DevsimTest::s_devsim;
 std::string DevsimTest::s_why;
 uint16_t DevsimTest::s_dvrPort = 0;
@@ -57,10 +67,7 @@ uint16_t DevsimTest::s_ipcPort = 0;
 
 void DevsimTest::SetUpTestSuite()
 {
-    const std::string file =
-        "<DevSim>\n"
-        "  <P2PServer port=\"0\" login=\"p2p\" password=\"p2p-pw\" statePort=\"0\"/>\n"
-        "  <CloudService port=\"0\"/>\n"
+    const std::string file = CCloudWorld::Document(
         "  <Device name=\"dvr\" address=\"127.0.0.1\""
         " user=\"admin\" password=\"pass1\" type=\"0\" analog=\"4\" alarmIn=\"2\" alarmOut=\"1\""
         " build=\"2024-05-01 10:00:00\" main=\"320x180\" sub=\"160x96\" fps=\"10\" p2pId=\"P2P-DVR\">\n"
@@ -71,18 +78,7 @@ void DevsimTest::SetUpTestSuite()
         " user=\"admin\" password=\"pass2\" type=\"2\" analog=\"1\" main=\"320x180\" sub=\"160x96\" fps=\"10\""
         " p2pId=\"P2P-IPC\"/>\n"
         "  <Device name=\"away\" address=\"127.0.0.1\" user=\"admin\" password=\"pass3\" type=\"2\" analog=\"1\""
-        " p2pId=\"P2P-AWAY\" online=\"0\"/>\n"
-        "  <Account kind=\"cloud\" user=\"owner@example.com\" password=\"cloud-pw\">\n"
-        "    <Device id=\"P2P-IPC\" name=\"Camera\"/>\n"
-        "    <Group name=\"Site\"><Device id=\"P2P-DVR\" name=\"Recorder\"/></Group>\n"
-        "  </Account>\n"
-        "  <Account kind=\"dana\" user=\"dana\" password=\"dana-pw\">\n"
-        "    <Device id=\"P2P-1\" name=\"Front\" type=\"2\"/>\n"
-        "  </Account>\n"
-        "  <Account kind=\"ali\" user=\"ali\" password=\"ali-pw\">\n"
-        "    <Device id=\"P2P-2\" name=\"Back\" type=\"1\"/>\n"
-        "  </Account>\n"
-        "</DevSim>\n";
+        " p2pId=\"P2P-AWAY\" online=\"0\"/>\n");
     s_devsim = std::make_unique<CDevSimProcess>();
     if (!s_devsim->Start(file, &s_why)) {
         s_devsim.reset();
@@ -109,7 +105,19 @@ void DevsimTest::SetUp()
 
 void DevsimTest::TearDown()
 {
+    if (m_direct != 0)
+        m_net.logout(m_direct);
+    if (m_login != 0)
+        Kx().Kvxn_Logout(m_login);
     Kx().Kvxn_UnInitSDK();
+}
+
+bool DevsimTest::LoginDvrBothWays()
+{
+    int32_t error = 0;
+    m_login = Login(s_dvrPort, "pass1", &error);
+    m_direct = m_net.Login(s_dvrPort, "pass1");
+    return m_login != 0 && m_direct != 0;
 }
 
 int64_t DevsimTest::Login(uint16_t port, const char* password, int32_t* error, int mode, kxsdk::LoginInfoRecord* info)

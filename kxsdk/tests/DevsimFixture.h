@@ -26,6 +26,8 @@ struct NetSdkDirect {
     decltype(&Ordinal_11) setConfig = nullptr;
 
     bool Open();
+    // Opens the library when needed and logs in as the tests' user on 127.0.0.1; the handle, 0 on failure.
+    int64_t Login(uint16_t port, const char* password);
 };
 
 class DevsimTest : public ::testing::Test {
@@ -37,6 +39,13 @@ protected:
 
     int64_t Login(uint16_t port, const char* password, int32_t* error, int mode = 0,
                   kxsdk::LoginInfoRecord* info = nullptr);
+    // The recorder logged in through the staged library (m_login) and straight through the network
+    // library (m_direct, to put records on it or read them back); both end with the test.
+    bool LoginDvrBothWays();
+
+    int64_t m_login = 0;
+    int64_t m_direct = 0;
+    NetSdkDirect m_net;
 
     // Channel colours of the recorder: channel 0 and 1.
     static constexpr uint32_t kDvrColour0 = 0xC03030;

@@ -73,6 +73,40 @@ TEST_F(DevsimP2PTest, ModeThreeLoginGoesThroughAMappedPort)
     EXPECT_EQ(error, -11302);
 }
 
+TEST_F(DevsimP2PTest, EveryTunnelALoginOpenedIsClosedByItsLogout)
+{
+    UsePortServer(s_devsim->P2PPort());
+    const auto openPorts = [] { return s_devsim->Control("p2p-ports").at(0); };
+    const struct {
+        const char* what;
+        bool dropFirst;
+    } cases[] = {{"a login again after a lost connection", true}, {"a second login of a device logged in", false}};
+    for (const auto& c : cases) {
+        kxsdk::LoginInfoRecord info{};
+        int32_t error = 256;
+        const int64_t first = Kx().Kvxn_LoginDevice("P2P-DVR", 0, "admin", "pass1", &info, &error, 3);
+        ASSERT_NE(first, 0) << c.what << ": " << error;
+        ASSERT_EQ(openPorts(), "OK 1") << c.what;
+        if (c.dropFirst)
+            ASSERT_EQ(s_devsim->Control("fault dvr drop").at(0), "OK");
+        // The device's tunnel is held by the first login, which answers the second one.
+        error = 256;
+        const int64_t second = Kx().Kvxn_LoginDevice("P2P-DVR", 0, "admin", "pass1", &info, &error, 3);
+        EXPECT_EQ(second, 0) << c.what;
+        Kx().Kvxn_Logout(first);
+        if (second != 0)
+            Kx().Kvxn_Logout(second);
+        EXPECT_EQ(openPorts(), "OK 0") << c.what << ": a tunnel outlived its login";
+
+        // Once the first login is gone, the device logs in again through a tunnel of its own.
+        const int64_t again = Kx().Kvxn_LoginDevice("P2P-DVR", 0, "admin", "pass1", &info, &error, 3);
+        ASSERT_NE(again, 0) << c.what << ": " << error;
+        EXPECT_EQ(openPorts(), "OK 1") << c.what;
+        Kx().Kvxn_Logout(again);
+        EXPECT_EQ(openPorts(), "OK 0") << c.what;
+    }
+}
+
 TEST_F(DevsimP2PTest, DeviceStatesAreRaisedOnChangeOnly)
 {
     UsePortServer(s_devsim->P2PPort());

@@ -4,6 +4,7 @@
 #include "kxsdk/tests/DevsimFixture.h"
 #include "kxsdk/SdkTimeRoutines.h"
 #include "store/SearchDeviceInfo.h"
+#include "testsupport/TempFolder.h"
 
 #include <arpa/inet.h>
 
@@ -151,9 +152,7 @@ TEST_F(DevsimServiceTest, TimeSyncIsReadBack)
     const int64_t login = Login(s_ipcPort, "pass2", &error);
     ASSERT_NE(login, 0);
     NetSdkDirect net;
-    ASSERT_TRUE(net.Open());
-    int netError = 0;
-    const int64_t direct = net.login("127.0.0.1", s_ipcPort, "admin", "pass2", nullptr, 0, &netError, 10000, 0, 0);
+    const int64_t direct = net.Login(s_ipcPort, "pass2");
     ASSERT_NE(direct, 0);
     SDK_FILE_TIME old{2020, 1, 2, 0, 3, 4, 5, 0};
     ASSERT_GT(net.setConfig(direct, 45, -1, &old, sizeof old, 3000), 0);
@@ -247,6 +246,27 @@ TEST_F(DevsimServiceTest, FirmwareUpgradeReportsProgressToTheEnd)
     EXPECT_EQ(Kx().KVXN_MouseClick(login, &mouse), 0);
 }
 
+TEST_F(DevsimServiceTest, FirmwareFilesUpgradeByTheirOwnNames)
+{
+    int32_t error = 0;
+    const int64_t login = Login(s_dvrPort, "pass1", &error);
+    ASSERT_NE(login, 0);
+    TempFolder folder;
+    for (const char* name : {"firmware-v2.bin", "\xE5\x9B\xBA\xE4\xBB\xB6-v2.bin", "Firmware-caf\xC3\xA9.bin"}) {
+        const std::string path = folder.File(name);
+        TempFolder::Write(path, std::string(64 * 1024, '\x5A'));
+        UpgradeProgress progress;
+        const int64_t upgrade = Kx().KVXN_Upgrade(login, path.c_str(), 0, reinterpret_cast<void*>(&OnUpgradeProgress),
+                                                  reinterpret_cast<uint64_t>(&progress));
+        ASSERT_NE(upgrade, 0) << name << ": the file was not found";
+        EXPECT_TRUE(WaitFor([&] {
+            std::lock_guard<std::mutex> guard(progress.lock);
+            return progress.upgrade == upgrade && progress.total > 0 && progress.position >= progress.total;
+        })) << name;
+    }
+    Kx().Kvxn_Logout(login);
+}
+
 TEST_F(DevsimServiceTest, UserAccountWritesAreReadBackInTheDeviceCodePage)
 {
     int32_t error = 0;
@@ -258,9 +278,7 @@ TEST_F(DevsimServiceTest, UserAccountWritesAreReadBackInTheDeviceCodePage)
     ASSERT_TRUE(Kx().Kvxn_SetDevConfig(login, 135, -1, account.data(), 0, 0));
 
     NetSdkDirect net;
-    ASSERT_TRUE(net.Open());
-    int netError = 0;
-    const int64_t direct = net.login("127.0.0.1", s_dvrPort, "admin", "pass1", nullptr, 0, &netError, 10000, 0, 0);
+    const int64_t direct = net.Login(s_dvrPort, "pass1");
     ASSERT_NE(direct, 0);
     std::vector<uint8_t> stored(8336, 0xEE);
     int returned = 0;
@@ -269,4 +287,34 @@ TEST_F(DevsimServiceTest, UserAccountWritesAreReadBackInTheDeviceCodePage)
     EXPECT_STREQ(reinterpret_cast<const char*>(stored.data() + 8228), "operator");
     net.logout(direct);
     Kx().Kvxn_Logout(login);
+}
+
+TEST_F(DevsimServiceTest, UserAccountTextsTheDevicePageCannotHoldAreRefusedUnwritten)
+{
+    ASSERT_TRUE(LoginDvrBothWays());
+    const auto stored = [&](int deviceCommand, size_t size) {
+        std::vector<uint8_t> record(size, 0);
+        int returned = 0;
+        EXPECT_GT(m_net.getConfig(m_direct, deviceCommand, -1, record.data(), int(size), &returned, 3000), 0);
+        return record;
+    };
+    const struct {
+        uint32_t command;
+        int deviceCommand;
+        size_t size;
+        size_t field;
+        const char* text;
+    } cases[] = {
+        {135, 2, 8336, 8196, "op-\xF0\x9F\x98\x80"},   // an emoji
+        {137, 4, 8336, 8260, "\xE0\xB8\x81\xE0\xB8\x82"},   // Thai letters
+        {138, 5, 8260, 4, "group-\xF0\x9F\x98\x80"},
+        {136, 3, 8368, 0, "old-\xC3("},   // not UTF-8
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> before = stored(c.deviceCommand, c.size);
+        std::vector<uint8_t> record(c.size, 0);
+        std::memcpy(record.data() + c.field, c.text, std::strlen(c.text));
+        EXPECT_FALSE(Kx().Kvxn_SetDevConfig(m_login, c.command, -1, record.data(), 0, 0)) << "command " << c.command;
+        EXPECT_EQ(stored(c.deviceCommand, c.size), before) << "command " << c.command << ": something was written";
+    }
 }

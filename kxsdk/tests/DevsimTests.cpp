@@ -145,11 +145,8 @@ TEST_F(DevsimTest, ConfigurationAsTheLoginModuleReadsIt)
     // The picture sizes: seeded on the device first, so that another device command or size shows.
     const std::vector<uint8_t> seeded = PictureSizeRecord({"1920*1080", "1280*720", "704*576", "352*288"}, 2);
     NetSdkDirect net;
-    ASSERT_TRUE(net.Open()) << dlerror();
-    int netError = 0;
-    const int64_t netLogin =
-        net.login("127.0.0.1", s_dvrPort, "admin", "pass1", nullptr, 0, &netError, 10000, 0, 0);
-    ASSERT_NE(netLogin, 0) << netError;
+    const int64_t netLogin = net.Login(s_dvrPort, "pass1");
+    ASSERT_NE(netLogin, 0) << dlerror();
     ASSERT_GT(net.setConfig(netLogin, 92, -1, seeded.data(), int(seeded.size()), 3000), 0);
     net.logout(netLogin);
 
@@ -168,6 +165,84 @@ TEST_F(DevsimTest, ConfigurationAsTheLoginModuleReadsIt)
 
     EXPECT_FALSE(Kx().Kvxn_GetDevConfig(login, 187, 0, nullptr, pictureSizes.data(), 1000, 0, 0));
     Kx().Kvxn_Logout(login);
+}
+
+TEST_F(DevsimTest, AnAnswerOfAnotherLengthThanTheRecordFailsAndLeavesItAsItWas)
+{
+    int32_t error = 0;
+    const int64_t login = Login(s_dvrPort, "pass1", &error);
+    ASSERT_NE(login, 0);
+    const uint32_t commands[] = {1, 7, 31, 33, 34, 41, 42, 47, 50, 52, 61, 70, 71, 72, 101, 134, 154, 158, 174, 185};
+    const auto read = [&](uint32_t command, std::vector<uint8_t>& record) {
+        std::fill(record.begin(), record.end(), 0xA5);
+        return Kx().Kvxn_GetDevConfig(login, command, 0, nullptr, record.data(), 1000, 0, 0);
+    };
+    std::vector<uint8_t> record(1 << 20);
+    for (uint32_t command : commands)
+        ASSERT_TRUE(read(command, record)) << "command " << command << " with the device's whole answers";
+
+    // Commands 71 and 154 have 8-byte records: an 8-byte answer is whole for them, short for the others.
+    const struct {
+        const char* fault;
+        int answerBytes;
+    } answers[] = {{"fault dvr answer-size 8", 8}, {"fault dvr answer-size 1000000", 1000000}};
+    for (const auto& a : answers) {
+        ASSERT_EQ(s_devsim->Control(a.fault).at(0), "OK");
+        for (uint32_t command : commands) {
+            const bool whole = (command == 71 || command == 154) && a.answerBytes == 8;
+            EXPECT_EQ(read(command, record), whole) << "command " << command << ", " << a.answerBytes << " bytes";
+            if (!whole)
+                EXPECT_TRUE(std::all_of(record.begin(), record.end(), [](uint8_t b) { return b == 0xA5; }))
+                    << "command " << command << ", " << a.answerBytes << " bytes: the record changed";
+        }
+    }
+    ASSERT_EQ(s_devsim->Control("fault dvr clear").at(0), "OK");
+    EXPECT_TRUE(read(41, record));
+    Kx().Kvxn_Logout(login);
+}
+
+TEST_F(DevsimTest, AddressRecordWritesReadBackAndKeepTheRestOfTheDeviceRecord)
+{
+    ASSERT_TRUE(LoginDvrBothWays());
+    std::vector<uint8_t> seeded(112);
+    for (size_t i = 0; i < seeded.size(); ++i)
+        seeded[i] = uint8_t(i * 3 + 1);
+    std::memcpy(seeded.data() + 80, "dns.example", 12);
+    ASSERT_GT(m_net.setConfig(m_direct, 168, -1, seeded.data(), int(seeded.size()), 2000), 0);
+
+    const struct {
+        const char* what;
+        int32_t selector;
+        const char* addresses[3];
+        const char* text;
+        bool written;
+        const char* readAddresses[3];
+        const char* readText;
+    } cases[] = {
+        {"with its text", 0, {"192.168.1.20", "255.255.255.0", "192.168.1.1"}, "ntp.example", true,
+         {"192.168.1.20", "255.255.255.0", "192.168.1.1"}, "ntp.example"},
+        {"selector 1 keeps the text", 1, {"10.0.0.5", "255.0.0.0", "10.0.0.1"}, "ignored", true,
+         {"10.0.0.5", "255.0.0.0", "10.0.0.1"}, "ntp.example"},
+        {"a text that is no address", 0, {"10.0.0.300", "255.0.0.0", "10.0.0.1"}, "other", false,
+         {"10.0.0.5", "255.0.0.0", "10.0.0.1"}, "ntp.example"},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> record(93, 0);
+        for (size_t n = 0; n < 3; ++n)
+            std::memcpy(record.data() + 1 + n * 20, c.addresses[n], std::strlen(c.addresses[n]));
+        std::memcpy(record.data() + 61, c.text, std::strlen(c.text));
+        EXPECT_EQ(Kx().Kvxn_SetDevConfig(m_login, 158, 0, record.data(), c.selector, 0), c.written) << c.what;
+
+        std::vector<uint8_t> back(93, 0xEE);
+        ASSERT_TRUE(Kx().Kvxn_GetDevConfig(m_login, 158, 0, nullptr, back.data(), 1000, 0, 0)) << c.what;
+        for (size_t n = 0; n < 3; ++n)
+            EXPECT_STREQ(reinterpret_cast<const char*>(back.data() + 1 + n * 20), c.readAddresses[n]) << c.what;
+        EXPECT_STREQ(reinterpret_cast<const char*>(back.data() + 61), c.readText) << c.what;
+    }
+    std::vector<uint8_t> device(112, 0);
+    int returned = 0;
+    ASSERT_GT(m_net.getConfig(m_direct, 168, -1, device.data(), int(device.size()), &returned, 2000), 0);
+    EXPECT_TRUE(std::equal(seeded.begin(), seeded.begin() + 68, device.begin())) << "the device's own fields changed";
 }
 
 TEST_F(DevsimTest, TwoLiveStreamsReachTheirOwnCallbacks)

@@ -27,6 +27,7 @@
 #include "store/StoreEnvironment.h"
 #include "store/TextField.h"
 #include "store/XMLDeviceInfo.h"
+#include "support/CCloudWorld.h"
 #include "support/CDevSimProcess.h"
 #include "testsupport/TempQtFolder.h"
 
@@ -61,25 +62,11 @@ protected:
     static void SetUpTestSuite()
     {
         s_devsim = std::make_unique<CDevSimProcess>();
-        const std::string world =
-            "<DevSim>\n"
-            "  <P2PServer port=\"0\" login=\"p2p\" password=\"p2p-pw\" statePort=\"0\"/>\n"
-            "  <CloudService port=\"0\"/>\n"
+        const std::string world = CCloudWorld::Document(
             "  <Device name=\"dvr\" address=\"127.0.0.1\" user=\"admin\" password=\"pass1\" type=\"0\" analog=\"8\""
             " main=\"320x180\" sub=\"160x96\" fps=\"10\" p2pId=\"P2P-DVR\"/>\n"
             "  <Device name=\"ipc\" address=\"127.0.0.1\" user=\"admin\" password=\"pass2\" type=\"2\" analog=\"1\""
-            " p2pId=\"P2P-IPC\"/>\n"
-            "  <Account kind=\"cloud\" user=\"owner@example.com\" password=\"cloud-pw\">\n"
-            "    <Device id=\"P2P-IPC\" name=\"Camera\"/>\n"
-            "    <Group name=\"Site\"><Device id=\"P2P-DVR\" name=\"Recorder\"/></Group>\n"
-            "  </Account>\n"
-            "  <Account kind=\"dana\" user=\"dana\" password=\"dana-pw\">\n"
-            "    <Device id=\"P2P-1\" name=\"Front\" type=\"2\"/>\n"
-            "  </Account>\n"
-            "  <Account kind=\"ali\" user=\"ali\" password=\"ali-pw\">\n"
-            "    <Device id=\"P2P-2\" name=\"Back\" type=\"1\"/>\n"
-            "  </Account>\n"
-            "</DevSim>\n";
+            " p2pId=\"P2P-IPC\"/>\n");
         if (!s_devsim->Start(world, &s_why)) {
             s_devsim.reset();
             return;
@@ -145,21 +132,23 @@ protected:
         return uint32_t(id);
     }
 
-    // Logs the device in with request 202; its result.
+    // Logs the device in with request 202; the result of its answer (not of an earlier login's).
     int32_t Login(uint32_t deviceId)
     {
+        const auto isAnswer = [&](const Inner_Msg_t& m) {
+            return m.msgId == MSG_LOGIN_DEVICE && m.msgKind == MsgKind_Response && m.devId == deviceId;
+        };
+        const size_t before = harness->Count(isAnswer);
         Inner_Msg_t login{};
         login.msgId = MSG_LOGIN_DEVICE;
         login.msgKind = MsgKind_Request;
         login.devId = deviceId;
         harness->Send(login);
+        EXPECT_TRUE(::WaitFor([&] { return harness->Count(isAnswer) > before; }, 30000));
         Inner_Msg_t answer{};
-        EXPECT_TRUE(harness->WaitFor([&](const Inner_Msg_t& m) {
-            if (m.msgId != MSG_LOGIN_DEVICE || m.msgKind != MsgKind_Response || m.devId != deviceId)
-                return false;
-            answer = m;
-            return true;
-        }));
+        for (const Inner_Msg_t& m : harness->Received())
+            if (isAnswer(m))
+                answer = m;
         return answer.result;
     }
 
@@ -359,4 +348,46 @@ TEST_F(LoginDevsim, P2PDeviceStatesAreQueriedOnRequestAndThenByThePoller)
         std::lock_guard<std::mutex> guard(changes.lock);
         return changes.ids.count("P2P-IPC") >= 3;
     }, 30000)) << "each turn lists the devices afresh";
+}
+
+TEST_F(LoginDevsim, ARestartedOrLostP2PDeviceComesBackThroughOneTunnel)
+{
+    const auto openPorts = [] { return s_devsim->Control("p2p-ports").at(0); };
+    const auto statusNotes = [&](uint32_t devId, bool lost) {
+        return harness->Count([&](const Inner_Msg_t& m) {
+            return m.msgId == NOTIFY_DEVICE_STATUS && m.devId == devId && (m.userPtr != 0) == lost;
+        });
+    };
+    const uint32_t dvr = AddDevice("P2P-DVR", 0, "pass1", 5);   // through the P2P port server
+    ASSERT_EQ(Login(dvr), 0);
+    EXPECT_EQ(openPorts(), "OK 1");
+
+    // A restart gives the login up, and its tunnel with it; the next login opens a tunnel of its own.
+    const size_t before = statusNotes(dvr, false);
+    harness->Notify(MSG_RESTART_DEVICE, dvr);
+    ASSERT_TRUE(::WaitFor([&] { return statusNotes(dvr, false) > before; }, 30000));
+    EXPECT_EQ(openPorts(), "OK 0");
+    ASSERT_EQ(Login(dvr), 0);
+    EXPECT_EQ(openPorts(), "OK 1");
+
+    // A lost connection: the page logs the lost login out, as the live view does, and the module
+    // logs the device in again.
+    ASSERT_EQ(s_devsim->Control("fault dvr drop").at(0), "OK");
+    Inner_Msg_t lost{};
+    ASSERT_TRUE(harness->WaitFor([&](const Inner_Msg_t& m) {
+        return m.msgId == NOTIFY_DEVICE_STATUS && m.devId == dvr && m.userPtr != 0 && (lost = m, true);
+    }));
+    Inner_Msg_t logout{};
+    logout.msgId = MSG_LOGOUT_DEVICE;
+    logout.msgKind = MsgKind_Notify;
+    logout.devId = dvr;
+    logout.userPtr = lost.userPtr;
+    logout.param2 = 17;   // the lost-connection mark
+    harness->Send(logout);
+    ASSERT_TRUE(::WaitFor([&] { return COrgDataStore::GetInstance()->GetDevLoginState(int(dvr)) == 2; }, 60000))
+        << "logged in again";
+    EXPECT_EQ(openPorts(), "OK 1");
+
+    harness.reset();   // the module logs every device out
+    EXPECT_EQ(openPorts(), "OK 0");
 }

@@ -92,6 +92,24 @@ TEST_F(PlaybackSessionTest, AStalledDownloadIsReportedOncePerStallAndNeverAsComp
     EXPECT_EQ(Count(events.Events(), {7, 0}), 2u) << "a finished download never stalls";
 }
 
+TEST_F(PlaybackSessionTest, ADownloadTheLibraryReportsBrokenOffIsStalledAtOnceAndNeverComplete)
+{
+    CPlaybackSession session(&events, services);
+    session.SetSavePath("/tmp/rurivi-download.h264", false);
+    ASSERT_NE(session.StartFile(true, FilePlay(32, {File(100, 200, 400000)}), false, 0), 0u);
+    auto progress = Control<ProgressFn>("PlaybackDouble_Progress");
+    progress(400000, 100000);
+    ASSERT_TRUE(WaitFor([&] { return Count(events.Events(), {3, 250}) == 1; }));
+    progress(400000, 0xFFFFFFFEu);   // the device ended before its total, or the connection broke
+    ASSERT_TRUE(WaitFor([&] { return Count(events.Events(), {7, 0}) == 1; }));
+    now += 60;
+    progress(400000, 0xFFFFFFFEu);
+    for (const auto& event : events.Events())
+        EXPECT_TRUE(event.first == 7 || (event.first == 3 && event.second <= 1000))
+            << "event " << event.first << " " << event.second;
+    EXPECT_EQ(Count(events.Events(), {7, 0}), 1u) << "one report";
+}
+
 TEST_F(PlaybackSessionTest, StoppingADownloadOpensTheFileItWroteAndASecondStopOnlyResets)
 {
     CPlaybackSession session(&events, services);

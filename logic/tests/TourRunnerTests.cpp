@@ -6,8 +6,9 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include <memory>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "WaitFor.h"
@@ -15,10 +16,13 @@
 #include "XMLPlan.h"
 #include "XMLTask.h"
 #include "XMLWindow.h"
+#include "app/CGlobalContext.h"
+#include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
 #include "logic/CProcessMonitorProject.h"
 #include "logic/CProjectCommandHandler.h"
 #include "logic/ITourLiveView.h"
+#include "testsupport/TempQtFolder.h"
 
 namespace {
 
@@ -168,47 +172,112 @@ private:
     }
 };
 
+// The program's handler with a live view on this (the GUI) thread and the records of a context of
+// its own.
+class TourHandler : public ::testing::Test {
+protected:
+    TourHandler() : app(argc, argv), context(tree.Base()), handler(&view, &app, context) {}
+
+    CPlayWndInfo& Record(int wnd) { return *context.GetWndInfo(0, wnd); }
+    // A task of two windows, channel 7 in one and 8 in the other, run until the live view had at
+    // least `calls` calls; every posted call has arrived when it returns.
+    void RunTour(size_t calls)
+    {
+        XMLPlan plan(1, "plan");
+        plan.AddTask(Task(1, 2, 100, {{{7, 100}}, {{8, 100}}}));
+        handler.Runner().SetPlan(&plan, true);
+        handler.Runner().Start();
+        EXPECT_TRUE(WaitFor([&] {
+            app.processEvents();
+            return view.calls.size() >= calls;
+        }));
+        handler.Runner().Stop();
+        app.processEvents();
+    }
+
+    int argc = 1;
+    char name[5] = "tour";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app;
+    TempQtFolder tree{QStringLiteral("bin")};
+    CGlobalContext context;
+    FakeLiveView view;
+    CProjectCommandHandler handler;
+};
+
 }  // namespace
 
-TEST(TourHandler, TheRunnersCallsReachTheLiveViewOnTheGuiThread)
+TEST_F(TourHandler, TheRunnersCallsReachTheLiveViewOnTheGuiThread)
 {
-    int argc = 1;
-    char name[] = "tour";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    std::vector<std::unique_ptr<CPlayWndInfo>> records;
-    for (int i = 0; i < 2; ++i)
-        records.push_back(std::make_unique<CPlayWndInfo>(i, 0));
-    FakeLiveView view;
-    CProjectCommandHandler handler(&view, &app, [&](int wnd) { return wnd < 2 ? records[size_t(wnd)].get() : nullptr; });
-
-    XMLPlan plan(1, "plan");
-    plan.AddTask(Task(1, 2, 100, {{{7, 100}}, {{8, 100}}}));
-    handler.Runner().SetPlan(&plan, true);
-    handler.Runner().Start();
-    ASSERT_TRUE(WaitFor([&] {
-        app.processEvents();
-        return view.calls.size() >= 6;
-    }));
-    handler.Runner().Stop();
-    app.processEvents();
+    RunTour(6);
+    ASSERT_GE(view.calls.size(), 6u);
     EXPECT_FALSE(view.offThread);
     EXPECT_EQ(std::vector<std::string>(view.calls.begin(), view.calls.begin() + 6),
               (std::vector<std::string>{"close 0 kind 1", "show 2", "close 1 kind 1", "show 2",
                                         "open 7:0 stream 2 wnd 0 kind 3 auto 1", "open 8:0 stream 2 wnd 1 kind 3 auto 1"}));
 
-    records[0]->state = 1;
-    records[0]->wndKind = 1;   // live video that is not the tour's
+    Record(0).state = 1;
+    Record(0).wndKind = 1;   // live video that is not the tour's
     EXPECT_TRUE(handler.IsWndBusy(0));
     EXPECT_FALSE(handler.IsWndBusy(1));
-    EXPECT_TRUE(handler.IsWndBusy(2)) << "no record";
-    records[1]->state = 1;
-    records[1]->wndKind = 3;
-    records[1]->devId = 8;
+    EXPECT_TRUE(handler.IsWndBusy(CPlayWndTables::kLiveWnds)) << "no record";
+    Record(1).state = 1;
+    Record(1).wndKind = 3;
+    Record(1).devId = 8;
     EXPECT_FALSE(handler.IsWndBusy(1));
     QString key;
     handler.GetWndChannelKey(key, 1);
     EXPECT_EQ(key, "8:0");
     handler.GetWndChannelKey(key, 5);
     EXPECT_TRUE(key.isEmpty());
+}
+
+// The pump keeps window 1 filled with live video of its own, writing its record under the lock
+// while the tour steps; the tour leaves the window alone and reads it under the same lock.
+TEST_F(TourHandler, TheTourReadsTheRecordsTheLiveViewChangesUnderTheirLock)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> writes{0};
+    auto fillWithLiveVideo = [this] {
+        CLiveWndGuard records(context);
+        Record(1).state = 1;
+        Record(1).wndKind = 1;
+        Record(1).devId = 9;
+    };
+    fillWithLiveVideo();
+    std::thread pump([&] {
+        while (!stop) {
+            fillWithLiveVideo();
+            writes.fetch_add(1, std::memory_order_relaxed);   // no order: the lock alone gives it
+        }
+    });
+    while (writes.load(std::memory_order_relaxed) == 0) {
+    }
+
+    RunTour(5);
+    stop = true;
+    pump.join();
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"close 0 kind 1", "show 2", "close 1 kind 1", "show 2",
+                                                    "open 7:0 stream 2 wnd 0 kind 3 auto 1"}));
+}
+
+// A call posted on the runner's thread reaches the live view with what the runner put into it.
+// The posted events are sent here without the event loop, whose wake-up read would order the two
+// threads by chance and so hide a hand-over the thread sanitizer cannot follow.
+TEST_F(TourHandler, ACallPostedOnTheRunnersThreadIsHandedOverWhole)
+{
+    const XMLChannel step(7, 2, 1, 100, 0);
+    Record(4).state = 1;
+    Record(4).wndKind = 3;   // the tour's
+    std::atomic<bool> posted{false};
+    std::thread runner([&] {
+        handler.OpenWndVideo(&step, 3);
+        handler.CloseWndVideo(7, 2, 4);
+        posted.store(true, std::memory_order_relaxed);   // no order: the hand-over alone gives it
+    });
+    while (!posted.load(std::memory_order_relaxed)) {
+    }
+    QCoreApplication::sendPostedEvents();
+    runner.join();
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"open 7:2 stream 1 wnd 3 kind 3 auto 1", "close 4 kind 1"}));
 }

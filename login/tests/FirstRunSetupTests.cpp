@@ -167,3 +167,22 @@ TEST_F(FirstRunSetupTest, ThePasswordBoundStillDeciphersAtLogin)
     EXPECT_EQ(login.LogIn({"admin", longest + "1", false, false}), CLoginSession::Outcome::Accepted);
     EXPECT_FALSE(Run(Choices(longest + "12")));
 }
+
+// The first run is the operator starting anew: over accounts whose key file was lost it makes a new key,
+// which no login would do, and the new administrator logs in with it.
+TEST_F(FirstRunSetupTest, OverAccountsWhoseKeyFileIsLostItMakesANewKey)
+{
+    tree.Write("Organization/userinfo.xml",
+               "<UserInfo><MaxID value=\"1\"/><Users><User id=\"1\" name=\"admin\" pwd=\"00112233445566778899AABBCCDDEEFF\"/>"
+               "</Users></UserInfo>");
+    SetSettings({{"Login/First", "true"}});
+    MakeContext();
+    CCipherKey::Instance().SetKeyFile(Org("Cipher.ini").toStdString());
+    EXPECT_EQ(CCipherKey::Instance().Status(), CCipherKey::State::Missing) << "a login makes no key over them";
+    EXPECT_FALSE(QFile::exists(Org("Cipher.ini")));
+
+    ASSERT_TRUE(Run(Choices())) << problem.toStdString();
+    EXPECT_TRUE(QFile::exists(Org("Cipher.ini")));
+    CLoginSession session(*context, Store());
+    EXPECT_EQ(session.LogIn({"admin", "secret12"}), CLoginSession::Outcome::Accepted) << session.Problem().toStdString();
+}

@@ -3,10 +3,15 @@
 #include "CAccountCipher.h"
 #include "CLogin.h"
 #include "CLoginPLV.h"
+#include "CLogining.h"
 #include "DialogTree.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QMovie>
 #include <QPushButton>
 #include <QTest>
 
@@ -28,6 +33,13 @@ protected:
         SetSettings({{"Login/User", "admin"}, {"Login/PW", enciphered}, {"Login/RemeberPW", "true"},
                      {"Login/AutoLogin", autoLogin ? "true" : "flase"}});
     }
+    // The dialog shown, with every message box it opens read and answered.
+    struct ShownLogin {
+        ShownLogin() : watcher(&boxes, {}, &login) { login.show(); }
+        CLogin login;
+        QStringList boxes;
+        ModalWatcher watcher;
+    };
     template <typename T>
     static T* Child(QWidget& dialog, const char* name)
     {
@@ -120,10 +132,9 @@ TEST_F(LoginDialogTest, TickingAutoLoginTicksRememberAndUntickingRememberUnticks
 
 TEST_F(LoginDialogTest, RefusalsShowOneMessageAndADamagedUserFileIsNamed)
 {
-    CLogin login;
-    login.show();
-    QStringList boxes;
-    ModalWatcher watcher(&boxes, {}, &login);
+    ShownLogin shown;
+    CLogin& login = shown.login;
+    QStringList& boxes = shown.boxes;
     Child<QLineEdit>(login, "lineUserName")->setText("Admin");
     Child<QLineEdit>(login, "linePassword")->setText("secret12");
     Child<QPushButton>(login, "butLogin")->click();
@@ -156,5 +167,96 @@ TEST_F(LoginDialogTest, CloseAndEscapeEndWithoutLogin)
         });
         EXPECT_EQ(login.exec(), 0) << way;
         EXPECT_TRUE(Program().CurrentUser.isEmpty());
+    }
+}
+
+TEST_F(LoginDialogTest, TheLoadingDialogsAnimationPlaysInBothSkins)
+{
+    for (int style : {1, 2}) {
+        SCOPED_TRACE(style);
+        UseSkin(style);
+        CLogining loading;
+        QMovie* movie = loading.findChild<QMovie*>();
+        ASSERT_NE(movie, nullptr);
+        ASSERT_TRUE(movie->isValid()) << movie->fileName().toStdString();
+        ASSERT_GT(movie->frameCount(), 1);
+        QImage previous;
+        for (int frame = 0; frame < movie->frameCount(); ++frame) {
+            ASSERT_TRUE(movie->jumpToFrame(frame));
+            const QImage image = movie->currentImage();
+            int drawn = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    drawn += qAlpha(image.pixel(x, y)) > 0;
+            EXPECT_GT(drawn, image.width() * image.height() / 10) << "frame " << frame;
+            EXPECT_NE(image, previous) << "frame " << frame << " repeats the one before";
+            previous = image;
+        }
+    }
+}
+
+TEST_F(LoginDialogTest, ReturnInThePasswordFieldLogsIn)
+{
+    ShownLogin shown;
+    CLogin& login = shown.login;
+    QStringList& boxes = shown.boxes;
+    Child<QLineEdit>(login, "lineUserName")->setText("admin");
+    auto* password = Child<QLineEdit>(login, "linePassword");
+    QTest::keyClicks(password, "wrong123");
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_EQ(boxes.size(), 1) << "a wrong password is refused once";
+    EXPECT_TRUE(login.isVisible());
+    password->setText("secret12");
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_EQ(login.result(), QDialog::Accepted);
+    EXPECT_FALSE(login.isVisible());
+    EXPECT_EQ(Program().CurrentUser, "admin");
+    EXPECT_EQ(boxes.size(), 1);
+}
+
+// Without its key no password can be checked: the login names the key file instead of calling the right
+// password wrong, keeps the file as it is, enciphers nothing anew, and takes the key file once it is back.
+TEST_F(LoginDialogTest, ADamagedOrMissingKeyFileIsNamedAndNothingIsEncipheredAnew)
+{
+    struct Case {
+        const char* name;
+        const char* damaged;   // null: the file is removed
+        const char* message;
+    };
+    const Case cases[] = {{"damaged", "[Cipher]\nKey=12345\n", "is damaged"}, {"missing", nullptr, "is missing"}};
+    const QByteArray key = tree.Read("Organization/Cipher.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Remember("secret12", false);
+        const QByteArray settings = tree.Read("Organization/Config.ini");
+        if (c.damaged)
+            tree.Write("Organization/Cipher.ini", c.damaged);
+        else
+            QFile::remove(Org("Cipher.ini"));
+        CCipherKey::Instance().SetKeyFile(Org("Cipher.ini").toStdString());   // as at the next start
+
+        ShownLogin shown;
+        CLogin& login = shown.login;
+        QStringList& boxes = shown.boxes;
+        EXPECT_TRUE(Child<QLineEdit>(login, "linePassword")->text().isEmpty()) << "the remembered password is unreadable";
+        Child<QLineEdit>(login, "lineUserName")->setText("admin");
+        Child<QLineEdit>(login, "linePassword")->setText("secret12");
+        Child<QPushButton>(login, "butLogin")->click();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(QDir::cleanPath(Org("Cipher.ini")))) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(c.message)) << boxes[0].toStdString();
+        EXPECT_FALSE(boxes[0].contains("invalid user name")) << "the right password is not called wrong";
+        EXPECT_TRUE(login.isVisible());
+        EXPECT_TRUE(Program().CurrentUser.isEmpty());
+        EXPECT_EQ(QFile::exists(Org("Cipher.ini")), c.damaged != nullptr) << "no new key is made";
+        if (c.damaged)
+            EXPECT_EQ(tree.Read("Organization/Cipher.ini"), QByteArray(c.damaged)) << "the damaged file is kept";
+        EXPECT_EQ(tree.Read("Organization/Config.ini"), settings) << "nothing is written";
+
+        tree.Write("Organization/Cipher.ini", key);
+        Child<QPushButton>(login, "butLogin")->click();
+        EXPECT_EQ(login.result(), QDialog::Accepted) << "the key file put back is read at once";
+        EXPECT_EQ(boxes.size(), 1);
+        Program().CurrentUser.clear();
     }
 }

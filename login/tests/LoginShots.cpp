@@ -1,5 +1,6 @@
 // Shows one login dialog in a skin over a throw-away organisation folder, for screen shots:
-//   login_shots STYLE wizard|questions|login|plv|lock|reset|newpassword|loading
+//   login_shots STYLE wizard|questions|login|plv|lock|reset|newpassword|loading|nokey
+//   (nokey: the login's message about a damaged key file)
 #include "CAccountCipher.h"
 #include "CForgotpwd.h"
 #include "CFirstRunSetup.h"
@@ -19,10 +20,12 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -84,6 +87,21 @@ std::unique_ptr<QDialog> Make(const QString& what)
         return wizard;
     }
     FirstRun();
+    if (what == "nokey") {
+        const std::string key = CCipherKey::Instance().KeyFile();
+        QFile file(QString::fromStdString(key));
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write("[Cipher]\nKey=broken\n");
+        file.close();
+        CCipherKey::Instance().SetKeyFile(key);
+        auto login = std::make_unique<CLogin>();
+        login->resize(754, 478);
+        Child<QLineEdit>(login.get(), "lineUserName")->setText("admin");
+        Child<QLineEdit>(login.get(), "linePassword")->setText("abcd1234");
+        QPushButton* button = Child<QPushButton>(login.get(), "butLogin");
+        QTimer::singleShot(500, button, [button] { button->click(); });
+        return login;
+    }
     if (what == "login" || what == "plv") {
         std::unique_ptr<QDialog> login;
         if (what == "login") {

@@ -15,6 +15,7 @@
 #include "XMLWindow.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CPageHandlers.h"
+#include "pages/alarms/CAlarmHandle.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "pages/liveview/CLiveViewHost.h"
 
@@ -145,12 +146,13 @@ protected:
         EXPECT_TRUE(Reached().isEmpty()) << "response " << id << " dispatched twice";
         return first;
     }
-    QStringList Notify(uint32_t id, int subCode = 0)
+    QStringList Notify(uint32_t id, int subCode = 0, int flags = 0)
     {
         Inner_Msg_t msg{};
         msg.msgId = id;
         msg.msgKind = MsgKind_Notify;
         msg.param2 = subCode;
+        msg.value2 = flags;
         Reached();
         window->OnLogicMsg(msg);
         return Reached();
@@ -280,6 +282,13 @@ TEST_F(RoutingTest, ALogRecordOfTypeTenIsAnOperationEvent)
     EXPECT_EQ(Notify(5, 10), QStringList{});
     EXPECT_EQ(operations.size(), 1);
     EXPECT_EQ(Notify(5, 3), QStringList{"sig_InsertAlarmInfo"});
+}
+
+TEST_F(RoutingTest, ASystemAlarmFromTheProcessorIsAnAlarmEventNotAnOperation)
+{
+    QSignalSpy operations(window.get(), SIGNAL(sig_InsertOperateInfo(long, QString)));
+    EXPECT_EQ(Notify(5, 10, CAlarmHandle::kAlarmLogFlag), QStringList{"sig_InsertAlarmInfo"});
+    EXPECT_EQ(operations.size(), 0);
 }
 
 TEST_F(RoutingTest, RelaysWithAKindEmitOnlyForTheirKinds)

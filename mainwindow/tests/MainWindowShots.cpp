@@ -1,5 +1,6 @@
 // Screen shots of the main window under Xvfb (see /work/shared/tools/xshot); not a test.
-//   mainwindow_shots STYLE launcher|tabs|tearoff|backup   (backup: the message of a missing backup program)
+//   mainwindow_shots STYLE launcher|tabs|tearoff|backup|about   (backup: the message of a missing backup program;
+//   about: the about box of a new installation)
 //   mainwindow_shots prepare ORGANISATION-FOLDER [DEVSIM-DEVICE-FILE]   (an administrator "admin", password
 //   "abcd1234"; the file's devices added with their own address and port)
 #include <cstdio>
@@ -88,7 +89,7 @@ int main(int argc, char** argv)
     if ((argc == 3 || argc == 4) && QString(argv[1]) == "prepare")
         return Prepare(QString::fromLocal8Bit(argv[2]), argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString());
     if (argc < 3) {
-        std::fprintf(stderr, "usage: mainwindow_shots STYLE launcher|tabs|tearoff|backup\n");
+        std::fprintf(stderr, "usage: mainwindow_shots STYLE launcher|tabs|tearoff|backup|about\n");
         return 2;
     }
     QTemporaryDir tree;
@@ -128,6 +129,11 @@ int main(int argc, char** argv)
     }
     if (what == "backup")
         QTimer::singleShot(500, &window, [&window] { window.StartBackUp(true); });
+    if (what == "about") {
+        c->Name = QStringLiteral("Rurivi");
+        c->Version = QStringLiteral("1.0");
+        QTimer::singleShot(500, &window, [&window] { window.slo_About_click(); });
+    }
     QCursor::setPos(0, 1000);
     return app.exec();
 }

@@ -1,15 +1,20 @@
 // Pages by kind: the factory, the live view pages 1 to 4, the tab limit, tear-off windows and the
 // files of the last run.
 #include "MainWindowTree.h"
+#include "UrlCatcher.h"
 
 #include <thread>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTabBar>
 
+#include "CFirstRunSetup.h"
+#include "XMLRoleInfo.h"
+#include "XMLUserInfo.h"
 #include "app/CPlayWndInfo.h"
 #include "mainwindow/CAboutDialog.h"
 #include "mainwindow/CGuiCenter.h"
@@ -329,6 +334,86 @@ TEST_F(TabTest, TheAboutBoxShowsOnlyTheFilledRows)
     EXPECT_FALSE(about.findChild<QWidget*>("VersionWnd")->isHidden());
     EXPECT_EQ(about.findChild<QLabel*>("labVersion_d")->text(), "2.4.1 (build 7)");
     Program().Version.clear();
+}
+
+// A new installation's about box, after the first run on an empty organisation folder: the program's name
+// and version unless the installation names its own, and the program's icon in either skin.
+TEST_F(TabTest, ANewInstallationsAboutBoxNamesTheProgramUnderItsIcon)
+{
+    struct Case {
+        const char* installed;   // Config.ini before the first run
+        QRegularExpression name, version;
+    };
+    const Case cases[] = {{"[Login]\nFirst=true\n", QRegularExpression("^Rurivi$"), QRegularExpression(R"(^\d+\.\d+)")},
+                          {"[Login]\nFirst=true\n[About]\nName=Gatehouse\n", QRegularExpression("^Gatehouse$"),
+                           QRegularExpression("^$")}};
+    const QString users = XMLUserInfo::Path(), roles = XMLRoleInfo::Path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.installed);
+        TempQtFolder installation;
+        installation.Write("Organization/Config.ini", c.installed);
+        const QString org = installation.Path("Organization");
+        Program().OrgPath = org;
+        Program().ViewInfoPath = org + "/viewinfo.xml";
+        StoreEnvironment::SetOrgFolder(org);
+        XMLUserInfo::SetPath(org + "/userinfo.xml");
+        XMLRoleInfo::SetPath(org + "/roleinfo.xml");
+        CCipherKey::Instance().SetKeyFile((org + "/Cipher.ini").toStdString());
+        FirstRunChoices choices;
+        choices.password = "abcd1234";
+        for (int i = 0; i < CSecurityAnswers::kCount; ++i) {
+            choices.questions[i] = QString("Question %1").arg(i + 1);
+            choices.answers[i] = "answer";
+        }
+        ASSERT_TRUE(CFirstRunSetup(Program(), *COrgDataStore::GetInstance()).Run(choices));
+        for (int style : {1, 2}) {
+            UseSkin(style);
+            CAboutDialog about;
+            const QLabel* name = about.findChild<QLabel*>("labName_d");
+            const QLabel* version = about.findChild<QLabel*>("labVersion_d");
+            EXPECT_TRUE(c.name.match(name->text()).hasMatch()) << name->text().toStdString();
+            EXPECT_TRUE(c.version.match(version->text()).hasMatch()) << version->text().toStdString();
+            EXPECT_EQ(about.findChild<QWidget*>("NameWnd")->isHidden(), name->text().isEmpty());
+            EXPECT_EQ(about.findChild<QWidget*>("VersionWnd")->isHidden(), version->text().isEmpty());
+            const QPixmap* icon = about.findChild<QLabel*>("labIcon")->pixmap();
+            ASSERT_TRUE(icon && !icon->isNull()) << "skin " << style;
+            EXPECT_EQ(icon->size(), QSize(96, 96));
+            EXPECT_GT(icon->toImage().pixelColor(48, 48).alpha(), 0) << "the icon's middle is drawn";
+        }
+        COrgDataStore::ReleaseInstance();
+    }
+    XMLUserInfo::SetPath(users);
+    XMLRoleInfo::SetPath(roles);
+    StoreEnvironment::SetOrgFolder(tree.Path("Organization"));
+    Program().OrgPath = tree.Path("Organization");
+    Program().Name.clear();
+    Program().Version.clear();
+    UseSkin(1);
+}
+
+// Help opens the manual of the skin folder, under the name the language file gives it, wherever the
+// program was installed.
+TEST_F(TabTest, HelpOpensTheManualOfTheSkin)
+{
+    TempQtFolder install("Rurivi #2 at 100%");
+    QFile::link(Stage() + "/ResourcesWhite", install.Path("ResourcesWhite"));
+    const QString skins[] = {Stage() + "/ResourcesBlank", Stage() + "/ResourcesWhite", install.Path("ResourcesWhite")};
+    for (const QString& skin : skins) {
+        SCOPED_TRACE(skin.toStdString());
+        Program().ResourcePath = skin;
+        UrlCatcher desktop("file");
+        window->slo_Help_click();
+        ASSERT_EQ(desktop.opened.size(), 1);
+        const QString manual = desktop.opened[0].toLocalFile();
+        EXPECT_EQ(QFileInfo(manual).absoluteFilePath().toStdString(),
+                  (Program().ResourcePath + "/RURIVI USER MANUA.pdf").toStdString());
+        QFile file(manual);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << manual.toStdString();
+        const QByteArray pdf = file.readAll();
+        EXPECT_TRUE(pdf.startsWith("%PDF-")) << "a PDF document";
+        EXPECT_TRUE(pdf.contains("/Type /Page")) << "with pages";
+    }
+    UseSkin(1);
 }
 
 TEST_F(TabTest, TheWhiteSkinKeepsTheWindowButtonsTenPixelsFromTheEdge)

@@ -21,6 +21,11 @@ void CLiveViewHandleHost::LogoutDevice(int devId)
     Handle()->LogoutDevice(uint32_t(devId));
 }
 
+void CLiveViewHandleHost::NotifyAddDevice(int devId)
+{
+    Handle()->NotifyAddDevice(uint32_t(devId));
+}
+
 void CLiveViewHandleHost::RestartDevice(int devId)
 {
     Handle()->RestartDevice(uint32_t(devId));

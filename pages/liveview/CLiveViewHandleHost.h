@@ -14,6 +14,7 @@ public:
 
     void LoginDevice(int devId) override;
     void LogoutDevice(int devId) override;
+    void NotifyAddDevice(int devId) override;
     void RestartDevice(int devId) override;
     void OpenVideo(int devId, int channel, int stream, int windowKey, int windowKind, int autoStream) override;
     void CloseChannelVideo(int devId, int channel) override;

@@ -47,6 +47,8 @@ public:
     // Live-view handle.
     virtual void LoginDevice(int devId) = 0;
     virtual void LogoutDevice(int devId) = 0;
+    // Puts the device into the login module's list, which logs it in and keeps it logged in.
+    virtual void NotifyAddDevice(int devId) = 0;
     virtual void RestartDevice(int devId) = 0;
     virtual void OpenVideo(int devId, int channel, int stream, int windowKey, int windowKind, int autoStream) = 0;
     virtual void CloseChannelVideo(int devId, int channel) = 0;

@@ -25,6 +25,8 @@
 #include "CLiveViewHost.h"
 #include "COrganizationswnd.h"
 #include "CPTZwnd.h"
+#include "CSaveViewDialog.h"
+#include "CViewTreeWidget.h"
 #include "LiveDeviceRef.h"
 #include "Tessela.h"
 #include "app/CGlobalContext.h"
@@ -131,6 +133,8 @@ void CLiveViewWidget::BuildForm()
     StyleSection(m_btnView, false);
     m_frameView->hide();
     m_btnView->hide();
+    m_pViewTree = new CViewTreeWidget(m_nPageIndex, this);
+    static_cast<QGridLayout*>(m_frameView->layout())->addWidget(m_pViewTree, 0, 0);
     m_btnPTZ->setText(Tr(LANGKEY("LiveView.PTZ")));
     StyleSection(m_btnPTZ, false);
     m_pPtzWnd = new CPTZwnd(m_nPageIndex, this);
@@ -216,6 +220,7 @@ void CLiveViewWidget::ConnectSignals()
             h->ShowEmap();
     });
     Q_UNUSED(host);
+    connect(m_pViewTree, &CViewTreeWidget::sig_setPageNum, this, &CLiveViewWidget::slot_setPageNum);
     connect(m_pBtnTourPlan, &QPushButton::clicked, this, &CLiveViewWidget::slot_btnTourPlanClick);
     connect(m_pCmbScale, qOverload<int>(&QComboBox::currentIndexChanged), this, &CLiveViewWidget::slot_cmbScaleChanged);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &CLiveViewWidget::slot_TimerOut);
@@ -265,6 +270,7 @@ void CLiveViewWidget::ConnectSignals()
         connect(main, SIGNAL(sig_FreezeChange(int, QString, long, int)), this,
                 SLOT(slot_FreezeChange(int, QString, long, int)));
     }
+    connect(m_pViewTree, &CViewTreeWidget::sig_closeAllWnd, this, &CLiveViewWidget::slot_closeAllWnd);
     connect(m_pOrgTree, &COrganizationswnd::sig_videoFreeStatus, this, &CLiveViewWidget::slot_videoFreeStatus);
     connect(this, &CLiveViewWidget::sig_Play, m_pOrgTree, &COrganizationswnd::slot_PlayAll);
     connect(this, &CLiveViewWidget::sig_StopPlay, m_pOrgTree, &COrganizationswnd::slot_StopPlayAll);
@@ -655,6 +661,7 @@ void CLiveViewWidget::BuildWindowMenu(int window, QMenu& menu)
             addTo(&menu, Tr(LANGKEY("LiveView.Open Remote Control")), 7);
         addTo(&menu, store->GetReplayState(key) ? Tr(LANGKEY("LiveView.Close Instant playback")) : Tr(LANGKEY("LiveView.Instant playback")), 413);
         addTo(&menu, store->GetFreezeState(key) ? Tr(LANGKEY("LiveView.Stop Freeze")) : Tr(LANGKEY("LiveView.Freeze")), 414);
+        addTo(&menu, Tr(LANGKEY("LiveView.Image Adjust")), 9);
         menu.addSeparator();
         if (record->channel < device->TotalChannel) {
             QMenu* streams = menu.addMenu(Tr(LANGKEY("LiveView.Stream Type")));
@@ -779,7 +786,10 @@ void CLiveViewWidget::RunMenuAction(int data)
 
 void CLiveViewWidget::slot_OnWndBtnClick(int nWnd, Btn_type_EX btntype)
 {
-    // Button 10 (save view) needs the save-view dialog, which the page does not have yet.
+    if (btntype == BTN_SAVE_VIEW) {
+        SaveView();
+        return;
+    }
     CLiveWndGuard guard;
     CPlayWndInfo* record = LiveRecord(nWnd);
     if (!record)
@@ -1157,12 +1167,14 @@ void CLiveViewWidget::SwitchFreeze(CPlayWndInfo* record)
     store->SetFreezeState(key, !frozen, m_nPageIndex * 1000 + record->wndIndex);
 }
 
-void CLiveViewWidget::slot_FreezeChange(int key, QString channelKey, long, int frozen)
+void CLiveViewWidget::slot_FreezeChange(int key, QString channelKey, long id, int frozen)
 {
     COrgDataStore* store = COrgDataStore::GetInstance();
     const std::string channel = channelKey.toStdString();
-    if (store->GetFreezeState(channel) != (frozen != 0))
+    if (store->GetFreezeState(channel) != (frozen != 0)) {
         store->SetFreezeState(channel, frozen != 0, key);
+        store->SetDevFreeze(int(id), &frozen);
+    }
 }
 
 void CLiveViewWidget::ShowImageAdjust()
@@ -1190,6 +1202,14 @@ void CLiveViewWidget::ShowRemoteConfig(const CPlayWndInfo* record)
 }
 
 // ---- Saved views ----
+
+void CLiveViewWidget::SaveView()
+{
+    CSaveViewDialog dialog(nullptr);
+    CLiveWndGuard::Modal naming;
+    if (dialog.exec() == 1)
+        SaveView(dialog.m_strGroupID, dialog.m_strViewName);
+}
 
 bool CLiveViewWidget::SaveView(const QString& groupId, const QString& name)
 {

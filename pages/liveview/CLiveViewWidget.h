@@ -16,6 +16,7 @@ class COrganizationswnd;
 class CPTZwnd;
 class CTessela;
 class CPlayWndInfo;
+class CViewTreeWidget;
 class QAction;
 class QComboBox;
 class QMenu;
@@ -36,6 +37,7 @@ public:
     CTessela* Grid() const { return m_pTessela; }
     COrganizationswnd* OrgTree() const { return m_pOrgTree; }
     CPTZwnd* PtzPanel() const { return m_pPtzWnd; }
+    CViewTreeWidget* ViewTree() const { return m_pViewTree; }
     CImageAdjustDialog* ImageDialog() const { return m_pImageDialog; }
     QComboBox* TourCombo() const { return m_pCmbTourPlan; }
     QPushButton* TourButton() const { return m_pBtnTourPlan; }
@@ -55,6 +57,8 @@ public:
     void SwitchRecord(CPlayWndInfo* record);
     void SwitchSound(CPlayWndInfo* record);
     void Snapshot(CPlayWndInfo* record);
+    // Asks for a name and a group and stores the page's live windows as a view.
+    void SaveView();
     // Stores the page's live windows as a view of the group; false when nothing was written.
     bool SaveView(const QString& groupId, const QString& name);
     // The snapshot file for a window; empty when it cannot be made.
@@ -155,6 +159,7 @@ private:
     QWidget* m_widget2 = nullptr;
     CTessela* m_pTessela = nullptr;
     COrganizationswnd* m_pOrgTree = nullptr;
+    CViewTreeWidget* m_pViewTree = nullptr;
     CPTZwnd* m_pPtzWnd = nullptr;
     CImageAdjustDialog* m_pImageDialog = nullptr;
     QPushButton* m_pBtnEmap = nullptr;

@@ -31,6 +31,7 @@
 #include "widgets/CInformation.h"
 #include "widgets/CMainWindowLink.h"
 #include "widgets/CSearchEdit.h"
+#include "widgets/CSearchTreeForm.h"
 
 namespace {
 
@@ -70,7 +71,8 @@ bool IsChannelRecording(long devId, int channel)
 
 }   // namespace
 
-COrganizationswnd::COrganizationswnd(int nPageIndex, QWidget* parent) : QWidget(parent), m_nPageIndex(nPageIndex)
+COrganizationswnd::COrganizationswnd(int nPageIndex, QWidget* parent)
+    : QWidget(parent), m_nPageIndex(nPageIndex), m_openAllPause([] { QThread::msleep(500); })
 {
     BuildForm();
     CGlobalContext::GetInstance()->BuildDeviceRights();
@@ -79,7 +81,6 @@ COrganizationswnd::COrganizationswnd(int nPageIndex, QWidget* parent) : QWidget(
     m_pTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_pTree->header()->setStretchLastSection(false);
     m_pTree->setMouseTracking(true);
-    m_pLineSearch->SetTreeWidget(m_pTree);
     // A page made after devices and groups were added shows them too.
     FillFromStore();
     InitChannelItems();
@@ -109,19 +110,10 @@ void COrganizationswnd::BuildForm()
     m_pFrameTree->setFrameShape(QFrame::StyledPanel);
     m_pFrameTree->setFrameShadow(QFrame::Raised);
     layout->addWidget(m_pFrameTree);
-    auto* inner = new QVBoxLayout(m_pFrameTree);
-    inner->setObjectName(QStringLiteral("verticalLayout"));
-    inner->setSpacing(6);
-    inner->setContentsMargins(11, 11, 11, 11);
-    m_pLineSearch = new CSearchEdit(m_pFrameTree);
-    m_pLineSearch->setObjectName(QStringLiteral("lineSearch"));
-    m_pLineSearch->setMinimumHeight(23);
-    inner->addWidget(m_pLineSearch);
-    m_pTree = new CDeviceTreeWidget(m_pFrameTree);
-    m_pTree->setObjectName(QStringLiteral("Devicetree"));
-    m_pTree->setColumnCount(1);
-    m_pTree->headerItem()->setText(0, QStringLiteral("1"));
-    inner->addWidget(m_pTree);
+    const CSearchTreeForm form =
+        CSearchTreeForm::Build(m_pFrameTree, QMargins(11, 11, 11, 11), QStringLiteral("Devicetree"));
+    m_pLineSearch = form.search;
+    m_pTree = form.tree;
 }
 
 void COrganizationswnd::ConnectSignals()
@@ -158,12 +150,7 @@ void COrganizationswnd::ConnectSignals()
 void COrganizationswnd::FillFromStore()
 {
     COrgDataStore* store = COrgDataStore::GetInstance();
-    // Collected first: the walks' positions are shared with the lookups below.
-    std::vector<ORG_INFO> orgs;
-    ORG_INFO org;
-    for (int more = store->GetFirstOrg(org); more == 0; more = store->GetNextOrg(org))
-        orgs.push_back(org);
-    for (ORG_INFO& each : orgs)
+    for (ORG_INFO& each : store->CopyOrgs())
         InsertGroupItem(each);
     std::vector<std::pair<int, int>> devices;
     for (DEVICE_INFO* device = store->GetFirstDevice(); device; device = store->GetNextDevice()) {
@@ -176,14 +163,7 @@ void COrganizationswnd::FillFromStore()
 
 void COrganizationswnd::InitChannelItems()
 {
-    std::vector<int> loggedIn;
-    COrgDataStore* store = COrgDataStore::GetInstance();
-    for (DEVICE_INFO* device = store->GetFirstDevice(); device; device = store->GetNextDevice()) {
-        if (device->LoginHandle != 0)
-            loggedIn.push_back(device->ID);
-        device->Release();
-    }
-    for (int id : loggedIn)
+    for (int id : COrgDataStore::GetInstance()->LoggedInDeviceIds())
         if (LiveDeviceRef device = FetchLiveDevice(id))
             CompleteLoggedInDevice(*device, DeviceItem(id));
 }
@@ -675,7 +655,7 @@ void COrganizationswnd::RunGroupDialog(bool rename)
     if (rename) {
         dialog.SetRenameMode();
         if (const TREE_NODE_INFO* node = NodeInfo(m_pTree->currentItem()))
-            dialog.m_nGroupID = int(node->ID);
+            dialog.m_nID = int(node->ID);
     }
     dialog.resize(320, 120);
     dialog.setModal(true);
@@ -821,8 +801,9 @@ void COrganizationswnd::slot_DragEvent(QTreeWidgetItem* item, int window)
 
 void COrganizationswnd::slot_PlayAll()
 {
+    // Before the records' lock: the pump hands over window states meanwhile.
+    m_openAllPause();
     CLiveWndGuard guard;
-    QThread::msleep(500);
     CGlobalContext* context = CGlobalContext::GetInstance();
     CLiveViewHost* host = CLiveViewHost::Get();
     context->PlayAllCount = 0;

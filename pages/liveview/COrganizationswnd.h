@@ -3,6 +3,8 @@
 // their state pictures, kept in step with the data store through the main window's signals. It opens
 // video by double click and drop, offers the context menus and carries out their actions.
 
+#include <functional>
+
 #include <QModelIndex>
 #include <QString>
 #include <QWidget>
@@ -41,6 +43,8 @@ public:
     COrgTreeMenu::Result MenuFor(QTreeWidgetItem* item) const;
     // Carries out an entry's action code on the current item, as a chosen menu entry does.
     void RunAction(int code);
+    // What open-all does before it opens (500 ms of sleep); a test watches the locks there.
+    void SetOpenAllPause(std::function<void()> pause) { m_openAllPause = std::move(pause); }
 
 signals:
     void OnCreateDevChannelItem(QTreeWidgetItem* pItem, long lDevID, int nChannelNo, int nAlarmChannel, bool bIpc);
@@ -115,4 +119,5 @@ private:
     QFrame* m_pFrameTree = nullptr;
     CSearchEdit* m_pLineSearch = nullptr;
     CDeviceTreeWidget* m_pTree = nullptr;
+    std::function<void()> m_openAllPause;
 };

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "CLiveViewHost.h"
+#include "CToollistdialog.h"
 #include "LiveDeviceRef.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
@@ -101,7 +102,19 @@ CPTZwnd::CPTZwnd(int page, QWidget* parent) : QWidget(parent), m_page(page)
     CGlobalContext::GetInstance()->PtzPreset = 1;
     CGlobalContext::GetInstance()->PtzCruise = 1;
     ApplyPictures();
+    CreateTourEditor();
     ConnectControls();
+}
+
+CPTZwnd::~CPTZwnd() = default;
+
+void CPTZwnd::CreateTourEditor()
+{
+    m_tourEditor = std::make_unique<CToollistdialog>(m_page, nullptr);
+    m_tourEditor->resize(468, 387);
+    m_tourEditor->setModal(true);
+    connect(m_tourEditor.get(), &CToollistdialog::sig_comTourIDChanged, this, &CPTZwnd::slot_comTourIDChanged);
+    connect(m_tourEditor.get(), &CToollistdialog::sig_upTourname, this, &CPTZwnd::slot_upTourname);
 }
 
 void CPTZwnd::ApplyPictures()
@@ -636,7 +649,7 @@ void CPTZwnd::UnlockWhenIdle()
     m_comPatten->setEnabled(true);
 }
 
-void CPTZwnd::HandlePtzAck(const Inner_Msg_t& request, const Inner_Msg_t&)
+void CPTZwnd::HandlePtzAck(const Inner_Msg_t& request, const Inner_Msg_t& response)
 {
     CLiveWndGuard guard;
     if (request.msgId >= 252 && request.msgId <= 254) {
@@ -645,6 +658,8 @@ void CPTZwnd::HandlePtzAck(const Inner_Msg_t& request, const Inner_Msg_t&)
         if (shown && shown->page == m_page && shown->wndIndex == context->ActiveLiveWnd[m_page & 3])
             RefreshPresetList(shown->wndIndex);
     }
+    if (request.msgId >= 255 && request.msgId <= 257)
+        m_tourEditor->OnLogicMsgAck(request, response);
     if (request.msgId == 261) {
         const int command = request.param2;
         static const int runCommands[] = {14, 40, 41, 44, 45, 48, 49};
@@ -808,7 +823,24 @@ void CPTZwnd::btnTourstart_click()
 
 void CPTZwnd::btnTourCruise_click()
 {
-    // The tour-point editor is not part of this panel yet.
+    {
+        CLiveWndGuard guard;
+        CGlobalContext* context = CGlobalContext::GetInstance();
+        const int active = context->ActiveLiveWnd[m_page & 3];
+        const CPlayWndInfo* record = context->GetWndInfo(m_page, active);
+        if (!record || record->state != 1 || !FetchLiveDevice(long(record->devId)))
+            return;
+        const int index = m_comTour->currentIndex();
+        m_tourEditor->SetTourIndex(index);
+        m_tourEditor->SetTourName(GetItemName(m_comTour->itemText(index)));
+        m_tourEditor->SetDeviceChannel(active, int(record->devId), record->channel);
+    }
+    m_tourEditor->exec();
+}
+
+void CPTZwnd::slot_comTourIDChanged(int index)
+{
+    m_tourEditor->SetTourName(GetItemName(m_comTour->itemText(index)));
 }
 
 void CPTZwnd::slot_upTourname(int index, QString name)

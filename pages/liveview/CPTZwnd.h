@@ -5,9 +5,12 @@
 
 #include <QWidget>
 
+#include <memory>
+
 #include "app/Inner_Msg_t.h"
 
 class CPTZButtons;
+class CToollistdialog;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -25,6 +28,7 @@ public:
     static constexpr qlonglong kFocusRight = 16;
 
     CPTZwnd(int page, QWidget* parent = nullptr);
+    ~CPTZwnd() override;
 
     void UpdateWndState(int wnd);
     void EnableControls(bool enable, int vendor);
@@ -46,6 +50,7 @@ public:
     QComboBox* FunctionList() const { return m_comFunlist; }
     QStackedWidget* FunctionPages() const { return m_funWidget; }
     QLineEdit* AuxOrder() const { return m_lineAuxOrder; }
+    CToollistdialog* TourEditor() const { return m_tourEditor.get(); }
 
 signals:
     void sig_MoreFunctions();
@@ -75,6 +80,7 @@ public slots:
     void comTourChanged(int index);
     void btnTourstart_click();
     void btnTourCruise_click();
+    void slot_comTourIDChanged(int index);
     void slot_upTourname(int index, QString name);
     void slot_btnClicked(int nCommand, int nStop);
     void slot_btnDecInc();
@@ -95,6 +101,7 @@ private:
     void SendPresetRequest(uint32_t msgId, int presetNo);
     void BuildPresetPage(QWidget* page);
     void BuildTourPage(QWidget* page);
+    void CreateTourEditor();
     QList<QPushButton*> RunButtons() const;
 
     int m_page;
@@ -136,4 +143,6 @@ private:
     QPushButton* m_btnOpenAux = nullptr;
     QPushButton* m_btnWiperstart = nullptr;
     QPushButton* m_btnAutoFous = nullptr;
+    // Made once, without parent, and kept for the panel's life.
+    std::unique_ptr<CToollistdialog> m_tourEditor;
 };

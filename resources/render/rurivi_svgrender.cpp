@@ -1,7 +1,8 @@
-// Renders one picture of the skin: an SVG whose colours are palette names ("@fg@") becomes a PNG of the
-// SVG's own size, drawn with the colours of one skin's palette.
+// Renders one picture of the skin: an SVG whose colours are palette names ("@fg@") becomes a picture of the
+// SVG's own size, drawn with the colours of one skin's palette. The output's extension picks the kind:
+// ".png" a picture, ".ico" an icon file, ".gif" an animation of the drawing turned about its centre.
 //
-//   rurivi_svgrender PALETTE.ini IN.svg OUT.png
+//   rurivi_svgrender PALETTE.ini IN.svg OUT.png|OUT.ico|OUT.gif
 
 #include <QByteArray>
 #include <QFile>
@@ -12,6 +13,9 @@
 #include <QSettings>
 #include <QSvgRenderer>
 #include <cstdio>
+#include <vector>
+
+#include "CGifAnimation.h"
 
 namespace {
 
@@ -45,10 +49,33 @@ bool ApplyPalette(QByteArray& svg, const QString& palettePath, QString& unknown)
     return true;
 }
 
-bool SavePng(const QImage& image, const QString& path)
+QImage Draw(QSvgRenderer& renderer, const QSize& size, qreal degrees)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(size.width() / 2.0, size.height() / 2.0);
+    painter.rotate(degrees);
+    painter.translate(-size.width() / 2.0, -size.height() / 2.0);
+    renderer.render(&painter);
+    return image;
+}
+
+// Written beside the target and renamed into place, so that a stopped build leaves no half picture.
+bool Save(const QString& path, const QByteArray& format, QSvgRenderer& renderer, const QSize& size)
 {
     const QString part = path + QStringLiteral(".part");
-    if (!image.save(part, "PNG"))
+    bool written = false;
+    if (format == "gif") {
+        std::vector<QImage> frames;
+        for (int k = 0; k < CGifAnimation::kFrames; ++k)
+            frames.push_back(Draw(renderer, size, 360.0 * k / CGifAnimation::kFrames));
+        written = CGifAnimation::Write(frames, part);
+    } else {
+        written = Draw(renderer, size, 0).save(part, format.constData());
+    }
+    if (!written)
         return false;
     QFile::remove(path);
     return QFile::rename(part, path);
@@ -60,8 +87,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: rurivi_svgrender PALETTE.ini IN.svg OUT.png\n");
+    const QString out = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QByteArray format = out.section('.', -1).toLatin1();
+    if (argc != 4 || (format != "png" && format != "ico" && format != "gif")) {
+        std::fprintf(stderr, "usage: rurivi_svgrender PALETTE.ini IN.svg OUT.png|OUT.ico|OUT.gif\n");
         return 2;
     }
     QByteArray svg = ReadFile(QString::fromLocal8Bit(argv[2]));
@@ -77,12 +106,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "rurivi_svgrender: %s: not a drawable SVG with a size\n", argv[2]);
         return 1;
     }
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    painter.end();
-    if (!SavePng(image, QString::fromLocal8Bit(argv[3]))) {
+    if (!Save(out, format, renderer, size)) {
         std::fprintf(stderr, "rurivi_svgrender: cannot write %s\n", argv[3]);
         return 1;
     }

@@ -54,7 +54,10 @@ TEST(StagedSkins, EveryPictureIsDrawnInEverySkin)
     const QString sources = QString::fromLocal8Bit(std::getenv("RURIVI_SOURCE")) + "/resources/pictures";
     int pictures = 0;
     for (QDirIterator it(sources, {"*.svg"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString relative = QDir(sources).relativeFilePath(it.next()).replace(QRegularExpression("svg$"), "png");
+        // NAME.ico.svg and NAME.gif.svg become the icon file and the animation NAME.ico and NAME.gif.
+        QString relative = QDir(sources).relativeFilePath(it.next());
+        relative = relative.contains(QRegularExpression(R"(\.(ico|gif)\.svg$)")) ? relative.chopped(4)
+                                                                                : relative.replace(QRegularExpression("svg$"), "png");
         ++pictures;
         for (const char* skin : {"ResourcesBlank", "ResourcesWhite", "Resources"}) {
             const QImage image(Stage() + "/" + skin + "/" + relative);

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -381,4 +383,39 @@ TEST_F(OrgStore, ChildListsThatLoopEndTheWalks)
     ORG_INFO out;
     EXPECT_EQ(store->GetOrgInfo(61, out), -1);
     EXPECT_EQ(store->GetDeviceInfo(d), nullptr);
+}
+
+TEST_F(OrgStore, SnapshotsOfOrganisationsAndLoggedInDevicesLeaveAWalkWhereItWas)
+{
+    const int hall = AddOrg(0, "Hall");
+    const int yard = AddOrg(0, "Yard");
+    const int first = Add(Device("10.0.3.1", 80, 0, hall));
+    const int second = Add(Device("10.0.3.2", 80, 0, yard));
+    const int third = Add(Device("10.0.3.3", 80, 0, yard));
+    for (int id : {third, first}) {
+        DEVICE_INFO* device = store->GetDeviceInfo(id);
+        device->LoginHandle = 100 + id;
+        device->Release();
+    }
+    ORG_INFO org;
+    ASSERT_EQ(store->GetFirstOrg(org), 0);
+    const int walkedOrg = org.ID;
+    DEVICE_INFO* walked = store->GetFirstDevice();
+    ASSERT_NE(walked, nullptr);
+    walked->Release();
+
+    std::list<int> orgIds;
+    for (const ORG_INFO& each : store->CopyOrgs())
+        orgIds.push_back(each.ID);
+    EXPECT_EQ(orgIds.size(), 3u) << "the root and the two groups";
+    EXPECT_TRUE(std::is_sorted(orgIds.begin(), orgIds.end()));
+    EXPECT_EQ(orgIds.back(), yard);
+    EXPECT_EQ(store->LoggedInDeviceIds(), (std::vector<int>{first, third}));
+
+    ASSERT_EQ(store->GetNextOrg(org), 0);
+    EXPECT_GT(org.ID, walkedOrg) << "the organisation walk goes on after its first entry";
+    DEVICE_INFO* next = store->GetNextDevice();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->ID, second);
+    next->Release();
 }

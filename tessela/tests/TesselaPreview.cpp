@@ -20,6 +20,8 @@ int main(int argc, char** argv)
         return 2;
     SplitLayoutManager::ResetInstance(QString::fromLocal8Bit(argv[1]));
     CTessela::SetLanguageFile(QString::fromLocal8Bit(argv[1]) + "/../Language/en.ini");
+    // The client's own sheet lies under the grid's, as the start-up applies it.
+    application.setStyleSheet(SplitLayoutManager::GetInstance()->ReadStyleSheet("/mystylesheet.qss"));
     const auto kind = static_cast<_WND_TYPE>(QString(argv[2]).toInt());
     const int windows = QString(argv[3]).toInt();
     const QString what = argc > 4 ? argv[4] : QString();

@@ -1,6 +1,9 @@
 #include "CHostChannel.h"
 
+#include <QFile>
 #include <QJsonDocument>
+
+#include "platform/Platform.h"
 
 CHostChannel::CHostChannel(QObject* parent) : QObject(parent)
 {
@@ -55,20 +58,39 @@ void CHostChannel::slot_Retry()
 {
     if (!m_open || IsConnected())
         return;
-    if (m_socket.state() == QLocalSocket::UnconnectedState)
-        m_socket.connectToServer(m_name + QStringLiteral("webcontrol"));
-    else
+    if (m_socket.state() != QLocalSocket::UnconnectedState) {
         m_retry.start();   // the failed attempt is still winding down
+        return;
+    }
+    const QByteArray name = QFile::encodeName(m_name + QStringLiteral("webcontrol"));
+    const std::string path = platform::PrivateSocketPath(name.toStdString());
+    if (path.empty()) {
+        m_retry.start();   // no private folder (yet): nowhere safe to look
+        return;
+    }
+    m_socket.connectToServer(QFile::decodeName(QByteArray::fromStdString(path)));
 }
 
 void CHostChannel::slot_Connected()
 {
+    int pid = 0;
+    uint32_t uid = 0;
+    const int fd = int(m_socket.socketDescriptor());
+    if (!platform::LocalSocketPeer(fd, &pid, &uid) || uid != platform::EffectiveUserId()) {
+        emit sig_Refused(QStringLiteral("the channel's listener is not this user's"));
+        m_socket.abort();
+        if (m_open)
+            m_retry.start();
+        return;
+    }
+    m_clientPid = pid;
     m_heartbeat.start();
     emit sig_Connected();
 }
 
 void CHostChannel::slot_Disconnected()
 {
+    m_clientPid = 0;
     m_heartbeat.stop();
     m_reports = CReportSplitter();
     emit sig_Disconnected();

@@ -1,7 +1,9 @@
 #pragma once
-// The host's end of the client's control channel: connects to "<name>webcontrol" (again and again until the
-// client listens), keeps the client alive with heartbeats and sends the "VAD_*" commands. The client's
-// reports are JSON objects with nothing between them; they are put together across reads.
+// The host's end of the client's control channel: connects to "<name>webcontrol" in this user's private
+// socket folder (again and again until the client listens, and again when a new instance takes the name),
+// keeps the client alive with heartbeats and sends the "VAD_*" commands. A listener of another user is
+// never spoken to. The client's reports are JSON objects with nothing between them; they are put together
+// across reads.
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -24,6 +26,8 @@ public:
     void Open(const QString& name, int heartbeatMs = 2000, int retryMs = 200);
     void Close();
     bool IsConnected() const;
+    // The process at the other end while connected, else 0.
+    qint64 ClientPid() const { return m_clientPid; }
 
     // Each command is one JSON object followed by ";"; false when there is no connection to send it on.
     bool SendCreate(quint64 window);
@@ -37,6 +41,8 @@ public:
 
 signals:
     void sig_Connected();
+    // A connection was made and dropped at once: its listener is not this user's, or cannot be told.
+    void sig_Refused(const QString& why);
     void sig_Disconnected();
     void sig_HeartbeatAnswered();
     void sig_LoginState(int state);
@@ -59,4 +65,5 @@ private:
     QString m_name;
     CReportSplitter m_reports;
     bool m_open = false;
+    qint64 m_clientPid = 0;
 };

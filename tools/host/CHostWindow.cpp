@@ -15,6 +15,8 @@
 
 #include "XChildWindows.h"
 
+#include <cstdio>
+
 namespace {
 // The client ignores placement and devices until its main window exists, which is after the operator has
 // gone through the first-run wizard or the login, however long that takes. So the hand-over is repeated
@@ -50,6 +52,8 @@ CHostWindow::CHostWindow(const HostOptions& options, QWidget* parent) : QMainWin
 
     connect(&m_channel, &CHostChannel::sig_Connected, this, &CHostWindow::slot_Connected);
     connect(&m_channel, &CHostChannel::sig_Disconnected, this, [this] { Log(QStringLiteral("channel closed")); });
+    connect(&m_channel, &CHostChannel::sig_Refused, this,
+            [this](const QString& why) { Log(QStringLiteral("refused: ") + why); });
     connect(&m_channel, &CHostChannel::sig_HeartbeatAnswered, this,
             [this] { statusBar()->showMessage(QStringLiteral("Client alive at %1").arg(QTime::currentTime().toString())); });
     connect(&m_channel, &CHostChannel::sig_LoginState, this, &CHostWindow::slot_LoginState);
@@ -112,7 +116,9 @@ void CHostWindow::StartClient()
 
 void CHostWindow::slot_Connected()
 {
-    Log(QStringLiteral("connected to %1webcontrol").arg(m_options.name));
+    // Also a new instance that took over the name (the client's Switch User): it is hosted afresh.
+    m_clientReported = false;
+    Log(QStringLiteral("connected to %1webcontrol (process %2)").arg(m_options.name).arg(m_channel.ClientPid()));
     m_pageText->setText(QStringLiteral("The client is running: once its first-run wizard or its login is done, it shows here."));
     slot_HandOver();
     m_handOver.start();
@@ -149,8 +155,12 @@ void CHostWindow::slot_LoginState(int state)
 
 void CHostWindow::slot_ClientFinished(int code, QProcess::ExitStatus status)
 {
-    m_channel.Close();
     m_handOver.stop();
+    // Code 0 is also the end of a client that started its own successor (Switch User, a restart) under
+    // the same channel name: the channel goes on looking for it.
+    const bool successorMayCome = status == QProcess::NormalExit && code == 0;
+    if (!successorMayCome)
+        m_channel.Close();
     const QString how = status == QProcess::CrashExit ? QStringLiteral("crashed")
                                                       : QStringLiteral("ended with code %1").arg(code);
     Log(QStringLiteral("the client ") + how);
@@ -172,8 +182,14 @@ void CHostWindow::closeEvent(QCloseEvent* event)
 
 void CHostWindow::StopClient()
 {
-    if (m_client.state() == QProcess::NotRunning)
+    if (m_client.state() == QProcess::NotRunning) {
+        // A successor the client started is no child of the host: it is told to close (and its
+        // watchdog ends it should it not listen).
+        if (m_channel.IsConnected())
+            m_channel.SendClose();
+        m_channel.Close();
         return;
+    }
     m_channel.SendClose();
     m_channel.Close();
     if (!m_client.waitForFinished(kCloseWaitMs)) {
@@ -186,6 +202,8 @@ void CHostWindow::StopClient()
 
 void CHostWindow::Log(const QString& text)
 {
+    // Also in the output, where the run log keeps it beside the client's.
+    std::fprintf(stderr, "rurivi-host: %s\n", text.toLocal8Bit().constData());
     m_log->addItem(QTime::currentTime().toString(QStringLiteral("hh:mm:ss ")) + text);
     m_log->scrollToBottom();
 }

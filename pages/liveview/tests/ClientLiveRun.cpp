@@ -13,8 +13,10 @@
 #include "COrganizationswnd.h"
 #include "QMyLabel.h"
 #include "app/CGlobalContext.h"
+#include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
 #include "mainwindow/CGuiCenter.h"
+#include "mainwindow/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "store/COrgDataStore.h"
 #include "store/TextField.h"
@@ -82,19 +84,9 @@ bool ClientLiveRun::Start(const std::string& devicesXml, std::string* why)
 {
     if (!m_devsim.Start(devicesXml, why))
         return false;
-    m_window = std::make_unique<FatherTabWidget>();
-    m_window->AddNewTab();
-    m_page = qobject_cast<CLiveViewWidget*>(CGuiCenter::GetInstance()->GetLiveViewWidget(0));
-    if (!m_page) {
-        *why = "no live view page";
+    m_devicesXml = devicesXml;
+    if (!ShowWindow(why))
         return false;
-    }
-    m_window->resize(1600, 960);
-    m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window.get())) {
-        *why = "the main window is not shown";
-        return false;
-    }
     const CDevSimProcess::Device recorder = m_devsim.Find(kRecorder);
     DEVICE_INFO device;
     store::CopyTextField(device.DevName, kRecorder);
@@ -121,6 +113,38 @@ bool ClientLiveRun::Start(const std::string& devicesXml, std::string* why)
         return false;
     }
     return true;
+}
+
+bool ClientLiveRun::ShowWindow(std::string* why)
+{
+    m_window = std::make_unique<FatherTabWidget>();
+    m_window->AddNewTab();
+    m_page = qobject_cast<CLiveViewWidget*>(CGuiCenter::GetInstance()->GetLiveViewWidget(0));
+    if (!m_page) {
+        *why = "no live view page";
+        return false;
+    }
+    m_window->resize(1600, 960);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get())) {
+        *why = "the main window is not shown";
+        return false;
+    }
+    return true;
+}
+
+bool ClientLiveRun::Restart(std::string* why)
+{
+    m_window->hide();
+    m_page = nullptr;
+    m_window.reset();
+    CPageHandlers::Get() = CPageHandlers();
+    COrgDataStore::ReleaseInstance();
+    for (int page = 0; page < 4; ++page)
+        for (int wnd = 0; wnd < 75; ++wnd)
+            Program().GetWndInfo(page, wnd)->Reset();
+    COrgDataStore::GetInstance()->LoadAll();
+    return ShowWindow(why);
 }
 
 bool ClientLiveRun::OpenWindows(int windows, int ms)
@@ -152,12 +176,15 @@ QString ClientLiveRun::CellText(int window)
 int ClientLiveRun::CellsShowingTheirChannel(int windows)
 {
     int showing = 0;
-    for (int i = 0; i < windows; ++i) {
-        const QImage picture = CellPicture(i);
-        if (!picture.isNull() && Near(picture.pixelColor(picture.width() / 4, picture.height() / 2), ChannelColour(i)))
-            ++showing;
-    }
+    for (int i = 0; i < windows; ++i)
+        showing += CellShows(i, i) ? 1 : 0;
     return showing;
+}
+
+bool ClientLiveRun::CellShows(int window, int channel)
+{
+    const QImage picture = CellPicture(window);
+    return !picture.isNull() && Near(picture.pixelColor(picture.width() / 4, picture.height() / 2), ChannelColour(channel));
 }
 
 QString ClientLiveRun::WrongTitle(int windows)
@@ -204,4 +231,33 @@ void ClientLiveRun::HoverCell(int window)
 QImage ClientLiveRun::Shot()
 {
     return QGuiApplication::primaryScreen()->grabWindow(m_window->winId()).toImage();
+}
+
+int ClientLiveRun::WindowsWaitingForDevice(int windows)
+{
+    CLiveWndGuard guard;
+    int waiting = 0;
+    for (int i = 0; i < windows; ++i)
+        waiting += Program().GetWndInfo(0, i)->reconnectWait ? 1 : 0;
+    return waiting;
+}
+
+int64_t ClientLiveRun::RecorderLoginHandle()
+{
+    DEVICE_INFO* device = COrgDataStore::GetInstance()->GetDeviceInfo(m_devId);
+    const int64_t handle = device ? device->LoginHandle : 0;
+    if (device)
+        device->Release();
+    return handle;
+}
+
+std::string ClientLiveRun::RecorderAddCommand()
+{
+    // The control socket takes one line: the recorder's element with its port.
+    std::string element = m_devicesXml.substr(m_devicesXml.find("<Device"));
+    element = element.substr(0, element.find("</Device>") + 9);
+    for (char& c : element)
+        if (c == '\n')
+            c = ' ';
+    return "add-device " + element.insert(7, " port=\"" + std::to_string(m_devsim.Find(kRecorder).port) + "\"");
 }

@@ -38,6 +38,10 @@ public:
 
     // Starts the simulator, shows the main window, adds the recorder and logs it in from the tree.
     bool Start(const std::string& devicesXml, std::string* why);
+    // Ends the client as closing its main window does and starts it again on the same organisation
+    // folder: the data store reads its files back, the window records start idle, the recorder is
+    // not logged in.
+    bool Restart(std::string* why);
     // Lays the page out for `windows` and drops channel i onto cell i; true when every cell shows
     // its channel's colour within `ms`.
     bool OpenWindows(int windows, int ms);
@@ -45,13 +49,23 @@ public:
     int CellsShowingTheirChannel(int windows);
     // The message a cell shows over its picture.
     QString CellText(int window);
+    // Whether the cell's picture is the channel's colour.
+    bool CellShows(int window, int channel);
     // Empty when every window's title is the recorder's name and its channel's name; else the first wrong one.
     QString WrongTitle(int windows);
     // Closes every window of the page; true when their streams have gone.
     bool CloseAll(int ms);
     // Rests the pointer on a cell and has the grid show the cell's title bar.
     void HoverCell(int window);
+    // Cells 0 to windows-1 whose window waits for its device to come back.
+    int WindowsWaitingForDevice(int windows);
+    // The recorder's login handle in the data store; 0 while it is not logged in.
+    int64_t RecorderLoginHandle();
+    // The simulator's command that adds the recorder of Start back, at the port it had.
+    std::string RecorderAddCommand();
     QImage Shot();
+    // What a cell shows on the screen.
+    QImage CellPicture(int window);
 
     FatherTabWidget& Window() { return *m_window; }
     CLiveViewWidget& Page() { return *m_page; }
@@ -63,13 +77,14 @@ public:
     static bool WaitFor(Pred done, int ms);
 
 private:
-    QImage CellPicture(int window);
+    bool ShowWindow(std::string* why);
 
     MainWindowRuntime m_runtime;
     CDevSimProcess m_devsim;
     std::unique_ptr<FatherTabWidget> m_window;
     CLiveViewWidget* m_page = nullptr;
     int m_devId = 0;
+    std::string m_devicesXml;
 };
 
 template <typename Pred>

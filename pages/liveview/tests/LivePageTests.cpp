@@ -1,10 +1,13 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QFileInfo>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,7 @@
 #include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
 #include "testsupport/TempQtFolder.h"
+#include "widgets/CTitleDialog.h"
 #include "pages/tours/XMLMonitorScheme.h"
 #include "pages/tours/XMLPlan.h"
 #include "store/XMLViewInfo.h"
@@ -242,12 +246,45 @@ TEST_F(WindowOpsFixture, TheWindowMenuFitsTheWindowAndItsDevice)
     QMenu remote;
     page.BuildWindowMenu(1, remote);
     EXPECT_EQ(Texts(remote), (QStringList{"Window:2", "Digital Zoom", "Start Record", "Open Remote Control",
-                                          "Instant playback", "Freeze Picture", "-", "Window Scale", "-", "Close Video",
+                                          "Instant playback", "Freeze Picture", "Image Adjust", "-", "Window Scale", "-", "Close Video",
                                           "Close All Video", "Full Screen"}));
     Live(3, 999, 0);
     QMenu gone;
     page.BuildWindowMenu(3, gone);
     EXPECT_TRUE(gone.isEmpty()) << "a device no longer in the store shows no menu";
+}
+
+TEST_F(WindowOpsFixture, TheWindowMenuOfALiveWindowOpensTheImageAdjustment)
+{
+    const int dev = AddVendorDevice("Gate", 0, 4);
+    CLiveViewWidget page(0);
+    CGlobalContext::GetInstance()->ActiveLiveWnd[0] = 1;
+    Live(1, dev, 2);
+    QMenu menu;
+    page.BuildWindowMenu(1, menu);
+    QAction* adjust = nullptr;
+    for (QAction* action : menu.actions())
+        if (action->text() == "Image Adjust")
+            adjust = action;
+    ASSERT_NE(adjust, nullptr) << Texts(menu).join(", ").toStdString();
+    host.Take();
+    QStringList shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<CTitleDialog*>(QApplication::activeModalWidget())) {
+            shown << dialog->findChild<QLabel*>("labtitle")->text();
+            dialog->close();
+        }
+    });
+    closer.start(20);
+    page.slot_OnMenuTriggered(adjust);
+    EXPECT_EQ(shown, QStringList{"Image Adjust"});
+    EXPECT_EQ(host.Take(), QStringList{"getcolor"}) << "the dialog asks the live window's values";
+    EXPECT_EQ(CGlobalContext::GetInstance()->ActiveLivePage, 0);
+    QMenu idle;
+    page.BuildWindowMenu(2, idle);
+    EXPECT_FALSE(Texts(idle).contains("Image Adjust")) << "a window without video has nothing to adjust";
+    CGlobalContext::GetInstance()->ActiveLiveWnd[0] = 0;
 }
 
 TEST_F(WindowOpsFixture, SoundGoesToOneWindowOfThePage)

@@ -1,11 +1,12 @@
 // Shows the live view's tree and dialogs in one skin, filled from a throw-away store, for screenshots.
-//   liveview_shots STAGE SKIN(1|2)
+//   liveview_shots STAGE SKIN(1|2) [page WINDOWS [views] | views]
 #include <QApplication>
 #include <QMenu>
 #include <QSlider>
 #include <QTimer>
 
 #include <cstring>
+#include <tuple>
 
 #include "CGallerySkin.h"
 #include "CImageAdjustDialog.h"
@@ -16,13 +17,20 @@
 #include <QComboBox>
 #include <QPushButton>
 #include "COrganizationswnd.h"
+#include "CSaveViewDialog.h"
+#include "CToollistdialog.h"
 #include "CVideoGroupAddDialog.h"
+#include "CViewTreeWidget.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "store/COrgDataStore.h"
 #include "store/XMLDeviceInfo.h"
+#include "store/XMLViewInfo.h"
 #include "store/tests/StoreTestTree.h"
 #include "widgets/CDeviceTreeWidget.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
 
 namespace {
 
@@ -52,6 +60,126 @@ int AddDevice(const char* name, const char* address, int org, int channels, int 
     return id;
 }
 
+// Window 0 of page 0, the active one, plays channel 1 of the recorder.
+void ShowLive(int nvr)
+{
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    context->ActiveLiveWnd[0] = 0;
+    CPlayWndInfo* live = context->GetWndInfo(0, 0);
+    live->state = 1;
+    live->devId = uint32_t(nvr);
+    live->channel = 1;
+}
+
+void AddSampleViews()
+{
+    XMLViewInfo::AddGroup(QStringLiteral("Entrances"));
+    XMLViewInfo::AddGroup(QStringLiteral("Night shift"));
+    for (const char* name : {"Lobby and gate", "All doors"}) {
+        SAVED_VIEW view;
+        view.Groudid = QStringLiteral("0");
+        view.ScreenNumber = QStringLiteral("4");
+        view.Name = QString::fromLatin1(name);
+        XMLViewInfo::AddView(view);
+    }
+    SAVED_VIEW night;
+    night.Groudid = QStringLiteral("1");
+    night.ScreenNumber = QStringLiteral("16");
+    night.Name = QStringLiteral("Car park");
+    XMLViewInfo::AddView(night);
+}
+
+// The saved-view tree, both name dialogs and the tour editor, each as the user meets it.
+int ShowViews(QApplication& app, int nvr)
+{
+    AddSampleViews();
+    CViewTreeWidget tree(0);
+    tree.resize(210, 400);
+    tree.move(10, 10);
+    tree.show();
+    tree.Tree()->setCurrentItem(tree.Tree()->topLevelItem(0)->child(1));
+
+    CSaveViewDialog save;
+    save.move(260, 10);
+    save.NameEdit()->setText(QStringLiteral("Lobby and gate"));
+    save.btnOk_click();   // the hint of a name in use
+    save.show();
+
+    // A name dialog of a kind at a place, with a name typed.
+    auto nameDialog = [](CVideoGroupAddDialog& dialog, int kind, int x, const char* name) {
+        dialog.SetGroupKind(kind);
+        dialog.resize(320, 120);
+        dialog.move(x, 10);
+        dialog.NameEdit()->setText(QString::fromUtf8(name));
+        dialog.show();
+    };
+    CVideoGroupAddDialog addGroup;
+    nameDialog(addGroup, CVideoGroupAddDialog::kViewGroup, 590, "Entrances");
+    addGroup.slot_btnAdd();   // the hint of a group in use
+    CVideoGroupAddDialog renameView;
+    renameView.SetRenameMode();
+    nameDialog(renameView, CVideoGroupAddDialog::kView, 950, "All doors, ground floor");
+
+    XMLViewInfo::CreateFile();
+    CSaveViewDialog noGroup;   // with no group yet
+    noGroup.move(1310, 10);
+    noGroup.show();
+
+    ShowLive(nvr);
+    CToollistdialog editor(0);
+    editor.resize(468, 387);
+    editor.move(260, 220);
+    editor.SetTourIndex(1);
+    editor.SetTourName(QStringLiteral("Night round"));
+    QTableWidget* table = editor.GetTourTable(2);
+    for (int row = 0; row < 3; ++row)
+        editor.btnAdd_click();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        table->item(row, 0)->setText(QString::number(row * 3 + 2));
+        table->item(row, 1)->setText(QString::number(10 + row * 5));
+    }
+    // A write whose points 2 and 4 the device refused, as its answers report it.
+    editor.btnOk_click();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        Inner_Msg_t point{};
+        point.msgId = 256;
+        point.devId = uint32_t(nvr);
+        point.param1 = 1;
+        point.param2 = 2;
+        point.param3 = row * 3 + 2;
+        point.value3 = row + 1;
+        Inner_Msg_t answer = point;
+        answer.result = row % 2 == 1 ? -1 : 0;
+        editor.OnLogicMsgAck(point, answer);
+    }
+    editor.show();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("CInformation") && widget->isVisible())
+            widget->move(760, 440);
+
+    // A view of a device that was deleted and of a channel the recorder no longer has.
+    XMLViewInfo::AddGroup(QStringLiteral("Yard"));   // id 0 of the file made anew above
+    SAVED_VIEW old;
+    old.Groudid = QStringLiteral("0");
+    old.ScreenNumber = QStringLiteral("4");
+    old.Name = QStringLiteral("Old yard");
+    for (const auto& [wnd, dev, channel] : {std::make_tuple(0, nvr, 0), std::make_tuple(1, 999, 0),
+                                            std::make_tuple(2, nvr, 40)}) {
+        SAVED_VIEW_WND w;
+        w.WndNo = QString::number(wnd), w.RealPlayType = QStringLiteral("2"), w.DevID = QString::number(dev);
+        w.ChannelNo = QString::number(channel), w.PlayStatus = QStringLiteral("1");
+        old.WndList << w;
+    }
+    XMLViewInfo::AddView(old);
+    CViewTreeWidget oldTree(1);
+    oldTree.Tree()->setCurrentItem(oldTree.Tree()->findItems(old.Name, Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    oldTree.OnNMDblclkTree(QModelIndex());
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("CInformation") && widget->isVisible() && widget->pos() != QPoint(760, 440))
+            widget->move(760, 240);
+    return app.exec();
+}
+
 }   // namespace
 
 int main(int argc, char** argv)
@@ -79,6 +207,8 @@ int main(int argc, char** argv)
     shown.OpenFlag = 1;
     store->SetStreamEntry(QStringLiteral("%1:1").arg(nvr).toStdString(), shown);
 
+    if (args.value(3) == QLatin1String("views"))
+        return ShowViews(app, nvr);
     if (args.value(3) == QLatin1String("page")) {
         // A whole page with the PTZ section open and the given number of windows.
         auto* page = new CLiveViewWidget(0);
@@ -86,6 +216,11 @@ int main(int argc, char** argv)
         page->move(0, 0);
         page->setPageNum(args.value(4).toInt());
         page->findChild<QPushButton*>(QStringLiteral("btnPTZ"))->click();
+        if (args.value(5) == QLatin1String("views")) {
+            AddSampleViews();
+            page->ViewTree()->slot_updatetree();
+            page->findChild<QPushButton*>(QStringLiteral("btnOrganizations"))->click();
+        }
         for (int wnd = 0; wnd < args.value(4).toInt(); ++wnd)
             page->Grid()->SetTitle(wnd, QStringLiteral("Lobby recorder - Channel%1").arg(wnd + 1));
         page->show();
@@ -104,11 +239,7 @@ int main(int argc, char** argv)
     image.Hue()->setValue(90);
     image.show();
 
-    context->ActiveLiveWnd[0] = 0;
-    CPlayWndInfo* live = context->GetWndInfo(0, 0);
-    live->state = 1;
-    live->devId = uint32_t(nvr);
-    live->channel = 1;
+    ShowLive(nvr);
     CPTZwnd ptz(0);
     ptz.move(10, 560);
     ptz.UpdateWndState(0);

@@ -13,6 +13,7 @@
 
 #include "CLiveViewWidget.h"
 #include "LiveStoreFixture.h"
+#include "LockProbe.h"
 #include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
 #include "logic/CMonitorHandle.h"
@@ -125,34 +126,24 @@ TEST(LiveWndGuard, ADialogFreesTheLocksOfEveryContextThisThreadHolds)
     TempQtFolder tree(QStringLiteral("bin"));
     CGlobalContext other(tree.Base());
     std::recursive_mutex* locks[] = {&CGlobalContext::GetInstance()->WndLock, &other.WndLock};
-    auto freeFromAnotherThread = [&](std::recursive_mutex* lock) {
-        bool took = false;
-        std::thread pump([&] {
-            took = lock->try_lock();
-            if (took)
-                lock->unlock();
-        });
-        pump.join();
-        return took;
-    };
     {
         CLiveWndGuard process;
         CLiveWndGuard own(other);
         CLiveWndGuard nested;
         for (std::recursive_mutex* lock : locks)
-            EXPECT_FALSE(freeFromAnotherThread(lock));
+            EXPECT_FALSE(FreeForAnotherThread(*lock));
         {
             CLiveWndGuard::Modal dialog;
             for (std::recursive_mutex* lock : locks)
-                EXPECT_TRUE(freeFromAnotherThread(lock));
+                EXPECT_TRUE(FreeForAnotherThread(*lock));
             CLiveWndGuard insideTheDialog(other);
-            EXPECT_FALSE(freeFromAnotherThread(&other.WndLock));
+            EXPECT_FALSE(FreeForAnotherThread(other.WndLock));
         }
         for (std::recursive_mutex* lock : locks)
-            EXPECT_FALSE(freeFromAnotherThread(lock));
+            EXPECT_FALSE(FreeForAnotherThread(*lock));
     }
     for (std::recursive_mutex* lock : locks)
-        EXPECT_TRUE(freeFromAnotherThread(lock));
+        EXPECT_TRUE(FreeForAnotherThread(*lock));
 }
 
 }   // namespace

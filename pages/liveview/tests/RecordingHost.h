@@ -1,6 +1,8 @@
 #pragma once
 // A live-view host that writes down every call, one line each, for the tests to compare.
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
@@ -26,9 +28,11 @@ public:
     void SendLogicMsg(Inner_Msg_t& msg) override
     {
         last = msg;
+        sent << msg;
         Log(QStringLiteral("msg %1 kind %2 dev %3").arg(msg.msgId).arg(msg.msgKind).arg(msg.devId));
     }
     Inner_Msg_t last{};
+    QList<Inner_Msg_t> sent;
     void EmitSetActiveWnd(int key) override { Log(QStringLiteral("active %1").arg(key)); }
     void ShowRemoteConfigure(DEVICE_INFO* device) override { Log(QStringLiteral("remote %1").arg(device->ID)); }
     int AddGroupOrg(ORG_INFO& org) override
@@ -47,6 +51,7 @@ public:
     void RefreshLocalDeviceTable() override { Log(QStringLiteral("devicetable")); }
     void LoginDevice(int devId) override { Log(QStringLiteral("login %1").arg(devId)); }
     void LogoutDevice(int devId) override { Log(QStringLiteral("logout %1").arg(devId)); }
+    void NotifyAddDevice(int devId) override { Log(QStringLiteral("notifyadd %1").arg(devId)); }
     void RestartDevice(int devId) override { Log(QStringLiteral("restart %1").arg(devId)); }
     void OpenVideo(int devId, int channel, int stream, int key, int kind, int autoStream) override
     {
@@ -112,6 +117,14 @@ public:
         Log(QStringLiteral("io %1 out %2 type %3 %4").arg(devId).arg(output).arg(type).arg(on ? "on" : "off"));
     }
 
+    // Also told of every call as it is made, when set.
+    std::function<void(const QString&)> onCall;
+
 private:
-    void Log(const QString& line) { calls << line; }
+    void Log(const QString& line)
+    {
+        calls << line;
+        if (onCall)
+            onCall(line);
+    }
 };

@@ -14,7 +14,10 @@
 #include "CLiveTreeIcons.h"
 #include "CLiveViewWidget.h"
 #include "CPTZwnd.h"
+#include "CSaveViewDialog.h"
+#include "CToollistdialog.h"
 #include "CVideoGroupAddDialog.h"
+#include "CViewTreeWidget.h"
 #include "LiveStoreFixture.h"
 #include "Tessela.h"
 
@@ -35,6 +38,7 @@ QStringList NamedPictures()
                 names << "/TreeIcon/" + CLiveTreeIcons::Name(kind, state) + ".png";
     for (const QString& file : QDir(QStringLiteral(RURIVI_LIVEVIEW_PICTURES)).entryList({"*.svg"}))
         names << "/LiveView/" + QString(file).replace(QLatin1String(".svg"), QLatin1String(".png"));
+    names << "/Common/view.png";
     return names;
 }
 
@@ -57,8 +61,12 @@ TEST_P(SkinCheck, PicturesLoadAndNoRawKeyShows)
     CVideoGroupAddDialog group;
     CVideoGroupAddDialog rename;
     rename.SetRenameMode();
+    CSaveViewDialog save;
+    CToollistdialog tours(0);
+    CViewTreeWidget views(0);
     for (QWidget* window : {static_cast<QWidget*>(&page), static_cast<QWidget*>(&image), static_cast<QWidget*>(&group),
-                            static_cast<QWidget*>(&rename)}) {
+                            static_cast<QWidget*>(&rename), static_cast<QWidget*>(&save),
+                            static_cast<QWidget*>(&tours), static_cast<QWidget*>(&views)}) {
         window->show();
         EXPECT_EQ(CGalleryCheck::RawKeys(window, keys), QStringList()) << skin.folder;
         window->hide();

@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <functional>
+#include <mutex>
 
 #include "COrganizationswnd.h"
 #include "LiveStoreFixture.h"
+#include "LockProbe.h"
 #include "FakeMainWindow.h"
 #include "RecordingHost.h"
 #include "app/CGlobalContext.h"
@@ -337,6 +339,30 @@ TEST_F(OrgTreeFixture, PlayAllPlacesEachDeviceOnceIntoFreeWindows)
     EXPECT_TRUE(host.Take().isEmpty()) << "the first-play flag is set";
     tree.slot_StopPlayAll();
     EXPECT_EQ(host.Take().size(), 3);
+}
+
+// The pause before open-all leaves the window records to the pump; the opening itself holds them.
+TEST_F(OrgTreeFixture, PlayAllPausesWithoutTheRecordsLockAndOpensUnderIt)
+{
+    const int nvr = AddDevice("Yard", hall, 2, 0, true);
+    Change(nvr, [](DEVICE_INFO& d) { d.FirstPlay = 0; });
+    COrganizationswnd tree(0);
+    std::recursive_mutex& records = CGlobalContext::GetInstance()->WndLock;
+    int pauses = 0;
+    QStringList openedFreely;
+    tree.SetOpenAllPause([&] {
+        ++pauses;
+        EXPECT_TRUE(FreeForAnotherThread(records)) << "the pump's messages wait for the page";
+    });
+    host.onCall = [&](const QString& call) {
+        if (FreeForAnotherThread(records))
+            openedFreely << call;
+    };
+    tree.slot_PlayAll();
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(host.Take(), (QStringList{QStringLiteral("open %1:0 stream 2 key 0 kind 1 auto 0").arg(nvr),
+                                        QStringLiteral("open %1:1 stream 2 key 1 kind 1 auto 0").arg(nvr)}));
+    EXPECT_EQ(openedFreely, QStringList());
 }
 
 }   // namespace

@@ -2,6 +2,9 @@
 
 #include "app/CGlobalContext.h"
 
+#include <QDateTime>
+
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -163,4 +166,23 @@ TEST_F(LogPurge, ThreadsWriteAndReadThroughTheirOwnConnections)
     EXPECT_EQ(Count("operaterguest"), kThreads * kRows);
     db.StopPurgeThread();
     db.StopPurgeThread();   // stopping twice is harmless
+}
+
+// The purge thread turns its cut-off into local-time text while another thread of the client
+// reads the local time (a recording names its file, say); nothing orders the two but the C
+// library's own time-zone lock.
+TEST_F(LogPurge, TheCutOffConvertsWhileAnotherThreadReadsTheLocalTime)
+{
+    std::atomic<bool> converted{false};
+    qint64 started = 0;
+    std::thread recorder([&] {
+        started = QDateTime::currentDateTime().toSecsSinceEpoch();
+        converted.store(true, std::memory_order_relaxed);   // a flag only: no ordering of its own
+    });
+    while (!converted.load(std::memory_order_relaxed))
+        std::this_thread::yield();
+    const QString text = CLogTime::ToText(kNow);
+    recorder.join();
+    EXPECT_EQ(CLogTime::FromText(text), kNow);
+    EXPECT_GT(started, qint64(kNow));
 }

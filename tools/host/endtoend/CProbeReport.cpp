@@ -25,9 +25,9 @@ CProbeReport CProbeReport::Read(const QString& path)
         const QStringList words = line.split(' ');
         if (words.value(0) == QLatin1String("pid")) {
             report.m_pid = words.value(1).toLongLong();
-        } else if (words.value(0) == QLatin1String("widget") && words.size() == 9) {
+        } else if (words.value(0) == QLatin1String("widget") && words.size() == 10) {
             report.m_widgets.append({words[1], words[2].toULong(), RectAt(words, 3), words[7].toULong(),
-                                     words[8] == QLatin1String("1")});
+                                     words[8] == QLatin1String("1"), words[9]});
         } else if (words.value(0) == QLatin1String("item") && words.size() >= 7) {
             // The text is the rest of the line, blanks and all.
             report.m_items.append({words[1].toULong(), RectAt(words, 2), words.mid(6).join(' ')});
@@ -43,6 +43,14 @@ QList<CProbeReport::Widget> CProbeReport::Widgets(const QString& className) cons
         if (widget.className == className)
             found.append(widget);
     return found;
+}
+
+CProbeReport::Widget CProbeReport::Shown(const QString& className, const QString& name) const
+{
+    for (const Widget& widget : m_widgets)
+        if (widget.className == className && widget.name == name && widget.visible)
+            return widget;
+    return Widget();
 }
 
 CProbeReport::Item CProbeReport::FindItem(const QString& text) const

@@ -14,6 +14,7 @@ public:
         QRect rect;                   // in the top-level's coordinates
         unsigned long own = 0;        // the widget's own X window, 0 when it has none
         bool visible = false;
+        QString name;                 // its object name, "-" when it has none
     };
     struct Item {
         unsigned long topLevel = 0;
@@ -26,6 +27,8 @@ public:
 
     qint64 Pid() const { return m_pid; }
     QList<Widget> Widgets(const QString& className) const;
+    // The first visible widget of the class with that object name; one with topLevel 0 when none is.
+    Widget Shown(const QString& className, const QString& name) const;
     // The first item shown with exactly this text; an item with topLevel 0 when there is none.
     Item FindItem(const QString& text) const;
 

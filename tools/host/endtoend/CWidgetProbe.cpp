@@ -1,6 +1,7 @@
 #include "CWidgetProbe.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
 #include <QTreeWidget>
@@ -37,6 +38,7 @@ Q_COREAPP_STARTUP_FUNCTION(StartProbe)
 CWidgetProbe::CWidgetProbe(const QString& file, const QStringList& classes, QObject* parent)
     : QObject(parent), m_file(file), m_classes(classes)
 {
+    m_commands = qEnvironmentVariable("RURIVI_PROBE_COMMANDS");
     m_timer.setInterval(kPeriodMs);
     connect(&m_timer, &QTimer::timeout, this, &CWidgetProbe::Write);
     m_timer.start();
@@ -47,6 +49,7 @@ void CWidgetProbe::Write()
     // A console program has no widgets to show.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
+    RunCommands();
     QSaveFile file(m_file);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return;
@@ -63,11 +66,31 @@ void CWidgetProbe::Write()
     file.commit();
 }
 
+void CWidgetProbe::RunCommands()
+{
+    if (m_commands.isEmpty())
+        return;
+    QFile file(m_commands);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    file.remove();
+    for (const QString& line : lines) {
+        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+        if (words.size() != 3 || words[0] != QLatin1String("invoke"))
+            continue;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (QString::fromLatin1(widget->metaObject()->className()) == words[1])
+                QMetaObject::invokeMethod(widget, words[2].toLatin1().constData(), Qt::QueuedConnection);
+    }
+}
+
 void CWidgetProbe::WriteWidget(QTextStream& out, QWidget* widget) const
 {
     const QRect rect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+    const QString name = widget->objectName().isEmpty() ? QStringLiteral("-") : widget->objectName();
     out << "widget " << widget->metaObject()->className() << ' ' << WindowOf(widget) << ' ' << RectText(rect) << ' '
-        << widget->internalWinId() << ' ' << (widget->isVisible() ? 1 : 0) << '\n';
+        << widget->internalWinId() << ' ' << (widget->isVisible() ? 1 : 0) << ' ' << name << '\n';
 }
 
 void CWidgetProbe::WriteItems(QTextStream& out, QTreeWidget* tree)

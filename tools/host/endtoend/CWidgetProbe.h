@@ -4,11 +4,13 @@
 // click and read them on the X screen as a user would see them. It wakes only in the program named by
 // RURIVI_PROBE_PROGRAM and writes the file named by RURIVI_PROBE_FILE, replaced whole each time:
 //   pid <process id>
-//   widget <class> <top-level X window> <x> <y> <w> <h> <own X window or 0> <visible 0|1>
+//   widget <class> <top-level X window> <x> <y> <w> <h> <own X window or 0> <visible 0|1> <object name>
 //       for each widget of a class named in RURIVI_PROBE_CLASSES (comma-separated);
 //   item <top-level X window> <x> <y> <w> <h> <text>
 //       for each item of a visible tree that shows in its tree's viewport.
-// Positions are in the top-level window's own coordinates.
+// Positions are in the top-level window's own coordinates. A file named by RURIVI_PROBE_COMMANDS, when
+// it appears, is taken (removed) and its lines "invoke <class> <slot>" call that slot of every widget of
+// the class, queued: what a menu entry would have called, for steps a test does not click its way to.
 
 #include <QObject>
 #include <QString>
@@ -26,10 +28,12 @@ public:
 
 private:
     void Write();
+    void RunCommands();
     void WriteWidget(QTextStream& out, QWidget* widget) const;
     static void WriteItems(QTextStream& out, QTreeWidget* tree);
 
     QString m_file;
+    QString m_commands;
     QStringList m_classes;
     QTimer m_timer;
 };

@@ -100,13 +100,23 @@ QPoint CXScreen::ToRoot(Window window, const QPoint& at) const
     return QPoint(x, y);
 }
 
+void CXScreen::Click(const QPoint& rootPoint) const
+{
+    Clicks(rootPoint, 1);
+}
+
 void CXScreen::DoubleClick(const QPoint& rootPoint) const
+{
+    Clicks(rootPoint, 2);
+}
+
+void CXScreen::Clicks(const QPoint& rootPoint, int count) const
 {
     Display* d = Dpy(m_display);
     XTestFakeMotionEvent(d, -1, rootPoint.x(), rootPoint.y(), CurrentTime);
     XSync(d, False);
     Pause(150);
-    for (int click = 0; click < 2; ++click) {
+    for (int click = 0; click < count; ++click) {
         XTestFakeButtonEvent(d, 1, True, CurrentTime);
         XSync(d, False);
         Pause(40);

@@ -26,6 +26,7 @@ public:
     // A point of `window` in root coordinates.
     QPoint ToRoot(Window window, const QPoint& at) const;
 
+    void Click(const QPoint& rootPoint) const;
     void DoubleClick(const QPoint& rootPoint) const;
     // What `window` shows in `rect` (its own coordinates); null when it cannot be read.
     QImage Pixels(Window window, const QRect& rect) const;
@@ -34,6 +35,8 @@ public:
     void Close(Window window) const;
 
 private:
+    void Clicks(const QPoint& rootPoint, int count) const;
+
     void* m_display = nullptr;   // Display*; Xlib's names stay out of the tests' sources
     QString m_problem;
 };

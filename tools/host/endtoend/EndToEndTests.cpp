@@ -80,14 +80,25 @@ protected:
         const std::string log = TempFolder::Read(tree.File("host.log"));
         return "\nthe host's and the client's output, last part:\n" + log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
     }
-    bool StartHost()
+    bool StartHost(const std::string& classes = "FatherTabWidget,QMyLabel")
     {
         return host.Start("rurivi-host", {"--devices", tree.File("host-devices.xml")},
                           {{"LD_PRELOAD", RURIVI_WIDGET_PROBE},
                            {"RURIVI_PROBE_PROGRAM", "Rurivi"},
                            {"RURIVI_PROBE_FILE", tree.File("probe.txt")},
-                           {"RURIVI_PROBE_CLASSES", "FatherTabWidget,QMyLabel"}},
+                           {"RURIVI_PROBE_COMMANDS", tree.File("commands.txt")},
+                           {"RURIVI_PROBE_CLASSES", classes}},
                           tree.File("host.log"));
+    }
+    // The main window of the client now running, once it shows inside the host window.
+    CProbeReport::Widget HostedMainWindow(CXScreen::Window hostWindow, int ms) const
+    {
+        CProbeReport::Widget main;
+        WaitFor([&] {
+            main = Probe().Widgets(QStringLiteral("FatherTabWidget")).value(0);
+            return main.visible && main.own != 0 && screen.IsInside(main.own, hostWindow) && screen.IsShown(main.own);
+        }, ms);
+        return main;
     }
 
     CXScreen screen;
@@ -151,5 +162,60 @@ TEST_P(EndToEnd, ADoubleClickedChannelPlaysInsideTheHostWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSkins, EndToEnd, ::testing::Values(1, 2));
+
+// Switch User in the hosted client: the instance it starts shows its login dialog, which stays (the host
+// keeps the new instance alive), and after the login its main window is in the host window again, with
+// the host's devices. The user menu's entry is called through the probe; the rest is clicked.
+using SwitchUser = EndToEnd;
+
+TEST_P(SwitchUser, EndsInALoginDialogThatStaysAndTheMainWindowIsInTheHostAgain)
+{
+    ASSERT_EQ(screen.Problem(), QString());
+    ASSERT_EQ(tree.Problem(), "");
+    ASSERT_EQ(world.Start(tree.File("host-devices.xml")), "");
+    ASSERT_TRUE(StartHost("FatherTabWidget,QPushButton"));
+    const CXScreen::Window hostWindow = [&] {
+        CXScreen::Window found = 0;
+        WaitFor([&] { return (found = screen.TopLevel(QStringLiteral("Rurivi host"))) != 0; }, 30000);
+        return found;
+    }();
+    ASSERT_NE(hostWindow, 0u);
+    ASSERT_NE(HostedMainWindow(hostWindow, 60000).own, 0u) << "the main window never showed" << HostLog();
+    const qint64 first = Probe().Pid();
+
+    TempFolder::Write(tree.File("commands.txt"), "invoke FatherTabWidget slo_Switch_click\n");
+    CProbeReport::Widget ok;
+    ASSERT_TRUE(WaitFor([&] { return (ok = Probe().Shown("QPushButton", "btnOk")).topLevel != 0; }, 15000))
+        << "no question whether to switch the user" << HostLog();
+    screen.Click(screen.ToRoot(ok.topLevel, ok.rect.center()));
+
+    CProbeReport::Widget login;
+    ASSERT_TRUE(WaitFor([&] {
+        const CProbeReport report = Probe();
+        login = report.Shown("QPushButton", "butLogin");
+        return report.Pid() != first && login.topLevel != 0;
+    }, 30000)) << "the new instance shows no login dialog" << HostLog();
+    const qint64 second = Probe().Pid();
+    EXPECT_NE(TempFolder::Read(tree.File("Organization/Config.ini")).find("AutoLogin=false"), std::string::npos);
+
+    // Longer than a client whose host has let go of it lives.
+    std::this_thread::sleep_for(std::chrono::seconds(15));
+    ASSERT_FALSE(ProcessGone(second)) << "the new instance ended while its login dialog waited" << HostLog();
+    login = Probe().Shown("QPushButton", "butLogin");
+    ASSERT_NE(login.topLevel, 0u) << "the login dialog went";
+    screen.Click(screen.ToRoot(login.topLevel, login.rect.center()));   // the remembered user and password
+
+    const CProbeReport::Widget main = HostedMainWindow(hostWindow, 30000);
+    ASSERT_NE(main.own, 0u) << "the new main window is not in the host window" << HostLog();
+    EXPECT_EQ(Probe().Pid(), second);
+    EXPECT_TRUE(WaitFor([&] { return Probe().FindItem(kChannel).topLevel == main.own; }, 30000))
+        << "the host's devices did not reach the new instance" << HostLog();
+
+    screen.Close(hostWindow);
+    EXPECT_EQ(host.Wait(15000), 0) << "the host did not end when its window closed" << HostLog();
+    EXPECT_TRUE(WaitFor([&] { return ProcessGone(second); }, 15000)) << "the new instance outlived the host window";
+}
+
+INSTANTIATE_TEST_SUITE_P(DarkSkin, SwitchUser, ::testing::Values(1));
 
 }  // namespace

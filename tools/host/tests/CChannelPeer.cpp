@@ -1,5 +1,6 @@
 #include "CChannelPeer.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <poll.h>
@@ -48,6 +49,43 @@ bool CChannelPeer::Send(const std::string& bytes)
         sent += size_t(n);
     }
     return m_fd >= 0;
+}
+
+bool CChannelPeer::SendWithin(const std::string& bytes, int ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    size_t sent = 0;
+    while (m_fd >= 0 && sent < bytes.size()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{m_fd, POLLOUT, 0};
+        if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0)
+            return false;
+        const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (n <= 0)
+            return false;
+        sent += size_t(n);
+    }
+    return m_fd >= 0;
+}
+
+bool CChannelPeer::WaitClosed(int ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    char buffer[4096];
+    while (m_fd >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{m_fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, int(left.count())) < 0)
+            return false;
+        if (p.revents == 0)
+            continue;
+        const ssize_t got = ::recv(m_fd, buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+            return true;
+    }
+    return false;
 }
 
 std::string CChannelPeer::Read(int ms, const std::string& until)

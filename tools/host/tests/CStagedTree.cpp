@@ -40,6 +40,8 @@ void CStagedTree::Make(bool autoLogin, int style)
         if (entry.path().filename() != "Organization")
             LinkOrCopy(entry.path(), fs::path(m_tree.Root()) / entry.path().filename());
     m_tree.MakeFolder("work");
+    fs::create_directory(SocketFolder());
+    fs::permissions(SocketFolder(), fs::perms::owner_all, fs::perm_options::replace);
     std::string command = stage.parent_path().string() + "/tests/rurivi_prepare_organisation '" +
                           m_tree.File("Organization") + "'";
     if (autoLogin)

@@ -1,7 +1,7 @@
 #pragma once
 // A runtime tree of the staged programs for one test: the staged files linked into a temporary
-// folder, a prepared organisation folder (the administrator "admin", password "abcd1234") and a
-// working folder.
+// folder, a prepared organisation folder (the administrator "admin", password "abcd1234"), a
+// working folder and a socket folder.
 
 #include <string>
 
@@ -17,6 +17,9 @@ public:
     const std::string& Root() const { return m_tree.Root(); }
     std::string File(const std::string& relative) const { return m_tree.File(relative); }
     std::string WorkFolder() const { return m_tree.File("work"); }
+    // The private socket folder of the programs started in the tree (their XDG_RUNTIME_DIR), so that
+    // runs side by side never meet.
+    std::string SocketFolder() const { return m_tree.File("run"); }
     // The stage folder the tests run from (RURIVI_STAGE).
     static std::string Stage();
 

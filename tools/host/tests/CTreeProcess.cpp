@@ -54,6 +54,7 @@ bool CTreeProcess::Start(const std::string& program, const std::vector<std::stri
         setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGKILL);   // a test that dies takes its program with it
         setenv("TMPDIR", m_tree.Root().c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", m_tree.SocketFolder().c_str(), 1);
         for (const auto& [name, value] : environment)
             setenv(name.c_str(), value.c_str(), 1);
         if (chdir(m_tree.WorkFolder().c_str()) != 0)

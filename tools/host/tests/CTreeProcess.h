@@ -1,7 +1,7 @@
 #pragma once
 // A program of a test's runtime tree (bin/<name>), started in the tree's working folder with the
-// control channel's socket in the tree (TMPDIR). It leads a process group of its own, so that what it
-// starts in turn ends with it.
+// temporary folder (TMPDIR) and the control channel's socket folder (XDG_RUNTIME_DIR) in the tree. It
+// leads a process group of its own, so that what it starts in turn ends with it.
 
 #include <string>
 #include <sys/types.h>
@@ -19,7 +19,8 @@ public:
     CTreeProcess(const CTreeProcess&) = delete;
     CTreeProcess& operator=(const CTreeProcess&) = delete;
 
-    // `environment` is added to the test's own. The program's output goes to `log`, or is dropped
+    // `environment` is added to the test's own (an empty XDG_RUNTIME_DIR: no runtime folder). The
+    // program's output goes to `log`, or is dropped
     // when that is empty (RURIVI_TEST_CLIENT_OUTPUT keeps it on the test's).
     bool Start(const std::string& program, const std::vector<std::string>& arguments,
                const Environment& environment = {}, const std::string& log = std::string());

@@ -1,6 +1,6 @@
-// A stand-in for the client in the host's tests: listens on "<name>webcontrol", echoes heartbeats,
-// reports one login state after "VAD_AddDevice" and ends with 999 on "VAD_Close". With
-// FAKE_CLIENT_DEAF=1 it ignores every command, as a hung client would; with FAKE_CLIENT_LATE_MS=N it
+// A stand-in for the client in the host's tests: listens on "<name>webcontrol" in the private socket
+// folder, echoes heartbeats, reports one login state after "VAD_AddDevice" and ends with 999 on
+// "VAD_Close". With FAKE_CLIENT_DEAF=1 it ignores every command, as a hung client would; with FAKE_CLIENT_LATE_MS=N it
 // takes only heartbeats for its first N ms, as the client does until its main window exists.
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+
+#include "platform/Platform.h"
 
 int main(int argc, char** argv)
 {
@@ -19,8 +21,9 @@ int main(int argc, char** argv)
     QElapsedTimer started;
     started.start();
     QLocalServer server;
-    QLocalServer::removeServer(QString::fromLocal8Bit(argv[1]) + "webcontrol");
-    if (!server.listen(QString::fromLocal8Bit(argv[1]) + "webcontrol"))
+    const QString path = QString::fromStdString(platform::PrivateSocketPath(argv[1] + std::string("webcontrol")));
+    QLocalServer::removeServer(path);
+    if (path.isEmpty() || !server.listen(path))
         return 222;
     QObject::connect(&server, &QLocalServer::newConnection, [&] {
         QLocalSocket* socket = server.nextPendingConnection();

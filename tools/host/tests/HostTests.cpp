@@ -1,6 +1,13 @@
 // The host's end of the control channel, its device file and the window's hold on the client it starts.
 #include <QApplication>
 #include <csignal>
+#include <cstring>
+#include <grp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +24,7 @@
 #include "CHostWindow.h"
 #include "CQuitSignals.h"
 #include "CReportSplitter.h"
+#include "platform/Platform.h"
 #include "testsupport/SourceFile.h"
 #include "testsupport/TempFolder.h"
 
@@ -30,7 +38,11 @@ QString UniqueName(const char* what)
 // The client's side of the channel, as a test sees it.
 class PeerServer {
 public:
-    explicit PeerServer(const QString& name) : m_name(name + "webcontrol") { QLocalServer::removeServer(m_name); }
+    explicit PeerServer(const QString& name)
+        : m_name(QString::fromStdString(platform::PrivateSocketPath((name + "webcontrol").toStdString())))
+    {
+        QLocalServer::removeServer(m_name);
+    }
     bool Listen() { return m_server.listen(m_name); }
     QLocalSocket* WaitConnection(int ms = 5000)
     {
@@ -167,6 +179,51 @@ TEST_F(ConnectedChannel, ReportsSplitOverWritesArriveWhole)
     ASSERT_TRUE(states.count() == 1 || states.wait(2000));
     EXPECT_EQ(states.at(0).at(0).toInt(), 7);
     EXPECT_EQ(beats.count(), 1);
+}
+
+// A listener of another user at the channel's place (here in the user's own folder, made so by root)
+// gets no heartbeat and no command: the host drops the connection as soon as it is made.
+TEST(HostChannel, AListenerOfAnotherUserIsNeverSpokenTo)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a second user id needs root (setuid in a forked child); run as root to check it";
+    const QString name = UniqueName("other");
+    const std::string path = platform::PrivateSocketPath((name + "webcontrol").toStdString());
+    ASSERT_FALSE(path.empty());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    unlink(path.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const pid_t other = fork();
+    if (other == 0) {
+        // The system records who listens when listen() is called: from here on that is the other user.
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0 || listen(fd, 8) != 0)
+            _exit(100);
+        long received = 0;
+        for (pollfd p{fd, POLLIN, 0}; poll(&p, 1, 3000) > 0; p.revents = 0) {
+            const int connection = accept(fd, nullptr, nullptr);
+            char buffer[256];
+            for (ssize_t got; (got = read(connection, buffer, sizeof buffer)) > 0;)
+                received += got;
+            close(connection);
+        }
+        _exit(received == 0 ? 0 : 1);
+    }
+    close(fd);
+    CHostChannel channel;
+    QSignalSpy refused(&channel, &CHostChannel::sig_Refused);
+    QSignalSpy connected(&channel, &CHostChannel::sig_Connected);
+    channel.Open(name, 20, 20);
+    EXPECT_TRUE(refused.count() > 0 || refused.wait(5000));
+    EXPECT_EQ(connected.count(), 0);
+    EXPECT_FALSE(channel.SendShow());
+    channel.Close();
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other user received " << status;
+    unlink(path.c_str());
 }
 
 TEST(HostChannel, NothingIsSentWithoutAConnection)

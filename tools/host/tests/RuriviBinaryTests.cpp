@@ -2,13 +2,30 @@
 // watchdog, heartbeat echoes, device hand-over, hostile input and the crash dump.
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <random>
+#include <sstream>
+#include <grp.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "CBeatingHost.h"
 #include "CChannelPeer.h"
 #include "CClientProcess.h"
+#include "CTreeProcess.h"
 #include "support/CDevSimProcess.h"
 #include "testsupport/TempFolder.h"
 
@@ -31,6 +48,54 @@ bool HasConnections(const CDevSimProcess& devsim, const std::string& device)
 {
     const std::vector<std::string> answer = devsim.Control("stats " + device);
     return !answer.empty() && answer[0].rfind("OK connections=", 0) == 0 && answer[0].find("connections=0 ") == std::string::npos;
+}
+
+// A simulated camera of one small, slow channel, its password "<name>-pw": the tests need its login,
+// not its pictures.
+std::string Camera(const std::string& name, const std::string& address)
+{
+    return "<Device name=\"" + name + "\" address=\"" + address + "\" user=\"admin\" password=\"" + name +
+           "-pw\" type=\"2\" analog=\"1\" main=\"160x120\" sub=\"160x120\" fps=\"5\"><Channel index=\"0\" name=\"" +
+           name + "\" colour=\"#C03030\"/></Device>";
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// Resident memory of a process, in MiB; -1 when it cannot be read.
+long ResidentMiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6)) / 1024;
+    return -1;
+}
+
+int OpenDescriptors(pid_t pid)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+// A host that connects afresh is answered (retried while the client still closes connections).
+bool FreshHostIsAnswered(const std::string& path, int ms)
+{
+    static int probe = 0;
+    const std::string beat = R"({"type":"heartbeat","probe":)" + std::to_string(++probe) + "}";
+    for (const Clock::time_point start = Clock::now(); MsSince(start) < ms;) {
+        CChannelPeer host;
+        if (host.Connect(path, 1000) && host.Send(beat + ";") && host.Read(2000, beat).find(beat) != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 // A client logged in at start (no dialog) with the test connected to its channel.
@@ -98,6 +163,7 @@ TEST(ClientStart, AHostThatNeverConnectsEndsTheClientAfterTenSeconds)
         EXPECT_EQ(client->Wait(20000 - int(MsSince(start))), kSilentStatus);
         // Not before the 10 s of silence; the 2 s watchdog ends it at the next tick after them.
         EXPECT_GE(MsSince(start), 10000);
+        EXPECT_FALSE(Exists(client->ChannelPath(kChannel))) << "the socket file outlived the client";
     }
     EXPECT_LT(MsSince(start), 16000);
 }
@@ -130,8 +196,10 @@ TEST_F(ConnectedClient, HeartbeatsAreEchoedWithoutTheSeparator)
 TEST_F(ConnectedClient, CloseEndsTheClientWith999)
 {
     ASSERT_EQ(Beat(), kHeartbeat);
+    ASSERT_TRUE(Exists(client.ChannelPath(kChannel)));
     ASSERT_TRUE(host.Send(R"({"type":"VAD_Close"};)"));
     EXPECT_EQ(client.Wait(8000), kClosedStatus);
+    EXPECT_FALSE(Exists(client.ChannelPath(kChannel))) << "the socket file outlived the client";
 }
 
 TEST_F(ConnectedClient, RandomBytesAndAnOverlongMessageDoNotEndTheClient)
@@ -154,12 +222,7 @@ TEST_F(ConnectedClient, AddDeviceLogsTheDevicesInAndReportsTheirStates)
 {
     CDevSimProcess devsim;
     std::string problem;
-    ASSERT_TRUE(devsim.Start(R"(<DevSim>
-  <Device name="cam-a" address="127.0.0.61" user="admin" password="cam-a-pw" type="2" analog="1"
-          main="160x120" sub="160x120" fps="5"><Channel index="0" name="A" colour="#C03030"/></Device>
-  <Device name="cam-b" address="127.0.0.62" user="admin" password="cam-b-pw" type="2" analog="1"
-          main="160x120" sub="160x120" fps="5"><Channel index="0" name="B" colour="#30A040"/></Device>
-</DevSim>)",
+    ASSERT_TRUE(devsim.Start("<DevSim>" + Camera("cam-a", "127.0.0.61") + Camera("cam-b", "127.0.0.62") + "</DevSim>",
                              &problem))
         << problem;
     std::string devices;
@@ -204,4 +267,341 @@ TEST_F(ConnectedClient, ACrashWritesTheDumpInTheWorkingDirectory)
     EXPECT_EQ(client.Wait(8000), 128 + SIGSEGV);
     const std::string dump = TempFolder::Read(client.WorkFolder() + "/Test.dmp");
     EXPECT_EQ(dump.rfind("signal 11\n", 0), 0u) << dump;
+}
+
+// Peers that misbehave, each against a client of its own that a well-behaved host keeps alive. Whatever
+// they do, the client runs on, its memory stays put and a host that connects afresh is answered.
+TEST(ClientChannel, MisbehavingPeersLeaveTheChannelWorking)
+{
+    struct World {
+        CClientProcess& client;
+        std::string path;   // the channel's socket
+        std::string log;    // the client's output
+    };
+    struct Case {
+        const char* what;
+        // Empty when the client did right, otherwise what it did wrong.
+        std::function<std::string(World&)> play;
+    };
+    const std::string kPasswords[] = {"Pw-One-1", "Pw-Two-2", "Pw-Three-3", "Pw-Four-4"};
+    const Case cases[] = {
+        {"a heartbeat with an escape strict JSON does not know",
+         [](World& world) -> std::string {
+             CChannelPeer peer;
+             const std::string good = R"({"type":"heartbeat","n":"ok"})";
+             if (!peer.Connect(world.path, 5000) || !peer.Send(R"({"type":"heartbeat","n":"\q"};)" + good + ";"))
+                 return "no connection";
+             const std::string replies = peer.Read(5000, good);
+             if (replies.find(good) == std::string::npos)
+                 return "the good heartbeat was not answered: " + replies;
+             return replies.find(R"(\q)") == std::string::npos ? "" : "the heartbeat with \\q was taken: " + replies;
+         }},
+        {"a hand-over with passwords under other keys and deeper down",
+         [&kPasswords](World& world) -> std::string {
+             CChannelPeer peer;
+             const std::string handOver = R"({"type":"VAD_AddDevice","passwd":")" + kPasswords[3] +
+                                          R"(","device":[{"devname":"cam","ip":"127.0.0.9","port":1,"username":"admin",)"
+                                          R"("password":")" + kPasswords[0] + R"(","PassWord":")" + kPasswords[1] +
+                                          R"(","login":{"pwd":")" + kPasswords[2] + R"("},"devtype":2}]};)";
+             const std::string beat = R"({"type":"heartbeat","n":"after"})";
+             if (!peer.Connect(world.path, 5000) || !peer.Send(handOver + beat + ";") ||
+                 peer.Read(5000, beat).find(beat) == std::string::npos)
+                 return "the hand-over was not followed by an answer";
+             // Time for the login to the device, which nothing answers, to be tried and written about.
+             std::this_thread::sleep_for(std::chrono::seconds(2));
+             const std::string log = TempFolder::Read(world.log);
+             if (log.find("VAD_AddDevice") == std::string::npos)
+                 return "the hand-over is not in the client's output";
+             for (const std::string& password : kPasswords)
+                 if (log.find(password) != std::string::npos)
+                     return "the client's output shows the password " + password;
+             return "";
+         }},
+        {"a window rectangle of 100,000 x 100,000",
+         [](World& world) -> std::string {
+             CChannelPeer peer;
+             const std::string beat = R"({"type":"heartbeat","n":"after"})";
+             if (!peer.Connect(world.path, 5000) ||
+                 !peer.Send(R"({"type":"VAD_Show"};{"type":"VAD_Resize","x":0,"y":0,"w":100000,"h":100000};)"
+                            R"({"type":"VAD_Show"};)" + beat + ";") ||
+                 peer.Read(5000, beat).find(beat) == std::string::npos)
+                 return "the commands were not followed by an answer";
+             std::this_thread::sleep_for(std::chrono::seconds(3));   // the window would be laid out and painted
+             const std::string log = TempFolder::Read(world.log);
+             return log.find("VAD_Resize to 0,0 100000x100000 refused") != std::string::npos
+                        ? "" : "no line says the rectangle was refused";
+         }},
+        {"a peer that sends heartbeats and reads nothing",
+         [](World& world) -> std::string {
+             CChannelPeer peer;
+             if (!peer.Connect(world.path, 5000))
+                 return "no connection";
+             const std::string beat = R"({"type":"heartbeat","pad":")" + std::string(4000, 'x') + R"("};)";
+             for (size_t sent = 0; sent < 32u << 20; sent += beat.size())
+                 if (!peer.SendWithin(beat, 10000))
+                     return peer.WaitClosed(5000) ? "" : "the client stopped reading but kept the connection";
+             return "the peer was never dropped after 32 MiB of echoes it did not read";
+         }},
+        {"idle connections past the descriptor limit",
+         [](World& world) -> std::string {
+             const pid_t pid = world.client.Pid();
+             const rlimit limit{rlim_t(OpenDescriptors(pid) + 64), rlim_t(OpenDescriptors(pid) + 64)};
+             if (prlimit(pid, RLIMIT_NOFILE, &limit, nullptr) != 0)
+                 return "the client's descriptor limit could not be set";
+             std::vector<std::unique_ptr<CChannelPeer>> idle;
+             for (int i = 0; i < 200; ++i) {
+                 idle.push_back(std::make_unique<CChannelPeer>());
+                 if (!idle.back()->Connect(world.path, 3000))
+                     return "the channel could not be reached after " + std::to_string(i) + " idle connections";
+             }
+             // Those past the bound at once, the others when they have said nothing for a few seconds.
+             for (size_t i = 0; i < idle.size(); ++i)
+                 if (!idle[i]->WaitClosed(15000))
+                     return "idle connection " + std::to_string(i) + " was not closed";
+             return "";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CClientProcess client(CClientProcess::Organisation::AutoLogin);
+        ASSERT_EQ(client.Problem(), "");
+        World world{client, client.ChannelPath(kChannel), client.File("client.log")};
+        ASSERT_TRUE(client.Start({kChannel}, {}, world.log));
+        CBeatingHost keeper;
+        ASSERT_TRUE(keeper.Start(world.path, 15000)) << "the client never listened";
+        ASSERT_TRUE(FreshHostIsAnswered(world.path, 10000));
+        const long before = ResidentMiB(client.Pid());
+
+        EXPECT_EQ(c.play(world), "");
+
+        EXPECT_TRUE(client.Running());
+        EXPECT_TRUE(FreshHostIsAnswered(world.path, 20000)) << "the channel no longer answers";
+        EXPECT_TRUE(Exists(world.path));
+        EXPECT_LT(ResidentMiB(client.Pid()) - before, 64) << "the client's memory grew";
+    }
+}
+
+// The client keeps no device list of the host's from one run to the next: each start the host hands its
+// devices over again, and they are logged in again, whether the last run handed them over or the
+// device list holds them already (the operator's, or one an earlier version kept).
+TEST(ClientStart, HandedOverDevicesAreLoggedInAgainAtTheNextStart)
+{
+    CDevSimProcess devsim;
+    std::string problem;
+    ASSERT_TRUE(devsim.Start("<DevSim>" + Camera("cam-a", "127.0.0.63") + "</DevSim>", &problem)) << problem;
+    const CDevSimProcess::Device cam = devsim.Find("cam-a");
+    const std::string port = std::to_string(cam.port);
+    const std::string handOver = R"({"type":"VAD_AddDevice","device":[{"devname":"cam-a","ip":")" + cam.address +
+                                 R"(","port":)" + port + R"(,"username":"admin","password":"cam-a-pw","devtype":2}]};)";
+    const std::string device = "Adress=\"" + cam.address + "\"";
+    const std::string hostEntry = "Key=\"a:" + cam.address + ":" + port + "\"";
+
+    struct Case {
+        const char* what;
+        bool inDeviceList;
+    } cases[] = {{"handed over in the run before", false}, {"in the device list already", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CClientProcess client(CClientProcess::Organisation::AutoLogin);
+        ASSERT_EQ(client.Problem(), "");
+        const std::string dataFile = client.File("Organization/data.xml");
+        if (c.inDeviceList) {
+            std::string data = TempFolder::Read(dataFile);
+            const size_t at = data.find("<DeviceInfo />");
+            ASSERT_NE(at, std::string::npos) << data;
+            data.replace(at, 14, "<DeviceInfo>\n    <Device ID=\"5\" bIp=\"0\" MAC=\"\" DevName=\"Old name\" " + device +
+                                     " Port=\"" + port + "\" UserName=\"admin\" TotalChannel=\"0\" DigitChannel=\"0\" "
+                                     "AlarmChannel=\"0\" DevFac=\"0\" DevType=\"2\" OrgID=\"0\" Status=\"0\" FirstPlay=\"0\" "
+                                     "NetMode=\"0\" />\n</DeviceInfo>");
+            data.replace(data.find("<GlobalID ID=\"1\""), 16, "<GlobalID ID=\"6\"");
+            TempFolder::Write(dataFile, data);
+        }
+        std::string firstHostEntry;
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE("run " + std::to_string(run));
+            ASSERT_TRUE(client.Start({kChannel}));
+            CChannelPeer host;
+            ASSERT_TRUE(host.Connect(client.ChannelPath(kChannel), 15000));
+            ASSERT_TRUE(host.Send(handOver));
+            std::string replies;
+            for (const Clock::time_point start = Clock::now();
+                 MsSince(start) < 15000 && replies.find(R"({"cmd":"VAD_Login","state":0})") == std::string::npos;)
+                if (host.Send(kHeartbeat + ";"))
+                    replies += host.Read(500);
+            EXPECT_NE(replies.find(R"({"cmd":"VAD_Login","state":0})"), std::string::npos)
+                << "the handed-over device was not logged in: " << replies;
+            ASSERT_TRUE(host.Send(R"({"type":"VAD_Close"};)"));
+            ASSERT_EQ(client.Wait(8000), kClosedStatus);
+
+            const std::string data = TempFolder::Read(dataFile);
+            if (c.inDeviceList) {
+                // The same device, under its id, once.
+                EXPECT_NE(data.find("<Device ID=\"5\""), std::string::npos) << data;
+                EXPECT_EQ(data.find(device), data.rfind(device)) << data;
+            } else {
+                EXPECT_EQ(data.find(device), std::string::npos) << "the host's device was left in the device list\n" << data;
+                // The id the device had, kept beside the device list for the next hand-over.
+                const size_t entry = data.find(hostEntry);
+                const std::string line =
+                    entry == std::string::npos ? "" : data.substr(data.rfind('<', entry), entry - data.rfind('<', entry));
+                EXPECT_NE(line, "") << data;
+                if (run == 1)
+                    firstHostEntry = line;
+                EXPECT_EQ(line, firstHostEntry) << "the device changed its id";
+            }
+        }
+    }
+}
+
+namespace {
+
+constexpr uid_t kOtherUser = 65534;   // nobody
+
+// `work` in a child process of another user; its result is the child's exit code.
+pid_t AsOtherUser(const std::function<int()>& work)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0)
+            _exit(100);
+        _exit(work());
+    }
+    return child;
+}
+
+int ChildStatus(pid_t child)
+{
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int Listener(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 8) != 0) {
+        close(fd);
+        return -1;
+    }
+    chmod(path.c_str(), 0777);
+    return fd;
+}
+
+// A world-writable temporary folder as /tmp is, inside a tree that another user may pass through.
+std::string SharedTemporaryFolder(const CStagedTree& tree)
+{
+    chmod(tree.Root().c_str(), 0711);
+    const std::string tmp = tree.File("tmp");
+    mkdir(tmp.c_str(), 0777);
+    chmod(tmp.c_str(), 01777);
+    return tmp;
+}
+
+}  // namespace
+
+// Another local user who takes the channel's names first, in the shared temporary folder and in the
+// private folder the host and the client would fall back on, receives nothing: neither the host nor the
+// client use a folder that is not their user's.
+TEST(ClientChannel, AnotherUserWhoTakesTheNameFirstReceivesNothing)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a second user id needs root (setuid in a forked child); run as root to check it";
+    CStagedTree tree(true);
+    ASSERT_EQ(tree.Problem(), "");
+    const std::string tmp = SharedTemporaryFolder(tree);
+    TempFolder::Write(tree.File("devices.xml"), R"(<DevSim><Device name="cam" address="127.0.0.9" port="1" user="admin"
+        password="handed-over-pw" type="2"/></DevSim>)");
+    // Kept from the programs the test starts, so that closing the test's end of `stop` is seen.
+    int ready[2], stop[2], report[2];
+    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(stop, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+    // Every place this user's channel could be looked for when no runtime folder is set.
+    const std::string fallback = tmp + "/rurivi-" + std::to_string(geteuid());
+    const pid_t squatter = AsOtherUser([&] {
+        close(stop[1]);   // the test's end: closed there, it says stop
+        mkdir(fallback.c_str(), 0777);
+        chmod(fallback.c_str(), 0777);
+        const int listeners[] = {Listener(fallback + "/" + kChannel + "webcontrol"), Listener(tmp + "/" + kChannel + "webcontrol")};
+        if (listeners[0] < 0 || listeners[1] < 0)
+            return 3;
+        [[maybe_unused]] const ssize_t said = write(ready[1], "r", 1);
+        long received = 0;
+        std::vector<pollfd> watched{{stop[0], POLLIN, 0}, {listeners[0], POLLIN, 0}, {listeners[1], POLLIN, 0}};
+        while (poll(watched.data(), watched.size(), 20000) > 0 && watched[0].revents == 0) {
+            for (size_t i = 1; i < watched.size(); ++i) {
+                if (!(watched[i].revents & POLLIN))
+                    continue;
+                if (i < 3)
+                    watched.push_back({accept(watched[i].fd, nullptr, nullptr), POLLIN, 0});
+                else {
+                    char buffer[4096];
+                    const ssize_t got = read(watched[i].fd, buffer, sizeof(buffer));
+                    received += got > 0 ? got : 0;
+                    if (got <= 0)
+                        watched[i].fd = -1;
+                }
+            }
+        }
+        [[maybe_unused]] const ssize_t told = write(report[1], &received, sizeof(received));
+        return 0;
+    });
+    ASSERT_GT(squatter, 0);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the other user could not take the names";
+
+    CTreeProcess host(tree);
+    ASSERT_TRUE(host.Start("rurivi-host", {"--name", kChannel, "--devices", tree.File("devices.xml")},
+                           {{"TMPDIR", tmp}, {"XDG_RUNTIME_DIR", ""}}, tree.File("host.log")));
+    // The client finds no folder of its own to listen in and ends; the host has nowhere to connect to.
+    const std::string ended = "rurivi-host: the client ended with code 222";
+    for (const Clock::time_point start = Clock::now();
+         MsSince(start) < 15000 && TempFolder::Read(tree.File("host.log")).find(ended) == std::string::npos;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_NE(TempFolder::Read(tree.File("host.log")).find(ended), std::string::npos)
+        << "the client did not end for want of a folder of its own:\n" << TempFolder::Read(tree.File("host.log"));
+    EXPECT_TRUE(host.Running());
+
+    close(stop[1]);
+    long received = -1;
+    ASSERT_EQ(read(report[0], &received, sizeof(received)), ssize_t(sizeof(received)));
+    EXPECT_EQ(ChildStatus(squatter), 0);
+    EXPECT_EQ(received, 0) << "the other user received the host's commands";
+    for (int fd : {ready[0], ready[1], stop[0], report[0], report[1]})
+        close(fd);
+}
+
+// A process of another user that reaches the client's socket (here through a link the test makes,
+// as a socket in a folder others could enter would be reached) is refused without an answer.
+TEST(ClientChannel, AConnectionOfAnotherUserIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a second user id needs root (setuid in a forked child); run as root to check it";
+    CClientProcess client(CClientProcess::Organisation::AutoLogin);
+    ASSERT_EQ(client.Problem(), "");
+    const std::string tmp = SharedTemporaryFolder(client.Tree());
+    ASSERT_TRUE(client.Start({kChannel}));
+    CBeatingHost keeper;
+    ASSERT_TRUE(keeper.Start(client.ChannelPath(kChannel), 15000));
+    const std::string link = tmp + "/channel";
+    ASSERT_EQ(::link(client.ChannelPath(kChannel).c_str(), link.c_str()), 0);
+    ASSERT_EQ(chmod(link.c_str(), 0666), 0);
+
+    const pid_t other = AsOtherUser([&] {
+        CChannelPeer peer;
+        if (!peer.Connect(link, 5000))
+            return 3;
+        const std::string beat = R"({"type":"heartbeat","who":"other"})";
+        if (!peer.Send(beat + ";"))
+            return 0;   // closed before it could even send
+        const std::string replies = peer.Read(5000, beat);
+        if (replies.find(beat) != std::string::npos)
+            return 1;
+        return peer.WaitClosed(5000) ? 0 : 2;
+    });
+    EXPECT_EQ(ChildStatus(other), 0) << "1: answered, 2: left open, 3: could not connect";
+    EXPECT_TRUE(client.Running());
+    EXPECT_TRUE(FreshHostIsAnswered(client.ChannelPath(kChannel), 10000));
 }

@@ -1,0 +1,37 @@
+#pragma once
+// The page end of the logic-message loop: a request is numbered and kept for its answer before it
+// goes to the router; what the router sends to the pages is dropped into the mailbox of the global
+// context, and the pump thread hands it on one message at a time, in the order it was posted.
+
+#include <atomic>
+#include <functional>
+
+#include "app/CMyThread.h"
+#include "app/Inner_Msg_t.h"
+
+struct Inner_Envelope_t;
+
+class CLogicMsgPump {
+public:
+    // Takes one message on the pump thread; non-zero makes the pump pause before the next one.
+    using Dispatch = std::function<int(const Inner_Msg_t& msg)>;
+
+    explicit CLogicMsgPump(Dispatch dispatch) : m_dispatch(std::move(dispatch)) {}
+
+    // From any thread; 0 in every case, also when there is no router to post to.
+    static int Send(Inner_Msg_t& msg);
+    // The router's callback, on the router's thread; nothing for a null `user`.
+    static int Callback(Inner_Envelope_t* envelope, void* user);
+
+    void Start();
+    // Ends the pump and waits for it, without a time limit.
+    void Stop();
+
+private:
+    static void* LogicMsgThreadProc(void* self);
+    void LogicMsgLoop();
+
+    Dispatch m_dispatch;
+    CMyThread m_thread;
+    std::atomic<bool> m_stop{false};
+};

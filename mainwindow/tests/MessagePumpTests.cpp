@@ -1,0 +1,153 @@
+// The message pump on its own: the router's callback, the order in which the pump hands messages on,
+// and its stop; and the exit's stop of local recordings, pass by pass.
+#include "MainWindowTree.h"
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "logic/Inner_Envelope_t.h"
+#include "mainwindow/CLocalRecordStopper.h"
+#include "mainwindow/CLogicMsgPump.h"
+
+namespace {
+
+Inner_Envelope_t Notification(int32_t order)
+{
+    Inner_Envelope_t envelope{};
+    envelope.msg.msgId = 11;
+    envelope.msg.msgKind = MsgKind_Notify;
+    envelope.msg.result = order;
+    envelope.senderId = ModuleId_Router;
+    envelope.receiverId = ModuleId_Page;
+    return envelope;
+}
+
+void DrainMailbox()
+{
+    Inner_Msg_t rest{};
+    while (MainWindowRuntime::Program().TakeMsg(rest) == 0) {
+    }
+}
+
+}  // namespace
+
+class MessagePumpTest : public MainWindowTree {
+protected:
+    void SetUp() override
+    {
+        MainWindowTree::SetUp();
+        DrainMailbox();
+    }
+    void TearDown() override
+    {
+        DrainMailbox();
+        MainWindowTree::TearDown();
+    }
+};
+
+TEST_F(MessagePumpTest, CallbacksFromManyThreadsReachTheDispatchOnThePumpThreadInPostingOrder)
+{
+    std::mutex lock;
+    std::vector<int32_t> seen;
+    std::set<std::thread::id> threads;
+    // Every other message asks for the pump's pause: it still takes the next one afterwards.
+    CLogicMsgPump pump([&](const Inner_Msg_t& msg) {
+        std::lock_guard<std::mutex> guard(lock);
+        seen.push_back(msg.result);
+        threads.insert(std::this_thread::get_id());
+        return msg.result % 2;
+    });
+    pump.Start();
+    std::mutex postLock;
+    int32_t next = 0;
+    std::vector<std::thread> routers;
+    for (int t = 0; t < 4; ++t)
+        routers.emplace_back([&] {
+            for (int n = 0; n < 50; ++n) {
+                std::lock_guard<std::mutex> guard(postLock);
+                Inner_Envelope_t envelope = Notification(next++);
+                CLogicMsgPump::Callback(&envelope, &pump);
+            }
+        });
+    for (auto& router : routers)
+        router.join();
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return seen.size() == 200;
+    }));
+    pump.Stop();
+    for (int32_t k = 0; k < 200; ++k)
+        ASSERT_EQ(seen[k], k);
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_NE(*threads.begin(), std::this_thread::get_id());
+}
+
+TEST_F(MessagePumpTest, AStoppedPumpLeavesTheMailboxAloneAndACallbackWithoutUserPostsNothing)
+{
+    std::atomic<int> dispatched{0};
+    CLogicMsgPump pump([&](const Inner_Msg_t&) {
+        ++dispatched;
+        return 0;
+    });
+    pump.Start();
+    pump.Stop();
+    Inner_Envelope_t envelope = Notification(7);
+    EXPECT_EQ(CLogicMsgPump::Callback(&envelope, nullptr), 0);
+    Inner_Msg_t taken{};
+    EXPECT_NE(Program().TakeMsg(taken), 0) << "no user, no message";
+    CLogicMsgPump::Callback(&envelope, &pump);
+    ASSERT_EQ(Program().TakeMsg(taken), 0);
+    EXPECT_EQ(taken.result, 7);
+    EXPECT_EQ(dispatched, 0);
+}
+
+class LocalRecordStopperTest : public MainWindowTree {
+protected:
+    static COrgDataStore& Store() { return *COrgDataStore::GetInstance(); }
+};
+
+TEST_F(LocalRecordStopperTest, APassAsksEveryRecordingChannelToStopByDeviceAndChannel)
+{
+    Store().SetLocalRecordState("5:1", true);
+    Store().SetLocalRecordState("6:0", false);
+    Store().SetLocalRecordState("4000000000:12", true);
+    std::set<std::tuple<uint32_t, uint32_t, uint32_t, int32_t>> sent;
+    CLocalRecordStopper stopper([&](Inner_Msg_t& msg) {
+        sent.insert({msg.msgId, msg.msgKind, msg.devId, msg.param1});
+        return 0;
+    });
+    EXPECT_EQ(stopper.Pass(), 2);
+    const std::set<std::tuple<uint32_t, uint32_t, uint32_t, int32_t>> expected = {
+        {158u, uint32_t(MsgKind_Request), 5u, 1}, {158u, uint32_t(MsgKind_Request), 4000000000u, 12}};
+    EXPECT_EQ(sent, expected);
+}
+
+TEST_F(LocalRecordStopperTest, TheStopEndsAPassAfterTheLastChannelStoppedAndGivesUpOnOneThatNeverDoes)
+{
+    const struct {
+        const char* what;
+        int stopsAfterRequests;   // 0: never
+        int expectedRequests;
+    } cases[] = {{"stops after the third request", 3, 3},
+                 {"never stops", 0, CLocalRecordStopper::kMaxPasses}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store().SetLocalRecordState("7:2", true);
+        std::atomic<int> requests{0};
+        // As the live module's recording notification does, from the stop thread's side.
+        CLocalRecordStopper stopper(
+            [&](Inner_Msg_t&) {
+                if (++requests == c.stopsAfterRequests)
+                    Store().SetLocalRecordState("7:2", false);
+                return 0;
+            },
+            0);
+        stopper.StopAll();
+        EXPECT_EQ(requests, c.expectedRequests);
+        Store().SetLocalRecordState("7:2", false);
+    }
+}

@@ -1,0 +1,127 @@
+// Alarms raised on a device in rurivi-devsim, through the real logic layer and main window: each
+// linked kind lands in the event list and the alarm log; one outside its arming week does not.
+#include "AlarmDevsimDevice.h"
+
+#include <QDateTime>
+
+#include "CEventWidget.h"
+#include "app/EVENT_INFO.h"
+#include "mainwindow/CGuiCenter.h"
+#include "mainwindow/CPageHandlers.h"
+#include "mainwindow/FatherTabWidget.h"
+#include "pages/liveview/CLiveViewHost.h"
+#include "pages/logs/CLogDatabase.h"
+#include "store/COrgDataStore.h"
+#include "store/TextField.h"
+#include "support/CDevSimProcess.h"
+#include "widgets/CPortTable.h"
+
+namespace {
+
+const char* kDevices =
+    "<DevSim>\n"
+    "  <Device name=\"dvr\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"0\""
+    " analog=\"4\" main=\"320x180\" sub=\"160x96\" fps=\"5\">\n"
+    "  </Device>\n"
+    "</DevSim>\n";
+
+struct AlarmKind {
+    const char* what;
+    int eventCode;   // as the device reports it
+    int alarmType;
+    int channel;
+    int channelType;
+};
+
+const AlarmKind kKinds[] = {
+    {"motion", 4, 1, 0, 0},
+    {"alarm input", 1, 0, 1, 1},
+    {"video lost", 5, 3, 2, 0},
+};
+
+class AlarmRoad : public MainWindowTree {
+protected:
+    void SetUp() override
+    {
+        MainWindowTree::SetUp();
+        OpenAsAdmin();
+        Program().EventTotal = Program().EventHandled = Program().EventUnhandled = 0;
+    }
+    void TearDown() override
+    {
+        window.reset();
+        CPageHandlers::Get() = CPageHandlers();
+        MainWindowTree::TearDown();
+    }
+
+    AlarmLinkConfig* Link(uint32_t devId, int channel, int channelType, uint16_t type)
+    {
+        XMLAlarmLink* links = COrgDataStore::GetInstance()->GetAlarmLinkStore();
+        AlarmLinkDevice* record = links->GetDevice(devId, channel, channelType);
+        if (!record)
+            record = links->AddDevice(devId, channel, channelType);
+        AlarmLinkConfig* config = record->AddConfig(type);
+        config->ResetSchedule();
+        config->Open = 1;
+        return config;
+    }
+
+    int AlarmLogRows(uint32_t devId)
+    {
+        LOG_QUERY_COND query;
+        query.devId = int(devId);
+        query.alarmType = 20;
+        query.begin = 0;
+        query.end = QDateTime::currentSecsSinceEpoch() + 3600;
+        query.limit = 1000;
+        std::vector<EVENT_INFO> rows(1000);
+        CLogDatabase* logs = COrgDataStore::GetInstance()->GetLogDatabase();
+        return logs ? logs->SelectAlarmRecords(query, rows.data()) : -1;
+    }
+
+    std::unique_ptr<FatherTabWidget> window;
+};
+
+TEST_F(AlarmRoad, EachLinkedKindLandsInTheListAndTheLogAndADisarmedOneDoesNot)
+{
+    CDevSimProcess devsim;
+    std::string why;
+    ASSERT_TRUE(devsim.Start(kDevices, &why)) << why;
+    const CDevSimProcess::Device dvr = devsim.Find("dvr");
+    window = std::make_unique<FatherTabWidget>();
+    auto* events = qobject_cast<CEventWidget*>(CGuiCenter::GetInstance()->GetEventWidget());
+    ASSERT_NE(events, nullptr) << "the factory builds the event page";
+    const int before = events->Table()->rowCount();
+
+    const int devId = AddLoggedInGate(*window, dvr);
+    ASSERT_GT(devId, 0) << "the device is added and logged in";
+
+    // Channel 3's motion is linked but armed only on a day that is not today.
+    AlarmLinkConfig* disarmed = Link(uint32_t(devId), 3, 0, 1);
+    const int today = QDate::currentDate().dayOfWeek() % 7;
+    std::memset(disarmed->Schedule, 0, sizeof(disarmed->Schedule));
+    disarmed->Schedule[(today + 3) % 7][0] = {0, 0, 0, 23, 59, 59};
+    for (const AlarmKind& kind : kKinds)
+        Link(uint32_t(devId), kind.channel, kind.channelType, uint16_t(kind.alarmType));
+
+    ASSERT_TRUE(WaitFor([&] { return devsim.Control("alarm dvr 3 4 0").at(0) == "OK 1"; }, 10000)) << "the alarm channel is open";
+    int rows = before;
+    for (const AlarmKind& kind : kKinds) {
+        const std::string command =
+            "alarm dvr " + std::to_string(kind.channel) + " " + std::to_string(kind.eventCode) + " 0";
+        ASSERT_EQ(devsim.Control(command).at(0), "OK 1") << kind.what;
+        ++rows;
+        ASSERT_TRUE(WaitFor([&] { return events->Table()->rowCount() == rows; }, 10000)) << kind.what;
+        EVENT_INFO* event = Program().GetEventInfo(events->EventId(0));
+        ASSERT_NE(event, nullptr);
+        EXPECT_EQ(int(event->Type), kind.alarmType) << kind.what;
+        EXPECT_EQ(int(event->Channel), kind.channel) << kind.what;
+        EXPECT_EQ(events->Table()->item(0, CEventWidget::ColDevice)->text(), "Gate");
+    }
+    // The disarmed alarm came first: had it been linked, its row would stand among these.
+    EXPECT_EQ(events->Table()->rowCount(), before + 3);
+    EXPECT_EQ(AlarmLogRows(uint32_t(devId)), 3) << "every listed alarm is in the alarm log";
+    EXPECT_EQ(Program().EventUnhandled, 3);
+}
+
+}  // namespace
