@@ -1006,6 +1006,12 @@ int32_t CMonitorHandle::OnLogicMsgNotify(const Inner_Msg_t* msg)
         return 0;
     case NOTIFY_SNAPSHOT:
         return OnNotifySnapshot(*msg);
+    case NOTIFY_PICTURES_DROPPED:
+        if (m_link)
+            m_link->EmitShowTipMessage(
+                CInitLanguage::GetInstance()->GetString("Tip.Too many videos for this computer,some pictures are left out!"),
+                true, 0);
+        return 0;
     case NOTIFY_ALARM_LINKAGE:
         return OnNotifyAlarmLink(*msg);
     default:
@@ -1204,11 +1210,17 @@ int32_t CMonitorHandle::OnNotifyRefresh(const Inner_Msg_t& msg, bool noVideo)
     }
     if (msg.value2 != 0)
         return 0;
+    // A live window whose stream stopped says so until pictures come again; without it the window
+    // would go on showing its last picture as if it were live.
+    const QString sign = noVideo ? CInitLanguage::GetInstance()->GetString("LiveView.The video stream stopped")
+                                 : QString();
     for (int page = 0; page < kLivePages; ++page)
         for (int index = 0; index < kLiveWnds; ++index)
             if (CPlayWndInfo* wnd = m_context->GetWndInfo(page, index);
-                wnd && wnd->IsSameChannel(msg.devId, msg.value1))
+                wnd && wnd->IsSameChannel(msg.devId, msg.value1)) {
+                m_link->EmitSetWndMessage(page * 1000 + index, kCodeLive, sign);
                 m_link->EmitEnableRefreshWnd(page * 1000 + index, noVideo, kCodeLive);
+            }
     if (CPlayWndInfo* cfg = m_context->GetCfgWndInfo(); cfg && cfg->IsSameChannel(msg.devId, msg.value1))
         m_link->EmitEnableRefreshWnd(0, noVideo, 4);
     for (int index = 0; index < 2; ++index)

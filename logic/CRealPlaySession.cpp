@@ -154,6 +154,7 @@ void CRealPlaySession::Reset()
     m_connectMode = 0;
     m_dataCounter = 0;
     m_counterAtCheck = 0;
+    m_droppedAtCheck = 0;
     m_recording = false;
     m_stalled = false;
     m_decodeIndex = -1;
@@ -301,6 +302,15 @@ int32_t CRealPlaySession::CheckStream()
     }
     m_counterAtCheck = counter;
     return answer;
+}
+
+bool CRealPlaySession::CheckPictures()
+{
+    CDecodeChannel* decoder = OpenDecoder();
+    const int dropped = decoder ? decoder->GetBufferValue(0, PLAYAPI_BUF_VIDEO_DROPPED) : 0;
+    const bool more = dropped > m_droppedAtCheck;
+    m_droppedAtCheck = dropped;
+    return more;
 }
 
 bool CRealPlaySession::AddDisplayWnd(uint64_t wndId, uint64_t nativeWnd, int kind)
