@@ -111,7 +111,12 @@ CTaskEditDialog::CTaskEditDialog(QWidget* parent) : CTitleDialog(parent, true)
     connect(m_cancel, &QPushButton::clicked, this, &CTaskEditDialog::slot_btnCancelclick);
 }
 
-CTaskEditDialog::~CTaskEditDialog() = default;
+CTaskEditDialog::~CTaskEditDialog()
+{
+    // The grid goes with the dialog's children and must not report into a half-destroyed editor.
+    m_grid->disconnect(this);
+    m_task = nullptr;
+}
 
 void CTaskEditDialog::BuildForm(QDialog* content)
 {
@@ -408,9 +413,10 @@ int CTaskEditDialog::RowOfButton(QObject* button) const
 {
     auto* widget = qobject_cast<QWidget*>(button);
     QWidget* holder = widget ? widget->parentWidget() : nullptr;
-    if (!holder)
-        return -1;
-    return m_table->indexAt(holder->pos()).row();
+    for (int row = 0; holder && row < m_table->rowCount(); ++row)
+        if (m_table->cellWidget(row, ColOperation) == holder)
+            return row;
+    return -1;
 }
 
 void CTaskEditDialog::btnup_click()

@@ -82,13 +82,21 @@ XMLTask* CTasksWidget::NewTask() const
     return new XMLTask(static_cast<unsigned>(-1), name.constData(), kNewTaskWindows, kNewTaskTime);
 }
 
+bool CTasksWidget::RunEditor(XMLTask* task)
+{
+    m_editor->SetTask(task);
+    const bool accepted = m_editor->exec() == 1;
+    // The task goes away after this; the editor keeps no pointer to it.
+    m_editor->SetTask(nullptr);
+    return accepted;
+}
+
 void CTasksWidget::slot_AddTask()
 {
     if (!m_plan)
         return;
     std::unique_ptr<XMLTask> task(NewTask());
-    m_editor->SetTask(task.get());
-    if (m_editor->exec() != 1)
+    if (!RunEditor(task.get()))
         return;
     XMLTask* added = task.release();
     {
@@ -108,8 +116,7 @@ void CTasksWidget::slot_btnEditclick()
         return;
     std::unique_ptr<XMLTask> copy(NewTask());
     copy->CopyFrom(tile->Task());
-    m_editor->SetTask(copy.get());
-    if (m_editor->exec() != 1)
+    if (!RunEditor(copy.get()))
         return;
     {
         CTourPlanLock guard;

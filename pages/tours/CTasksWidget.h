@@ -42,6 +42,8 @@ private:
     CTaskItem* NewTile(XMLTask* task);
     void ClearWidgets();
     XMLTask* NewTask() const;
+    // Runs the editor on `task`; true when it was accepted.
+    bool RunEditor(XMLTask* task);
 
     FlowLayout* m_flow = nullptr;
     QList<QWidget*> m_widgets;
