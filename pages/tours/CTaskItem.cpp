@@ -148,7 +148,7 @@ bool CTaskItem::IsTileDrag(const QDropEvent* event, bool other) const
     return event->mimeData() && event->mimeData()->text() == QLatin1String(kDragText);
 }
 
-void CTaskItem::dragEnterEvent(QDragEnterEvent* event)
+void CTaskItem::AcceptTileDrag(QDragMoveEvent* event) const
 {
     if (!IsTileDrag(event, false)) {
         event->ignore();
@@ -158,14 +158,14 @@ void CTaskItem::dragEnterEvent(QDragEnterEvent* event)
     event->accept();
 }
 
+void CTaskItem::dragEnterEvent(QDragEnterEvent* event)
+{
+    AcceptTileDrag(event);
+}
+
 void CTaskItem::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!IsTileDrag(event, false)) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
+    AcceptTileDrag(event);
 }
 
 void CTaskItem::dropEvent(QDropEvent* event)

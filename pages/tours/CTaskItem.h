@@ -54,6 +54,7 @@ private:
     void StartDrag();
     // A drag from a tile (`other` true: from a tile other than this one).
     bool IsTileDrag(const QDropEvent* event, bool other) const;
+    void AcceptTileDrag(QDragMoveEvent* event) const;
 
     CDoubleButton* m_picture = nullptr;
     CDoubleLabel* m_nameLabel = nullptr;

@@ -39,12 +39,7 @@
 
 namespace {
 
-const char* kDevices =
-    "<DevSim>\n"
-    "  <Device name=\"dvr\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"0\""
-    " analog=\"4\" main=\"320x180\" sub=\"160x96\" fps=\"5\">\n"
-    "  </Device>\n"
-    "</DevSim>\n";
+const char* const kDevices = kGateDevsim;
 
 // Window -> channel of the device on live page 0.
 using Shown = std::map<int, int>;
