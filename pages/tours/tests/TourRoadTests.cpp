@@ -159,9 +159,13 @@ TEST_F(TourRoad, APlanOfThreeTasksRunsOnTheLiveViewAndFollowsEditsWhileItRuns)
     ASSERT_EQ(reread.Plans().size(), 1u);
     EXPECT_EQ(TaskNames(reread.Plans().front()), (std::vector<std::string>{"Entry", "B", "C"}));
 
-    // The live view's tour combo lists the plan; the tour starts on the test's clock.
+    // The live view's tour combo follows the plans: renamed in the list, the plan shows its new name.
     ASSERT_TRUE(WaitFor([&] { return live->TourCombo()->findText("New Tour Plan") >= 0; }));
-    live->TourCombo()->setCurrentIndex(live->TourCombo()->findText("New Tour Plan"));
+    page->PlanList()->item(0)->setText("Lobby");
+    ASSERT_TRUE(WaitFor([&] { return live->TourCombo()->findText("Lobby") >= 0; }));
+    EXPECT_EQ(live->TourCombo()->findText("New Tour Plan"), -1);
+    // The tour starts on the test's clock.
+    live->TourCombo()->setCurrentIndex(live->TourCombo()->findText("Lobby"));
     CProjectCommandHandler::GetInstance()->Runner().SetClock([this] {
         ++clockReads;
         return clock.load();
