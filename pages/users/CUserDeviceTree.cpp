@@ -115,25 +115,24 @@ void CUserDeviceTree::BuildTree(int rightKind, int checkMode, QMap<QString, QStr
     DropDetachedRoot();
     m_treeWidget->clear();
     AddOrganisations();
+    // Copies in the store's order: the store's own walk position is shared with its other threads.
     COrgDataStore* store = COrgDataStore::GetInstance();
-    for (DeviceRef device(store->GetFirstDevice()); device; device.reset(store->GetNextDevice())) {
+    for (const DEVICE_INFO& device : store->CopyDevices()) {
         ORG_INFO org;
-        if (store->GetOrgInfo(device->OrgID, org) != 0)
+        if (store->GetOrgInfo(device.OrgID, org) != 0)
             continue;
         QTreeWidgetItem* orgItem = FindOrgItem(m_rootItem, org.ID);
         if (!orgItem && AddOrgItem(org) == 0)
             orgItem = static_cast<QTreeWidgetItem*>(org.TreeItem);
         if (orgItem)
-            AddDeviceItem(orgItem, *device);
+            AddDeviceItem(orgItem, device);
     }
     m_treeWidget->expandAll();
 }
 
 void CUserDeviceTree::AddOrganisations()
 {
-    COrgDataStore* store = COrgDataStore::GetInstance();
-    ORG_INFO org;
-    for (int result = store->GetFirstOrg(org); result == 0; result = store->GetNextOrg(org))
+    for (ORG_INFO& org : COrgDataStore::GetInstance()->CopyOrgs())
         AddOrgItem(org);
 }
 
