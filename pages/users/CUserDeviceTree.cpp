@@ -1,5 +1,6 @@
 #include "CUserDeviceTree.h"
 
+#include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -80,6 +81,9 @@ CUserDeviceTree::CUserDeviceTree(QWidget* parent) : QWidget(parent)
 
     m_lineSearch->SetTreeWidget(m_treeWidget);
     m_treeWidget->setHeaderHidden(true);
+    // Names are never cut: a narrow tree scrolls sideways instead.
+    m_treeWidget->header()->setStretchLastSection(false);
+    m_treeWidget->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(m_treeWidget, &QTreeWidget::itemClicked, this, &CUserDeviceTree::onTreeItemCheckChange);
     if (QObject* main = CMainWindowLink::Get()) {
         connect(main, SIGNAL(sig_AddDevice(long)), this, SLOT(slot_AddDevice(long)));
