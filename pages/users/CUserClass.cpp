@@ -14,6 +14,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <array>
+
 #include "CUserDeviceTree.h"
 #include "widgets/CPasswordlineEdit.h"
 #include "widgets/CSearchEdit.h"
@@ -29,9 +31,36 @@ Widget* Make(QWidget* parent, const char* name)
     return widget;
 }
 
-CUserDeviceTree* MakeTree(const char* name)
+// The five right-kind buttons of a page and its stack of five channel-rights trees, in kind order.
+QStackedWidget* MakeKinds(QFrame* frame, int pageNumber, std::array<QPushButton**, 5> buttons,
+                          std::array<CUserDeviceTree**, 5> trees)
 {
-    return Make<CUserDeviceTree>(nullptr, name);
+    static const char* const kinds[] = {"Preview", "Playback", "Backup", "PTZ", "Efocus"};
+    const QString suffix = QStringLiteral("_%1").arg(pageNumber);
+    for (size_t k = 0; k < buttons.size(); ++k) {
+        *buttons[k] = new QPushButton(frame);
+        (*buttons[k])->setObjectName(QStringLiteral("btn") + kinds[k] + suffix);
+    }
+    auto* stack = new QStackedWidget(frame);
+    stack->setObjectName(QStringLiteral("stackedChannel") + suffix);
+    for (size_t k = 0; k < trees.size(); ++k) {
+        *trees[k] = new CUserDeviceTree(nullptr);
+        (*trees[k])->setObjectName(QLatin1String(kinds[k]) + suffix);
+        stack->addWidget(*trees[k]);
+    }
+    return stack;
+}
+
+// A page's grid: spacing 6, 50 pixels on the left and 20 on the right.
+QGridLayout* PageGrid(QWidget* page, const char* name)
+{
+    auto* grid = new QGridLayout(page);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setSpacing(6);
+    int top = 0, bottom = 0;
+    grid->getContentsMargins(nullptr, &top, nullptr, &bottom);
+    grid->setContentsMargins(50, top, 20, bottom);
+    return grid;
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, Qt::Alignment alignment = Qt::Alignment())
@@ -149,18 +178,9 @@ void CUserClass::BuildViewPage()
     frame_1->setMaximumWidth(500);
     frame_1->setFrameShape(QFrame::StyledPanel);
     frame_1->setFrameShadow(QFrame::Raised);
-    btnPreview_1 = Make<QPushButton>(frame_1, "btnPreview_1");
-    btnPlayback_1 = Make<QPushButton>(frame_1, "btnPlayback_1");
-    btnBackup_1 = Make<QPushButton>(frame_1, "btnBackup_1");
-    btnPTZ_1 = Make<QPushButton>(frame_1, "btnPTZ_1");
-    btnEfocus_1 = Make<QPushButton>(frame_1, "btnEfocus_1");
-    stackedChannel_1 = Make<QStackedWidget>(frame_1, "stackedChannel_1");
+    stackedChannel_1 = MakeKinds(frame_1, 1, {&btnPreview_1, &btnPlayback_1, &btnBackup_1, &btnPTZ_1, &btnEfocus_1},
+                                 {&Preview_1, &Playback_1, &Backup_1, &PTZ_1, &Efocus_1});
     stackedChannel_1->setMinimumHeight(40);
-    for (CUserDeviceTree** tree : {&Preview_1, &Playback_1, &Backup_1, &PTZ_1, &Efocus_1}) {
-        static const char* const names[] = {"Preview_1", "Playback_1", "Backup_1", "PTZ_1", "Efocus_1"};
-        *tree = MakeTree(names[stackedChannel_1->count()]);
-        stackedChannel_1->addWidget(*tree);
-    }
     wndRight_1 = Make<QWidget>(page, "wndRight_1");
     lineRole_1 = MakeLabel(page, "lineRole_1");
     lineRole_1->setMinimumSize(100, 25);
@@ -176,12 +196,7 @@ void CUserClass::BuildViewPage()
 
 void CUserClass::LayOutViewPage()
 {
-    gridLayout = new QGridLayout(page);
-    gridLayout->setObjectName(QStringLiteral("gridLayout"));
-    gridLayout->setSpacing(6);
-    int top = 0, bottom = 0;
-    gridLayout->getContentsMargins(nullptr, &top, nullptr, &bottom);
-    gridLayout->setContentsMargins(50, top, 20, bottom);
+    gridLayout = PageGrid(page, "gridLayout");
     gridLayout->addWidget(labName_1, 0, 0);
     gridLayout->addWidget(linename_1, 0, 1);
     gridLayout->addItem(Spacer(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
@@ -229,18 +244,9 @@ void CUserClass::BuildEditPage()
     frame_2->setMinimumSize(0, 0);
     frame_2->setFrameShape(QFrame::StyledPanel);
     frame_2->setFrameShadow(QFrame::Raised);
-    btnPreview_2 = Make<QPushButton>(frame_2, "btnPreview_2");
-    btnPlayback_2 = Make<QPushButton>(frame_2, "btnPlayback_2");
-    btnBackup_2 = Make<QPushButton>(frame_2, "btnBackup_2");
-    btnPTZ_2 = Make<QPushButton>(frame_2, "btnPTZ_2");
-    btnEfocus_2 = Make<QPushButton>(frame_2, "btnEfocus_2");
-    stackedChannel_2 = Make<QStackedWidget>(frame_2, "stackedChannel_2");
+    stackedChannel_2 = MakeKinds(frame_2, 2, {&btnPreview_2, &btnPlayback_2, &btnBackup_2, &btnPTZ_2, &btnEfocus_2},
+                                 {&Preview_2, &Playback_2, &Backup_2, &PTZ_2, &Efocus_2});
     stackedChannel_2->setMinimumSize(0, 0);
-    for (CUserDeviceTree** tree : {&Preview_2, &Playback_2, &Backup_2, &PTZ_2, &Efocus_2}) {
-        static const char* const names[] = {"Preview_2", "Playback_2", "Backup_2", "PTZ_2", "Efocus_2"};
-        *tree = MakeTree(names[stackedChannel_2->count()]);
-        stackedChannel_2->addWidget(*tree);
-    }
     labGrade1_2 = MakeLabel(page_2, "labGrade1_2");
     labGrade3_2 = MakeLabel(page_2, "labGrade3_2");
     lineRemark_2 = Make<QTextEdit>(page_2, "lineRemark_2");
@@ -267,12 +273,7 @@ void CUserClass::BuildEditPage()
 
 void CUserClass::LayOutEditPage()
 {
-    gridLayout_4 = new QGridLayout(page_2);
-    gridLayout_4->setObjectName(QStringLiteral("gridLayout_4"));
-    gridLayout_4->setSpacing(6);
-    int top = 0, bottom = 0;
-    gridLayout_4->getContentsMargins(nullptr, &top, nullptr, &bottom);
-    gridLayout_4->setContentsMargins(50, top, 20, bottom);
+    gridLayout_4 = PageGrid(page_2, "gridLayout_4");
     gridLayout_4->addWidget(labName_2, 0, 0);
     gridLayout_4->addWidget(lineName_2, 0, 1);
     gridLayout_4->addWidget(labRole_2, 0, 4);

@@ -11,8 +11,8 @@
 #include "app/CInitLanguage.h"
 #include "store/COrgDataStore.h"
 #include "widgets/CMainWindowLink.h"
+#include "widgets/COrgTreeItems.h"
 #include "widgets/CSearchEdit.h"
-#include "widgets/CWidgetSkin.h"
 
 namespace {
 
@@ -20,37 +20,7 @@ constexpr int kChannelNameEntries = 64;
 // A parent chain longer than this loops; a sound data file never has one.
 constexpr int kMaxOrgDepth = 256;
 
-struct DeviceReleaser {
-    void operator()(DEVICE_INFO* device) const { device->Release(); }
-};
-using DeviceRef = std::unique_ptr<DEVICE_INFO, DeviceReleaser>;
-
-DeviceRef FetchDevice(long devId)
-{
-    return DeviceRef(COrgDataStore::GetInstance()->GetDeviceInfo(static_cast<int>(devId)));
-}
-
-QString FixedText(const char* text, size_t size)
-{
-    return QString::fromUtf8(text, static_cast<int>(strnlen(text, size)));
-}
-
-QString DeviceText(const DEVICE_INFO& device)
-{
-    const QString name = FixedText(device.DevName, sizeof(device.DevName));
-    return name.isEmpty() ? FixedText(device.Adress, sizeof(device.Adress)) : name;
-}
-
-int ItemKind(const QTreeWidgetItem* item)
-{
-    return item->data(0, CUserDeviceTree::kKindRole).toInt();
-}
-
-void SetIcon(QTreeWidgetItem* item, int kind, int state)
-{
-    if (const QIcon* icon = CWidgetSkin::TreeIcon(kind, state))
-        item->setIcon(0, *icon);
-}
+using Items = COrgTreeItems;
 
 bool IsMarked(const QMap<QString, QString>& map, const char* marker)
 {
@@ -85,16 +55,9 @@ CUserDeviceTree::CUserDeviceTree(QWidget* parent) : QWidget(parent)
     m_treeWidget->header()->setStretchLastSection(false);
     m_treeWidget->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(m_treeWidget, &QTreeWidget::itemClicked, this, &CUserDeviceTree::onTreeItemCheckChange);
-    if (QObject* main = CMainWindowLink::Get()) {
+    if (QObject* main = CMainWindowLink::Get())
         connect(main, SIGNAL(sig_AddDevice(long)), this, SLOT(slot_AddDevice(long)));
-        connect(main, SIGNAL(sig_DelDevice(long, long)), this, SLOT(slot_DelDevice(long, long)));
-        connect(main, SIGNAL(sig_UpdateDevice(long)), this, SLOT(slot_UpDateDevice(long)));
-        connect(main, SIGNAL(sig_DropDevice(long, long)), this, SLOT(slot_DropDevice(long, long)));
-        connect(main, SIGNAL(sig_DelGroupOrg(long)), this, SLOT(slot_DelGroup(long)));
-        connect(main, SIGNAL(sig_EditGroupOrg(long)), this, SLOT(slot_UpDateGroup(long)));
-        connect(main, SIGNAL(sig_AddGroupOrg(long)), this, SLOT(slot_AddGroupOrg(long)));
-        connect(main, SIGNAL(sig_DropGroup(long, long)), this, SLOT(slot_DropGroup(long, long)));
-    }
+    CMainWindowLink::FollowOrgChanges(this);
 }
 
 CUserDeviceTree::~CUserDeviceTree()
@@ -142,20 +105,7 @@ void CUserDeviceTree::AddOrganisations()
 
 QTreeWidgetItem* CUserDeviceTree::FindOrgItem(QTreeWidgetItem* start, long orgId) const
 {
-    if (!start)
-        return nullptr;
-    std::vector<QTreeWidgetItem*> pending{start};
-    while (!pending.empty()) {
-        QTreeWidgetItem* item = pending.back();
-        pending.pop_back();
-        if (ItemKind(item) != kOrganisation)
-            continue;
-        if (item->data(0, kIdRole).toLongLong() == orgId)
-            return item;
-        for (int i = item->childCount() - 1; i >= 0; --i)
-            pending.push_back(item->child(i));
-    }
-    return nullptr;
+    return Items::FindGroupItem(start, orgId);
 }
 
 int CUserDeviceTree::AddOrgItem(ORG_INFO& org, int depth)
@@ -176,12 +126,12 @@ int CUserDeviceTree::AddOrgItem(ORG_INFO& org, int depth)
             return -1;
         item = new QTreeWidgetItem(static_cast<QTreeWidgetItem*>(parent.TreeItem));
     }
-    const QString name = FixedText(org.OrgName, sizeof(org.OrgName));
+    const QString name = Items::FixedText(org.OrgName, sizeof(org.OrgName));
     item->setText(0, name);
     item->setToolTip(0, name);
     item->setData(0, kIdRole, static_cast<qlonglong>(org.ID));
     item->setData(0, kKindRole, kOrganisation);
-    SetIcon(item, 0, 0);
+    Items::SetIcon(item, 0, 0);
     if (m_checkMode == 1)
         item->setCheckState(0, Qt::Unchecked);
     org.TreeItem = item;
@@ -191,13 +141,12 @@ int CUserDeviceTree::AddOrgItem(ORG_INFO& org, int depth)
 void CUserDeviceTree::AddDeviceItem(QTreeWidgetItem* orgItem, const DEVICE_INFO& device)
 {
     auto* item = new QTreeWidgetItem(orgItem);
-    const QString text = DeviceText(device);
+    const QString text = Items::DeviceText(device);
     item->setText(0, text);
     item->setToolTip(0, text);
     item->setData(0, kIdRole, static_cast<qlonglong>(device.ID));
     item->setData(0, kKindRole, kDevice);
-    const bool camera = device.DevType == 2 || device.DevType == 3 || device.DevType == 9;
-    SetIcon(item, camera ? 3 : 1, 0);
+    Items::SetIcon(item, Items::IsCameraType(device.DevType) ? 3 : 1, 0);
     if (m_checkMode == 1)
         item->setCheckState(0, Qt::Unchecked);
     slot_refreshChannel(item);
@@ -221,7 +170,7 @@ void CUserDeviceTree::slot_refreshChannel(QTreeWidgetItem* item)
 {
     if (!item)
         return;
-    DeviceRef device = FetchDevice(item->data(0, kIdRole).toLongLong());
+    Items::DeviceRef device = Items::FetchDevice(item->data(0, kIdRole).toLongLong());
     if (!device)
         return;
     const int channels = qMax(0, device->TotalChannel);
@@ -249,9 +198,9 @@ void CUserDeviceTree::slot_refreshChannel(QTreeWidgetItem* item)
         channel->setData(0, kIdRole, i);
         channel->setData(0, kDeviceRole, static_cast<qlonglong>(device->ID));
         channel->setData(0, kKindRole, kChannel);
-        SetIcon(channel, 2, 1);
+        Items::SetIcon(channel, 2, 1);
         if (haveNames && i < kChannelNameEntries)
-            channel->setText(0, FixedText(names->Channels[i].Name, sizeof(names->Channels[i].Name)));
+            channel->setText(0, Items::FixedText(names->Channels[i].Name, sizeof(names->Channels[i].Name)));
         else
             channel->setText(0, QStringLiteral("%1%2").arg(CInitLanguage::GetInstance()->GetString("Channel")).arg(i + 1));
         if (m_checkMode == 1) {
@@ -302,7 +251,7 @@ void CUserDeviceTree::GetCheckedChannels(QMap<QString, QString>& out) const
     while (!pending.empty()) {
         QTreeWidgetItem* item = pending.back();
         pending.pop_back();
-        if (ItemKind(item) == kChannel && item->checkState(0) == Qt::Checked)
+        if (Items::Kind(item) == kChannel && item->checkState(0) == Qt::Checked)
             out.insert(QStringLiteral("%1:%2").arg(item->data(0, kDeviceRole).toLongLong()).arg(item->data(0, kIdRole).toInt()),
                        bit);
         for (int i = item->childCount() - 1; i >= 0; --i)
@@ -312,20 +261,12 @@ void CUserDeviceTree::GetCheckedChannels(QMap<QString, QString>& out) const
 
 QTreeWidgetItem* CUserDeviceTree::DeviceItemUnder(long orgId, long devId) const
 {
-    QTreeWidgetItem* orgItem = FindOrgItem(m_rootItem, orgId);
-    if (!orgItem)
-        return nullptr;
-    for (int i = 0; i < orgItem->childCount(); ++i) {
-        QTreeWidgetItem* child = orgItem->child(i);
-        if (ItemKind(child) == kDevice && child->data(0, kIdRole).toLongLong() == devId)
-            return child;
-    }
-    return nullptr;
+    return Items::DeviceItemUnder(FindOrgItem(m_rootItem, orgId), devId);
 }
 
 QTreeWidgetItem* CUserDeviceTree::FindDeviceItem(long devId, long orgId) const
 {
-    if (DeviceRef device = FetchDevice(devId))
+    if (Items::DeviceRef device = Items::FetchDevice(devId))
         orgId = device->OrgID;
     return DeviceItemUnder(orgId, devId);
 }
@@ -346,7 +287,7 @@ void CUserDeviceTree::RemoveItemTree(QTreeWidgetItem* item, bool deleteItself)
 
 void CUserDeviceTree::slot_AddDevice(long devId)
 {
-    DeviceRef device = FetchDevice(devId);
+    Items::DeviceRef device = Items::FetchDevice(devId);
     if (!device || IsDeviceUnderOrg(devId, device->OrgID) == 0)
         return;
     ORG_INFO org;
@@ -362,42 +303,18 @@ void CUserDeviceTree::slot_DelDevice(long devId, long orgId)
 
 void CUserDeviceTree::slot_UpDateDevice(long devId)
 {
-    DeviceRef device = FetchDevice(devId);
-    if (!device)
-        return;
-    QTreeWidgetItem* item = DeviceItemUnder(device->OrgID, devId);
-    if (!item)
-        return;
-    const QString text = DeviceText(*device);
-    if (text != item->text(0)) {
-        item->setText(0, text);
-        item->setToolTip(0, text);
-    }
-    slot_refreshChannel(item);
+    if (QTreeWidgetItem* item = Items::UpdateDeviceText(m_rootItem, devId))
+        slot_refreshChannel(item);
 }
 
 void CUserDeviceTree::slot_DropDevice(long devId, long orgId)
 {
-    DeviceRef device = FetchDevice(devId);
-    if (!device)
-        return;
-    QTreeWidgetItem* item = DeviceItemUnder(device->OrgID, devId);
-    QTreeWidgetItem* target = FindOrgItem(m_rootItem, orgId);
-    if (!item || !target)
-        return;
-    item->parent()->removeChild(item);
-    target->addChild(item);
+    Items::MoveDevice(m_rootItem, devId, orgId);
 }
 
 void CUserDeviceTree::slot_DelGroup(long orgId)
 {
-    QTreeWidgetItem* item = FindOrgItem(m_rootItem, orgId);
-    if (!item)
-        return;
-    const int top = m_treeWidget->indexOfTopLevelItem(item);
-    if (top >= 0)
-        m_treeWidget->takeTopLevelItem(top);
-    RemoveItemTree(item, true);
+    RemoveItemTree(Items::TakeGroupOut(m_treeWidget, m_rootItem, orgId), true);
 }
 
 void CUserDeviceTree::slot_UpDateGroup(long orgId)
@@ -405,7 +322,7 @@ void CUserDeviceTree::slot_UpDateGroup(long orgId)
     QTreeWidgetItem* item = FindOrgItem(m_rootItem, orgId);
     ORG_INFO org;
     if (item && COrgDataStore::GetInstance()->GetOrgInfo(static_cast<int>(orgId), org) == 0)
-        item->setText(0, FixedText(org.OrgName, sizeof(org.OrgName)));
+        item->setText(0, Items::FixedText(org.OrgName, sizeof(org.OrgName)));
 }
 
 void CUserDeviceTree::slot_AddGroupOrg(long orgId)
@@ -421,13 +338,5 @@ void CUserDeviceTree::slot_DropGroup(long childId, long parentId)
     QTreeWidgetItem* parent = FindOrgItem(m_rootItem, parentId);
     if (!child || !parent)
         return;
-    // A group cannot go below itself: the items would form a loop.
-    for (QTreeWidgetItem* up = parent; up; up = up->parent())
-        if (up == child)
-            return;
-    if (child->parent())
-        child->parent()->removeChild(child);
-    else
-        m_treeWidget->takeTopLevelItem(m_treeWidget->indexOfTopLevelItem(child));
-    parent->addChild(child);
+    Items::MoveGroup(m_treeWidget, child, parent);
 }

@@ -119,8 +119,8 @@ void CUsersWidget::SetTexts()
     ui.checkRightAll_2->setText(Tr(LANGKEY("User.Check All")));
     ui.labChannel_2->setText(Tr(LANGKEY("User.Channel Rights:")));
     for (int kind = 0; kind < kRightKinds; ++kind) {
-        ViewButton(kind)->setText(Tr(kRightKindKeys[kind]));
-        EditButton(kind)->setText(Tr(kRightKindKeys[kind]));
+        KindButton(kind, false)->setText(Tr(kRightKindKeys[kind]));
+        KindButton(kind, true)->setText(Tr(kRightKindKeys[kind]));
     }
     ui.btnSave->setText(Tr(LANGKEY("User.Save")));
     ui.btnCancel->setText(Tr(LANGKEY("User.Cancel")));
@@ -140,33 +140,25 @@ void CUsersWidget::ConnectForm()
     connect(ui.userstree, &CUsertreewidget::sig_drop, this, &CUsersWidget::slo_drop);
     connect(ui.comRole_2, qOverload<int>(&QComboBox::currentIndexChanged), this, &CUsersWidget::Updatelistcheck);
     for (int kind = 0; kind < kRightKinds; ++kind) {
-        connect(ViewButton(kind), &QPushButton::clicked, this, &CUsersWidget::btnclick);
-        connect(EditButton(kind), &QPushButton::clicked, this, &CUsersWidget::btnclick);
+        connect(KindButton(kind, false), &QPushButton::clicked, this, &CUsersWidget::btnclick);
+        connect(KindButton(kind, true), &QPushButton::clicked, this, &CUsersWidget::btnclick);
     }
 }
 
-CUserDeviceTree* CUsersWidget::ViewTree(int kind) const
+CUserDeviceTree* CUsersWidget::KindTree(int kind, bool edit) const
 {
-    CUserDeviceTree* const trees[] = {ui.Preview_1, ui.Playback_1, ui.Backup_1, ui.PTZ_1, ui.Efocus_1};
-    return trees[kind];
+    CUserDeviceTree* const trees[2][kRightKinds] = {
+        {ui.Preview_1, ui.Playback_1, ui.Backup_1, ui.PTZ_1, ui.Efocus_1},
+        {ui.Preview_2, ui.Playback_2, ui.Backup_2, ui.PTZ_2, ui.Efocus_2}};
+    return trees[edit ? 1 : 0][kind];
 }
 
-CUserDeviceTree* CUsersWidget::EditTree(int kind) const
+QPushButton* CUsersWidget::KindButton(int kind, bool edit) const
 {
-    CUserDeviceTree* const trees[] = {ui.Preview_2, ui.Playback_2, ui.Backup_2, ui.PTZ_2, ui.Efocus_2};
-    return trees[kind];
-}
-
-QPushButton* CUsersWidget::ViewButton(int kind) const
-{
-    QPushButton* const buttons[] = {ui.btnPreview_1, ui.btnPlayback_1, ui.btnBackup_1, ui.btnPTZ_1, ui.btnEfocus_1};
-    return buttons[kind];
-}
-
-QPushButton* CUsersWidget::EditButton(int kind) const
-{
-    QPushButton* const buttons[] = {ui.btnPreview_2, ui.btnPlayback_2, ui.btnBackup_2, ui.btnPTZ_2, ui.btnEfocus_2};
-    return buttons[kind];
+    QPushButton* const buttons[2][kRightKinds] = {
+        {ui.btnPreview_1, ui.btnPlayback_1, ui.btnBackup_1, ui.btnPTZ_1, ui.btnEfocus_1},
+        {ui.btnPreview_2, ui.btnPlayback_2, ui.btnBackup_2, ui.btnPTZ_2, ui.btnEfocus_2}};
+    return buttons[edit ? 1 : 0][kind];
 }
 
 CEditDelegate* CUsersWidget::RowDelegate() const
@@ -277,7 +269,7 @@ void CUsersWidget::Updatewidget()
     else
         XMLRoleInfo::GetChannelRights(rights, name);
     for (int kind = 0; kind < kRightKinds; ++kind)
-        ViewTree(kind)->BuildTree(kind, 0, rights, rights);
+        KindTree(kind, false)->BuildTree(kind, 0, rights, rights);
 }
 
 void CUsersWidget::ShowMenuRightLabels(int32_t mask)
@@ -299,15 +291,15 @@ void CUsersWidget::SelectRightKind(int kind)
     const QString selectedText = dark ? QStringLiteral("ffffff") : QStringLiteral("000000");
     for (int each = 0; each < kRightKinds; ++each) {
         const QString plain = "QPushButton{background-color: transparent;color:#" + normalText + ";}";
-        ViewButton(each)->setStyleSheet(plain);
-        EditButton(each)->setStyleSheet(plain);
+        KindButton(each, false)->setStyleSheet(plain);
+        KindButton(each, true)->setStyleSheet(plain);
     }
     if (kind < 0 || kind >= kRightKinds)
         return;
     const QString selected =
         "QPushButton{background-color: #" + selectedBackground + ";color:#" + selectedText + ";}";
-    ViewButton(kind)->setStyleSheet(selected);
-    EditButton(kind)->setStyleSheet(selected);
+    KindButton(kind, false)->setStyleSheet(selected);
+    KindButton(kind, true)->setStyleSheet(selected);
     ui.stackedChannel_1->setCurrentIndex(kind);
     ui.stackedChannel_2->setCurrentIndex(kind);
 }
@@ -343,7 +335,7 @@ void CUsersWidget::CollectChannelRights(QMap<QString, QString>& out) const
     ui.Preview_2->GetCheckedChannels(out);
     for (int kind = 1; kind < kRightKinds; ++kind) {
         QMap<QString, QString> more;
-        EditTree(kind)->GetCheckedChannels(more);
+        KindTree(kind, true)->GetCheckedChannels(more);
         MergeRights(out, more);
     }
 }
@@ -411,7 +403,19 @@ void CUsersWidget::ResetEditTrees(int checkMode, const QMap<QString, QString>& s
                                   const QMap<QString, QString>& checked)
 {
     for (int kind = 0; kind < kRightKinds; ++kind)
-        EditTree(kind)->BuildTree(kind, checkMode, shown, checked);
+        KindTree(kind, true)->BuildTree(kind, checkMode, shown, checked);
+}
+
+void CUsersWidget::ResetTreesForRole(const QString& role, const QMap<QString, QString>& checked)
+{
+    // A user is offered the channels of its role; the role admin holds them all.
+    if (role == kAdmin) {
+        ResetEditTrees(1, m_fullRightsMap, checked);
+        return;
+    }
+    QMap<QString, QString> roleRights;
+    XMLRoleInfo::GetChannelRights(roleRights, role);
+    ResetEditTrees(1, roleRights, checked);
 }
 
 void CUsersWidget::FillRoleBox(const QString& current)
@@ -483,13 +487,7 @@ void CUsersWidget::Updatewidgetedit()
     }
     QMap<QString, QString> userRights;
     XMLUserInfo::GetChannelRights(userRights, name);
-    if (role == kAdmin) {
-        ResetEditTrees(1, m_fullRightsMap, userRights);
-    } else {
-        QMap<QString, QString> roleRights;
-        XMLRoleInfo::GetChannelRights(roleRights, role);
-        ResetEditTrees(1, roleRights, userRights);
-    }
+    ResetTreesForRole(role, userRights);
 }
 
 void CUsersWidget::addRole()
@@ -536,13 +534,7 @@ void CUsersWidget::Updatelistcheck(int)
         if ((roleMask & right.bit) && (right.bit != kUserPageRight || role == kAdmin))
             boxes.append({right.bit, (userMask & right.bit) != 0});
     RebuildMenuChecks(boxes);
-    if (role == kAdmin) {
-        ResetEditTrees(1, m_fullRightsMap, m_emptyRightsMap);
-    } else {
-        QMap<QString, QString> roleRights;
-        XMLRoleInfo::GetChannelRights(roleRights, role);
-        ResetEditTrees(1, roleRights, m_emptyRightsMap);
-    }
+    ResetTreesForRole(role, m_emptyRightsMap);
 }
 
 void CUsersWidget::stateCheckAll()
@@ -673,38 +665,48 @@ void CUsersWidget::save()
     Updatewidget();
 }
 
-bool CUsersWidget::SaveRoleEdit(const QString& name, const QString& remark, const QString& selected)
+bool CUsersWidget::RefusesName(const QString& name, const QString& edited, bool user)
 {
-    // An empty name matches the first record of the file, so it is refused before the lookup.
+    // An empty name matches the first record of a file, so it is refused before any lookup.
     if (name.isEmpty()) {
-        Tell(Tr(LANGKEY("User.Role name should not be empty!")));
-        return false;
+        Tell(Tr(user ? LANGKEY("User.User name should not be empty!") : LANGKEY("User.Role name should not be empty!")));
+        return true;
     }
-    if (!XMLRoleInfo::GetRoleID(name).isEmpty() && name != selected) {
-        Tell(Tr(LANGKEY("User.Role name existed.")));
-        return false;
+    const bool taken = user ? XMLUserInfo::IsUserExist(name) : !XMLRoleInfo::GetRoleID(name).isEmpty();
+    if (taken && (edited.isEmpty() || name != edited)) {
+        Tell(Tr(user ? LANGKEY("User.User name existed.") : LANGKEY("User.Role name existed.")));
+        return true;
     }
-    QString right, problem;
+    return false;
+}
+
+bool CUsersWidget::TakeRights(QString& right, QMap<QString, QString>& channels)
+{
+    QString problem;
     if (!BuildMenuRights(right, &problem)) {
         Tell(problem);
         return false;
     }
-    QMap<QString, QString> channels;
     CollectChannelRights(channels);
+    return true;
+}
+
+bool CUsersWidget::SaveRoleEdit(const QString& name, const QString& remark, const QString& selected)
+{
+    if (RefusesName(name, selected, false))
+        return false;
+    QString right;
+    QMap<QString, QString> channels;
+    if (!TakeRights(right, channels))
+        return false;
     XMLRoleInfo::ModifyRole(XMLRoleInfo::GetRoleID(selected), name, remark, right, channels);
     return true;
 }
 
 bool CUsersWidget::SaveUserEdit(const QString& name, const QString& remark, const QString& selected)
 {
-    if (name.isEmpty()) {
-        Tell(Tr(LANGKEY("User.User name should not be empty!")));
+    if (RefusesName(name, selected, true))
         return false;
-    }
-    if (XMLUserInfo::IsUserExist(name) && name != selected) {
-        Tell(Tr(LANGKEY("User.User name existed.")));
-        return false;
-    }
     QString password;
     if (m_storedPasswordShown) {
         // The stored password stays; under a new name it is enciphered again so that it still opens.
@@ -728,13 +730,10 @@ bool CUsersWidget::SaveUserEdit(const QString& name, const QString& remark, cons
         }
         CAccountCipher::Encipher(name, ui.linePassword_2->text(), password);
     }
-    QString right, problem;
-    if (!BuildMenuRights(right, &problem)) {
-        Tell(problem);
-        return false;
-    }
+    QString right;
     QMap<QString, QString> channels;
-    CollectChannelRights(channels);
+    if (!TakeRights(right, channels))
+        return false;
     const QString id = XMLUserInfo::GetUserID(selected);
     if (m_storedPasswordShown && name == selected)
         XMLUserInfo::ModifyUser(id, name, ChosenRoleId(), remark, right, channels);
@@ -745,50 +744,33 @@ bool CUsersWidget::SaveUserEdit(const QString& name, const QString& remark, cons
 
 bool CUsersWidget::SaveRoleAdd(const QString& name, const QString& remark)
 {
-    if (name.isEmpty()) {
-        Tell(Tr(LANGKEY("User.Role name should not be empty!")));
+    if (RefusesName(name, QString(), false))
         return false;
-    }
-    if (!XMLRoleInfo::GetRoleID(name).isEmpty()) {
-        Tell(Tr(LANGKEY("User.Role name existed.")));
-        return false;
-    }
     ROLE_INFO role;
-    QString problem;
-    if (!BuildMenuRights(role.right, &problem)) {
-        Tell(problem);
+    if (!TakeRights(role.right, role.chnl))
         return false;
-    }
     role.name = name;
     role.desc = remark;
-    CollectChannelRights(role.chnl);
     XMLRoleInfo::AddRole(role);
     return true;
 }
 
 bool CUsersWidget::SaveUserAdd(const QString& name, const QString& remark)
 {
-    if (name.isEmpty()) {
-        Tell(Tr(LANGKEY("User.User name should not be empty!")));
+    if (RefusesName(name, QString(), true))
         return false;
-    }
-    if (XMLUserInfo::IsUserExist(name)) {
-        Tell(Tr(LANGKEY("User.User name existed.")));
-        return false;
-    }
-    QString problem = PasswordProblem(name);
-    USER_INFO user;
-    if (problem.isEmpty())
-        BuildMenuRights(user.right, &problem);
+    const QString problem = PasswordProblem(name);
     if (!problem.isEmpty()) {
         Tell(problem);
         return false;
     }
+    USER_INFO user;
+    if (!TakeRights(user.right, user.chnl))
+        return false;
     user.name = name;
     CAccountCipher::Encipher(name, ui.linePassword_2->text(), user.pwd);
     user.roleID = ChosenRoleId();
     user.desc = remark;
-    CollectChannelRights(user.chnl);
     XMLUserInfo::AddUser(user);
     return true;
 }
@@ -872,7 +854,7 @@ void CUsersWidget::slo_drop(QTreeWidgetItem* userItem, QTreeWidgetItem* roleItem
 void CUsersWidget::btnclick()
 {
     for (int kind = 0; kind < kRightKinds; ++kind) {
-        if (sender() == ViewButton(kind) || sender() == EditButton(kind)) {
+        if (sender() == KindButton(kind, false) || sender() == KindButton(kind, true)) {
             SelectRightKind(kind);
             return;
         }

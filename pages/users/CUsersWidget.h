@@ -72,21 +72,26 @@ private:
     void SetTexts();
     void ConnectForm();
     QTreeWidgetItem* NewTreeItem(const QString& name, bool role) const;
-    CUserDeviceTree* ViewTree(int kind) const;
-    CUserDeviceTree* EditTree(int kind) const;
-    QPushButton* ViewButton(int kind) const;
-    QPushButton* EditButton(int kind) const;
+    // The tree or button of a right kind on the view page or, with `edit`, the edit page.
+    CUserDeviceTree* KindTree(int kind, bool edit) const;
+    QPushButton* KindButton(int kind, bool edit) const;
     void ShowMenuRightLabels(int32_t mask);
 
     void EnterEditPage(int mode);
     void RebuildMenuChecks(const QList<MenuBox>& boxes);
     void ResetEditTrees(int checkMode, const QMap<QString, QString>& shown, const QMap<QString, QString>& checked);
+    void ResetTreesForRole(const QString& role, const QMap<QString, QString>& checked);
     void FillRoleBox(const QString& current);
     void SetEditable(bool editable, bool withRole);
     QString SelectedName() const;
     bool SelectedIsUser() const;
     QString RoleOfUser(const QString& user) const;
 
+    // Shows why a name cannot be saved; `edited` is the entry's present name, empty when adding.
+    bool RefusesName(const QString& name, const QString& edited, bool user);
+    // The enciphered menu rights and the channel rights of the form; false, after its message, when
+    // the name is too long to encipher them under.
+    bool TakeRights(QString& right, QMap<QString, QString>& channels);
     bool SaveRoleEdit(const QString& name, const QString& remark, const QString& selected);
     bool SaveUserEdit(const QString& name, const QString& remark, const QString& selected);
     bool SaveRoleAdd(const QString& name, const QString& remark);

@@ -19,6 +19,7 @@
 #include "XMLRoleInfo.h"
 #include "XMLUserInfo.h"
 #include "app/CGlobalContext.h"
+#include "mainwindow/tests/MainWindowRuntime.h"
 #include "pages/devices/tests/ModalAnswer.h"
 #include "store/COrgDataStore.h"
 #include "store/TextField.h"
@@ -38,6 +39,42 @@ public:
         return file.readAll();
     }
 
+    // The role "admin" (id 1) and the user "admin" (id 1) with the password "secret12".
+    static void WriteFirstRunAccounts()
+    {
+        XMLRoleInfo::CreateXmlFile();
+        XMLUserInfo::CreateXmlFile();
+        ROLE_INFO role;
+        role.name = QStringLiteral("admin");
+        role.desc = QStringLiteral("admin role");
+        ASSERT_TRUE(CAccountCipher::WriteMask(role.name, int32_t(MenuRights::kAll), role.right));
+        XMLRoleInfo::AddRole(role);
+        USER_INFO user;
+        user.name = QStringLiteral("admin");
+        user.desc = QStringLiteral("admin user");
+        user.roleID = 1;
+        ASSERT_TRUE(CAccountCipher::Encipher(user.name, QStringLiteral("secret12"), user.pwd));
+        user.right = role.right;
+        XMLUserInfo::AddUser(user);
+    }
+
+    static QTreeWidgetItem* ChannelItem(const CUserDeviceTree* tree, int devId, int channel)
+    {
+        QTreeWidgetItemIterator it(tree->Tree());
+        for (; *it; ++it)
+            if ((*it)->data(0, CUserDeviceTree::kKindRole).toInt() == CUserDeviceTree::kChannel &&
+                (*it)->data(0, CUserDeviceTree::kDeviceRole).toInt() == devId &&
+                (*it)->data(0, CUserDeviceTree::kIdRole).toInt() == channel)
+                return *it;
+        return nullptr;
+    }
+    // Ticks or unticks an item as a click on its box does.
+    static void Click(CUserDeviceTree* tree, QTreeWidgetItem* item, bool ticked)
+    {
+        ASSERT_NE(item, nullptr);
+        item->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+        emit tree->Tree()->itemClicked(item, 0);
+    }
 protected:
     void SetUp() override
     {
@@ -66,14 +103,7 @@ protected:
     }
 
     static CGlobalContext& Program() { return *CGlobalContext::GetInstance(); }
-    static void UseSkin(int style)
-    {
-        const QString skin = QString::fromLocal8Bit(qgetenv("RURIVI_STAGE")) +
-                             (style == 1 ? QStringLiteral("/ResourcesBlank") : QStringLiteral("/ResourcesWhite"));
-        Program().Style = style;
-        Program().ResourcePath = skin;
-        Program().QssPath = skin + QStringLiteral("/Qss");
-    }
+    static void UseSkin(int style) { MainWindowRuntime::UseSkin(style); }
     static void LogInAs(const QString& name, int32_t menu, const QMap<QString, QString>& channels)
     {
         Program().CurrentUser = name;
@@ -90,25 +120,6 @@ protected:
         device.TotalChannel = channels;
         device.DevType = type;
         return store->AddDevice(&device, false);
-    }
-
-    // The role "admin" (id 1) and the user "admin" (id 1) with the password "secret12".
-    static void WriteFirstRunAccounts()
-    {
-        XMLRoleInfo::CreateXmlFile();
-        XMLUserInfo::CreateXmlFile();
-        ROLE_INFO role;
-        role.name = QStringLiteral("admin");
-        role.desc = QStringLiteral("admin role");
-        ASSERT_TRUE(CAccountCipher::WriteMask(role.name, int32_t(MenuRights::kAll), role.right));
-        XMLRoleInfo::AddRole(role);
-        USER_INFO user;
-        user.name = QStringLiteral("admin");
-        user.desc = QStringLiteral("admin user");
-        user.roleID = 1;
-        ASSERT_TRUE(CAccountCipher::Encipher(user.name, QStringLiteral("secret12"), user.pwd));
-        user.right = role.right;
-        XMLUserInfo::AddUser(user);
     }
 
     void OpenPage() { page = std::make_unique<CUsersWidget>(); }
@@ -160,23 +171,6 @@ protected:
         ADD_FAILURE() << "no box " << text.toStdString();
     }
 
-    static QTreeWidgetItem* ChannelItem(const CUserDeviceTree* tree, int devId, int channel)
-    {
-        QTreeWidgetItemIterator it(tree->Tree());
-        for (; *it; ++it)
-            if ((*it)->data(0, CUserDeviceTree::kKindRole).toInt() == CUserDeviceTree::kChannel &&
-                (*it)->data(0, CUserDeviceTree::kDeviceRole).toInt() == devId &&
-                (*it)->data(0, CUserDeviceTree::kIdRole).toInt() == channel)
-                return *it;
-        return nullptr;
-    }
-    // Ticks or unticks an item as a click on its box does.
-    static void Click(CUserDeviceTree* tree, QTreeWidgetItem* item, bool ticked)
-    {
-        ASSERT_NE(item, nullptr);
-        item->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
-        emit tree->Tree()->itemClicked(item, 0);
-    }
     // "devId:channel" of every channel a tree lists, in tree order.
     static QStringList Listed(const CUserDeviceTree* tree)
     {

@@ -4,6 +4,8 @@
 // holds the PTZ right for.
 #include <gtest/gtest.h>
 
+#include "UsersPageFixture.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -43,39 +45,12 @@ void WriteFirstRunAccounts()
 {
     XMLRoleInfo::SetPath(Program().OrgPath + "/roleinfo.xml");
     XMLUserInfo::SetPath(Program().OrgPath + "/userinfo.xml");
-    XMLRoleInfo::CreateXmlFile();
-    XMLUserInfo::CreateXmlFile();
-    ROLE_INFO role;
-    role.name = QStringLiteral("admin");
-    role.desc = QStringLiteral("admin role");
-    CAccountCipher::WriteMask(role.name, int32_t(MenuRights::kAll), role.right);
-    XMLRoleInfo::AddRole(role);
-    USER_INFO user;
-    user.name = role.name;
-    user.roleID = 1;
-    user.desc = QStringLiteral("admin user");
-    CAccountCipher::Encipher(user.name, QStringLiteral("secret12"), user.pwd);
-    user.right = role.right;
-    XMLUserInfo::AddUser(user);
-}
-
-QTreeWidgetItem* Channel(CUserDeviceTree* tree, int devId, int channel)
-{
-    QTreeWidgetItemIterator it(tree->Tree());
-    for (; *it; ++it)
-        if ((*it)->data(0, CUserDeviceTree::kKindRole).toInt() == CUserDeviceTree::kChannel &&
-            (*it)->data(0, CUserDeviceTree::kDeviceRole).toInt() == devId &&
-            (*it)->data(0, CUserDeviceTree::kIdRole).toInt() == channel)
-            return *it;
-    return nullptr;
+    UsersPageFixture::WriteFirstRunAccounts();
 }
 
 void Tick(CUserDeviceTree* tree, int devId, int channel)
 {
-    QTreeWidgetItem* item = Channel(tree, devId, channel);
-    ASSERT_NE(item, nullptr) << channel;
-    item->setCheckState(0, Qt::Checked);
-    emit tree->Tree()->itemClicked(item, 0);
+    UsersPageFixture::Click(tree, UsersPageFixture::ChannelItem(tree, devId, channel), true);
 }
 
 void SaveWithoutMessage(CUsersWidget& page)
