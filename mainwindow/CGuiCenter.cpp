@@ -9,6 +9,7 @@
 #include "pages/liveview/CLiveViewWidget.h"
 #include "pages/playback/CPlayBackWidget.h"
 #include "pages/tours/CTourTaskWidget.h"
+#include "pages/users/CUsersWidget.h"
 #include "mainwindow/tab_type.h"
 
 CGuiCenter* CGuiCenter::GetInstance()
@@ -38,6 +39,8 @@ QWidget* CGuiCenter::Build(int kind, int screen) const
         return new CDevicesWidget(nullptr);
     if (kind == TAB_TOURTASK)
         return new CTourTaskWidget(nullptr);
+    if (kind == TAB_USER)
+        return new CUsersWidget(nullptr);
     // Pages that are not part of the client yet show their name.
     return new CPlaceholderPage(kind, CPageNames::PageName(kind, screen));
 }

@@ -279,15 +279,7 @@ void CPlaybackMenuwnd::FillRecordTypes()
 
 void CPlaybackMenuwnd::ConnectMainWindow()
 {
-    if (QObject* main = CMainWindowLink::Get()) {
-        connect(main, SIGNAL(sig_DelDevice(long, long)), this, SLOT(slot_DelDevice(long, long)));
-        connect(main, SIGNAL(sig_UpdateDevice(long)), this, SLOT(slot_UpDateDevice(long)));
-        connect(main, SIGNAL(sig_DropDevice(long, long)), this, SLOT(slot_DropDevice(long, long)));
-        connect(main, SIGNAL(sig_DelGroupOrg(long)), this, SLOT(slot_DelGroup(long)));
-        connect(main, SIGNAL(sig_EditGroupOrg(long)), this, SLOT(slot_UpDateGroup(long)));
-        connect(main, SIGNAL(sig_AddGroupOrg(long)), this, SLOT(slot_AddGroupOrg(long)));
-        connect(main, SIGNAL(sig_DropGroup(long, long)), this, SLOT(slot_DropGroup(long, long)));
-    }
+    CMainWindowLink::FollowOrgChanges(this);
     connect(m_btnQueryCondition, &QPushButton::clicked, this, &CPlaybackMenuwnd::btnQueryCondition_click);
     connect(m_btnSearchResults, &QPushButton::clicked, this, &CPlaybackMenuwnd::btnSearchResults_click);
     connect(m_rdoRecord, &QRadioButton::clicked, this, &CPlaybackMenuwnd::rdoRecord_click);

@@ -37,6 +37,7 @@
 #include "pages/tours/XMLPlan.h"
 #include "pages/tours/XMLTask.h"
 #include "pages/tours/XMLWindow.h"
+#include "pages/users/CUsersWidget.h"
 #include "store/COrgDataStore.h"
 #include "store/DeviceInfo.h"
 #include "store/XMLDeviceInfo.h"
@@ -276,6 +277,9 @@ public:
         m_playbackPage->ResultsDialog()->show();
         m_devices = DevicesPageWithOneRow();
         ShowTourPageAndEditor();
+        m_users = std::make_unique<CUsersWidget>();
+        m_users->resize(1280, 800);
+        m_users->show();
         Settle();
         // The layout chooser, a pop-up, then the bar over a cell under the mouse, whose remote-control button
         // shows over a remote-controlled cell.
@@ -289,6 +293,7 @@ public:
         m_tourEditor.reset();
         m_tours.reset();
         m_task.reset();
+        m_users.reset();
         m_devices.reset();
         COrgDataStore::ReleaseInstance();
         qApp->setStyleSheet(QString());
@@ -303,6 +308,7 @@ public:
                                                                m_dialog.get(), m_login.get(), m_uprightLogin.get(),
                                                                m_playbackPage.get(), m_devices.get(), m_tours.get(),
                                                                m_tourEditor.get()})
+                                                               m_playbackPage.get(), m_devices.get(), m_users.get()})
             for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
                 buttons.push_back(button);
         return buttons;
@@ -366,6 +372,7 @@ private:
     std::unique_ptr<XMLTask> m_task;
     std::unique_ptr<CTourTaskWidget> m_tours;
     std::unique_ptr<CTaskEditDialog> m_tourEditor;
+    std::unique_ptr<CUsersWidget> m_users;
 };
 
 }  // namespace
