@@ -37,26 +37,32 @@ void CLiveStream::Deliver(std::vector<uint8_t>& frame) {
     }
     NetSdkDataCallback callback;
     void* user;
+    std::deque<EarlyFrame> kept;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (KeepEarly(frame, info.kind)) return;
         callback = callback_;
         user = user_;
+        kept.swap(early_);
+        earlyBytes_ = 0;
     }
-    if (callback) Call(frame, info.kind, callback, user);
+    if (!callback) return;
+    // The kept frames go first, on this thread like every other frame of the stream.
+    for (EarlyFrame& early : kept) Call(early.bytes, early.kind, callback, user);
+    Call(frame, info.kind, callback, user);
 }
 
 bool CLiveStream::KeepEarly(std::vector<uint8_t>& frame, uint32_t kind) {
-    if (everCalled_ && !handingOver_) return false;
-    if (!handingOver_ && early_.empty() && kind != 1) return true;   // nothing decodes before a key frame
-    if (!handingOver_ && earlyBytes_ + frame.size() > kEarlyBytes) {
+    if (everCalled_) return false;
+    if (early_.empty() && kind != 1) return true;   // nothing decodes before a key frame
+    if (earlyBytes_ + frame.size() > kEarlyBytes) {
         // Nobody takes the stream: start again at the next key frame.
         early_.clear();
         earlyBytes_ = 0;
         if (kind != 1) return true;
     }
     earlyBytes_ += frame.size();
-    early_.push_back(EarlyFrame{std::move(frame), kind});   // behind a hand-over, to keep the order
+    early_.push_back(EarlyFrame{std::move(frame), kind});
     return true;
 }
 
@@ -68,32 +74,14 @@ void CLiveStream::Call(std::vector<uint8_t>& frame, uint32_t kind, NetSdkDataCal
     callback(handle_, &record, user);
 }
 
-void CLiveStream::HandOverEarly(NetSdkDataCallback callback, void* user) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (!early_.empty() && callback_ == callback && user_ == user) {
-        EarlyFrame frame = std::move(early_.front());
-        early_.pop_front();
-        earlyBytes_ -= frame.bytes.size();
-        lock.unlock();
-        Call(frame.bytes, frame.kind, callback, user);
-        lock.lock();
-    }
-    early_.clear();
-    earlyBytes_ = 0;
-    handingOver_ = false;
-}
-
 int CLiveStream::SetCallback(NetSdkDataCallback callback, void* user) {
     if (!callback) return 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         callback_ = callback;
         user_ = user;
-        if (everCalled_) return 1;
         everCalled_ = true;
-        handingOver_ = true;
     }
-    HandOverEarly(callback, user);
     return 1;
 }
 

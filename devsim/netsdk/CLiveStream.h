@@ -1,7 +1,8 @@
 #pragma once
 // A live stream: the device pushes KXFR frames; the registered data callback gets each one. Frames
 // that come before the callback is registered (the device starts sending as soon as it answers the
-// open) are kept from the first key frame and handed over, in order, when it is.
+// open) are kept from the first key frame and handed over, in order, ahead of the next frame after it
+// is: on the stream's own thread, as every frame, never on the registering one.
 
 #include <deque>
 #include <mutex>
@@ -28,8 +29,6 @@ private:
     // Under the lock: keeps a frame that no callback can take yet. False when it is to be delivered.
     bool KeepEarly(std::vector<uint8_t>& frame, uint32_t kind);
     void Call(std::vector<uint8_t>& frame, uint32_t kind, NetSdkDataCallback callback, void* user);
-    // Called on the registering thread: hands the kept frames to the new callback.
-    void HandOverEarly(NetSdkDataCallback callback, void* user);
 
     static constexpr size_t kEarlyBytes = 8u * 1024u * 1024u;
 
@@ -42,7 +41,6 @@ private:
     };
     std::deque<EarlyFrame> early_;
     size_t earlyBytes_ = 0;
-    bool handingOver_ = false;   // the registering thread is delivering the kept frames
     bool everCalled_ = false;    // frames are kept only until the first registration
     std::shared_ptr<PushSink> sink_;
 };
