@@ -7,7 +7,9 @@
 #include "pages/alarms/CEventWidget.h"
 #include "pages/devices/CDevicesWidget.h"
 #include "pages/liveview/CLiveViewWidget.h"
+#include "pages/logs/CLogWidget.h"
 #include "pages/playback/CPlayBackWidget.h"
+#include "pages/settings/CSystemConfig.h"
 #include "mainwindow/tab_type.h"
 
 CGuiCenter* CGuiCenter::GetInstance()
@@ -35,8 +37,22 @@ QWidget* CGuiCenter::Build(int kind, int screen) const
         return new CEventCfg(nullptr);
     if (kind == TAB_DEVICES)
         return new CDevicesWidget(nullptr);
+    if (kind == TAB_LOG)
+        return new CLogWidget(nullptr);
     // Pages that are not part of the client yet show their name.
     return new CPlaceholderPage(kind, CPageNames::PageName(kind, screen));
+}
+
+QWidget* CGuiCenter::ShowSystemConfig(QWidget* mainWindow)
+{
+    if (!m_systemConfig) {
+        m_systemConfig = new CSystemConfig(mainWindow);
+        m_systemConfig->resize(800, 600);
+    }
+    m_systemConfig->show();
+    m_systemConfig->raise();
+    m_systemConfig->activateWindow();
+    return m_systemConfig;
 }
 
 QWidget* CGuiCenter::ExistingPage(int kind, int screen) const
