@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTime>
 #include <QTimeEdit>
 #include <QUrl>
@@ -550,7 +551,9 @@ bool CSystemConfig::SaveConfig()
     const QString path = m_context->ConfigPath();
     bool saved = false;
     {
-        QSettings ini(path.isEmpty() ? QStringLiteral("/nonexistent/Config.ini") : path, QSettings::IniFormat);
+        // Without an organisation folder the running settings still change; the file is a scratch one.
+        QTemporaryDir scratch;
+        QSettings ini(path.isEmpty() ? scratch.filePath(QStringLiteral("Config.ini")) : path, QSettings::IniFormat);
         ini.setIniCodec("UTF-8");
         WriteControls(ini, true);
         ini.sync();

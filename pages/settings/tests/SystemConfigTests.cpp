@@ -64,12 +64,7 @@ protected:
         unsetenv("XDG_CONFIG_HOME");
     }
 
-    void WriteConfig(const QByteArray& text)
-    {
-        QFile file(tree.Path("Config.ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
+    void WriteConfig(const QByteArray& text) { tree.Write("Config.ini", text); }
     void Open()
     {
         CGlobalContext::GetInstance()->LoadConfig();
@@ -452,10 +447,7 @@ TEST_F(SystemConfig, ABackupRestoresEverySettingItWrites)
 TEST_F(SystemConfig, ARestoreRefusesWhatIsNoSettingsBackup)
 {
     const QString handWritten = home.Path("hand.ini");
-    QFile file(handWritten);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[RURIVI]\nConfigType=systemconfig\n[Basic]\nAutoPower=true\n");
-    file.close();
+    home.Write("hand.ini", "[RURIVI]\nConfigType=systemconfig\n[Basic]\nAutoPower=true\n");
     struct Case {
         QString path;
         const char* what;
@@ -487,10 +479,8 @@ TEST_F(SystemConfig, ARestoreRefusesWhatIsNoSettingsBackup)
 TEST_F(SystemConfig, ARestoreOfOnlyTheMarkerClearsWhatTheBackupHolds)
 {
     const QString path = home.Path("marker.ini");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[RURIVI]\nConfigType=SystemConfig\n[Basic]\nReplayTime=7\nRecoverPreview=True\n[System]\nCheckTime=8:05x\n");
-    file.close();
+    home.Write("marker.ini", "[RURIVI]\nConfigType=SystemConfig\n[Basic]\nReplayTime=7\nRecoverPreview=True\n"
+                             "[System]\nCheckTime=8:05x\n");
     Open();
     ui().ckbisCover->setChecked(true);
     ui().rdbFullScreen->setChecked(true);
