@@ -7,9 +7,11 @@
 #include "pages/alarms/CEventWidget.h"
 #include "pages/devices/CDevicesWidget.h"
 #include "pages/liveview/CLiveViewWidget.h"
+#include "pages/logs/CLogWidget.h"
 #include "pages/playback/CPlayBackWidget.h"
 #include "pages/tours/CTourTaskWidget.h"
 #include "pages/users/CUsersWidget.h"
+#include "pages/settings/CSystemConfig.h"
 #include "mainwindow/tab_type.h"
 
 CGuiCenter* CGuiCenter::GetInstance()
@@ -41,8 +43,22 @@ QWidget* CGuiCenter::Build(int kind, int screen) const
         return new CTourTaskWidget(nullptr);
     if (kind == TAB_USER)
         return new CUsersWidget(nullptr);
+    if (kind == TAB_LOG)
+        return new CLogWidget(nullptr);
     // Pages that are not part of the client yet show their name.
     return new CPlaceholderPage(kind, CPageNames::PageName(kind, screen));
+}
+
+QWidget* CGuiCenter::ShowSystemConfig(QWidget* mainWindow)
+{
+    if (!m_systemConfig) {
+        m_systemConfig = new CSystemConfig(mainWindow);
+        m_systemConfig->resize(800, 600);
+    }
+    m_systemConfig->show();
+    m_systemConfig->raise();
+    m_systemConfig->activateWindow();
+    return m_systemConfig;
 }
 
 QWidget* CGuiCenter::ExistingPage(int kind, int screen) const

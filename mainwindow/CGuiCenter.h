@@ -26,6 +26,9 @@ public:
     QWidget* GetTourTaskWidget() { return GetPage(13); }
     QWidget* GetEventCfg() { return GetPage(14); }
     QWidget* GetRecordPlanWidget() { return GetPage(15); }
+    // The settings dialog of page kind 16: made once with the main window as parent, shown again
+    // as the user left it; closing only hides it.
+    QWidget* ShowSystemConfig(QWidget* mainWindow);
 
     // The page of a kind other than the live view; null when it cannot be had now.
     QWidget* GetPage(int kind);
@@ -47,4 +50,5 @@ private:
     QPointer<QWidget> m_live[CPageNames::kLiveViewPages];
     QPointer<QWidget> m_pages[kSlots];
     int m_pendingScreen = 0;
+    QPointer<QWidget> m_systemConfig;
 };

@@ -34,7 +34,9 @@ bool CPageOpener::OpenInto(QTabWidget* target, int kind, int index)
     if (kind == TAB_LIVEVIEW) {
         emit m_window.sig_previewown(CPageNames::LiveViewPrefix());
     } else if (kind == TAB_SYSTEMCFG) {
-        // The settings dialog is built by the settings page; until then there is nothing to show.
+        // The settings are a dialog of their own, not a tab.
+        if (Allowed(kind))
+            CGuiCenter::GetInstance()->ShowSystemConfig(&m_window);
         return false;
     } else if (CPageNames::IsPageKind(kind) && kind != TAB_NEWTAB) {
         emit m_window.sig_tabown(CPageNames::PageName(kind));

@@ -98,4 +98,15 @@ uint32_t EffectiveUserId();
 // Opens a file with the desktop's default program for it (xdg-open), without waiting for it.
 bool OpenWithDefaultViewer(const std::string& path);
 
+// Run at start-up: the XDG autostart entry "<name>.desktop" that starts `programPath` when the user
+// signs in. The folder is $XDG_CONFIG_HOME/autostart, or ~/.config/autostart when that is unset.
+std::string AutostartFolder();
+std::string AutostartFile(const std::string& name);
+// Writes the whole entry or nothing (made beside it and renamed into place); false when it cannot.
+bool SetRunAtStartup(const std::string& name, const std::string& programPath);
+// True when no entry of that name is left, also when there was none.
+bool RemoveRunAtStartup(const std::string& name);
+// The command line of an entry: the path quoted and escaped as the desktop-entry format wants.
+std::string AutostartExec(const std::string& programPath);
+
 }  // namespace platform

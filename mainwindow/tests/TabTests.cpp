@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -96,6 +97,37 @@ TEST_F(TabTest, TheFirstPageAsksOnlyForPicturesTheSkinHas)
         EXPECT_TRUE(missing.isEmpty()) << missing.size() << " asks, the first: " << missing.value(0).toStdString();
     }
     qInstallMessageHandler(previous);
+}
+
+TEST_F(TabTest, TheLogPageIsATabAndTheSettingsOneDialogShownAgain)
+{
+    window->slot_TabOpen(TAB_LOG, 1);
+    const int log = CPageNames::FindTab(window.get(), Page(TAB_LOG));
+    ASSERT_GE(log, 0);
+    EXPECT_TRUE(window->widget(log)->inherits("CLogWidget"));
+    const auto shownSettings = [] {
+        QList<QWidget*> shown;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("CSystemConfig") && top->isVisible())
+                shown << top;
+        return shown;
+    };
+    const int tabs = window->count();
+    window->slot_TabOpen(TAB_SYSTEMCFG, 0);
+    const QList<QWidget*> first = shownSettings();
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0]->parentWidget(), window.get());
+    EXPECT_EQ(first[0]->size(), QSize(800, 600));
+    EXPECT_EQ(window->count(), tabs) << "the settings take no tab";
+    first[0]->close();
+    window->slot_TabOpen(TAB_SYSTEMCFG, 0);
+    EXPECT_EQ(shownSettings(), first) << "the same dialog comes back";
+    first[0]->close();
+    const int rights = CGlobalContext::GetInstance()->MenuRights;
+    CGlobalContext::GetInstance()->MenuRights = rights & ~0x0002;
+    window->slot_TabOpen(TAB_SYSTEMCFG, 0);
+    EXPECT_TRUE(shownSettings().isEmpty()) << "without the right nothing opens";
+    CGlobalContext::GetInstance()->MenuRights = rights;
 }
 
 TEST_F(TabTest, LiveViewPagesTakeTheLowestFreeNumberAndAFifthBringsPageOneForward)

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -67,14 +68,53 @@ void CLogDatabase::SetClock(Clock clock) { m_clock = std::move(clock); }
 void CLogDatabase::SetRetentionSource(RetentionSource source) { m_retention = std::move(source); }
 void CLogDatabase::SetTurnInterval(unsigned milliseconds) { m_turnMs = milliseconds; }
 
+QString CLogDatabase::TableUser(const QString& user)
+{
+    // SQLite compares table names without regard to ASCII case, so "Admin" and "admin" would share
+    // a table. An upper-case letter is written as "^" and the letter in lower case, "^" as "^^".
+    QString out;
+    for (QChar c : user) {
+        if (c == QLatin1Char('^'))
+            out += QStringLiteral("^^");
+        else if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            out += QLatin1Char('^') + c.toLower();
+        else
+            out += c;
+    }
+    return out;
+}
+
 QString CLogDatabase::AlarmTable(const QString& user)
 {
-    return Quoted(QStringLiteral("alarm") + user);
+    return Quoted(QStringLiteral("alarm") + TableUser(user));
 }
 
 QString CLogDatabase::OperationTable(const QString& user)
 {
-    return Quoted(QStringLiteral("operater") + user);
+    return Quoted(QStringLiteral("operater") + TableUser(user));
+}
+
+void CLogDatabase::RenameEarlierTable(QSqlDatabase& db, const QString& prefix, const QString& user)
+{
+    // Files of earlier versions named the tables "<prefix><user>" as the name stood. A table of
+    // exactly that name becomes the user's, unless the user already has one under the new name.
+    // Only a name with an upper-case letter is sure to be an earlier one: any other could be the
+    // new name of another user.
+    const QString earlier = prefix + user;
+    const QString current = prefix + TableUser(user);
+    if (!std::any_of(user.begin(), user.end(), [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); }))
+        return;
+    QSqlQuery exists(db);
+    exists.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    exists.addBindValue(earlier);
+    if (!exists.exec() || !exists.next())
+        return;
+    QSqlQuery taken(db);
+    taken.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    taken.addBindValue(current);
+    if (!taken.exec() || taken.next())
+        return;
+    QSqlQuery(db).exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(Quoted(earlier), Quoted(current)));
 }
 
 QString CLogDatabase::User(const QString& given) const
@@ -123,6 +163,8 @@ void CLogDatabase::CreateTables()
     if (!db.isOpen())
         return;
     const QString user = User();
+    RenameEarlierTable(db, QStringLiteral("alarm"), user);
+    RenameEarlierTable(db, QStringLiteral("operater"), user);
     QSqlQuery alarm(db);
     alarm.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                               "devID INTEGER NOT NULL, channelNo INTEGER NOT NULL, alarmType INTEGER NOT NULL, "

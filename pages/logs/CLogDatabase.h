@@ -19,6 +19,7 @@
 
 class CMyThread;
 class CGlobalContext;
+class QSqlDatabase;
 class QSqlQuery;
 
 class CLogDatabase
@@ -66,6 +67,8 @@ public:
     // default, so that a damaged Config.ini never empties the logs.
     static LogRetention ConfiguredRetention(const CGlobalContext& context);
 
+    // The user's part of the table names: names that differ only in letter case get tables of their own.
+    static QString TableUser(const QString& user);
     static QString AlarmTable(const QString& user);
     static QString OperationTable(const QString& user);
 
@@ -76,6 +79,7 @@ private:
     void WaitOneTurn();
     QString User(const QString& given = QString()) const;
     bool Prepare(QSqlQuery& query, const QString& sql);
+    static void RenameEarlierTable(QSqlDatabase& db, const QString& prefix, const QString& user);
 
     UserSource m_user;
     QString m_folder;

@@ -236,3 +236,40 @@ TEST(ProcessList, AProgramRunsOnlyWhenItsOwnFileRuns)
         EXPECT_EQ(IsProgramRunning(c.path), c.running);
     }
 }
+
+TEST(Autostart, TheEntryStartsTheProgramWhateverItsPathHolds)
+{
+    struct Case {
+        const char* path;
+        const char* exec;   // as it stands in the file
+    };
+    const Case cases[] = {
+        {"/opt/rurivi/bin/Rurivi", "\"/opt/rurivi/bin/Rurivi\""},
+        {"/home/a b/Rurivi", "\"/home/a b/Rurivi\""},
+        {"/x/$HOME/`id`/\"q\"/Rurivi", "\"/x/\\\\$HOME/\\\\`id\\\\`/\\\\\"q\\\\\"/Rurivi\""},
+        {"/x/100%/a\\b", "\"/x/100%%/a\\\\\\\\b\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AutostartExec(c.path), c.exec) << c.path;
+}
+
+TEST(Autostart, WrittenWholeAndRemovedOnce)
+{
+    TempFolder home;
+    ASSERT_EQ(setenv("XDG_CONFIG_HOME", home.File("cfg").c_str(), 1), 0);
+    EXPECT_EQ(AutostartFile("Probe"), home.File("cfg/autostart/Probe.desktop"));
+    EXPECT_EQ(AutostartFile("../Probe"), "") << "a name is no path";
+    ASSERT_TRUE(SetRunAtStartup("Probe", "/opt/p q/Rurivi"));
+    std::ifstream in(home.File("cfg/autostart/Probe.desktop"));
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "[Desktop Entry]\nType=Application\nName=Probe\nExec=\"/opt/p q/Rurivi\"\n"
+                          "X-GNOME-Autostart-enabled=true\n");
+    EXPECT_TRUE(RemoveRunAtStartup("Probe"));
+    EXPECT_FALSE(std::filesystem::exists(home.File("cfg/autostart/Probe.desktop")));
+    EXPECT_TRUE(RemoveRunAtStartup("Probe")) << "nothing left to remove is no failure";
+    unsetenv("XDG_CONFIG_HOME");
+    const char* realHome = std::getenv("HOME");
+    if (realHome)
+        EXPECT_EQ(AutostartFolder(), std::string(realHome) + "/.config/autostart");
+}

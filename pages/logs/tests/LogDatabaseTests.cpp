@@ -194,11 +194,61 @@ TEST_F(LogDatabase, UserNamesAreQuotedIdentifiers)
         c.limit = 4;
         EXPECT_EQ(db.SelectAlarmRecords(c, out), 1);
     }
-    EXPECT_EQ(Count("alarmguest"), 1) << "GUEST and guest are one table, and nothing was dropped";
+    EXPECT_EQ(Count("alarmguest"), 0) << "GUEST has a table of its own, and nothing was dropped";
+    EXPECT_EQ(Count("\"alarm^g^u^e^s^t\""), 1);
     EXPECT_EQ(Count("\"alarma b\""), 1);
     db.DropTables(QStringLiteral("a b"));
     EXPECT_EQ(Count("\"alarma b\""), -1);
     EXPECT_EQ(Count("\"operatera b\""), -1);
+}
+
+TEST_F(LogDatabase, UsersWhoseNamesDifferInCaseKeepSeparateLogs)
+{
+    // An earlier file named the tables after the user as the name stood: "Admin" left "alarmAdmin".
+    {
+        QSqlDatabase earlier = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+        earlier.setDatabaseName(db.DatabaseName());
+        ASSERT_TRUE(earlier.open());
+        QSqlQuery query(earlier);
+        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TABLE alarmAdmin (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                              "devID INTEGER NOT NULL, channelNo INTEGER NOT NULL, "
+                                              "alarmType INTEGER NOT NULL, receiveTime datetime)")));
+        ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO alarmAdmin (devID, channelNo, alarmType, receiveTime) "
+                                              "VALUES (7, 0, 1, '%1')").arg(CLogTime::ToText(kNow - 60))));
+        earlier.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
+    struct Case {
+        const char* name;
+        uint32_t device;
+    };
+    const Case cases[] = {{"Admin", 1}, {"admin", 2}, {"ADMIN", 3}, {"^admin", 4}};
+    for (const Case& c : cases) {
+        user = QString::fromLatin1(c.name);
+        db.CreateTables();
+        const EVENT_INFO row = Alarm(c.device, 0, 1, kNow);
+        ASSERT_TRUE(db.InsertAlarmRecord(&row));
+        OPERATE_LOG_INFO entry{nullptr, {}};
+        EVENT_INFO time{};
+        time.Time = kNow;
+        entry.pEvent = &time;
+        std::strcpy(entry.text, c.name);
+        ASSERT_TRUE(db.InsertOperateRecord(&entry));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user = QString::fromLatin1(c.name);
+        EVENT_INFO out[4] = {};
+        LOG_QUERY_COND condition = Condition(0, -1, 20);
+        const int rows = db.SelectAlarmRecords(condition, out);
+        // Admin's table is the one the earlier file held, with its row.
+        ASSERT_EQ(rows, c.device == 1 ? 2 : 1);
+        EXPECT_EQ(out[rows - 1].DevID, c.device);
+        EVENT_INFO times[2] = {};
+        OPERATE_LOG_INFO entries[2] = {{&times[0], {}}, {&times[1], {}}};
+        ASSERT_EQ(db.SelectOperateRecords(QString(), kNow - kDay, kNow + kDay, entries, 2), 1);
+        EXPECT_STREQ(entries[0].text, c.name);
+    }
 }
 
 TEST_F(LogDatabase, UnparsableTimesReadAsInvalid)
