@@ -6,6 +6,7 @@
 #include "pages/alarms/CEventCfg.h"
 #include "pages/alarms/CEventWidget.h"
 #include "pages/devices/CDevicesWidget.h"
+#include "pages/emap/CEMapEditPage.h"
 #include "pages/liveview/CLiveViewWidget.h"
 #include "pages/playback/CPlayBackWidget.h"
 #include "mainwindow/tab_type.h"
@@ -35,6 +36,8 @@ QWidget* CGuiCenter::Build(int kind, int screen) const
         return new CEventCfg(nullptr);
     if (kind == TAB_DEVICES)
         return new CDevicesWidget(nullptr);
+    if (kind == TAB_EMAP)
+        return new CEMapEditPage(nullptr);
     // Pages that are not part of the client yet show their name.
     return new CPlaceholderPage(kind, CPageNames::PageName(kind, screen));
 }
