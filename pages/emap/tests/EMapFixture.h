@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QColor>
-#include <QImage>
-#include <QPainter>
 #include <QStringList>
 
 #include <tinyxml.h>
 
 #include "CMapFile.h"
 #include "CStoreReport.h"
+#include "TestPicture.h"
 #include "app/CGlobalContext.h"
 #include "store/COrgDataStore.h"
 #include "store/TextField.h"
@@ -61,20 +59,10 @@ protected:
         return store->AddDevice(&device, false);
     }
 
-    // A picture file outside the maps folder, `w` x `h`, in one colour with a frame.
+    // A picture file outside the maps folder.
     QString Picture(const QString& name, int w = 800, int h = 600, QColor colour = QColor(70, 110, 90))
     {
-        QImage image(w, h, QImage::Format_RGB32);
-        image.fill(colour);
-        QPainter painter(&image);
-        painter.setPen(QPen(Qt::white, 4));
-        painter.drawRect(2, 2, w - 4, h - 4);
-        painter.drawLine(0, 0, w, h);
-        painter.end();
-        sources.MakeFolder(QStringLiteral("pictures"));
-        const QString path = sources.Path(QStringLiteral("pictures/") + name);
-        image.save(path);
-        return path;
+        return WriteTestPicture(sources, name, w, h, colour);
     }
 
     // The texts of the operation-log records posted since the last call.
