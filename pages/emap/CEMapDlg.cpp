@@ -8,11 +8,13 @@
 #include "CMapView.h"
 #include "EMapText.h"
 #include "store/COrgDataStore.h"
+#include "widgets/CSkinStyleSheet.h"
 
 CEMapDlg::CEMapDlg(QWidget* parent) : CTitleDialog(parent, true)
 {
     auto* form = new QWidget(this);
     form->setObjectName(QStringLiteral("CEMapDlg"));
+    form->setStyleSheet(CSkinStyleSheet::Load(QStringLiteral("/e-mapsheet.qss")));
     auto* layout = new QHBoxLayout(form);
     layout->setContentsMargins(4, 4, 4, 4);
     m_structureTree = new QTreeWidget(form);
