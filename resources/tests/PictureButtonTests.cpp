@@ -30,6 +30,7 @@
 #include "pages/playback/CPlayBackWidget.h"
 #include "pages/playback/CSeachResultsDialog.h"
 #include "pages/devices/CDevicesWidget.h"
+#include "pages/emap/CEMapEditPage.h"
 #include "store/COrgDataStore.h"
 #include "store/DeviceInfo.h"
 #include "store/XMLDeviceInfo.h"
@@ -268,6 +269,10 @@ public:
         m_playbackPage->ResultsDialog()->slot_InsertRecords(found);
         m_playbackPage->ResultsDialog()->show();
         m_devices = DevicesPageWithOneRow();
+        // The e-map page: the map view's control panel and the navigator's toggle.
+        m_emap = std::make_unique<CEMapEditPage>();
+        m_emap->resize(1280, 800);
+        m_emap->show();
         Settle();
         // The layout chooser, a pop-up, then the bar over a cell under the mouse, whose remote-control button
         // shows over a remote-controlled cell.
@@ -278,6 +283,7 @@ public:
     }
     ~SkinWindows()
     {
+        m_emap.reset();
         m_devices.reset();
         COrgDataStore::ReleaseInstance();
         qApp->setStyleSheet(QString());
@@ -290,7 +296,7 @@ public:
         std::vector<QAbstractButton*> buttons;
         for (QWidget* window : std::initializer_list<QWidget*>{m_page.get(), m_playback.get(), m_pager.get(),
                                                                m_dialog.get(), m_login.get(), m_uprightLogin.get(),
-                                                               m_playbackPage.get(), m_devices.get()})
+                                                               m_playbackPage.get(), m_devices.get(), m_emap.get()})
             for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
                 buttons.push_back(button);
         return buttons;
@@ -332,6 +338,7 @@ private:
     std::unique_ptr<CLoginPLV> m_uprightLogin;
     std::unique_ptr<CPlayBackWidget> m_playbackPage;
     std::unique_ptr<CDevicesWidget> m_devices;
+    std::unique_ptr<CEMapEditPage> m_emap;
 };
 
 }  // namespace

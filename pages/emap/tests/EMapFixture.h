@@ -1,5 +1,5 @@
 #pragma once
-// A fresh organisation folder with two devices in the data store, the staged dark skin, and picture
+// The alarm tests' organisation store with a second device, the staged dark skin, and picture
 // files to add as maps, for each e-map test.
 
 #include <gtest/gtest.h>
@@ -12,30 +12,21 @@
 #include "CStoreReport.h"
 #include "TestPicture.h"
 #include "app/CGlobalContext.h"
-#include "store/COrgDataStore.h"
-#include "store/TextField.h"
-#include "store/XMLDeviceInfo.h"
-#include "store/tests/StoreTestTree.h"
+#include "AlarmStoreFixture.h"
 #include "testsupport/TempQtFolder.h"
 
-class EMapFixture : public ::testing::Test {
+class EMapFixture : public AlarmStoreFixture {
 protected:
     void SetUp() override
     {
+        AlarmStoreFixture::SetUp();
         CGlobalContext& program = *CGlobalContext::GetInstance();
         program.OrgPath = files.Org();
         const QString skin = QString::fromLocal8Bit(qgetenv("RURIVI_STAGE")) + QStringLiteral("/ResourcesBlank");
         program.Style = 1;
         program.ResourcePath = skin;
         program.QssPath = skin + QStringLiteral("/Qss");
-        XMLDeviceInfo::CreateDefaultFile();
-        store = COrgDataStore::GetInstance();
-        store->LoadAll();
-        ORG_INFO org;
-        org.OrgID = 0;
-        store::CopyTextField(org.OrgName, "Hall");
-        orgId = store->AddOrg(org);
-        gate = AddDevice("Gate", "10.0.0.7");
+        gate = int(devId);
         yard = AddDevice("", "10.0.0.8");
         reports.clear();
         LogRecords();
@@ -44,19 +35,8 @@ protected:
     void TearDown() override
     {
         CStoreReport::SetHandler(nullptr);
-        COrgDataStore::ReleaseInstance();
         CGlobalContext::GetInstance()->OrgPath.clear();
-    }
-
-    int AddDevice(const char* name, const char* address)
-    {
-        DEVICE_INFO device;
-        store::CopyTextField(device.DevName, name);
-        store::CopyTextField(device.Adress, address);
-        device.OrgID = orgId;
-        device.TotalChannel = 4;
-        device.AlarmChannel = 2;
-        return store->AddDevice(&device, false);
+        AlarmStoreFixture::TearDown();
     }
 
     // A picture file outside the maps folder.
@@ -78,10 +58,7 @@ protected:
 
     QByteArray MapFileBytes() const { return files.Read(QStringLiteral("maps/map.info")); }
 
-    StoreTestTree files;
     TempQtFolder sources;
-    COrgDataStore* store = nullptr;
-    int orgId = 0;
     int gate = 0;
     int yard = 0;
     static inline QStringList reports;

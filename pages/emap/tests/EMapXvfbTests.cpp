@@ -21,15 +21,6 @@
 
 namespace {
 
-const char* kDevices =
-    "<DevSim>\n"
-    "  <Device name=\"dvr\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"0\""
-    " analog=\"2\" main=\"320x180\" sub=\"160x96\" fps=\"10\">\n"
-    "    <Channel index=\"0\" colour=\"#E01010\"/>\n"
-    "    <Channel index=\"1\" colour=\"#1010E0\"/>\n"
-    "  </Device>\n"
-    "</DevSim>\n";
-
 bool IsBlue(const QColor& c)
 {
     return c.blue() > 170 && c.red() < 80 && c.green() < 80;
@@ -66,7 +57,7 @@ TEST_P(EMapScreens, TheEditPageAndTheViewerShowTheMapsAndACameraPlaysInThePopUp)
 {
     CDevSimProcess devsim;
     std::string why;
-    ASSERT_TRUE(devsim.Start(kDevices, &why)) << why;
+    ASSERT_TRUE(devsim.Start(kRedBlueDvr, &why)) << why;
     window = std::make_unique<FatherTabWidget>();
     window->resize(1280, 800);
     window->move(0, 0);
