@@ -4,6 +4,7 @@
 #include "AlarmDevsimDevice.h"
 #include "EMapPages.h"
 
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include "CEMapDlg.h"
@@ -60,6 +61,13 @@ TEST_F(EMapRoad, ALinkedAlarmBlinksItsCameraOnItsMapAndADeletedDeviceLeavesTheMa
     ASSERT_EQ(viewer->StructureTree()->topLevelItemCount(), 2) << "the save made the viewer reload";
     EXPECT_EQ(viewer->StructureTree()->topLevelItem(1)->childCount(), 3);
     EXPECT_FALSE(viewer->isVisible());
+    QWidget* live = CGuiCenter::GetInstance()->GetLiveViewWidget(0);
+    ASSERT_NE(live, nullptr);
+    auto* button = live->findChild<QPushButton*>(QStringLiteral("btnEmap"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_TRUE(viewer->isVisible()) << "the live view's e-map button shows the viewer";
+    viewer->hide();
     CMapView* view = viewer->MapView();
     view->ShowMapScene(EMapPlan::kHall);
 
