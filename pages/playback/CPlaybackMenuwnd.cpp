@@ -118,7 +118,7 @@ CPlaybackMenuwnd::CPlaybackMenuwnd(QWidget* parent, int mode) : QWidget(parent),
     if (m_mode == kDevicePane) {
         for (DEVICE_INFO* device = store->GetFirstDevice(); device; device = store->GetNextDevice()) {
             const long id = device->ID;
-            const bool loggedIn = device->LoginHandle != 0;
+            const bool loggedIn = device->LoginHandleNow() != 0;
             device->Release();
             if (loggedIn)
                 slot_InsertDevice(id);
@@ -713,7 +713,7 @@ bool CPlaybackMenuwnd::BuildMultiConditions()
         condition.recordType = type;
         condition.maxRows = kMaxRecords;
         condition.bPicture = uint8_t(m_picture);
-        condition.bDevFlag = device->LoginHandle != 0 ? 1 : 0;
+        condition.bDevFlag = device->LoginHandleNow() != 0 ? 1 : 0;
         std::strncpy(condition.ip, device->Adress, sizeof condition.ip - 1);
         m_block.list.push_back(condition);
     }

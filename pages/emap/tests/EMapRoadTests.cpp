@@ -18,13 +18,6 @@
 
 namespace {
 
-const char* kDevices =
-    "<DevSim>\n"
-    "  <Device name=\"dvr\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"0\""
-    " analog=\"2\" main=\"320x180\" sub=\"160x96\" fps=\"5\">\n"
-    "  </Device>\n"
-    "</DevSim>\n";
-
 class EMapRoad : public MainWindowTree {
 protected:
     void SetUp() override
@@ -48,7 +41,7 @@ TEST_F(EMapRoad, ALinkedAlarmBlinksItsCameraOnItsMapAndADeletedDeviceLeavesTheMa
 {
     CDevSimProcess devsim;
     std::string why;
-    ASSERT_TRUE(devsim.Start(kDevices, &why)) << why;
+    ASSERT_TRUE(devsim.Start(kGateDevsim, &why)) << why;
     window = std::make_unique<FatherTabWidget>();
     const int devId = AddLoggedInGate(*window, devsim.Find("dvr"));
     ASSERT_GT(devId, 0) << "the device is added and logged in";
