@@ -1032,6 +1032,11 @@ int32_t CMonitorHandle::OnNotifyAlarmLink(const Inner_Msg_t& msg)
             m_link->EmitShowAlarmVideoDlg();
         if (began)
             m_link->OnAlarmVideo(context);
+        if (config->Emap != 0 && m_link->HasEMapDlg()) {
+            if (m_context->PopEmap && began)
+                m_link->EmitShowEmap();
+            m_link->PostEmapAlarm(context.DevID, int32_t(context.Channel), context.AlarmType != 0 ? 1 : 0, msg.param3);
+        }
     }
     return 0;
 }
@@ -1065,6 +1070,8 @@ int32_t CMonitorHandle::OnNotifyDevStatus(const Inner_Msg_t& msg)
                         }
                     }
             }
+            if (m_link && m_link->HasEMapDlg())
+                m_link->PostEmapDeviceStatus(msg.devId);
             if (m_link)
                 m_link->EmitLogoutDevice(msg.devId, device->OrgID);
         }

@@ -42,4 +42,10 @@ public:
     virtual void EmitShowAlarmVideoDlg() {}
     // The context's configuration is valid only during the call.
     virtual void OnAlarmVideo(const ALARM_CONTEXT& /*context*/) {}
+    // The e-map viewer: whether the window holds one, showing it, an alarm's start or end on its
+    // hot spot (type 1 video channel, 0 alarm input) and a device's logout.
+    virtual bool HasEMapDlg() const { return false; }
+    virtual void EmitShowEmap() {}
+    virtual void PostEmapAlarm(uint32_t /*devId*/, int32_t /*channel*/, int32_t /*type*/, int32_t /*status*/) {}
+    virtual void PostEmapDeviceStatus(uint32_t /*devId*/) {}
 };

@@ -6,6 +6,7 @@
 #include "pages/alarms/CEventCfg.h"
 #include "pages/alarms/CEventWidget.h"
 #include "pages/devices/CDevicesWidget.h"
+#include "pages/emap/CEMapEditPage.h"
 #include "pages/liveview/CLiveViewWidget.h"
 #include "pages/logs/CLogWidget.h"
 #include "pages/playback/CPlayBackWidget.h"
@@ -39,6 +40,8 @@ QWidget* CGuiCenter::Build(int kind, int screen) const
         return new CEventCfg(nullptr);
     if (kind == TAB_DEVICES)
         return new CDevicesWidget(nullptr);
+    if (kind == TAB_EMAP)
+        return new CEMapEditPage(nullptr);
     if (kind == TAB_TOURTASK)
         return new CTourTaskWidget(nullptr);
     if (kind == TAB_USER)

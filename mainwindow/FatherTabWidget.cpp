@@ -37,6 +37,7 @@
 #include "widgets/CMainWindowLink.h"
 #include "app/ALARM_CONTEXT.h"
 #include "mainwindow/CMainWindowAlarmLink.h"
+#include "mainwindow/CMainWindowEMapLink.h"
 
 FatherTabWidget* g_pFatherTabWidget = nullptr;
 
@@ -99,6 +100,7 @@ FatherTabWidget::FatherTabWidget(QWidget* parent)
     m_logic->InitLogicModule();
     CGuiCenter::GetInstance();
     CMainWindowAlarmLink::Install(this);
+    CMainWindowEMapLink::Install(this);
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
@@ -126,6 +128,7 @@ FatherTabWidget::FatherTabWidget(QWidget* parent)
     connect(this, SIGNAL(sig_showTipMessage(QString, int)), this, SLOT(slot_showTipMessage(QString, int)));
     connect(this, SIGNAL(sig_CFGEnableRefresWnd(int, bool)), this, SLOT(slot_CFGEnableRefresWnd(int, bool)));
     connect(this, SIGNAL(sig_EmapEnableRefresWnd(int, bool)), this, SLOT(slot_EmapEnableRefresWnd(int, bool)));
+    connect(this, SIGNAL(sig_ShowEmap()), this, SLOT(slot_ShowEmap()));
 
     CRecordFileManager::GetInstance();
     InsertOperateLog(LoginEvent(context->CurrentUser));
@@ -523,6 +526,26 @@ CClient& FatherTabWidget::BackupClient()
 bool FatherTabWidget::HasAlarmVideoDlg() const
 {
     return CMainWindowAlarmLink::VideoDlg() != nullptr;
+}
+
+bool FatherTabWidget::HasEMapDlg() const
+{
+    return CMainWindowEMapLink::Viewer() != nullptr;
+}
+
+void FatherTabWidget::PostEmapAlarm(uint32_t devId, int32_t channel, int32_t type, int32_t status)
+{
+    CMainWindowEMapLink::PostAlarm(devId, channel, type, status);
+}
+
+void FatherTabWidget::PostEmapDeviceStatus(uint32_t devId)
+{
+    CMainWindowEMapLink::PostDeviceStatus(devId);
+}
+
+void FatherTabWidget::slot_ShowEmap()
+{
+    CMainWindowEMapLink::Show();
 }
 
 void FatherTabWidget::OnAlarmVideo(const ALARM_CONTEXT& context)

@@ -102,7 +102,10 @@ public:
     bool HasAlarmVideoDlg() const override;
     void OnAlarmVideo(const ALARM_CONTEXT& context) override;
     void EmitBackStatusChange() { emit sig_BackStatusChange(); }
-    void EmitShowEmap() { emit sig_ShowEmap(); }
+    void EmitShowEmap() override { emit sig_ShowEmap(); }
+    bool HasEMapDlg() const override;
+    void PostEmapAlarm(uint32_t devId, int32_t channel, int32_t type, int32_t status) override;
+    void PostEmapDeviceStatus(uint32_t devId) override;
     void EmitSetToolBtnEnable(bool a, bool b) { emit sig_SetToolBtnEnable(a, b); }
     void EmitUpdateCmbTourPlan() { emit sig_updateCmbTourPlan(); }
     void EmitUpdateView() { emit sig_updateView(); }
@@ -248,6 +251,8 @@ public slots:
     void ShowText_eventvoice() { m_titleBar->ShowTip(CMainTitleBar::AlarmVoice); }
     void slot_CFGEnableRefresWnd(int wnd, bool enable);
     void slot_EmapEnableRefresWnd(int wnd, bool bEnable);
+    // Shows the e-map viewer, not modal.
+    void slot_ShowEmap();
     void sloself_tabDrag(int index, QPoint pos);
     void slo_tabDrag(int index, QPoint pos);
     void slo_tabcount0();

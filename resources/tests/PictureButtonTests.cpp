@@ -31,6 +31,7 @@
 #include "pages/playback/CPlayBackWidget.h"
 #include "pages/playback/CSeachResultsDialog.h"
 #include "pages/devices/CDevicesWidget.h"
+#include "pages/emap/CEMapEditPage.h"
 #include "pages/tours/CTaskEditDialog.h"
 #include "pages/tours/CTourTaskWidget.h"
 #include "pages/tours/XMLMonitorScheme.h"
@@ -276,6 +277,10 @@ public:
         m_playbackPage->ResultsDialog()->slot_InsertRecords(found);
         m_playbackPage->ResultsDialog()->show();
         m_devices = DevicesPageWithOneRow();
+        // The e-map page: the map view's control panel and the navigator's toggle.
+        m_emap = std::make_unique<CEMapEditPage>();
+        m_emap->resize(1280, 800);
+        m_emap->show();
         ShowTourPageAndEditor();
         m_users = std::make_unique<CUsersWidget>();
         m_users->resize(1280, 800);
@@ -290,6 +295,7 @@ public:
     }
     ~SkinWindows()
     {
+        m_emap.reset();
         m_tourEditor.reset();
         m_tours.reset();
         m_task.reset();
@@ -307,7 +313,7 @@ public:
         for (QWidget* window : std::initializer_list<QWidget*>{m_page.get(), m_playback.get(), m_pager.get(),
                                                                m_dialog.get(), m_login.get(), m_uprightLogin.get(),
                                                                m_playbackPage.get(), m_devices.get(), m_tours.get(),
-                                                               m_tourEditor.get(), m_users.get()})
+                                                               m_tourEditor.get(), m_users.get(), m_emap.get()})
             for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
                 buttons.push_back(button);
         return buttons;
@@ -368,6 +374,7 @@ private:
     std::unique_ptr<CLoginPLV> m_uprightLogin;
     std::unique_ptr<CPlayBackWidget> m_playbackPage;
     std::unique_ptr<CDevicesWidget> m_devices;
+    std::unique_ptr<CEMapEditPage> m_emap;
     std::unique_ptr<XMLTask> m_task;
     std::unique_ptr<CTourTaskWidget> m_tours;
     std::unique_ptr<CTaskEditDialog> m_tourEditor;

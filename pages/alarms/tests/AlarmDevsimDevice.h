@@ -9,6 +9,16 @@
 #include "store/TextField.h"
 #include "support/CDevSimProcess.h"
 
+// A recorder of two channels whose pictures are red (channel 1) and blue (channel 2).
+inline const char* const kRedBlueDvr =
+    "<DevSim>\n"
+    "  <Device name=\"dvr\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"0\""
+    " analog=\"2\" main=\"320x180\" sub=\"160x96\" fps=\"10\">\n"
+    "    <Channel index=\"0\" colour=\"#E01010\"/>\n"
+    "    <Channel index=\"1\" colour=\"#1010E0\"/>\n"
+    "  </Device>\n"
+    "</DevSim>\n";
+
 // A recorder of four analog channels, as the road tests simulate it.
 inline const char* const kGateDevsim =
     "<DevSim>\n"

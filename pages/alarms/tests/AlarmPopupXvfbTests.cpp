@@ -33,15 +33,6 @@
 
 namespace {
 
-const char* kDevices =
-    "<DevSim>\n"
-    "  <Device name=\"dvr\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"0\""
-    " analog=\"2\" main=\"320x180\" sub=\"160x96\" fps=\"10\">\n"
-    "    <Channel index=\"0\" colour=\"#E01010\"/>\n"
-    "    <Channel index=\"1\" colour=\"#1010E0\"/>\n"
-    "  </Device>\n"
-    "</DevSim>\n";
-
 bool IsRed(const QColor& c)
 {
     return c.red() > 170 && c.green() < 80 && c.blue() < 80;
@@ -76,7 +67,7 @@ TEST_P(AlarmPopup, AMotionAlarmShowsTheLinkedChannelsVideo)
 {
     CDevSimProcess devsim;
     std::string why;
-    ASSERT_TRUE(devsim.Start(kDevices, &why)) << why;
+    ASSERT_TRUE(devsim.Start(kRedBlueDvr, &why)) << why;
     const CDevSimProcess::Device dvr = devsim.Find("dvr");
     window = std::make_unique<FatherTabWidget>();
     window->resize(1200, 800);
