@@ -4,6 +4,7 @@
 
 #include "mainwindow/CPlaceholderPage.h"
 #include "pages/alarms/CEventCfg.h"
+#include "pages/devconfig/CDeviceConfig.h"
 #include "pages/alarms/CEventWidget.h"
 #include "pages/devices/CDevicesWidget.h"
 #include "pages/liveview/CLiveViewWidget.h"
@@ -35,6 +36,8 @@ QWidget* CGuiCenter::Build(int kind, int screen) const
         return new CEventCfg(nullptr);
     if (kind == TAB_DEVICES)
         return new CDevicesWidget(nullptr);
+    if (kind == TAB_DEVICECFG)
+        return new CDeviceConfig(nullptr);
     // Pages that are not part of the client yet show their name.
     return new CPlaceholderPage(kind, CPageNames::PageName(kind, screen));
 }

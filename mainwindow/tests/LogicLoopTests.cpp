@@ -170,7 +170,7 @@ TEST_F(RoutingTest, EveryResponseIdReachesItsHandlerOnce)
         expected[id] = "sig_ptzOnLogicMsgAck";
     expected[262] = "remoteCfgGet";
     expected[263] = "remoteCfgSet";
-    for (uint32_t id : {264, 266, 267, 268, 269, 270, 271, 273})
+    for (uint32_t id : {264, 265, 266, 267, 268, 269, 270, 271, 273})
         expected[id] = "configureAck";
     expected[274] = "sig_ChangeDevInfoResult";
     expected[275] = "sig_ChangeOverNetDevInfoResult";
