@@ -26,9 +26,9 @@ QSpinBox* NewSpin(QWidget* parent, int low, int high)
     return spin;
 }
 
-char* NameOf(std::vector<char>& table, int channel)
+char* NameOf(std::vector<char>& record, int channel)
 {
-    return table.data() + size_t(channel) * kNameEntryBytes + 4;
+    return record.data() + kChannelRecordEntry + size_t(channel) * kChannelRecordEntryBytes + kChannelRecordName;
 }
 
 }  // namespace
@@ -75,13 +75,13 @@ bool CChannelPage::Load()
 bool CChannelPage::LoadChannel()
 {
     const int channel = m_channel->currentData().toInt();
-    std::vector<char> names(kChannelNamesBytes, 0);
+    std::vector<char> names(kChannelRecordBytes, 0);
     std::vector<EncodingEntry> encoding(kMaxChannels);
     std::memset(encoding.data(), 0, encoding.size() * sizeof(EncodingEntry));
     CDeviceAccess& device = CDeviceAccess::Get();
-    if (!device.Read(kChannelNames, -1, names.data()) || !device.Read(kEncoding, channel, encoding.data()))
+    if (!device.Read(kChannelRecord, channel, names.data()) || !device.Read(kEncoding, channel, encoding.data()))
         return false;
-    m_name->setText(FieldText(NameOf(names, channel), kNameBytes));
+    m_name->setText(FieldText(NameOf(names, channel), kChannelRecordNameBytes));
     const EncodingEntry& entry = encoding[size_t(channel)];
     m_codec->setCurrentIndex(qMax(0, m_codec->findData(int(entry.main.codec))));
     m_mainFps->setValue(int(entry.main.fps));
@@ -98,17 +98,17 @@ bool CChannelPage::Store()
     const int channel = m_channel->currentData().toInt();
     CDeviceAccess& device = CDeviceAccess::Get();
     // Both records are read first, so a write changes only what the page shows.
-    std::vector<char> names(kChannelNamesBytes, 0);
+    std::vector<char> names(kChannelRecordBytes, 0);
     std::vector<EncodingEntry> encoding(kMaxChannels);
     std::memset(encoding.data(), 0, encoding.size() * sizeof(EncodingEntry));
-    if (!device.Read(kChannelNames, -1, names.data()) || !device.Read(kEncoding, channel, encoding.data()))
+    if (!device.Read(kChannelRecord, channel, names.data()) || !device.Read(kEncoding, channel, encoding.data()))
         return false;
-    PutFieldText(NameOf(names, channel), kNameBytes, m_name->text());
+    PutFieldText(NameOf(names, channel), kChannelRecordNameBytes, m_name->text());
     EncodingEntry& entry = encoding[size_t(channel)];
     entry.main.codec = entry.sub.codec = uint32_t(m_codec->currentData().toInt());
     entry.main.fps = uint32_t(m_mainFps->value());
     entry.main.kbps = uint32_t(m_mainKbps->value());
     entry.sub.fps = uint32_t(m_subFps->value());
     entry.sub.kbps = uint32_t(m_subKbps->value());
-    return device.Write(kChannelNames, -1, names.data()) && device.Write(kEncoding, channel, encoding.data());
+    return device.Write(kChannelRecord, channel, names.data()) && device.Write(kEncoding, channel, encoding.data());
 }

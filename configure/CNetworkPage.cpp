@@ -1,7 +1,7 @@
 #include "CNetworkPage.h"
 
 #include <QFormLayout>
-#include <QHostAddress>
+#include <QStringList>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -16,10 +16,19 @@ using namespace configure;
 
 namespace {
 
+// Four dotted decimal parts, as the device takes them (no short forms such as "10.1").
 bool IsAddress(const QString& text)
 {
-    QHostAddress address;
-    return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv4Protocol;
+    const QStringList parts = text.split('.');
+    if (parts.size() != 4)
+        return false;
+    for (const QString& part : parts) {
+        bool number = false;
+        const int value = part.toInt(&number);
+        if (!number || part.isEmpty() || part.size() > 3 || value < 0 || value > 255)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace

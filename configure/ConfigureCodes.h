@@ -9,7 +9,7 @@ namespace configure {
 
 enum Command : int {
     kSummary = 0,          // 80 bytes: channel count at 0, alarm inputs at 4 (the host answers it)
-    kChannelNames = 1,     // 64 x {int32 index, char name[128]}
+    kChannelRecord = 42,   // one channel's record, its name among it
     kNetwork = 41,         // NetworkRecord
     kClock = 47,           // ClockRecord
     kEncoding = 50,        // 64 x EncodingEntry, the asked channel's entry filled
@@ -26,9 +26,11 @@ enum SetCode : int {
 
 constexpr size_t kSummaryBytes = 80;
 constexpr int kMaxChannels = 64;
-constexpr size_t kNameEntryBytes = 132;
-constexpr size_t kNameBytes = 128;
-constexpr size_t kChannelNamesBytes = kMaxChannels * kNameEntryBytes;
+constexpr size_t kChannelRecordBytes = 11332;
+constexpr size_t kChannelRecordEntry = 8;
+constexpr size_t kChannelRecordEntryBytes = 168;
+constexpr size_t kChannelRecordName = 4;
+constexpr size_t kChannelRecordNameBytes = 64;
 
 struct NetworkRecord {
     char ip[20];
