@@ -58,13 +58,18 @@ protected:
     {
         MainWindowTree::SetUp();
         OpenAsAdmin();
+        DropConfigPage();
     }
     void TearDown() override
     {
+        DropConfigPage();
         window.reset();
         CPageHandlers::Get() = CPageHandlers();
         MainWindowTree::TearDown();
     }
+
+    // A page an earlier test made follows that test's window: each test builds its own.
+    static void DropConfigPage() { delete CGuiCenter::GetInstance()->ExistingPage(10); }
 
     // A logged-in recorder of the simulator, in the store and the main window.
     void StartRecorder(int channels)

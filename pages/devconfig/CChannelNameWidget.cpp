@@ -62,6 +62,7 @@ bool CChannelNameWidget::Exec(long devId, int channelCount)
 {
     m_channelCount = channelCount;
     m_devId = int(devId);
+    m_lastReadOk = false;
     QEventLoop loop;
     bool answered = false;
     // Connected before the request leaves, so that no answer can come before the wait.
@@ -81,8 +82,9 @@ bool CChannelNameWidget::Exec(long devId, int channelCount)
 
 void CChannelNameWidget::onGetChannelName(VG_CHANNELNAME_CFG cfg, int nResult)
 {
+    m_lastReadOk = nResult == 0;
     emit sig_exit();
-    if (nResult == 0)
+    if (m_lastReadOk)
         Fill(cfg);
 }
 

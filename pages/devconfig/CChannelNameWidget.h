@@ -25,6 +25,8 @@ public:
     // Asks the device for its names and waits for the answer; false when none came in time.
     bool Exec(long devId, int channelCount);
     const VG_CHANNELNAME_CFG& Names() const { return *m_names; }
+    // Whether the last answer carried the names.
+    bool LastReadOk() const { return m_lastReadOk; }
     QLabel* RowLabel(int row) const { return m_labels[size_t(row)]; }
     QLineEdit* RowEdit(int row) const { return m_edits[size_t(row)]; }
     QPushButton* m_btnPre;
@@ -54,4 +56,5 @@ private:
     int m_channelCount = 0;
     int m_devId = 0;
     bool m_firstPage = true;
+    bool m_lastReadOk = false;
 };
