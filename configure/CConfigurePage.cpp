@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVariant>
 #include <QVBoxLayout>
 
@@ -31,6 +32,9 @@ CConfigurePage::CConfigurePage(QWidget* parent, bool saves)
 void CConfigurePage::ShowStatus(const QString& text, bool failed)
 {
     m_status->setProperty("failed", failed);
+    // The skin colours a failure by the property: its rule is taken again.
+    m_status->style()->unpolish(m_status);
+    m_status->style()->polish(m_status);
     m_status->setText(text);
 }
 

@@ -29,8 +29,8 @@ CSchedulePage::CSchedulePage(QWidget* parent)
     : CConfigurePage(parent), m_source(new QComboBox(this)), m_channel(new QComboBox(this)),
       m_day(new QComboBox(this))
 {
-    m_source->addItem(CConfigureText::Get("Alarm input"), kAlarmInput);
     m_source->addItem(CConfigureText::Get("Motion detection"), kDetection);
+    m_source->addItem(CConfigureText::Get("Alarm input"), kAlarmInput);
     for (const char* day : {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"})
         m_day->addItem(CConfigureText::Get(day));
     auto* form = new QFormLayout;
@@ -89,13 +89,23 @@ void CSchedulePage::FillChannels()
 bool CSchedulePage::ReadRecord()
 {
     m_record.assign(Layout().recordBytes, 0);
-    return m_channel->count() > 0 &&
-           CDeviceAccess::Get().Read(Layout().command, m_channel->currentData().toInt(), m_record.data(), 0);
+    return CDeviceAccess::Get().Read(Layout().command, m_channel->currentData().toInt(), m_record.data(), 0);
 }
 
 bool CSchedulePage::Load()
 {
     FillChannels();
+    // A device without channels of this source has no schedule to show.
+    const bool any = m_channel->count() > 0;
+    for (int s = 0; s < kSectionsPerRow; ++s) {
+        m_on[size_t(s)]->setEnabled(any);
+        m_start[size_t(s)]->setEnabled(any);
+        m_end[size_t(s)]->setEnabled(any);
+    }
+    if (!any) {
+        m_record.clear();
+        return true;
+    }
     if (!ReadRecord()) {
         m_record.clear();
         return false;

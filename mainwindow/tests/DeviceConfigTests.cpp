@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "CChannelPage.h"
+#include "CConfigurePage.h"
 #include "CNetworkPage.h"
 #include "CSchedulePage.h"
 #include "CTimePage.h"
@@ -39,6 +40,7 @@
 #include "support/CDevSimProcess.h"
 #include "testsupport/TempFolder.h"
 #include "widgets/CInformation.h"
+#include "widgets/CSkinStyleSheet.h"
 
 namespace {
 
@@ -189,8 +191,7 @@ TEST_F(DeviceConfigTest, EachPageWritesTheDevice)
     // Motion detection schedule: Monday's second period.
     auto* schedule = ShowPage<CSchedulePage>(config);
     ASSERT_NE(schedule, nullptr);
-    schedule->Source()->setCurrentIndex(1);
-    schedule->Reload();
+    ASSERT_EQ(schedule->Source()->currentData().toInt(), 63) << "motion detection first";
     schedule->Day()->setCurrentIndex(1);
     schedule->SectionOn(1)->setChecked(true);
     schedule->SectionStart(1)->setTime(QTime(8, 30, 0));
@@ -365,5 +366,39 @@ TEST_F(DeviceConfigTest, TheChannelNameDialogTakesOnlyTheDevicesChannels)
     EXPECT_STREQ(dialog.Names().Channels[1].Name, "C");
     EXPECT_EQ(std::memcmp(dialog.Names().Channels[1].Name, "C\0\0\0", 4), 0);
 }
+
+// Every settings page of the tab in both skins, kept in the build folder to be looked at.
+class DeviceConfigShots : public DeviceConfigTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DeviceConfigShots, EveryPageIsShownInTheTab)
+{
+    UseSkin(GetParam());
+    // The client's whole style, as start-up applies it.
+    qApp->setStyleSheet(CSkinStyleSheet::Load(QStringLiteral("/mystylesheet.qss")));
+    struct PlainStyleAfter {
+        ~PlainStyleAfter() { qApp->setStyleSheet(QString()); }
+    } plainAfter;
+    DropConfigPage();
+    StartRecorder(4);
+    CDeviceConfig* config = OpenPage();
+    ASSERT_NE(config, nullptr);
+    auto* tabs = config->Host()->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 6);
+    for (int t = 0; t < tabs->count(); ++t) {
+        tabs->setCurrentIndex(t);
+        auto* page = qobject_cast<CConfigurePage*>(tabs->currentWidget());
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(page->Status()->property("failed").toBool())
+            << tabs->tabText(t).toStdString() << ": " << page->Status()->text().toStdString();
+        EXPECT_TRUE(page->isEnabled());
+        QApplication::processEvents();
+        window->grab().save(QStringLiteral(RURIVI_MAINWINDOW_SHOTS "/devconfig_%1_%2.png")
+                                .arg(GetParam())
+                                .arg(tabs->tabText(t).toLower()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSkins, DeviceConfigShots, ::testing::Values(1, 2));
 
 }  // namespace
