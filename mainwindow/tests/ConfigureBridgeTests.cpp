@@ -6,6 +6,10 @@
 #include <QAction>
 #include <QSignalSpy>
 #include <QTest>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
 #include <cstring>
@@ -24,7 +28,13 @@
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CPageHandlers.h"
 #include "mainwindow/CPageNames.h"
+#include "mainwindow/CMainWindowLiveHost.h"
 #include "mainwindow/FatherTabWidget.h"
+#include "pages/devconfig/CChannelNameWidget.h"
+#include "pages/devconfig/CDeviceConfig.h"
+#include "pages/devconfig/CSubRemoteCfg.h"
+#include "widgets/CInformation.h"
+#include "widgets/CLoginDeviceTree.h"
 #include "pages/liveview/CLiveViewHost.h"
 #include "store/DeviceConfigRecords.h"
 #include "store/TextField.h"
@@ -62,6 +72,8 @@ protected:
     void TearDown() override
     {
         page = nullptr;
+        // A configuration page follows the window it was made with: the next test makes its own.
+        delete CGuiCenter::GetInstance()->ExistingPage(TAB_DEVICECFG);
         window.reset();
         CPageHandlers::Get() = CPageHandlers();
         MainWindowTree::TearDown();
@@ -409,7 +421,7 @@ class RemoteConfigurationTest : public ConfigureBridgeTest, public ::testing::Wi
 TEST_P(RemoteConfigurationTest, OpensTheConfigurationTabBesideTheLivePage)
 {
     UseSkin(GetParam());
-    AddLoggedInAlarmDevice(0);
+    const int id = AddLoggedInAlarmDevice(0);
     OpenWindow();
     QTreeWidgetItem* box = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (box = Item("Siren box")) != nullptr; }));
@@ -423,6 +435,12 @@ TEST_P(RemoteConfigurationTest, OpensTheConfigurationTabBesideTheLivePage)
     EXPECT_GE(CPageNames::FindTab(window.get(), configName), 0);
     EXPECT_GE(CPageNames::FindTab(window.get(), CPageNames::PageName(TAB_LIVEVIEW, 0)), 0) << "the live page stays";
     EXPECT_EQ(window->currentWidget(), CGuiCenter::GetInstance()->GetDeviceConfig());
+    auto* config = qobject_cast<CDeviceConfig*>(CGuiCenter::GetInstance()->GetDeviceConfig());
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->Host()->CurrentDevice(), id) << "the device is chosen in the page's tree";
+    EXPECT_TRUE(config->Host()->isEnabled());
+    ASSERT_NE(config->Tree()->Tree()->currentItem(), nullptr);
+    EXPECT_EQ(config->Tree()->Tree()->currentItem()->text(0), "Siren box");
     // Kept in the build folder to be looked at.
     window->grab().save(QStringLiteral(RURIVI_MAINWINDOW_SHOTS "/mainwindow_devicecfg_%1.png").arg(GetParam()));
 
@@ -496,6 +514,55 @@ TEST_F(ConfigureBridgeTest, RefreshedChannelNamesComeFromTheDevice)
     EXPECT_EQ(failed[0][1].toInt(), -1);
     ASSERT_EQ(gate->childCount(), 2);
     EXPECT_EQ(gate->child(0)->text(0), "Yard");
+}
+
+// The device menu's channel names: the dialog opens with the device's names; a device that does not
+// answer leaves it as it was and the operator is told.
+TEST_F(ConfigureBridgeTest, TheDeviceMenuEditsChannelNames)
+{
+    CDevSimProcess devsim;
+    std::string why;
+    ASSERT_TRUE(devsim.Start(kDevices, &why)) << why;
+    const CDevSimProcess::Device dvr = devsim.Find("dvr");
+    OpenWindow();
+    DEVICE_INFO device;
+    store::CopyTextField(device.DevName, "Gate");
+    store::CopyTextField(device.Adress, dvr.address);
+    store::CopyTextField(device.UserName, "admin");
+    store::CopyTextField(device.PassWord, "pw");
+    device.Port = dvr.port;
+    ASSERT_EQ(window->AddDevice(&device), 0);
+    QTreeWidgetItem* gate = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (gate = Item("Gate")) != nullptr; }));
+    CLiveViewHost::Get()->LoginDevice(int(COrganizationswnd::NodeInfo(gate)->ID));
+    ASSERT_TRUE(WaitFor([&] { return gate->childCount() == 2; }, 15000));
+
+    RunTreeAction(gate, 306);
+    auto* host = dynamic_cast<CMainWindowLiveHost*>(CLiveViewHost::Get());
+    ASSERT_NE(host, nullptr);
+    CChannelNameWidget* dialog = host->ChannelNameDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->RowEdit(0)->text(), "Door");
+    EXPECT_TRUE(dialog->RowEdit(1)->isEnabled());
+    EXPECT_FALSE(dialog->RowEdit(2)->isEnabled()) << "two channels";
+    dialog->RowEdit(0)->setText("Edited");
+
+    QString told;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<CInformation*>(QApplication::activeModalWidget())) {
+            for (QLabel* label : box->findChildren<QLabel*>())
+                told += label->text();
+            box->close();
+        }
+    });
+    closer.start(20);
+    ASSERT_EQ(devsim.Control("fault dvr silent on").at(0), "OK");
+    RunTreeAction(gate, 306);
+    devsim.Control("fault dvr silent off");
+    EXPECT_TRUE(told.contains("could not be read")) << told.toStdString();
+    EXPECT_EQ(dialog->RowEdit(0)->text(), "Edited") << "the dialog keeps what it showed";
 }
 
 }   // namespace

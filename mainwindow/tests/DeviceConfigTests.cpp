@@ -18,6 +18,7 @@
 #include <QTimeEdit>
 #include <QSignalSpy>
 #include <QTimer>
+#include <atomic>
 #include <cstring>
 
 #include "CChannelPage.h"
@@ -252,6 +253,30 @@ TEST_F(DeviceConfigTest, ASilentDeviceEndsTheWaitAndThePageSaysSo)
     devsim.Control("fault dvr silent off");
     network->Reload();
     EXPECT_FALSE(network->Status()->property("failed").toBool()) << "the GUI and the device are free again";
+}
+
+// An answer that never comes: another request's answer does not end the wait, the bound does, and
+// the answer that comes late is not taken for the next request's.
+TEST_F(DeviceConfigTest, AnAnswerThatNeverComesEndsInTheBound)
+{
+    StartRecorder(1);
+    CDeviceConfig* config = OpenPage();
+    ASSERT_NE(config, nullptr);
+    CSubRemoteCfg* host = config->Host();
+    auto* network = ShowPage<CNetworkPage>(config);
+    ASSERT_NE(network, nullptr);
+    ASSERT_FALSE(network->Status()->property("failed").toBool());
+    std::atomic<uint32_t> held{0};
+    CPageHandlers::Get().remoteCfgGet = [host, &held](uint32_t seq, int command, uint64_t buffer, int) {
+        host->OnGetConfigAck(seq + 1000, command, buffer, 0);
+        held = seq;
+    };
+    network->Reload();
+    EXPECT_NE(held.load(), 0u) << "the device answered, the host did not hear it";
+    EXPECT_EQ(network->Status()->text(), "Could not read the settings from the device.");
+    EXPECT_EQ(host->LastResult(), -1);
+    host->OnGetConfigAck(held.load(), 41, 0, 0);
+    EXPECT_EQ(host->LastResult(), -1) << "too late";
 }
 
 TEST_F(DeviceConfigTest, FirmwareUpgradeShowsItsProgressAndARefusedImageIsTold)
