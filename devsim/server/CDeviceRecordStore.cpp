@@ -101,7 +101,7 @@ int CDeviceRecordStore::Read(int command, int channel, size_t size, std::vector<
 int CDeviceRecordStore::Write(int command, int channel, const uint8_t* data, size_t size) {
     if (size > kMaxRecord || (size && !data)) return NET_SDK_ERR_BAD_ARGUMENT;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (command == kAddAccount || command == kDeleteAccount) return ChangeAccounts(command, data, size);
+    if (command == kAddAccount || command == kDeleteAccount) ChangeAccounts(command, data, size);
     const DeviceCommandInfo* info = CDeviceCommandTable::Find(command);
     int status;
     if (info && info->perChannel) {

@@ -295,6 +295,7 @@ TEST_F(DeviceConfigTest, FirmwareUpgradeShowsItsProgressAndARefusedImageIsTold)
     }
     upgrade->FirmwarePath()->setText(image);
     upgrade->slot_Upgrade();
+    EXPECT_EQ(upgrade->Status()->text(), "Upgrading...") << "the upgrade request alone, no write besides";
     EXPECT_TRUE(WaitFor([&] { return upgrade->Progress()->value() == 100; }, 30000));
     EXPECT_EQ(upgrade->Status()->text(), "Upgrade finished.");
     EXPECT_EQ(devsim.Control("firmware dvr").at(0), "OK upgrades=1 bytes=4096");
