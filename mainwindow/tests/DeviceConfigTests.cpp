@@ -96,7 +96,7 @@ protected:
         CMonitorHandle::GetInstance()->LoginDevice(uint32_t(devId));
         ASSERT_TRUE(WaitFor([&] {
             DEVICE_INFO* d = COrgDataStore::GetInstance()->GetDeviceInfo(devId);
-            const bool in = d && d->LoginHandle != 0 && d->TotalChannel == channels;
+            const bool in = d && d->LoginHandleNow() != 0 && d->TotalChannel == channels;
             if (d)
                 d->Release();
             return in;

@@ -249,7 +249,7 @@ int CSubRemoteCfg::OpenPreview(int channel, quint64 widget, quint64 argument)
         return 0;
     auto* preview = reinterpret_cast<QWidget*>(quintptr(widget));
     wnd->SetWnd(preview, preview ? uint64_t(preview->winId()) : 0);
-    if (!device->LoginHandle)
+    if (!device->LoginHandleNow())
         return 0;
     wnd->devId = uint32_t(m_devId.load());
     wnd->channel = channel;
@@ -319,7 +319,7 @@ void CSubRemoteCfg::UpgradeProgressCallback(int64_t loginHandle, int64_t, int po
     if (!s_host || s_host != user)
         return;
     CDeviceRef device{uint32_t(s_host->m_devId.load())};
-    if (!device || device->LoginHandle != loginHandle)
+    if (!device || device->LoginHandleNow() != loginHandle)
         return;
     // The library's window belongs to the GUI thread.
     QMetaObject::invokeMethod(s_host, [position, total] { Configure_UpgradePos(position, total); },
