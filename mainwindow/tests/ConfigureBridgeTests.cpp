@@ -3,6 +3,8 @@
 // from a device in rurivi-devsim, alarm outputs switched, remote configuration opening its tab).
 #include "MainWindowTree.h"
 
+#include "DevsimClientParts.h"
+
 #include <QAction>
 #include <QSignalSpy>
 #include <QTest>
@@ -143,6 +145,19 @@ protected:
                 }
             return false;
         }, ms);
+    }
+
+    // The window with the simulator's two-channel recorder "Gate" added and logged in.
+    void OpenWithDevsimRecorder(CDevSimProcess& devsim, QTreeWidgetItem** gate)
+    {
+        std::string why;
+        ASSERT_TRUE(devsim.Start(kDevices, &why)) << why;
+        OpenWindow();
+        DEVICE_INFO device = DevsimDeviceRecord(devsim.Find("dvr"), "Gate");
+        ASSERT_EQ(window->AddDevice(&device), 0);
+        ASSERT_TRUE(WaitFor([&] { return (*gate = Item("Gate")) != nullptr; }));
+        CLiveViewHost::Get()->LoginDevice(int(COrganizationswnd::NodeInfo(*gate)->ID));
+        ASSERT_TRUE(WaitFor([&] { return (*gate)->childCount() == 2; }, 15000)) << "logged in, its channels appear";
     }
 
     // Posts the answer a device that took the request would give, as the logic layer posts it.
@@ -462,23 +477,9 @@ INSTANTIATE_TEST_SUITE_P(BothSkins, RemoteConfigurationTest, ::testing::Values(1
 TEST_F(ConfigureBridgeTest, RefreshedChannelNamesComeFromTheDevice)
 {
     CDevSimProcess devsim;
-    std::string why;
-    ASSERT_TRUE(devsim.Start(kDevices, &why)) << why;
-    const CDevSimProcess::Device dvr = devsim.Find("dvr");
-    OpenWindow();
-
-    DEVICE_INFO device;
-    store::CopyTextField(device.DevName, "Gate");
-    store::CopyTextField(device.Adress, dvr.address);
-    store::CopyTextField(device.UserName, "admin");
-    store::CopyTextField(device.PassWord, "pw");
-    device.Port = dvr.port;
-    ASSERT_EQ(window->AddDevice(&device), 0);
     QTreeWidgetItem* gate = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (gate = Item("Gate")) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(OpenWithDevsimRecorder(devsim, &gate));
     const int id = int(COrganizationswnd::NodeInfo(gate)->ID);
-    CLiveViewHost::Get()->LoginDevice(id);
-    ASSERT_TRUE(WaitFor([&] { return gate->childCount() == 2; }, 15000)) << "logged in, its channels appear";
     ASSERT_EQ(gate->child(0)->text(0), "Door");
 
     // Another client renames both channels on the device.
@@ -523,21 +524,8 @@ TEST_F(ConfigureBridgeTest, RefreshedChannelNamesComeFromTheDevice)
 TEST_F(ConfigureBridgeTest, TheDeviceMenuEditsChannelNames)
 {
     CDevSimProcess devsim;
-    std::string why;
-    ASSERT_TRUE(devsim.Start(kDevices, &why)) << why;
-    const CDevSimProcess::Device dvr = devsim.Find("dvr");
-    OpenWindow();
-    DEVICE_INFO device;
-    store::CopyTextField(device.DevName, "Gate");
-    store::CopyTextField(device.Adress, dvr.address);
-    store::CopyTextField(device.UserName, "admin");
-    store::CopyTextField(device.PassWord, "pw");
-    device.Port = dvr.port;
-    ASSERT_EQ(window->AddDevice(&device), 0);
     QTreeWidgetItem* gate = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (gate = Item("Gate")) != nullptr; }));
-    CLiveViewHost::Get()->LoginDevice(int(COrganizationswnd::NodeInfo(gate)->ID));
-    ASSERT_TRUE(WaitFor([&] { return gate->childCount() == 2; }, 15000));
+    ASSERT_NO_FATAL_FAILURE(OpenWithDevsimRecorder(devsim, &gate));
 
     RunTreeAction(gate, 306);
     auto* host = dynamic_cast<CMainWindowLiveHost*>(CLiveViewHost::Get());
@@ -550,20 +538,11 @@ TEST_F(ConfigureBridgeTest, TheDeviceMenuEditsChannelNames)
     EXPECT_FALSE(dialog->RowEdit(2)->isEnabled()) << "two channels";
     dialog->RowEdit(0)->setText("Edited");
 
-    QString told;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<CInformation*>(QApplication::activeModalWidget())) {
-            for (QLabel* label : box->findChildren<QLabel*>())
-                told += label->text();
-            box->close();
-        }
-    });
-    closer.start(20);
+    CMessageBoxReader boxes;
     ASSERT_EQ(devsim.Control("fault dvr silent on").at(0), "OK");
     RunTreeAction(gate, 306);
     devsim.Control("fault dvr silent off");
-    EXPECT_TRUE(told.contains("could not be read")) << told.toStdString();
+    EXPECT_TRUE(boxes.Told().contains("could not be read")) << boxes.Told().toStdString();
     EXPECT_EQ(dialog->RowEdit(0)->text(), "Edited") << "the dialog keeps what it showed";
 }
 

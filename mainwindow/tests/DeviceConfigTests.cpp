@@ -3,6 +3,8 @@
 // a device that stops answering; firmware upgrades; the channel-name dialog over both its pages.
 #include "MainWindowTree.h"
 
+#include "DevsimClientParts.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,13 +85,7 @@ protected:
         window->AddNewTab();
         window->resize(1200, 800);
         window->show();
-        const CDevSimProcess::Device dvr = devsim.Find("dvr");
-        DEVICE_INFO device;
-        store::CopyTextField(device.DevName, "Gate");
-        store::CopyTextField(device.Adress, dvr.address);
-        store::CopyTextField(device.UserName, "admin");
-        store::CopyTextField(device.PassWord, "pw");
-        device.Port = dvr.port;
+        DEVICE_INFO device = DevsimDeviceRecord(devsim.Find("dvr"), "Gate");
         ASSERT_EQ(window->AddDevice(&device), 0);
         devId = device.ID;
         ASSERT_GT(devId, 0);
@@ -119,6 +115,18 @@ protected:
         tabs->setCurrentWidget(page);
         page->Reload();
         return page;
+    }
+
+    // Shows the dialog and hands it the names read, as the organisation tree does.
+    static void HandNamesTo(CChannelNameWidget* dialog)
+    {
+        dialog->show();
+        QObject::connect(CConfigureHandle::GetInstance(), &CConfigureHandle::sig_RefreshChannelName, dialog,
+                         [dialog](long id) {
+                             VG_CHANNELNAME_CFG names;
+                             COrgDataStore::GetInstance()->GetChannelNames(int(id), names);
+                             dialog->onGetChannelName(names, 0);
+                         });
     }
 
     // The device's own record, as the simulator holds it.
@@ -306,20 +314,11 @@ TEST_F(DeviceConfigTest, FirmwareUpgradeShowsItsProgressAndARefusedImageIsTold)
         QFile file(empty);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    QString told;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<CInformation*>(QApplication::activeModalWidget())) {
-            for (QLabel* label : box->findChildren<QLabel*>())
-                told += label->text();
-            box->close();
-        }
-    });
-    closer.start(20);
+    CMessageBoxReader boxes;
     upgrade->FirmwarePath()->setText(empty);
     upgrade->slot_Upgrade();
-    EXPECT_TRUE(WaitFor([&] { return !told.isEmpty(); }, 10000));
-    EXPECT_TRUE(told.contains("not support")) << told.toStdString();
+    EXPECT_TRUE(WaitFor([&] { return !boxes.Told().isEmpty(); }, 10000));
+    EXPECT_TRUE(boxes.Told().contains("not support")) << boxes.Told().toStdString();
     EXPECT_EQ(devsim.Control("firmware dvr").at(0), "OK upgrades=1 bytes=4096");
 }
 
@@ -327,14 +326,7 @@ TEST_F(DeviceConfigTest, ChannelNamesOfA32ChannelRecorderOverBothPages)
 {
     StartRecorder(32);
     CChannelNameWidget dialog;
-    dialog.show();
-    // The answer reaches the dialog as the organisation tree hands it on.
-    QObject::connect(CConfigureHandle::GetInstance(), &CConfigureHandle::sig_RefreshChannelName, &dialog,
-                     [&](long id) {
-                         VG_CHANNELNAME_CFG names;
-                         COrgDataStore::GetInstance()->GetChannelNames(int(id), names);
-                         dialog.onGetChannelName(names, 0);
-                     });
+    HandNamesTo(&dialog);
     ASSERT_TRUE(dialog.Exec(devId, 32));
     EXPECT_TRUE(dialog.m_btnNext->isVisible());
     EXPECT_FALSE(dialog.m_btnPre->isEnabled());
@@ -369,13 +361,7 @@ TEST_F(DeviceConfigTest, TheChannelNameDialogTakesOnlyTheDevicesChannels)
 {
     StartRecorder(3);
     CChannelNameWidget dialog;
-    dialog.show();
-    QObject::connect(CConfigureHandle::GetInstance(), &CConfigureHandle::sig_RefreshChannelName, &dialog,
-                     [&](long id) {
-                         VG_CHANNELNAME_CFG names;
-                         COrgDataStore::GetInstance()->GetChannelNames(int(id), names);
-                         dialog.onGetChannelName(names, 0);
-                     });
+    HandNamesTo(&dialog);
     ASSERT_TRUE(dialog.Exec(devId, 3));
     EXPECT_FALSE(dialog.m_btnNext->isVisible()) << "one page";
     EXPECT_FALSE(dialog.m_btnPre->isVisible());
