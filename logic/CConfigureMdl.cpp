@@ -501,14 +501,15 @@ int CConfigureMdl::HandleUpgrade(const Inner_Envelope_t& request)
     if (!net)
         return -1;
     void* progress = reinterpret_cast<void*>(msg.addr1);
+    // An upgrade that does not start is answered -1, so that the page hears of the refusal.
     if (msg.text1[0] != 0)
-        return net->Upgrade(device->LoginHandleNow(), msg.text1, 0, progress, msg.userPtr) ? 1 : 0;
+        return net->Upgrade(device->LoginHandleNow(), msg.text1, 0, progress, msg.userPtr) ? 1 : -1;
     auto information = std::make_unique<char[]>(kUpgradeInfoSize);
     std::memset(information.get(), 0, kUpgradeInfoSize);
     net->CheckUpgradeFromServer(device->LoginHandleNow(), information.get(), kCheckUpgradeTimeoutMs);
     if (information[0] == 0)
         return -1;
-    return net->StartUpgradeFromServer(device->LoginHandleNow(), information.get(), progress, msg.userPtr) ? 1 : 0;
+    return net->StartUpgradeFromServer(device->LoginHandleNow(), information.get(), progress, msg.userPtr) ? 1 : -1;
 }
 
 void CConfigureMdl::PostSearchState(int32_t result, int32_t count, int32_t vendor)

@@ -5,6 +5,7 @@
 #include "mainwindow/CPlaceholderPage.h"
 #include "pages/alarms/CEventCfg.h"
 #include "pages/alarms/CEventWidget.h"
+#include "pages/devconfig/CDeviceConfig.h"
 #include "pages/devices/CDevicesWidget.h"
 #include "pages/emap/CEMapEditPage.h"
 #include "pages/liveview/CLiveViewWidget.h"
@@ -42,6 +43,8 @@ QWidget* CGuiCenter::Build(int kind, int screen) const
         return new CDevicesWidget(nullptr);
     if (kind == TAB_EMAP)
         return new CEMapEditPage(nullptr);
+    if (kind == TAB_DEVICECFG)
+        return new CDeviceConfig(nullptr);
     if (kind == TAB_TOURTASK)
         return new CTourTaskWidget(nullptr);
     if (kind == TAB_USER)

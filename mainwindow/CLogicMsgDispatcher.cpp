@@ -63,13 +63,14 @@ void CLogicMsgDispatcher::DispatchResponse(const Inner_Msg_t& msg)
         return;
     }
     case 262: case 263:
-        if (CGuiCenter::GetInstance()->GetDeviceConfig()) {
+        // Asked on the pump thread: only a page that exists takes it, none is built from here.
+        if (CGuiCenter::GetInstance()->ExistingPage(10)) {
             auto& to = id == 262 ? handlers.remoteCfgGet : handlers.remoteCfgSet;
             if (to)
                 to(request.seq, request.value1, request.addr1, msg.result);
         }
         return;
-    case 264: case 266: case 267: case 268: case 269: case 270: case 271: case 273:
+    case 264: case 265: case 266: case 267: case 268: case 269: case 270: case 271: case 273:
         ack(handlers.configureAck);
         return;
     case 274:
@@ -86,7 +87,7 @@ void CLogicMsgDispatcher::DispatchResponse(const Inner_Msg_t& msg)
             ack(handlers.playbackAck);
         return;
     default:
-        return;   // 258, 265, 276, 407, 408 and unknown ids: the saved request is consumed
+        return;   // 258, 276, 407, 408 and unknown ids: the saved request is consumed
     }
 }
 

@@ -4,6 +4,16 @@
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CMainWindowTourLink.h"
 #include "mainwindow/FatherTabWidget.h"
+#include "app/CInitLanguage.h"
+#include "pages/devconfig/CChannelNameWidget.h"
+#include "store/COrgDataStore.h"
+#include "widgets/CInformation.h"
+
+#include <cstring>
+
+CMainWindowLiveHost::CMainWindowLiveHost(FatherTabWidget& window) : m_window(window) {}
+
+CMainWindowLiveHost::~CMainWindowLiveHost() = default;
 
 void CMainWindowLiveHost::SendLogicMsg(Inner_Msg_t& msg)
 {
@@ -85,4 +95,35 @@ void CMainWindowLiveHost::GetChannelName(int devId)
 void CMainWindowLiveHost::IoControl(int devId, int output, int ioType, bool on)
 {
     CConfigureHandle::GetInstance()->IoControl(devId, output, ioType, on);
+}
+
+void CMainWindowLiveHost::MakeChannelNameDialog()
+{
+    m_channelNames = std::make_unique<CChannelNameWidget>(nullptr);
+    CChannelNameWidget* dialog = m_channelNames.get();
+    CConfigureHandle* bridge = CConfigureHandle::GetInstance();
+    // The names read from the device are in the data store when the bridge reports them.
+    QObject::connect(bridge, &CConfigureHandle::sig_RefreshChannelName, dialog, [dialog](long devId) {
+        auto names = std::make_unique<VG_CHANNELNAME_CFG>();
+        std::memset(names.get(), 0, sizeof(VG_CHANNELNAME_CFG));
+        if (COrgDataStore::GetInstance()->GetChannelNames(int(devId), *names) == 0)
+            dialog->onGetChannelName(*names, 0);
+    });
+    QObject::connect(bridge, &CConfigureHandle::sig_GetChannelNameResult, dialog, [dialog](long, int result) {
+        auto empty = std::make_unique<VG_CHANNELNAME_CFG>();
+        std::memset(empty.get(), 0, sizeof(VG_CHANNELNAME_CFG));
+        dialog->onGetChannelName(*empty, result);
+    });
+}
+
+void CMainWindowLiveHost::EditChannelNames(int devId, int channelCount)
+{
+    if (!m_channelNames)
+        MakeChannelNameDialog();
+    m_channelNames->show();
+    if (!m_channelNames->Exec(devId, channelCount) || !m_channelNames->LastReadOk()) {
+        CInformation box(m_channelNames.get());
+        box.SetText(CInitLanguage::GetInstance()->GetString("Config.tip.Get param error!"));
+        box.exec();
+    }
 }

@@ -3,13 +3,17 @@
 // the main window's send operation, relays and group services, tours to the tour runner, the
 // configuration calls to the configuration bridge.
 
+#include <memory>
+
 #include "pages/liveview/CLiveViewHandleHost.h"
 
+class CChannelNameWidget;
 class FatherTabWidget;
 
 class CMainWindowLiveHost : public CLiveViewHandleHost {
 public:
-    explicit CMainWindowLiveHost(FatherTabWidget& window) : m_window(window) {}
+    explicit CMainWindowLiveHost(FatherTabWidget& window);
+    ~CMainWindowLiveHost() override;
 
     void SendLogicMsg(Inner_Msg_t& msg) override;
     void EmitSetActiveWnd(int windowKey) override;
@@ -27,7 +31,13 @@ public:
     void GetDevConfig(int devId) override;
     void GetChannelName(int devId) override;
     void IoControl(int devId, int output, int ioType, bool on) override;
+    void EditChannelNames(int devId, int channelCount) override;
+    CChannelNameWidget* ChannelNameDialog() const { return m_channelNames.get(); }
 
 private:
+    void MakeChannelNameDialog();
+
     FatherTabWidget& m_window;
+    // Made on first use, without a parent, and reused for every device.
+    std::unique_ptr<CChannelNameWidget> m_channelNames;
 };

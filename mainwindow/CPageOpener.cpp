@@ -9,6 +9,8 @@
 #include "mainwindow/CTearOffWindows.h"
 #include "mainwindow/ChildTabWidget.h"
 #include "mainwindow/FatherTabWidget.h"
+#include "pages/devconfig/CDeviceConfig.h"
+#include "pages/devconfig/CSubRemoteCfg.h"
 
 bool CPageOpener::Allowed(int kind)
 {
@@ -77,9 +79,11 @@ void CPageOpener::Open(tab_type kind, int type)
 void CPageOpener::OpenDeviceConfig(long devId)
 {
     Open(TAB_DEVICECFG, 1);
-    // Selecting the device in the page's device tree waits for the device configuration page;
-    // until then the tab shows the page kind's name.
-    Q_UNUSED(devId);
+    auto* page = qobject_cast<CDeviceConfig*>(CGuiCenter::GetInstance()->ExistingPage(TAB_DEVICECFG));
+    if (!page)
+        return;
+    page->SelectDevice(devId);
+    page->Host()->ShowConfigWindow(true);
 }
 
 bool CPageOpener::BringForward(QTabWidget* window, int index)

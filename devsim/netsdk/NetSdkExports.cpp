@@ -456,7 +456,8 @@ int64_t Ordinal_32(int64_t loginHandle, const char* path, uint32_t upgradeType, 
     return Guard([&]() -> int64_t {
         auto link = LinkOrFail(loginHandle);
         struct stat info {};
-        if (!link || !path || stat(path, &info) != 0 || !S_ISREG(info.st_mode)) {
+        // An empty file is no firmware image: refused before the device is asked.
+        if (!link || !path || stat(path, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {
             CNetSdk::SetLastError(NET_SDK_ERR_BAD_ARGUMENT);
             return 0;
         }

@@ -120,6 +120,31 @@ std::vector<std::string> CControlServer::Execute(const std::string& line) {
                 " dropped=" + std::to_string(device->DroppedFrames()) +
                 " streams=" + std::to_string(device->LiveStreams())};
     }
+    if (command == "record" && words.size() == 5) {
+        // A configuration record as the device holds it now, in hexadecimal.
+        auto device = simulator_.Find(words[1]);
+        int deviceCommand = 0, channel = 0, size = 0;
+        if (!device || !ToInt(words[2], &deviceCommand) || !ToInt(words[3], &channel) || !ToInt(words[4], &size) ||
+            size < 0)
+            return Error("expected record <name> <command> <channel> <size>");
+        std::vector<uint8_t> record;
+        int status = device->Records().Read(deviceCommand, channel, static_cast<size_t>(size), &record);
+        if (status <= 0) return Error("no such record");
+        static const char digits[] = "0123456789abcdef";
+        std::string hex;
+        hex.reserve(record.size() * 2);
+        for (uint8_t b : record) {
+            hex.push_back(digits[b >> 4]);
+            hex.push_back(digits[b & 15]);
+        }
+        return {"OK " + hex};
+    }
+    if (command == "firmware" && words.size() == 2) {
+        auto device = simulator_.Find(words[1]);
+        if (!device) return Error("no such device");
+        return {"OK upgrades=" + std::to_string(device->Upgrades()) +
+                " bytes=" + std::to_string(device->LastFirmwareBytes())};
+    }
     if (command == "p2p-ports" && words.size() == 1) return {"OK " + std::to_string(simulator_.OpenP2PPorts())};
     if (command == "code" && words.size() == 2) {
         // The verification code the account service sent the account (its text message).

@@ -101,6 +101,7 @@ int CDeviceRecordStore::Read(int command, int channel, size_t size, std::vector<
 int CDeviceRecordStore::Write(int command, int channel, const uint8_t* data, size_t size) {
     if (size > kMaxRecord || (size && !data)) return NET_SDK_ERR_BAD_ARGUMENT;
     std::lock_guard<std::mutex> lock(mutex_);
+    if (command == kAddAccount || command == kDeleteAccount) ChangeAccounts(command, data, size);
     const DeviceCommandInfo* info = CDeviceCommandTable::Find(command);
     int status;
     if (info && info->perChannel) {
@@ -115,4 +116,31 @@ int CDeviceRecordStore::Write(int command, int channel, const uint8_t* data, siz
     }
     if (status > 0 && info && info->restartOnWrite) return NET_SDK_ERR_RESTART_NEEDED;
     return status;
+}
+
+int CDeviceRecordStore::ChangeAccounts(int command, const uint8_t* data, size_t size) {
+    constexpr size_t kTable = 921364, kCountAt = 421200, kAccountsAt = 421204, kAccount = 8336, kName = 8196;
+    constexpr uint32_t kMaxAccounts = 60;
+    if (size < kAccount || data[kName] == 0) return NET_SDK_ERR_BAD_ARGUMENT;
+    std::vector<uint8_t>& table = Unit(kUserTable, -1, kTable);
+    uint32_t count = 0;
+    std::memcpy(&count, table.data() + kCountAt, 4);
+    count = std::min(count, kMaxAccounts);
+    auto nameAt = [&](uint32_t a) { return table.data() + kAccountsAt + a * kAccount + kName; };
+    uint32_t found = count;
+    for (uint32_t a = 0; a < count; ++a)
+        if (std::memcmp(nameAt(a), data + kName, 32) == 0) found = a;
+    if (command == kAddAccount) {
+        if (found < count || count == kMaxAccounts) return NET_SDK_ERR_BAD_ARGUMENT;
+        std::memcpy(table.data() + kAccountsAt + count * kAccount, data, kAccount);
+        ++count;
+    } else {
+        if (found == count) return NET_SDK_ERR_BAD_ARGUMENT;
+        uint8_t* at = table.data() + kAccountsAt + found * kAccount;
+        std::memmove(at, at + kAccount, (count - found - 1) * kAccount);
+        std::memset(table.data() + kAccountsAt + (count - 1) * kAccount, 0, kAccount);
+        --count;
+    }
+    std::memcpy(table.data() + kCountAt, &count, 4);
+    return 1;
 }

@@ -3,7 +3,7 @@
 // per-channel command with channel -1 cover channels 0.. (as many as the size holds), with -2
 // channels 32..; a write of one record with a negative channel sets every channel. The clock
 // records (18, 45) read the time now while they hold a valid time; written with another one, they
-// read back what was written.
+// read back what was written. Adding and deleting an account (2, 4) also changes the user table (1).
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +26,9 @@ public:
 
     static constexpr size_t kMaxRecord = 4u * 1024u * 1024u;
     static constexpr int kMaxChannels = 64;
+    static constexpr int kUserTable = 1;
+    static constexpr int kAddAccount = 2;
+    static constexpr int kDeleteAccount = 4;
 
 private:
     std::vector<uint8_t>& Unit(int command, int channel, size_t size);
@@ -34,6 +37,9 @@ private:
     int ReadPerChannel(const DeviceCommandInfo& info, int channel, size_t size, std::vector<uint8_t>* out);
     int WritePerChannel(const DeviceCommandInfo& info, int channel, const uint8_t* data, size_t size);
     static void Overlay(std::vector<uint8_t>* record, const uint8_t* data, size_t size);
+    // Commands 2 (add an account) and 4 (delete an account by name) change the user table (1) too;
+    // an account that is there already, or missing, leaves it as it was.
+    int ChangeAccounts(int command, const uint8_t* data, size_t size);
 
     const DeviceSpec device_;
     std::mutex mutex_;

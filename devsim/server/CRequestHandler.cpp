@@ -428,6 +428,7 @@ int CRequestHandler::UpgradeOpen(CByteReader& in, Payload* /*out*/) {
     uint32_t id = 0, type = 0, length = 0;
     if (!in.U32(&id) || !in.U32(&type) || !in.U32(&length)) return kMalformed;
     if (IdInUse(id)) return NET_SDK_ERR_BAD_ARGUMENT;
+    device_.CountUpgrade(length);
     auto source = std::make_shared<CUpgradeSource>(id, connection_, &device_.Faults());
     afterAnswer_ = [this, source] { device_.Pump().Add(source); };
     return 0;

@@ -49,6 +49,11 @@ public:
     int LiveStreams() const { return liveStreams_; }
     void CountLiveStreams(int change) { liveStreams_ += change; }
 
+    // Firmware upgrades the device took, and the length of the last image.
+    void CountUpgrade(uint32_t bytes) { ++upgrades_; lastFirmwareBytes_ = bytes; }
+    int Upgrades() const { return upgrades_; }
+    uint32_t LastFirmwareBytes() const { return lastFirmwareBytes_; }
+
     // Registration of the connections that opened the alarm channel.
     void SetAlarmListener(const std::shared_ptr<CDeviceConnection>& connection, bool listening);
 
@@ -70,6 +75,8 @@ private:
     uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<int> liveStreams_{0};
+    std::atomic<int> upgrades_{0};
+    std::atomic<uint32_t> lastFirmwareBytes_{0};
     std::thread acceptor_;
     std::mutex restartMutex_;
     std::thread restarter_;

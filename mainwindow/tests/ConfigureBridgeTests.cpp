@@ -3,9 +3,15 @@
 // from a device in rurivi-devsim, alarm outputs switched, remote configuration opening its tab).
 #include "MainWindowTree.h"
 
+#include "DevsimClientParts.h"
+
 #include <QAction>
 #include <QSignalSpy>
 #include <QTest>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
 #include <cstring>
@@ -19,12 +25,20 @@
 #include "app/CCipherKey.h"
 #include "kxsdk/ClientRecords.h"
 #include "logic/CSdkManager.h"
+#include "logic/LOGININFO.h"
 #include "mainwindow/CConfigureHandle.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CPageHandlers.h"
 #include "mainwindow/CPageNames.h"
+#include "mainwindow/CMainWindowLiveHost.h"
 #include "mainwindow/FatherTabWidget.h"
+#include "pages/devconfig/CChannelNameWidget.h"
+#include "pages/devconfig/CDeviceConfig.h"
+#include "pages/devconfig/CSubRemoteCfg.h"
+#include "widgets/CInformation.h"
+#include "widgets/CLoginDeviceTree.h"
 #include "pages/liveview/CLiveViewHost.h"
+#include "store/DeviceConfigRecords.h"
 #include "store/TextField.h"
 #include "store/XMLDeviceInfo.h"
 #include "support/CDevSimProcess.h"
@@ -60,6 +74,8 @@ protected:
     void TearDown() override
     {
         page = nullptr;
+        // A configuration page follows the window it was made with: the next test makes its own.
+        delete CGuiCenter::GetInstance()->ExistingPage(TAB_DEVICECFG);
         window.reset();
         CPageHandlers::Get() = CPageHandlers();
         MainWindowTree::TearDown();
@@ -131,6 +147,19 @@ protected:
         }, ms);
     }
 
+    // The window with the simulator's two-channel recorder "Gate" added and logged in.
+    void OpenWithDevsimRecorder(CDevSimProcess& devsim, QTreeWidgetItem** gate)
+    {
+        std::string why;
+        ASSERT_TRUE(devsim.Start(kDevices, &why)) << why;
+        OpenWindow();
+        DEVICE_INFO device = DevsimDeviceRecord(devsim.Find("dvr"), "Gate");
+        ASSERT_EQ(window->AddDevice(&device), 0);
+        ASSERT_TRUE(WaitFor([&] { return (*gate = Item("Gate")) != nullptr; }));
+        CLiveViewHost::Get()->LoginDevice(int(COrganizationswnd::NodeInfo(*gate)->ID));
+        ASSERT_TRUE(WaitFor([&] { return (*gate)->childCount() == 2; }, 15000)) << "logged in, its channels appear";
+    }
+
     // Posts the answer a device that took the request would give, as the logic layer posts it.
     void Answer(Inner_Msg_t request, int result)
     {
@@ -195,6 +224,117 @@ TEST_F(ConfigureBridgeTest, RequestsCarryTheirFieldsToTheConfigurationModule)
     EXPECT_EQ(seq.load(), sent);
     EXPECT_EQ(command.load(), 17);
     EXPECT_EQ(result.load(), -1);
+}
+
+// The writes, the video-wall binding and the network settings over the LAN: what each request
+// carries, and the signals of their answers.
+TEST_F(ConfigureBridgeTest, WritesAndBindingsCarryTheirFieldsAndAnswer)
+{
+    const int recorder = AddLoggedInAlarmDevice(0);
+    OpenWindow();
+    CConfigureHandle* bridge = CConfigureHandle::GetInstance();
+    // The pass-through write's answer goes to the configuration page's host, under the number returned.
+    ASSERT_TRUE(WaitFor([] { return CGuiCenter::GetInstance()->GetDeviceConfig() != nullptr; }));
+    std::atomic<uint32_t> seq{0};
+    std::atomic<int> command{-1}, result{1};
+    std::atomic<uint64_t> buffer{0};
+    CPageHandlers::Get().remoteCfgSet = [&](uint32_t s, int c, uint64_t b, int r) {
+        command = c;
+        buffer = b;
+        result = r;
+        seq = s;
+    };
+    char record[8] = {};
+    const uint32_t sent = bridge->SetDevConfig(recorder, 3, 41, record, 7);
+    EXPECT_NE(sent, 0u);
+    ASSERT_TRUE(WaitFor([&] { return seq.load() != 0; }));
+    EXPECT_EQ(seq.load(), sent);
+    EXPECT_EQ(command.load(), 41);
+    EXPECT_EQ(buffer.load(), reinterpret_cast<uint64_t>(record));
+    EXPECT_EQ(result.load(), -1) << "a device without a library";
+
+    // The video-wall binding: answered with the decoder's id; the module's 1 is success.
+    QSignalSpy div(bridge, SIGNAL(refreshDecodeScreenDiv(ulong)));
+    QSignalSpy linked(bridge, SIGNAL(linkWallResponse(bool)));
+    bridge->LinkWall(recorder, 2, 4242, 5);
+    Exchange wall{};
+    ASSERT_TRUE(WaitForExchange(269, &wall));
+    EXPECT_EQ(wall.request.devId, 4242u);
+    EXPECT_EQ(wall.request.value1, 5);
+    EXPECT_EQ(wall.request.value2, recorder);
+    EXPECT_EQ(wall.request.value3, 2);
+    ASSERT_TRUE(WaitFor([&] { return div.size() == 1; }));
+    EXPECT_EQ(div[0][0].toULongLong(), 4242u);
+    ASSERT_EQ(linked.size(), 1);
+    EXPECT_FALSE(linked[0][0].toBool()) << "no such decoder";
+    Answer(wall.request, 1);
+    ASSERT_TRUE(WaitFor([&] { return linked.size() == 2; }));
+    EXPECT_TRUE(linked[1][0].toBool());
+
+    // Network settings over the LAN travel whole in the request's record areas.
+    VG_CONFIG_NET_COMMON settings;
+    std::memset(&settings, 0x5A, sizeof settings);
+    LOGININFO login;
+    std::memset(&login, 0x33, sizeof login);
+    std::mutex echoLock;
+    bool echoed = false;
+    VG_CONFIG_NET_COMMON echoedSettings{};
+    LOGININFO echoedLogin{};
+    QObject::connect(window.get(), &FatherTabWidget::sig_ChangeOverNetDevInfoResult, window.get(),
+                     [&](int, LOGININFO got, VG_CONFIG_NET_COMMON cfg) {
+                         std::lock_guard<std::mutex> lock(echoLock);
+                         echoedLogin = got;
+                         echoedSettings = cfg;
+                         echoed = true;
+                     }, Qt::DirectConnection);
+    bridge->SetConfigOverNet(&settings, &login);
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard<std::mutex> lock(echoLock);
+        return echoed;
+    }, 15000));
+    std::lock_guard<std::mutex> lock(echoLock);
+    EXPECT_EQ(std::memcmp(&echoedSettings, &settings, sizeof settings), 0);
+    EXPECT_EQ(std::memcmp(&echoedLogin, &login, sizeof login), 0);
+}
+
+// A channel-name write: accepted, the tree reloads; refused, the store has its former names back.
+TEST_F(ConfigureBridgeTest, ARefusedChannelNameWritePutsTheFormerNamesBack)
+{
+    const int recorder = AddLoggedInAlarmDevice(0);
+    VG_CHANNELNAME_CFG former;
+    std::memset(&former, 0, sizeof former);
+    store::CopyTextField(former.Channels[0].Name, "Door");
+    ASSERT_EQ(COrgDataStore::GetInstance()->SetChannelNames(recorder, former), 0);
+    OpenWindow();
+    CConfigureHandle* bridge = CConfigureHandle::GetInstance();
+    QSignalSpy written(bridge, SIGNAL(sig_SetChannelResult(long, int)));
+    QSignalSpy refreshed(window.get(), SIGNAL(sig_RefreshChannelName(long)));
+    struct Case {
+        const char* what;
+        int result;
+        const char* stored;
+        int refreshes;
+    };
+    for (const Case& c : {Case{"refused", -1, "Door", 0}, Case{"accepted", 0, "Porch", 1}}) {
+        SCOPED_TRACE(c.what);
+        written.clear();
+        refreshed.clear();
+        // The request is answered as the device would, before the device library ever sees it.
+        CPageHandlers::Get().configureAck = [this, bridge, c](const Inner_Msg_t& request, const Inner_Msg_t& response) {
+            Inner_Msg_t answer = response;
+            answer.result = c.result;
+            bridge->OnLogicMsgAck(request, answer);
+        };
+        VG_CHANNELNAME_CFG names = former;
+        store::CopyTextField(names.Channels[0].Name, "Porch");
+        bridge->SetChannelName(recorder, &names);
+        ASSERT_TRUE(WaitFor([&] { return written.size() == 1; }, 5000));
+        EXPECT_EQ(written[0][1].toInt(), c.result == 0 ? 0 : -1);
+        VG_CHANNELNAME_CFG stored;
+        ASSERT_EQ(COrgDataStore::GetInstance()->GetChannelNames(recorder, stored), 0);
+        EXPECT_STREQ(stored.Channels[0].Name, c.stored);
+        EXPECT_TRUE(WaitFor([&] { return refreshed.size() == c.refreshes; }));
+    }
 }
 
 // The bridge's handling of each response, through the main window's pump.
@@ -298,7 +438,7 @@ class RemoteConfigurationTest : public ConfigureBridgeTest, public ::testing::Wi
 TEST_P(RemoteConfigurationTest, OpensTheConfigurationTabBesideTheLivePage)
 {
     UseSkin(GetParam());
-    AddLoggedInAlarmDevice(0);
+    const int id = AddLoggedInAlarmDevice(0);
     OpenWindow();
     QTreeWidgetItem* box = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (box = Item("Siren box")) != nullptr; }));
@@ -312,6 +452,12 @@ TEST_P(RemoteConfigurationTest, OpensTheConfigurationTabBesideTheLivePage)
     EXPECT_GE(CPageNames::FindTab(window.get(), configName), 0);
     EXPECT_GE(CPageNames::FindTab(window.get(), CPageNames::PageName(TAB_LIVEVIEW, 0)), 0) << "the live page stays";
     EXPECT_EQ(window->currentWidget(), CGuiCenter::GetInstance()->GetDeviceConfig());
+    auto* config = qobject_cast<CDeviceConfig*>(CGuiCenter::GetInstance()->GetDeviceConfig());
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->Host()->CurrentDevice(), id) << "the device is chosen in the page's tree";
+    EXPECT_TRUE(config->Host()->isEnabled());
+    ASSERT_NE(config->Tree()->Tree()->currentItem(), nullptr);
+    EXPECT_EQ(config->Tree()->Tree()->currentItem()->text(0), "Siren box");
     // Kept in the build folder to be looked at.
     window->grab().save(QStringLiteral(RURIVI_MAINWINDOW_SHOTS "/mainwindow_devicecfg_%1.png").arg(GetParam()));
 
@@ -331,23 +477,9 @@ INSTANTIATE_TEST_SUITE_P(BothSkins, RemoteConfigurationTest, ::testing::Values(1
 TEST_F(ConfigureBridgeTest, RefreshedChannelNamesComeFromTheDevice)
 {
     CDevSimProcess devsim;
-    std::string why;
-    ASSERT_TRUE(devsim.Start(kDevices, &why)) << why;
-    const CDevSimProcess::Device dvr = devsim.Find("dvr");
-    OpenWindow();
-
-    DEVICE_INFO device;
-    store::CopyTextField(device.DevName, "Gate");
-    store::CopyTextField(device.Adress, dvr.address);
-    store::CopyTextField(device.UserName, "admin");
-    store::CopyTextField(device.PassWord, "pw");
-    device.Port = dvr.port;
-    ASSERT_EQ(window->AddDevice(&device), 0);
     QTreeWidgetItem* gate = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (gate = Item("Gate")) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(OpenWithDevsimRecorder(devsim, &gate));
     const int id = int(COrganizationswnd::NodeInfo(gate)->ID);
-    CLiveViewHost::Get()->LoginDevice(id);
-    ASSERT_TRUE(WaitFor([&] { return gate->childCount() == 2; }, 15000)) << "logged in, its channels appear";
     ASSERT_EQ(gate->child(0)->text(0), "Door");
 
     // Another client renames both channels on the device.
@@ -385,6 +517,33 @@ TEST_F(ConfigureBridgeTest, RefreshedChannelNamesComeFromTheDevice)
     EXPECT_EQ(failed[0][1].toInt(), -1);
     ASSERT_EQ(gate->childCount(), 2);
     EXPECT_EQ(gate->child(0)->text(0), "Yard");
+}
+
+// The device menu's channel names: the dialog opens with the device's names; a device that does not
+// answer leaves it as it was and the operator is told.
+TEST_F(ConfigureBridgeTest, TheDeviceMenuEditsChannelNames)
+{
+    CDevSimProcess devsim;
+    QTreeWidgetItem* gate = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithDevsimRecorder(devsim, &gate));
+
+    RunTreeAction(gate, 306);
+    auto* host = dynamic_cast<CMainWindowLiveHost*>(CLiveViewHost::Get());
+    ASSERT_NE(host, nullptr);
+    CChannelNameWidget* dialog = host->ChannelNameDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->RowEdit(0)->text(), "Door");
+    EXPECT_TRUE(dialog->RowEdit(1)->isEnabled());
+    EXPECT_FALSE(dialog->RowEdit(2)->isEnabled()) << "two channels";
+    dialog->RowEdit(0)->setText("Edited");
+
+    CMessageBoxReader boxes;
+    ASSERT_EQ(devsim.Control("fault dvr silent on").at(0), "OK");
+    RunTreeAction(gate, 306);
+    devsim.Control("fault dvr silent off");
+    EXPECT_TRUE(boxes.Told().contains("could not be read")) << boxes.Told().toStdString();
+    EXPECT_EQ(dialog->RowEdit(0)->text(), "Edited") << "the dialog keeps what it showed";
 }
 
 }   // namespace

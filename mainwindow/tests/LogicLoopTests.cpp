@@ -94,6 +94,11 @@ protected:
     void SetUp() override
     {
         LogicLoopTest::SetUp();
+        // The pages the routing asks for exist, as they do once the operator opened them; the
+        // configuration page's host registers its own handlers, replaced by the recording ones below.
+        ASSERT_TRUE(WaitFor([] {
+            return CGuiCenter::GetInstance()->GetPlayBackWidget() && CGuiCenter::GetInstance()->GetDeviceConfig();
+        }));
         CPageHandlers& h = CPageHandlers::Get();
         h.monitorAck = [this](const Inner_Msg_t&, const Inner_Msg_t&) { handled << "monitorAck"; };
         h.monitorNotify = [this](const Inner_Msg_t&) { handled << "monitorNotify"; };
@@ -114,10 +119,6 @@ protected:
             if (spy->isValid())
                 spies.emplace_back(QString::fromLatin1(method.name()), std::move(spy));
         }
-        // The pages the routing asks for exist, as they do once the operator opened them.
-        ASSERT_TRUE(WaitFor([] {
-            return CGuiCenter::GetInstance()->GetPlayBackWidget() && CGuiCenter::GetInstance()->GetDeviceConfig();
-        }));
     }
     QStringList Reached()
     {
@@ -170,7 +171,7 @@ TEST_F(RoutingTest, EveryResponseIdReachesItsHandlerOnce)
         expected[id] = "sig_ptzOnLogicMsgAck";
     expected[262] = "remoteCfgGet";
     expected[263] = "remoteCfgSet";
-    for (uint32_t id : {264, 266, 267, 268, 269, 270, 271, 273})
+    for (uint32_t id : {264, 265, 266, 267, 268, 269, 270, 271, 273})
         expected[id] = "configureAck";
     expected[274] = "sig_ChangeDevInfoResult";
     expected[275] = "sig_ChangeOverNetDevInfoResult";

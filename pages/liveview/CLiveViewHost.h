@@ -33,6 +33,8 @@ public:
 
     // Main window.
     virtual void SendLogicMsg(Inner_Msg_t& msg) = 0;
+    // The channel-name dialog for a device; nothing where there is none.
+    virtual void EditChannelNames(int devId, int channelCount) { (void)devId; (void)channelCount; }
     virtual void EmitSetActiveWnd(int windowKey) = 0;
     virtual void ShowEmap() = 0;
     virtual void ShowRemoteConfigure(DEVICE_INFO* device) = 0;

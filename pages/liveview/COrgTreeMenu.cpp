@@ -111,7 +111,7 @@ void COrgTreeMenu::AddLoggedInOther(const Inputs& in, QList<Entry>& out)
         out << Entry{302, start ? LANGKEY("LiveView.StartTalk") : LANGKEY("LiveView.StopTalk")};
     }
     if (d.DevFac != 6 && d.DevFac != 7 && !IsCameraType(d.DevType))
-        out << Entry{305, LANGKEY("LiveView.Refresh ChanName")};
+        out << Entry{305, LANGKEY("LiveView.Refresh ChanName")} << Entry{306, LANGKEY("LiveView.Edit ChanName")};
     if (IsCameraType(d.DevType))
         AddCameraOpenEntries(d, out);
     else

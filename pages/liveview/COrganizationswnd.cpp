@@ -977,6 +977,10 @@ void COrganizationswnd::RunAction(int code)
         if (deviceItem)
             ActionOpenAll(*device, code);
         break;
+    case 306:
+        if (deviceItem && host)
+            host->EditChannelNames(device->ID, device->TotalChannel);
+        break;
     case 312:
         for (int ch = 0; deviceItem && host && ch < device->TotalChannel; ++ch)
             host->CloseChannelVideo(device->ID, ch);

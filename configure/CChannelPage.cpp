@@ -1,0 +1,114 @@
+#include "CChannelPage.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <cstring>
+#include <vector>
+
+#include "CConfigureText.h"
+#include "CDeviceAccess.h"
+#include "CFixedText.h"
+#include "ConfigureCodes.h"
+
+using namespace configure;
+
+namespace {
+
+constexpr int kNameCharacters = 32;
+
+QSpinBox* NewSpin(QWidget* parent, int low, int high)
+{
+    auto* spin = new QSpinBox(parent);
+    spin->setRange(low, high);
+    return spin;
+}
+
+char* NameOf(std::vector<char>& record, int channel)
+{
+    return record.data() + kChannelRecordEntry + size_t(channel) * kChannelRecordEntryBytes + kChannelRecordName;
+}
+
+}  // namespace
+
+CChannelPage::CChannelPage(QWidget* parent)
+    : CConfigurePage(parent), m_channel(new QComboBox(this)), m_name(new QLineEdit(this)),
+      m_codec(new QComboBox(this)), m_mainFps(NewSpin(this, 1, 60)), m_mainKbps(NewSpin(this, 32, 16384)),
+      m_subFps(NewSpin(this, 1, 60)), m_subKbps(NewSpin(this, 32, 16384))
+{
+    m_name->setMaxLength(kNameCharacters);
+    m_codec->addItem("H.264", 1);
+    m_codec->addItem("H.265", 2);
+    auto* form = new QFormLayout;
+    form->addRow(CConfigureText::Get("Channel"), m_channel);
+    form->addRow(CConfigureText::Get("Name"), m_name);
+    form->addRow(CConfigureText::Get("Video encoding"), m_codec);
+    form->addRow(CConfigureText::Get("Main stream frame rate"), m_mainFps);
+    form->addRow(CConfigureText::Get("Main stream bit rate (kbit/s)"), m_mainKbps);
+    form->addRow(CConfigureText::Get("Sub stream frame rate"), m_subFps);
+    form->addRow(CConfigureText::Get("Sub stream bit rate (kbit/s)"), m_subKbps);
+    Form()->addLayout(form);
+    connect(m_channel, QOverload<int>::of(&QComboBox::activated), this, [this] {
+        if (!LoadChannel())
+            ShowStatus(CConfigureText::Get("Could not read the settings from the device."), true);
+    });
+}
+
+void CChannelPage::FillChannels()
+{
+    const int count = CDeviceAccess::Get().ChannelCount();
+    const int current = m_channel->currentIndex();
+    m_channel->clear();
+    for (int c = 0; c < count; ++c)
+        m_channel->addItem(CConfigureText::Get("Channel") + QString(" %1").arg(c + 1), c);
+    m_channel->setCurrentIndex(current >= 0 && current < count ? current : 0);
+}
+
+bool CChannelPage::Load()
+{
+    FillChannels();
+    return m_channel->count() > 0 && LoadChannel();
+}
+
+bool CChannelPage::LoadChannel()
+{
+    const int channel = m_channel->currentData().toInt();
+    std::vector<char> names(kChannelRecordBytes, 0);
+    std::vector<EncodingEntry> encoding(kMaxChannels);
+    std::memset(encoding.data(), 0, encoding.size() * sizeof(EncodingEntry));
+    CDeviceAccess& device = CDeviceAccess::Get();
+    if (!device.Read(kChannelRecord, channel, names.data()) || !device.Read(kEncoding, channel, encoding.data()))
+        return false;
+    m_name->setText(FieldText(NameOf(names, channel), kChannelRecordNameBytes));
+    const EncodingEntry& entry = encoding[size_t(channel)];
+    m_codec->setCurrentIndex(qMax(0, m_codec->findData(int(entry.main.codec))));
+    m_mainFps->setValue(int(entry.main.fps));
+    m_mainKbps->setValue(int(entry.main.kbps));
+    m_subFps->setValue(int(entry.sub.fps));
+    m_subKbps->setValue(int(entry.sub.kbps));
+    return true;
+}
+
+bool CChannelPage::Store()
+{
+    if (m_channel->count() == 0)
+        return false;
+    const int channel = m_channel->currentData().toInt();
+    CDeviceAccess& device = CDeviceAccess::Get();
+    // Both records are read first, so a write changes only what the page shows.
+    std::vector<char> names(kChannelRecordBytes, 0);
+    std::vector<EncodingEntry> encoding(kMaxChannels);
+    std::memset(encoding.data(), 0, encoding.size() * sizeof(EncodingEntry));
+    if (!device.Read(kChannelRecord, channel, names.data()) || !device.Read(kEncoding, channel, encoding.data()))
+        return false;
+    PutFieldText(NameOf(names, channel), kChannelRecordNameBytes, m_name->text());
+    EncodingEntry& entry = encoding[size_t(channel)];
+    entry.main.codec = entry.sub.codec = uint32_t(m_codec->currentData().toInt());
+    entry.main.fps = uint32_t(m_mainFps->value());
+    entry.main.kbps = uint32_t(m_mainKbps->value());
+    entry.sub.fps = uint32_t(m_subFps->value());
+    entry.sub.kbps = uint32_t(m_subKbps->value());
+    return device.Write(kChannelRecord, channel, names.data()) && device.Write(kEncoding, channel, encoding.data());
+}

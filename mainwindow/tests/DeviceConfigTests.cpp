@@ -1,0 +1,416 @@
+// The device configuration tab with the real logic layer, libConfigure.so and a recorder in
+// rurivi-devsim: each settings page changes the device, read back from the simulator's own records;
+// a device that stops answering; firmware upgrades; the channel-name dialog over both its pages.
+#include "MainWindowTree.h"
+
+#include "DevsimClientParts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QSignalSpy>
+#include <QTimer>
+#include <atomic>
+#include <cstring>
+
+#include "CChannelPage.h"
+#include "CConfigurePage.h"
+#include "CNetworkPage.h"
+#include "CSchedulePage.h"
+#include "CTimePage.h"
+#include "CUpgradePage.h"
+#include "CUserPage.h"
+#include "logic/CMonitorHandle.h"
+#include "mainwindow/CConfigureHandle.h"
+#include "mainwindow/CGuiCenter.h"
+#include "mainwindow/CPageHandlers.h"
+#include "mainwindow/FatherTabWidget.h"
+#include "pages/devconfig/CChannelNameWidget.h"
+#include "pages/devconfig/CDeviceConfig.h"
+#include "pages/devconfig/CSubRemoteCfg.h"
+#include "store/COrgDataStore.h"
+#include "store/TextField.h"
+#include "support/CDevSimProcess.h"
+#include "testsupport/TempFolder.h"
+#include "widgets/CInformation.h"
+#include "widgets/CSkinStyleSheet.h"
+
+namespace {
+
+std::string RecorderXml(int channels)
+{
+    std::string xml = "<DevSim>\n  <Device name=\"dvr\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"0\""
+                      " analog=\"" + std::to_string(channels) +
+                      "\" main=\"160x96\" sub=\"160x96\" fps=\"5\">\n";
+    for (int c = 0; c < channels; ++c)
+        xml += "    <Channel index=\"" + std::to_string(c) + "\" name=\"Cam" + std::to_string(c + 1) + "\"/>\n";
+    return xml + "  </Device>\n</DevSim>\n";
+}
+
+class DeviceConfigTest : public MainWindowTree {
+protected:
+    void SetUp() override
+    {
+        MainWindowTree::SetUp();
+        OpenAsAdmin();
+        DropConfigPage();
+    }
+    void TearDown() override
+    {
+        DropConfigPage();
+        window.reset();
+        CPageHandlers::Get() = CPageHandlers();
+        MainWindowTree::TearDown();
+    }
+
+    // A page an earlier test made follows that test's window: each test builds its own.
+    static void DropConfigPage() { delete CGuiCenter::GetInstance()->ExistingPage(10); }
+
+    // A logged-in recorder of the simulator, in the store and the main window.
+    void StartRecorder(int channels)
+    {
+        std::string why;
+        ASSERT_TRUE(devsim.Start(RecorderXml(channels), &why)) << why;
+        window = std::make_unique<FatherTabWidget>();
+        window->AddNewTab();
+        window->resize(1200, 800);
+        window->show();
+        DEVICE_INFO device = DevsimDeviceRecord(devsim.Find("dvr"), "Gate");
+        ASSERT_EQ(window->AddDevice(&device), 0);
+        devId = device.ID;
+        ASSERT_GT(devId, 0);
+        CMonitorHandle::GetInstance()->LoginDevice(uint32_t(devId));
+        ASSERT_TRUE(WaitFor([&] {
+            DEVICE_INFO* d = COrgDataStore::GetInstance()->GetDeviceInfo(devId);
+            const bool in = d && d->LoginHandleNow() != 0 && d->TotalChannel == channels;
+            if (d)
+                d->Release();
+            return in;
+        }, 15000));
+    }
+
+    CDeviceConfig* OpenPage()
+    {
+        window->OpenDeviceConfig(devId);
+        return qobject_cast<CDeviceConfig*>(CGuiCenter::GetInstance()->ExistingPage(10));
+    }
+
+    template <typename Page>
+    Page* ShowPage(CDeviceConfig* config)
+    {
+        auto* page = config->Host()->findChild<Page*>();
+        auto* tabs = config->Host()->findChild<QTabWidget*>();
+        if (!page || !tabs)
+            return nullptr;
+        tabs->setCurrentWidget(page);
+        page->Reload();
+        return page;
+    }
+
+    // Shows the dialog and hands it the names read, as the organisation tree does.
+    static void HandNamesTo(CChannelNameWidget* dialog)
+    {
+        dialog->show();
+        QObject::connect(CConfigureHandle::GetInstance(), &CConfigureHandle::sig_RefreshChannelName, dialog,
+                         [dialog](long id) {
+                             VG_CHANNELNAME_CFG names;
+                             COrgDataStore::GetInstance()->GetChannelNames(int(id), names);
+                             dialog->onGetChannelName(names, 0);
+                         });
+    }
+
+    // The device's own record, as the simulator holds it.
+    QByteArray Record(int command, int channel, int size = 0)
+    {
+        const std::vector<std::string> answer =
+            devsim.Control("record dvr " + std::to_string(command) + " " + std::to_string(channel) + " " +
+                           std::to_string(size));
+        if (answer.empty() || answer[0].rfind("OK ", 0) != 0)
+            return {};
+        return QByteArray::fromHex(QByteArray::fromStdString(answer[0].substr(3)));
+    }
+
+    static int32_t IntAt(const QByteArray& bytes, int at)
+    {
+        int32_t value = 0;
+        if (bytes.size() >= at + 4)
+            std::memcpy(&value, bytes.constData() + at, 4);
+        return value;
+    }
+
+    CDevSimProcess devsim;
+    std::unique_ptr<FatherTabWidget> window;
+    int devId = 0;
+};
+
+TEST_F(DeviceConfigTest, EachPageWritesTheDevice)
+{
+    StartRecorder(2);
+    CDeviceConfig* config = OpenPage();
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(window->currentWidget(), config);
+    EXPECT_TRUE(config->Host()->isEnabled());
+    EXPECT_EQ(config->Host()->CurrentDevice(), devId);
+
+    // Network.
+    auto* network = ShowPage<CNetworkPage>(config);
+    ASSERT_NE(network, nullptr);
+    EXPECT_FALSE(network->Status()->property("failed").toBool()) << network->Status()->text().toStdString();
+    network->Address()->setText("10.1.2.3");
+    network->Port()->setValue(40001);
+    network->slot_Save();
+    EXPECT_EQ(network->Status()->text(), "Saved.");
+    const QByteArray net = Record(20, -1);
+    ASSERT_GE(net.size(), 144);
+    EXPECT_EQ(net.mid(64, 4), QByteArray::fromHex("0a010203"));
+    EXPECT_EQ(IntAt(net, 80), 40001);
+    network->Address()->setText("10.1.2");
+    network->slot_Save();
+    EXPECT_TRUE(network->Status()->property("failed").toBool()) << "a mistyped address is not sent";
+    EXPECT_EQ(Record(20, -1).mid(64, 4), QByteArray::fromHex("0a010203"));
+
+    // Channel name and encoding of the second channel.
+    auto* channels = ShowPage<CChannelPage>(config);
+    ASSERT_NE(channels, nullptr);
+    ASSERT_EQ(channels->Channel()->count(), 2);
+    channels->Channel()->setCurrentIndex(1);
+    channels->Reload();
+    EXPECT_EQ(channels->Name()->text(), "Cam2");
+    channels->Name()->setText("Loading bay");
+    channels->MainFps()->setValue(12);
+    channels->SubKbps()->setValue(300);
+    channels->slot_Save();
+    EXPECT_EQ(channels->Status()->text(), "Saved.");
+    EXPECT_EQ(Record(31, -1).mid(64, 11), QByteArray("Loading bay"));
+    EXPECT_EQ(Record(31, -1).mid(0, 4), QByteArray("Cam1"));
+    const QByteArray encoding = Record(19, 1);
+    EXPECT_EQ(IntAt(encoding, 16), 12) << "main stream frame rate";
+    EXPECT_EQ(IntAt(encoding, 40), 300) << "sub stream bit rate";
+
+    // Motion detection schedule: Monday's second period.
+    auto* schedule = ShowPage<CSchedulePage>(config);
+    ASSERT_NE(schedule, nullptr);
+    ASSERT_EQ(schedule->Source()->currentData().toInt(), 63) << "motion detection first";
+    schedule->Day()->setCurrentIndex(1);
+    schedule->SectionOn(1)->setChecked(true);
+    schedule->SectionStart(1)->setTime(QTime(8, 30, 0));
+    schedule->SectionEnd(1)->setTime(QTime(17, 45, 10));
+    schedule->slot_Save();
+    EXPECT_EQ(schedule->Status()->text(), "Saved.");
+    const QByteArray motion = Record(24, 0);
+    const int section = 696 + 1 * 168 + 1 * 28;
+    EXPECT_EQ(IntAt(motion, section), 1);
+    EXPECT_EQ(IntAt(motion, section + 4), 8);
+    EXPECT_EQ(IntAt(motion, section + 8), 30);
+    EXPECT_EQ(IntAt(motion, section + 16), 17);
+    EXPECT_EQ(IntAt(motion, section + 24), 10);
+
+    // Users: one added, then deleted.
+    auto* users = ShowPage<CUserPage>(config);
+    ASSERT_NE(users, nullptr);
+    ASSERT_EQ(users->Accounts()->rowCount(), 1);
+    EXPECT_EQ(users->Accounts()->item(0, 0)->text(), "admin");
+    users->NewName()->setText("guard");
+    users->NewPassword()->setText("s3cret");
+    users->NewGroup()->setCurrentIndex(1);
+    users->slot_Add();
+    EXPECT_EQ(users->Status()->text(), "Saved.");
+    ASSERT_EQ(users->Accounts()->rowCount(), 2);
+    QByteArray table = Record(1, -1);
+    EXPECT_EQ(IntAt(table, 421200), 2);
+    EXPECT_EQ(table.mid(421204 + 8336 + 8196, 5), QByteArray("guard"));
+    EXPECT_EQ(table.mid(421204 + 8336 + 8260, 4), QByteArray("user"));
+    users->Accounts()->setCurrentCell(1, 0);
+    users->slot_Delete();
+    EXPECT_EQ(users->Accounts()->rowCount(), 1);
+    EXPECT_EQ(IntAt(Record(1, -1), 421200), 1);
+
+    // Time.
+    auto* time = ShowPage<CTimePage>(config);
+    ASSERT_NE(time, nullptr);
+    time->DeviceTime()->setDateTime(QDateTime(QDate(2031, 4, 5), QTime(6, 7, 8)));
+    time->slot_Save();
+    EXPECT_EQ(time->Status()->text(), "Saved.");
+    const QByteArray clock = Record(18, -1);
+    EXPECT_EQ(IntAt(clock, 0), 2031);
+    EXPECT_EQ(IntAt(clock, 4), 4);
+    EXPECT_EQ(IntAt(clock, 8), 5);
+    EXPECT_EQ(IntAt(clock, 16), 6);
+}
+
+TEST_F(DeviceConfigTest, ASilentDeviceEndsTheWaitAndThePageSaysSo)
+{
+    StartRecorder(1);
+    CDeviceConfig* config = OpenPage();
+    ASSERT_NE(config, nullptr);
+    ASSERT_EQ(devsim.Control("fault dvr silent on").at(0), "OK");
+    auto* network = ShowPage<CNetworkPage>(config);
+    ASSERT_NE(network, nullptr);
+    EXPECT_TRUE(network->Status()->property("failed").toBool());
+    EXPECT_EQ(network->Status()->text(), "Could not read the settings from the device.");
+    devsim.Control("fault dvr silent off");
+    network->Reload();
+    EXPECT_FALSE(network->Status()->property("failed").toBool()) << "the GUI and the device are free again";
+}
+
+// An answer that never comes: another request's answer does not end the wait, the bound does, and
+// the answer that comes late is not taken for the next request's.
+TEST_F(DeviceConfigTest, AnAnswerThatNeverComesEndsInTheBound)
+{
+    StartRecorder(1);
+    CDeviceConfig* config = OpenPage();
+    ASSERT_NE(config, nullptr);
+    CSubRemoteCfg* host = config->Host();
+    auto* network = ShowPage<CNetworkPage>(config);
+    ASSERT_NE(network, nullptr);
+    ASSERT_FALSE(network->Status()->property("failed").toBool());
+    std::atomic<uint32_t> held{0};
+    CPageHandlers::Get().remoteCfgGet = [host, &held](uint32_t seq, int command, uint64_t buffer, int) {
+        host->OnGetConfigAck(seq + 1000, command, buffer, 0);
+        held = seq;
+    };
+    network->Reload();
+    EXPECT_NE(held.load(), 0u) << "the device answered, the host did not hear it";
+    EXPECT_EQ(network->Status()->text(), "Could not read the settings from the device.");
+    EXPECT_EQ(host->LastResult(), -1);
+    host->OnGetConfigAck(held.load(), 41, 0, 0);
+    EXPECT_EQ(host->LastResult(), -1) << "too late";
+}
+
+TEST_F(DeviceConfigTest, FirmwareUpgradeShowsItsProgressAndARefusedImageIsTold)
+{
+    StartRecorder(1);
+    CDeviceConfig* config = OpenPage();
+    ASSERT_NE(config, nullptr);
+    auto* upgrade = ShowPage<CUpgradePage>(config);
+    ASSERT_NE(upgrade, nullptr);
+    TempFolder folder;
+    const QString image = QString::fromStdString(folder.Root() + "/firmware.bin");
+    {
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'F'));
+    }
+    upgrade->FirmwarePath()->setText(image);
+    upgrade->slot_Upgrade();
+    EXPECT_EQ(upgrade->Status()->text(), "Upgrading...") << "the upgrade request alone, no write besides";
+    EXPECT_TRUE(WaitFor([&] { return upgrade->Progress()->value() == 100; }, 30000));
+    EXPECT_EQ(upgrade->Status()->text(), "Upgrade finished.");
+    EXPECT_EQ(devsim.Control("firmware dvr").at(0), "OK upgrades=1 bytes=4096");
+
+    // An empty image: the device refuses it and the operator is told.
+    const QString empty = QString::fromStdString(folder.Root() + "/empty.bin");
+    {
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    CMessageBoxReader boxes;
+    upgrade->FirmwarePath()->setText(empty);
+    upgrade->slot_Upgrade();
+    EXPECT_TRUE(WaitFor([&] { return !boxes.Told().isEmpty(); }, 10000));
+    EXPECT_TRUE(boxes.Told().contains("not support")) << boxes.Told().toStdString();
+    EXPECT_EQ(devsim.Control("firmware dvr").at(0), "OK upgrades=1 bytes=4096");
+}
+
+TEST_F(DeviceConfigTest, ChannelNamesOfA32ChannelRecorderOverBothPages)
+{
+    StartRecorder(32);
+    CChannelNameWidget dialog;
+    HandNamesTo(&dialog);
+    ASSERT_TRUE(dialog.Exec(devId, 32));
+    EXPECT_TRUE(dialog.m_btnNext->isVisible());
+    EXPECT_FALSE(dialog.m_btnPre->isEnabled());
+    EXPECT_EQ(dialog.RowEdit(0)->text(), "Cam1");
+    dialog.RowEdit(0)->setText("Front");
+    dialog.slot_onNextPage();
+    EXPECT_EQ(dialog.RowLabel(0)->text(), "17");
+    EXPECT_EQ(dialog.RowEdit(15)->text(), "Cam32");
+    dialog.RowEdit(15)->setText("Back");
+    dialog.slot_onPrevious();
+    EXPECT_EQ(dialog.RowEdit(0)->text(), "Front") << "the first page's edit was kept";
+    dialog.slot_onNextPage();
+    QSignalSpy result(CConfigureHandle::GetInstance(), SIGNAL(sig_SetChannelResult(long, int)));
+    dialog.slot_onOkClick();
+    // What went to the bridge: both pages' names, the rest as the device gave them.
+    EXPECT_STREQ(dialog.Names().Channels[0].Name, "Front");
+    EXPECT_STREQ(dialog.Names().Channels[31].Name, "Back");
+    EXPECT_STREQ(dialog.Names().Channels[30].Name, "Cam31");
+    EXPECT_STREQ(dialog.Names().Channels[40].Name, "");
+
+    // The device library writes no name table, so the device refuses; the store has its names back.
+    ASSERT_TRUE(WaitFor([&] { return result.size() == 1; }, 10000));
+    EXPECT_EQ(result[0][1].toInt(), -1);
+    VG_CHANNELNAME_CFG stored;
+    COrgDataStore::GetInstance()->GetChannelNames(devId, stored);
+    EXPECT_STREQ(stored.Channels[0].Name, "Cam1");
+    EXPECT_STREQ(stored.Channels[31].Name, "Cam32");
+    EXPECT_EQ(Record(31, -1).mid(0, 5), QByteArray("Cam1\0", 5));
+}
+
+TEST_F(DeviceConfigTest, TheChannelNameDialogTakesOnlyTheDevicesChannels)
+{
+    StartRecorder(3);
+    CChannelNameWidget dialog;
+    HandNamesTo(&dialog);
+    ASSERT_TRUE(dialog.Exec(devId, 3));
+    EXPECT_FALSE(dialog.m_btnNext->isVisible()) << "one page";
+    EXPECT_FALSE(dialog.m_btnPre->isVisible());
+    EXPECT_TRUE(dialog.RowEdit(2)->isEnabled());
+    EXPECT_FALSE(dialog.RowEdit(3)->isEnabled());
+    // A disabled edit that shows an older text is not taken, on OK nor on a page change; a
+    // shortened name leaves nothing of the former one.
+    dialog.RowEdit(3)->setText("Stale");
+    dialog.RowEdit(1)->setText("C");
+    dialog.slot_onNextPage();
+    dialog.slot_onPrevious();
+    dialog.slot_onOkClick();
+    EXPECT_STREQ(dialog.Names().Channels[3].Name, "");
+    EXPECT_STREQ(dialog.Names().Channels[1].Name, "C");
+    EXPECT_EQ(std::memcmp(dialog.Names().Channels[1].Name, "C\0\0\0", 4), 0);
+}
+
+// Every settings page of the tab in both skins, kept in the build folder to be looked at.
+class DeviceConfigShots : public DeviceConfigTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DeviceConfigShots, EveryPageIsShownInTheTab)
+{
+    UseSkin(GetParam());
+    // The client's whole style, as start-up applies it.
+    qApp->setStyleSheet(CSkinStyleSheet::Load(QStringLiteral("/mystylesheet.qss")));
+    struct PlainStyleAfter {
+        ~PlainStyleAfter() { qApp->setStyleSheet(QString()); }
+    } plainAfter;
+    DropConfigPage();
+    StartRecorder(4);
+    CDeviceConfig* config = OpenPage();
+    ASSERT_NE(config, nullptr);
+    auto* tabs = config->Host()->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 6);
+    for (int t = 0; t < tabs->count(); ++t) {
+        tabs->setCurrentIndex(t);
+        auto* page = qobject_cast<CConfigurePage*>(tabs->currentWidget());
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(page->Status()->property("failed").toBool())
+            << tabs->tabText(t).toStdString() << ": " << page->Status()->text().toStdString();
+        EXPECT_TRUE(page->isEnabled());
+        QApplication::processEvents();
+        window->grab().save(QStringLiteral(RURIVI_MAINWINDOW_SHOTS "/devconfig_%1_%2.png")
+                                .arg(GetParam())
+                                .arg(tabs->tabText(t).toLower()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSkins, DeviceConfigShots, ::testing::Values(1, 2));
+
+}  // namespace
