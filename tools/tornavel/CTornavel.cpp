@@ -71,6 +71,9 @@ QByteArray CTornavel::Command(const QByteArray& line)
         return m_running ? "qprocess::start" : "qprocess::pause";
     if (line == "qprocess::quite") {
         Log(QStringLiteral("told to quit"));
+        // No turn may open a file again before the program is gone.
+        m_turns.stop();
+        m_running = false;
         StopAll();
         emit quitRequested();
         return "qprocess::quite";

@@ -86,6 +86,17 @@ std::map<QString, qint64> Sizes(const QStringList& files)
     return sizes;
 }
 
+// `count` files, each with some seconds of video in it.
+bool GrownFiles(const QStringList& files, int count)
+{
+    if (files.size() != count)
+        return false;
+    for (const QString& file : files)
+        if (QFileInfo(file).size() < 20000)
+            return false;
+    return true;
+}
+
 // What the playback page's local search of one channel finds over the last day.
 std::list<RECORD_FILE_INFO> LocalSearch(CRecordIndexDB& index, int channel)
 {
@@ -129,10 +140,8 @@ TEST_F(TornavelRun, ThePlanIsRecordedIndexedPausedResumedAndQuit)
     EXPECT_EQ(m_program.Send("qprocess::status"), "qprocess::start");
 
     // Both planned channels grow a file; the unknown device's channel gets none.
-    ASSERT_TRUE(WaitFor([&] {
-        const QStringList files = m_program.RecordFiles();
-        return files.size() == 2 && QFileInfo(files[0]).size() > 20000 && QFileInfo(files[1]).size() > 20000;
-    })) << m_program.RecordFiles().join(' ').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return GrownFiles(m_program.RecordFiles(), 2); }))
+        << m_program.RecordFiles().join(' ').toStdString();
 
     // A pause closes and indexes the files before it is answered; nothing is written after it.
     ASSERT_EQ(m_program.Send("qprocess::pause"), "qprocess::pause");
@@ -160,7 +169,7 @@ TEST_F(TornavelRun, ThePlanIsRecordedIndexedPausedResumedAndQuit)
 
     // Resumed, each channel starts a new file.
     ASSERT_EQ(m_program.Send("qprocess::start"), "qprocess::start");
-    ASSERT_TRUE(WaitFor([&] { return m_program.RecordFiles().size() == 4; }));
+    ASSERT_TRUE(WaitFor([&] { return GrownFiles(m_program.RecordFiles(), 4); }));
 
     ASSERT_EQ(m_program.Send("qprocess::quite"), "qprocess::quite");
     int code = -2;
