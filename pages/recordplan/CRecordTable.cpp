@@ -164,15 +164,13 @@ void CRecordTable::paintEvent(QPaintEvent*)
     const double cw = CellWidth();
     const int ruler = RulerLength();
     if (m_bShowRuler) {
-        painter.setPen(Qt::black);
+        // Ticks in the colour of the hour numbers: black ones vanish on the dark skin.
+        painter.setPen(light ? Qt::white : Qt::black);
         for (int i = 0; i <= kCells; ++i) {
             const int x = m_nLeft + int(i * cw);
-            painter.setPen(Qt::black);
             painter.drawLine(x, i % 2 == 0 ? 20 : 25, x, kRowsTop);
-            if (i % 2 == 0) {
-                painter.setPen(light ? Qt::white : Qt::black);
+            if (i % 2 == 0)
                 painter.drawText(QRect(x - 10, 0, 20, 20), Qt::AlignCenter, QString::number(i / 2));
-            }
         }
     }
     const QPixmap* rows[3] = {&m_green, &m_yellow, &m_red};
