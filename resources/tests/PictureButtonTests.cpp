@@ -30,6 +30,9 @@
 #include "pages/playback/CPlayBackWidget.h"
 #include "pages/playback/CSeachResultsDialog.h"
 #include "pages/devices/CDevicesWidget.h"
+#include "pages/recordplan/CChannelWidget.h"
+#include "pages/recordplan/CRecordPlanWidget.h"
+#include "widgets/CIconButton.h"
 #include "store/COrgDataStore.h"
 #include "store/DeviceInfo.h"
 #include "store/XMLDeviceInfo.h"
@@ -268,6 +271,14 @@ public:
         m_playbackPage->ResultsDialog()->slot_InsertRecords(found);
         m_playbackPage->ResultsDialog()->show();
         m_devices = DevicesPageWithOneRow();
+        // The record plan page with a tile of the device, on its channel tab and, as a second page, on its week.
+        for (auto* page : {&m_recordPlan, &m_recordWeek}) {
+            *page = std::make_unique<CRecordPlanWidget>();
+            (*page)->resize(1280, 800);
+            (*page)->Channels()->AddChannel(COrgDataStore::GetInstance()->GetDevIdByAddress("192.168.1.20"), 0);
+            (*page)->show();
+        }
+        m_recordWeek->PlanTab()->click();
         Settle();
         // The layout chooser, a pop-up, then the bar over a cell under the mouse, whose remote-control button
         // shows over a remote-controlled cell.
@@ -278,6 +289,8 @@ public:
     }
     ~SkinWindows()
     {
+        m_recordPlan.reset();
+        m_recordWeek.reset();
         m_devices.reset();
         COrgDataStore::ReleaseInstance();
         qApp->setStyleSheet(QString());
@@ -290,7 +303,8 @@ public:
         std::vector<QAbstractButton*> buttons;
         for (QWidget* window : std::initializer_list<QWidget*>{m_page.get(), m_playback.get(), m_pager.get(),
                                                                m_dialog.get(), m_login.get(), m_uprightLogin.get(),
-                                                               m_playbackPage.get(), m_devices.get()})
+                                                               m_playbackPage.get(), m_devices.get(),
+                                                               m_recordPlan.get(), m_recordWeek.get()})
             for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
                 buttons.push_back(button);
         return buttons;
@@ -332,6 +346,8 @@ private:
     std::unique_ptr<CLoginPLV> m_uprightLogin;
     std::unique_ptr<CPlayBackWidget> m_playbackPage;
     std::unique_ptr<CDevicesWidget> m_devices;
+    std::unique_ptr<CRecordPlanWidget> m_recordPlan;
+    std::unique_ptr<CRecordPlanWidget> m_recordWeek;
 };
 
 }  // namespace
