@@ -113,8 +113,7 @@ bool CClient::LaunchOrAttach(bool timeRecord)
     connect(m_process, SIGNAL(finished(int, QProcess::ExitStatus)), this,
             SLOT(slot_Finished(int, QProcess::ExitStatus)));
     const int32_t state = timeRecord ? 2 : 3;
-    // Only our own program file counts: a program of the same name elsewhere is not ours to drive.
-    if (platform::IsProgramRunning(m_settings.program.toStdString())) {
+    if (platform::IsProcessRunning(QFileInfo(m_settings.program).fileName().toStdString())) {
         m_attached = true;
         SetState(state);
         return true;

@@ -64,8 +64,6 @@ struct ProcessEntry {
 };
 std::vector<ProcessEntry> ListProcesses();
 bool IsProcessRunning(const std::string& name);
-// Whether a process of this user runs the program file at `path` (another file of the same name is not it).
-bool IsProgramRunning(const std::string& path);
 
 // Local sockets of this user alone (the host control channel).
 // The folder of this user's private sockets: the user's runtime folder ($XDG_RUNTIME_DIR) when it is

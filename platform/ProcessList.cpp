@@ -3,10 +3,6 @@
 #include <cctype>
 #include <dirent.h>
 #include <fstream>
-#include <climits>
-#include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -35,27 +31,6 @@ bool IsProcessRunning(const std::string& name)
     for (const auto& p : ListProcesses())
         if (p.name == key)
             return true;
-    return false;
-}
-
-bool IsProgramRunning(const std::string& path)
-{
-    char wanted[PATH_MAX];
-    if (!realpath(path.c_str(), wanted))
-        return false;
-    for (const auto& p : ListProcesses()) {
-        const std::string folder = "/proc/" + std::to_string(p.pid);
-        struct stat owner {};
-        if (stat(folder.c_str(), &owner) != 0 || owner.st_uid != getuid())
-            continue;
-        char exe[PATH_MAX];
-        const ssize_t n = readlink((folder + "/exe").c_str(), exe, sizeof exe - 1);
-        if (n <= 0)
-            continue;
-        exe[n] = 0;
-        if (std::string(exe) == wanted)
-            return true;
-    }
     return false;
 }
 

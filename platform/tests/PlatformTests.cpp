@@ -218,21 +218,3 @@ TEST(ProcessList, FindsThisProcess)
     EXPECT_TRUE(IsProcessRunning(self));
     EXPECT_FALSE(IsProcessRunning("no-such-process-name"));
 }
-
-TEST(ProcessList, AProgramIsKnownByItsFileNotItsName)
-{
-    char self[PATH_MAX] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    TempFolder folder;
-    // A copy of this program's file under the same name elsewhere, and a link to the running one.
-    const std::string copy = folder.Root() + "/" + std::filesystem::path(self).filename().string();
-    const std::string link = folder.Root() + "/link";
-    std::filesystem::copy_file(self, copy);
-    std::filesystem::create_symlink(self, link);
-    const struct {
-        std::string path;
-        bool running;
-    } cases[] = {{self, true}, {link, true}, {copy, false}, {folder.Root() + "/missing", false}};
-    for (const auto& c : cases)
-        EXPECT_EQ(IsProgramRunning(c.path), c.running) << c.path;
-}
