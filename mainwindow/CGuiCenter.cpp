@@ -9,6 +9,8 @@
 #include "pages/liveview/CLiveViewWidget.h"
 #include "pages/playback/CPlayBackWidget.h"
 #include "pages/recordplan/CRecordPlanWidget.h"
+#include "pages/tours/CTourTaskWidget.h"
+#include "pages/users/CUsersWidget.h"
 #include "mainwindow/tab_type.h"
 
 CGuiCenter* CGuiCenter::GetInstance()
@@ -38,6 +40,10 @@ QWidget* CGuiCenter::Build(int kind, int screen) const
         return new CDevicesWidget(nullptr);
     if (kind == TAB_RECORDPLAN)
         return new CRecordPlanWidget(nullptr);
+    if (kind == TAB_TOURTASK)
+        return new CTourTaskWidget(nullptr);
+    if (kind == TAB_USER)
+        return new CUsersWidget(nullptr);
     // Pages that are not part of the client yet show their name.
     return new CPlaceholderPage(kind, CPageNames::PageName(kind, screen));
 }
@@ -71,7 +77,7 @@ QWidget* CGuiCenter::GetPage(int kind)
     if (!ExistingPage(kind) && CPageNames::IsPageKind(kind) && kind != TAB_NEWTAB)
         emit sig_Creat(kind);
     QWidget* page = ExistingPage(kind);
-    if (!page && kind != TAB_TOURTASK && kind != TAB_DEVICECFG)
+    if (!page && kind != TAB_DEVICECFG)
         qDebug() << "error";
     return page;
 }

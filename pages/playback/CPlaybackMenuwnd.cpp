@@ -118,7 +118,7 @@ CPlaybackMenuwnd::CPlaybackMenuwnd(QWidget* parent, int mode) : QWidget(parent),
     if (m_mode == kDevicePane) {
         for (DEVICE_INFO* device = store->GetFirstDevice(); device; device = store->GetNextDevice()) {
             const long id = device->ID;
-            const bool loggedIn = device->LoginHandle != 0;
+            const bool loggedIn = device->LoginHandleNow() != 0;
             device->Release();
             if (loggedIn)
                 slot_InsertDevice(id);
@@ -279,15 +279,7 @@ void CPlaybackMenuwnd::FillRecordTypes()
 
 void CPlaybackMenuwnd::ConnectMainWindow()
 {
-    if (QObject* main = CMainWindowLink::Get()) {
-        connect(main, SIGNAL(sig_DelDevice(long, long)), this, SLOT(slot_DelDevice(long, long)));
-        connect(main, SIGNAL(sig_UpdateDevice(long)), this, SLOT(slot_UpDateDevice(long)));
-        connect(main, SIGNAL(sig_DropDevice(long, long)), this, SLOT(slot_DropDevice(long, long)));
-        connect(main, SIGNAL(sig_DelGroupOrg(long)), this, SLOT(slot_DelGroup(long)));
-        connect(main, SIGNAL(sig_EditGroupOrg(long)), this, SLOT(slot_UpDateGroup(long)));
-        connect(main, SIGNAL(sig_AddGroupOrg(long)), this, SLOT(slot_AddGroupOrg(long)));
-        connect(main, SIGNAL(sig_DropGroup(long, long)), this, SLOT(slot_DropGroup(long, long)));
-    }
+    CMainWindowLink::FollowOrgChanges(this);
     connect(m_btnQueryCondition, &QPushButton::clicked, this, &CPlaybackMenuwnd::btnQueryCondition_click);
     connect(m_btnSearchResults, &QPushButton::clicked, this, &CPlaybackMenuwnd::btnSearchResults_click);
     connect(m_rdoRecord, &QRadioButton::clicked, this, &CPlaybackMenuwnd::rdoRecord_click);
@@ -713,7 +705,7 @@ bool CPlaybackMenuwnd::BuildMultiConditions()
         condition.recordType = type;
         condition.maxRows = kMaxRecords;
         condition.bPicture = uint8_t(m_picture);
-        condition.bDevFlag = device->LoginHandle != 0 ? 1 : 0;
+        condition.bDevFlag = device->LoginHandleNow() != 0 ? 1 : 0;
         std::strncpy(condition.ip, device->Adress, sizeof condition.ip - 1);
         m_block.list.push_back(condition);
     }
