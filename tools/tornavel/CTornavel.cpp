@@ -85,6 +85,7 @@ QByteArray CTornavel::Command(const QByteArray& line)
 void CTornavel::LoadPlan()
 {
     m_plan.Load(m_options.orgFolder);
+    m_lastErrors.clear();
     m_recorders.clear();
     COrgDataStore* store = COrgDataStore::GetInstance();
     uint32_t port = 0;
@@ -167,9 +168,13 @@ void CTornavel::Turn()
         if (!login)
             continue;
         QString error;
-        if (recorder->Start(login, m_options.recordFolder, &error))
+        if (recorder->Start(login, m_options.recordFolder, &error)) {
+            m_lastErrors.erase(recorder.get());
             Log(QStringLiteral("recording %1").arg(recorder->FilePath()));
-        else
+        } else if (m_lastErrors[recorder.get()] != error) {
+            // Tried again every turn: the same failure is logged once.
+            m_lastErrors[recorder.get()] = error;
             Log(error);
+        }
     }
 }

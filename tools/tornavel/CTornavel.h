@@ -51,6 +51,7 @@ private:
     std::vector<std::unique_ptr<CChannelRecorder>> m_recorders;
     std::map<int, int64_t> m_logins;
     std::map<int, qint64> m_loginRetry;   // device id → when a failed login may be tried again
+    std::map<const CChannelRecorder*, QString> m_lastErrors;
     CRecordIndexDB m_index;
     QFile m_log;
     QTimer m_turns;
