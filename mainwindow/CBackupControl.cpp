@@ -42,8 +42,10 @@ void CBackupControl::RunCommand(int command)
     case 1: m_client->PauseBackup(); break;
     case 3: m_client->QuitBackup(); break;
     case 4: m_client->RestartBackup(); break;
-    default: break;
+    default: return;
     }
+    // A start or a quit changes the state at once; the pages show it.
+    m_window.EmitBackStatusChange();
 }
 
 void CBackupControl::BackupStatusChanged()

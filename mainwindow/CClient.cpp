@@ -151,11 +151,8 @@ bool CClient::SendCode(int code)
     QString line;
     toolFuction::GetBackupCmdText(code, line);
     const QByteArray bytes = line.toUtf8();
-    if (IsConnected() || ConnectToHost()) {
-        SendCommand(bytes);
-        return true;
-    }
-    return false;
+    // A command that could not be written, or not within the wait, did not go out.
+    return (IsConnected() || ConnectToHost()) && SendCommand(bytes);
 }
 
 bool CClient::StartBackup()
@@ -243,10 +240,9 @@ bool CClient::SendCommand(const QByteArray& bytes)
 {
     if (!m_socket)
         return true;
-    if (m_socket->write(bytes) < 0)
+    if (m_socket->write(bytes) != bytes.size())
         return false;
-    m_socket->waitForBytesWritten(kSocketWaitMs);
-    return true;
+    return m_socket->waitForBytesWritten(kSocketWaitMs) || m_socket->bytesToWrite() == 0;
 }
 
 // ---- replies, disconnects, the program's end ----
@@ -258,15 +254,25 @@ void CClient::slot_OnDataReceive()
         socket = m_socket;
     if (!socket)
         return;
-    const QString reply = QString::fromUtf8(socket->readAll());
-    int code = kStart;
-    toolFuction::GetBackupCmdCode(reply, code);
-    if (code == kStart || code == kResume)
-        SetState(2);
-    else if (code == kPause)
-        SetState(3);
+    // Each line is one reply: two replies read at once each set the state in their order.
+    const QByteArray data = socket->readAll();
+    bool stateReply = false;
+    int from = 0;
+    while (from < data.size()) {
+        const int end = data.indexOf('\n', from);
+        const int next = end < 0 ? data.size() : end + 1;
+        const QString reply = QString::fromUtf8(data.mid(from, next - from));
+        from = next;
+        int code = kStart;
+        toolFuction::GetBackupCmdCode(reply, code);
+        if (code == kStart || code == kResume)
+            SetState(2);
+        else if (code == kPause)
+            SetState(3);
+        stateReply = stateReply || code <= kResume;
+    }
     socket->close();
-    if (code <= kResume && m_host)
+    if (stateReply && m_host)
         m_host->BackupStatusChanged();
 }
 

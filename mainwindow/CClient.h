@@ -58,6 +58,8 @@ public:
 
     bool Attached() const { return m_attached; }
     bool HasProcess() const { return m_process != nullptr; }
+    // A program this client launched runs and its end has not been seen yet.
+    bool ProgramRunning() const { return m_process && !m_processDone && m_process->state() != QProcess::NotRunning; }
 
 signals:
     void sig_closebackupProcess();

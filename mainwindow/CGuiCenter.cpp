@@ -11,6 +11,7 @@
 #include "pages/liveview/CLiveViewWidget.h"
 #include "pages/logs/CLogWidget.h"
 #include "pages/playback/CPlayBackWidget.h"
+#include "pages/recordplan/CRecordPlanWidget.h"
 #include "pages/tours/CTourTaskWidget.h"
 #include "pages/users/CUsersWidget.h"
 #include "pages/settings/CSystemConfig.h"
@@ -45,6 +46,8 @@ QWidget* CGuiCenter::Build(int kind, int screen) const
         return new CEMapEditPage(nullptr);
     if (kind == TAB_DEVICECFG)
         return new CDeviceConfig(nullptr);
+    if (kind == TAB_RECORDPLAN)
+        return new CRecordPlanWidget(nullptr);
     if (kind == TAB_TOURTASK)
         return new CTourTaskWidget(nullptr);
     if (kind == TAB_USER)

@@ -120,9 +120,9 @@ public:
     Q_INVOKABLE void UpdateAlarmNum() { update(); }
 
     // The backup program, by the backup state of the global context; each ends with sig_BackStatusChange.
-    void StartBackUp(bool timeRecord);
-    void PauseBackUp();
-    void ContinueBackUp();
+    Q_INVOKABLE void StartBackUp(bool timeRecord);
+    Q_INVOKABLE void PauseBackUp();
+    Q_INVOKABLE void ContinueBackUp();
     CClient& BackupClient();
 
     // The daily device-clock synchronisation: due at `now` by System/isCheck, CheckDate, CheckTime.

@@ -97,8 +97,10 @@ TEST_F(BackupClientTest, RepliesSetTheStateAndEveryReplyClosesTheConnection)
         {"qprocess::start\n", 2, 1},   {"qprocess::pause\n", 3, 1},  {"qprocess::resum\n", 2, 1},
         {"qprocess::quite\n", 1, 0},   {"qprocess::restart\n", 1, 0}, {"qprocess::status\n", 1, 0},
         {"qprocess::start", 2, 1},     {"hello\n", 2, 1},
-        // Two replies in one read match no line.
-        {"qprocess::pause\nqprocess::pause\n", 2, 1},
+        // Two replies in one read are two lines, each taken in its turn.
+        {"qprocess::pause\nqprocess::pause\n", 3, 1},
+        {"qprocess::pause\nqprocess::start\n", 2, 1},
+        {"qprocess::start\nqprocess::pause\n", 3, 1},
     };
     CClient client(BackupSettings(standIn.path, server.Port()), &host);
     client.CreateSocket();

@@ -10,6 +10,7 @@
 #include <QTimeEdit>
 
 #include "app/CInitLanguage.h"
+#include "widgets/CCopyDaysBox.h"
 #include "widgets/CInformation.h"
 
 namespace {
@@ -35,8 +36,8 @@ CDefTimeSet::CDefTimeSet(QWidget* parent) : CTitleDialog(parent, true)
 {
     SetTitle(Tr("EventCfg.Defence Time"));
     BuildForm();
-    connect(m_copyAll, &QCheckBox::clicked, this, &CDefTimeSet::slot_CheckAll);
-    connect(m_pDayGroup, QOverload<QAbstractButton*>::of(&QButtonGroup::buttonClicked), this,
+    connect(m_days->CopyAllBox(), &QCheckBox::clicked, this, &CDefTimeSet::slot_CheckAll);
+    connect(m_days->DayGroup(), QOverload<QAbstractButton*>::of(&QButtonGroup::buttonClicked), this,
             &CDefTimeSet::slot_buttonClicked);
 }
 
@@ -76,27 +77,10 @@ void CDefTimeSet::BuildForm()
         grid->addWidget(m_end[i], i + 1, 3);
     }
 
-    auto* box = new QGroupBox(form);
-    box->setObjectName(QStringLiteral("groupBox"));
-    box->setMinimumHeight(80);
-    box->setMaximumHeight(100);
-    auto* days = new QGridLayout(box);
-    days->setSpacing(6);
-    days->setContentsMargins(11, 11, 11, 11);
-    m_copyAll = new QCheckBox(Tr("RecordPlan.CopyAll"), box);
-    m_copyAll->setObjectName(QStringLiteral("m_copyall_checkbox"));
-    days->addWidget(m_copyAll, 0, 0);
-    static const char* const dayKeys[7] = {"RecordPlan.Sunday",   "RecordPlan.Monday", "RecordPlan.Tuesday",
-                                           "RecordPlan.Webnesday", "RecordPlan.Thursday", "RecordPlan.Friday",
-                                           "RecordPlan.Saturday"};
-    m_pDayGroup = new QButtonGroup(this);
-    m_pDayGroup->setExclusive(false);
-    for (int day = 0; day < 7; ++day) {
-        m_days[day] = new QCheckBox(Tr(dayKeys[day]), box);
-        days->addWidget(m_days[day], 1 + day / 4, day % 4);
-        m_pDayGroup->addButton(m_days[day], day);
-    }
-    grid->addWidget(box, 7, 0, 1, 5);
+    m_days = new CCopyDaysBox(m_bCopyDay, form);
+    m_days->setMinimumHeight(80);
+    m_days->setMaximumHeight(100);
+    grid->addWidget(m_days, 7, 0, 1, 5);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
@@ -135,41 +119,17 @@ void CDefTimeSet::SetCurrentDay(int day)
     if (day < 0 || day > 6)
         return;
     m_nDay = day;
-    m_days[day]->setChecked(true);
-    m_days[day]->setEnabled(false);
-    m_bCopyDay[day] = true;
-    EnableOtherDays(day);
-}
-
-void CDefTimeSet::EnableOtherDays(int day)
-{
-    for (int other = 0; other < 7; ++other)
-        if (other != day)
-            m_days[other]->setEnabled(true);
+    m_days->SetCurrentDay(day);
 }
 
 void CDefTimeSet::slot_CheckAll()
 {
-    const bool all = m_copyAll->isChecked();
-    for (int day = 0; day < 7; ++day) {
-        if (day == m_nDay)
-            continue;
-        m_days[day]->setChecked(all);
-        m_bCopyDay[day] = all;
-    }
-    EnableOtherDays(m_nDay);
+    m_days->CopyAllClicked();
 }
 
 void CDefTimeSet::slot_buttonClicked(QAbstractButton* button)
 {
-    const int day = m_pDayGroup->id(button);
-    if (day < 0 || day > 6)
-        return;
-    m_bCopyDay[day] = button->isChecked();
-    bool all = true;
-    for (bool copy : m_bCopyDay)
-        all = all && copy;
-    m_copyAll->setChecked(button->isChecked() && all);
+    m_days->DayClicked(button);
 }
 
 DEFENCE_TIME_SECT CDefTimeSet::ConvertEndTime(DEFENCE_TIME_SECT section)
@@ -204,4 +164,14 @@ void CDefTimeSet::slot_onBtnOk()
 void CDefTimeSet::slot_onBtnCancel()
 {
     reject();
+}
+
+QCheckBox* CDefTimeSet::DayBox(int day) const
+{
+    return m_days->DayBox(day);
+}
+
+QCheckBox* CDefTimeSet::CopyAllBox() const
+{
+    return m_days->CopyAllBox();
 }

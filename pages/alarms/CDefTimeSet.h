@@ -7,7 +7,7 @@
 #include "widgets/CTitleDialog.h"
 
 class QAbstractButton;
-class QButtonGroup;
+class CCopyDaysBox;
 class QCheckBox;
 class QTimeEdit;
 
@@ -26,8 +26,8 @@ public:
 
     QTimeEdit* BeginEdit(int i) const { return m_begin[i]; }
     QTimeEdit* EndEdit(int i) const { return m_end[i]; }
-    QCheckBox* DayBox(int day) const { return m_days[day]; }
-    QCheckBox* CopyAllBox() const { return m_copyAll; }
+    QCheckBox* DayBox(int day) const;
+    QCheckBox* CopyAllBox() const;
 
 public slots:
     void slot_onBtnOk();
@@ -37,11 +37,8 @@ public slots:
 
 private:
     void BuildForm();
-    void EnableOtherDays(int day);
 
     QTimeEdit* m_begin[CArmingSections::kSections] = {};
     QTimeEdit* m_end[CArmingSections::kSections] = {};
-    QCheckBox* m_days[7] = {};
-    QCheckBox* m_copyAll = nullptr;
-    QButtonGroup* m_pDayGroup = nullptr;
+    CCopyDaysBox* m_days = nullptr;
 };

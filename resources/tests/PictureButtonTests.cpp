@@ -39,6 +39,9 @@
 #include "pages/tours/XMLTask.h"
 #include "pages/tours/XMLWindow.h"
 #include "pages/users/CUsersWidget.h"
+#include "pages/recordplan/CChannelWidget.h"
+#include "pages/recordplan/CRecordPlanWidget.h"
+#include "widgets/CIconButton.h"
 #include "store/COrgDataStore.h"
 #include "store/DeviceInfo.h"
 #include "store/XMLDeviceInfo.h"
@@ -285,6 +288,14 @@ public:
         m_users = std::make_unique<CUsersWidget>();
         m_users->resize(1280, 800);
         m_users->show();
+        // The record plan page with a tile of the device, on its channel tab and, as a second page, on its week.
+        for (auto* page : {&m_recordPlan, &m_recordWeek}) {
+            *page = std::make_unique<CRecordPlanWidget>();
+            (*page)->resize(1280, 800);
+            (*page)->Channels()->AddChannel(COrgDataStore::GetInstance()->GetDevIdByAddress("192.168.1.20"), 0);
+            (*page)->show();
+        }
+        m_recordWeek->PlanTab()->click();
         Settle();
         // The layout chooser, a pop-up, then the bar over a cell under the mouse, whose remote-control button
         // shows over a remote-controlled cell.
@@ -300,6 +311,8 @@ public:
         m_tours.reset();
         m_task.reset();
         m_users.reset();
+        m_recordPlan.reset();
+        m_recordWeek.reset();
         m_devices.reset();
         COrgDataStore::ReleaseInstance();
         qApp->setStyleSheet(QString());
@@ -313,7 +326,8 @@ public:
         for (QWidget* window : std::initializer_list<QWidget*>{m_page.get(), m_playback.get(), m_pager.get(),
                                                                m_dialog.get(), m_login.get(), m_uprightLogin.get(),
                                                                m_playbackPage.get(), m_devices.get(), m_tours.get(),
-                                                               m_tourEditor.get(), m_users.get(), m_emap.get()})
+                                                               m_tourEditor.get(), m_users.get(), m_emap.get(), m_recordPlan.get(),
+                                                               m_recordWeek.get()})
             for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
                 buttons.push_back(button);
         return buttons;
@@ -379,6 +393,8 @@ private:
     std::unique_ptr<CTourTaskWidget> m_tours;
     std::unique_ptr<CTaskEditDialog> m_tourEditor;
     std::unique_ptr<CUsersWidget> m_users;
+    std::unique_ptr<CRecordPlanWidget> m_recordPlan;
+    std::unique_ptr<CRecordPlanWidget> m_recordWeek;
 };
 
 }  // namespace

@@ -1,0 +1,201 @@
+#include "CRecordTable.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "app/CGlobalContext.h"
+#include "app/CInitLanguage.h"
+#include "widgets/CInformation.h"
+
+namespace {
+
+constexpr int kRowsTop = 30;
+
+QString Skin(const char* picture)
+{
+    return CGlobalContext::GetInstance()->ResourcePath + QLatin1String(picture);
+}
+
+QCursor CursorOf(const char* picture)
+{
+    const QPixmap pixmap(Skin(picture));
+    return QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2);
+}
+
+}  // namespace
+
+CRecordTable::CRecordTable(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    m_green.load(Skin("/RecordPlan/color_green.png"));
+    m_yellow.load(Skin("/RecordPlan/color_yellow.png"));
+    m_red.load(Skin("/RecordPlan/color_red.png"));
+}
+
+double CRecordTable::CellWidth() const
+{
+    return double((width() - m_nLeft) / kCells);
+}
+
+int CRecordTable::RulerLength() const
+{
+    return int(CellWidth() * kCells);
+}
+
+int CRecordTable::CellX(int boundary) const
+{
+    return m_nLeft + int(boundary * CellWidth());
+}
+
+int CRecordTable::HoldToRuler(int x) const
+{
+    return std::min(std::max(x, m_nLeft), m_nLeft + RulerLength());
+}
+
+int CRecordTable::CellOf(int x) const
+{
+    const double cw = CellWidth();
+    return cw > 0 ? int((x - m_nLeft) / cw) : 0;
+}
+
+bool CRecordTable::IsCellCovered(int x) const
+{
+    if (CellWidth() <= 0 || x < m_nLeft || x > m_nLeft + RulerLength())
+        return false;
+    const int cell = CellOf(x);
+    for (const TIME_SECTION& p : m_periods)
+        if ((p.Type & int(m_nCurrentType)) && p.Begin() <= cell * kCellSeconds && p.End() >= (cell + 1) * kCellSeconds)
+            return true;
+    return false;
+}
+
+void CRecordTable::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int x = event->pos().x();
+    m_bPressed = true;
+    m_bDraw = !IsCellCovered(x);
+    m_nAnchor = HoldToRuler(x);
+    ApplyRange(x);
+}
+
+void CRecordTable::mouseMoveEvent(QMouseEvent* event)
+{
+    const int x = event->pos().x();
+    if (m_bPressed) {
+        if (std::abs(m_nAnchor - x) >= CellWidth())
+            ApplyRange(x);
+        return;
+    }
+    setCursor(IsCellCovered(x) ? CursorOf("/RecordPlan/erase.ico") : CursorOf("/RecordPlan/draw.png"));
+}
+
+void CRecordTable::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_bPressed && std::abs(m_nAnchor - event->pos().x()) >= CellWidth())
+        ApplyRange(event->pos().x());
+    m_bPressed = false;
+}
+
+void CRecordTable::resizeEvent(QResizeEvent*)
+{
+    update();
+}
+
+void CRecordTable::ApplyRange(int x)
+{
+    if (m_nCurrentType == 0 || CellWidth() <= 0)
+        return;
+    const int held = HoldToRuler(x);
+    if (held != x && held == m_nAnchor)
+        return;
+    int c0 = CellOf(m_nAnchor);
+    int c1 = CellOf(held);
+    if (c0 == c1 && c1 != kCells)
+        ++c1;
+    if (c0 > c1)
+        std::swap(c0, c1);
+    const TIME_SECTION piece = TIME_SECTION::Of(c0 * kCellSeconds, c1 * kCellSeconds, int(m_nCurrentType));
+    if (!CRecordSections::Admits(m_periods, piece, int(m_nCurrentType), m_bDraw)) {
+        m_bPressed = false;
+        CInformation box;
+        box.SetText(CInitLanguage::GetInstance()->GetString(LANGKEY("RecordPlan.The Period amount shall not be more than 6!")));
+        box.setModal(true);
+        box.exec();
+        return;
+    }
+    if (m_bDraw) {
+        MergeSection(m_periods, piece);
+        MergeAllSections();
+    } else {
+        EraseRange(piece);
+    }
+    update();
+}
+
+void CRecordTable::EraseRange(const TIME_SECTION& range)
+{
+    CRecordSections::EraseRange(m_periods, CRecordSections::kSlots, range, int(m_nCurrentType));
+}
+
+void CRecordTable::MergeSection(TIME_SECTION* sections, TIME_SECTION piece)
+{
+    CRecordSections::MergeSection(sections, CRecordSections::kSlots, piece);
+}
+
+void CRecordTable::MergeAllSections()
+{
+    CRecordSections::MergeAllSections(m_periods, CRecordSections::kSlots);
+}
+
+void CRecordTable::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setFont(QFont(QStringLiteral("微软雅黑")));
+    m_nRowHeight = (height() - 40) / 3;
+    const bool light = CGlobalContext::GetInstance()->Style == 1;
+    const double cw = CellWidth();
+    const int ruler = RulerLength();
+    if (m_bShowRuler) {
+        // Ticks in the colour of the hour numbers: black ones vanish on the dark skin.
+        painter.setPen(light ? Qt::white : Qt::black);
+        for (int i = 0; i <= kCells; ++i) {
+            const int x = m_nLeft + int(i * cw);
+            painter.drawLine(x, i % 2 == 0 ? 20 : 25, x, kRowsTop);
+            if (i % 2 == 0)
+                painter.drawText(QRect(x - 10, 0, 20, 20), Qt::AlignCenter, QString::number(i / 2));
+        }
+    }
+    const QPixmap* rows[3] = {&m_green, &m_yellow, &m_red};
+    const int bits[3] = {4, 2, 1};
+    for (int r = 0; r < 3; ++r)
+        painter.drawPixmap(QRect(0, kRowsTop + r * m_nRowHeight, m_nLeft, m_nRowHeight), *rows[r]);
+    for (const TIME_SECTION& p : m_periods) {
+        const int s = p.Begin();
+        const int e = p.End();
+        if (s >= e)
+            continue;
+        const int left = int(qint64(s) * ruler / TIME_SECTION::kDayEnd) + m_nLeft;
+        int span = int(qint64(e - s) * ruler / TIME_SECTION::kDayEnd);
+        if (span == 0 && e - s >= 60)
+            span = 1;
+        for (int r = 0; r < 3; ++r)
+            if (p.Type & bits[r])
+                painter.drawPixmap(QRect(left, kRowsTop + r * m_nRowHeight, span, m_nRowHeight), *rows[r]);
+    }
+    painter.setPen(light ? QColor(157, 156, 155) : QColor(57, 56, 55));
+    const int right = m_nLeft + int(cw * kCells);
+    for (int i = 0; i <= 3; ++i)
+        painter.drawLine(0, kRowsTop + i * m_nRowHeight, right, kRowsTop + i * m_nRowHeight);
+    for (int i = 0; i <= 24; ++i) {
+        const int x = m_nLeft + int(cw * 2 * i);
+        painter.drawLine(x, kRowsTop, x, kRowsTop + 3 * m_nRowHeight);
+    }
+}

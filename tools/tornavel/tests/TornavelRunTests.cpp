@@ -1,0 +1,244 @@
+// rurivi-tornavel against rurivi-devsim: the plan's channels are recorded while a period covers the
+// moment, the files go into the index the playback page searches, and the commands do what they say.
+#include <QDateTime>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <list>
+#include <map>
+
+#include "TornavelProgram.h"
+#include "store/CRecordIndexDB.h"
+#include "store/RecordQueryCond.h"
+#include "support/CCloudWorld.h"
+#include "support/CDevSimProcess.h"
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& condition, int seconds = 60)
+{
+    for (int i = 0; i < seconds * 10; ++i) {
+        if (condition())
+            return true;
+        QThread::msleep(100);
+    }
+    return condition();
+}
+
+QByteArray DataXml(int port)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<GlobalID ID=\"5\" />\n"
+           "<OrgInfo><Org ID=\"0\" OrgName=\"root\" OrgID=\"0\" OrgType=\"0\" /></OrgInfo>\n"
+           "<DeviceInfo><Device ID=\"3\" bIp=\"0\" MAC=\"\" DevName=\"Hall\" Adress=\"127.0.0.1\" Port=\"" +
+           QByteArray::number(port) +
+           "\" UserName=\"admin\" PassWord=\"pass1\" TotalChannel=\"4\" DigitChannel=\"0\" AlarmChannel=\"0\" "
+           "DevFac=\"1\" DevType=\"0\" OrgID=\"0\" Status=\"0\" FirstPlay=\"1\" NetMode=\"0\" /></DeviceInfo>\n";
+}
+
+// Channels 0 and 1 of device 3, and a channel of a device the store does not know.
+const QByteArray kBackupXml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<BackupManager>"
+    "<Maininfo Name=\"\" PacketTime=\"15\" Cover=\"0\" Reservetime=\"5\" Linkpackettime=\"1\" />"
+    "<ChannelS><Channel DevID=\"3\" ChannelNo=\"0\" Name=\"Channel0\" channeltype=\"2\" />"
+    "<Channel DevID=\"3\" ChannelNo=\"1\" Name=\"Channel1\" channeltype=\"2\" />"
+    "<Channel DevID=\"77\" ChannelNo=\"0\" Name=\"Channel0\" channeltype=\"2\" /></ChannelS></BackupManager>\n";
+
+// Every day with one period: Regular over the whole day, or only MD.
+QByteArray WeekXml(int type)
+{
+    QByteArray weeks;
+    for (int day = 0; day < 7; ++day)
+        weeks += "<Week WeekNo=\"" + QByteArray::number(day) + "\"><Period Status=\"2\" StartTime=\"0\" "
+                 "EndTime=\"86400\" type=\"" + QByteArray::number(type) + "\" /></Week>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<BackupManager><Weeks>" + weeks + "</Weeks></BackupManager>\n";
+}
+
+struct Probe {
+    QString codec;
+    double seconds = 0;
+};
+
+Probe FfProbe(const QString& file)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "stream=codec_name:format=duration",
+                                              "-of", "default=noprint_wrappers=1", file});
+    ffprobe.waitForFinished(60000);
+    Probe probe;
+    for (const QByteArray& line : ffprobe.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("codec_name="))
+            probe.codec = QString::fromUtf8(line.mid(11));
+        if (line.startsWith("duration="))
+            probe.seconds = line.mid(9).toDouble();
+    }
+    return probe;
+}
+
+std::map<QString, qint64> Sizes(const QStringList& files)
+{
+    std::map<QString, qint64> sizes;
+    for (const QString& file : files)
+        sizes[file] = QFileInfo(file).size();
+    return sizes;
+}
+
+// `count` files, each with some seconds of video in it.
+bool GrownFiles(const QStringList& files, int count)
+{
+    if (files.size() != count)
+        return false;
+    for (const QString& file : files)
+        if (QFileInfo(file).size() < 20000)
+            return false;
+    return true;
+}
+
+// What the playback page's local search of one channel finds over the last day.
+std::list<RECORD_FILE_INFO> LocalSearch(CRecordIndexDB& index, int channel)
+{
+    RECORD_QUERY_COND cond{};
+    cond.devID = 3;
+    cond.channelNo = channel;
+    cond.recordType = 3;
+    cond.endTime = uint32_t(QDateTime::currentSecsSinceEpoch() + 60);
+    cond.startTime = cond.endTime - 86400;
+    cond.maxRows = 100;
+    cond.nSource = 1;
+    std::list<RECORD_FILE_INFO> found;
+    index.QueryByCondition(cond, found);
+    return found;
+}
+
+class TornavelRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string devices = CCloudWorld::Document(
+            "  <Device name=\"dvr\" address=\"127.0.0.1\" user=\"admin\" password=\"pass1\" type=\"0\" analog=\"4\""
+            " main=\"320x180\" sub=\"160x96\" fps=\"10\">\n"
+            "    <Channel index=\"0\" colour=\"#C03030\"/>\n    <Channel index=\"1\" colour=\"#30A040\"/>\n"
+            "  </Device>\n");
+        std::string why;
+        ASSERT_TRUE(m_devsim.Start(devices, &why)) << why;
+        m_program.WriteOrgFile("data.xml", DataXml(m_devsim.Find("dvr").port));
+        m_program.WriteOrgFile("backup.xml", kBackupXml);
+        m_program.WriteConfig();
+    }
+
+    CDevSimProcess m_devsim;
+    TornavelProgram m_program;
+};
+
+TEST_F(TornavelRun, ThePlanIsRecordedIndexedPausedResumedAndQuit)
+{
+    m_program.WriteOrgFile("backupPeriod.xml", WeekXml(4));
+    ASSERT_TRUE(m_program.Start(QStringLiteral("TimeRecord")));
+    EXPECT_EQ(m_program.Send("qprocess::status"), "qprocess::start");
+
+    // Both planned channels grow a file; the unknown device's channel gets none.
+    ASSERT_TRUE(WaitFor([&] { return GrownFiles(m_program.RecordFiles(), 2); }))
+        << m_program.RecordFiles().join(' ').toStdString();
+
+    // A pause closes and indexes the files before it is answered; nothing is written after it.
+    ASSERT_EQ(m_program.Send("qprocess::pause"), "qprocess::pause");
+    const QStringList first = m_program.RecordFiles();
+    const std::map<QString, qint64> sizesAtPause = Sizes(first);
+    EXPECT_EQ(m_program.Send("qprocess::status"), "qprocess::pause");
+    QThread::msleep(1500);
+    EXPECT_EQ(Sizes(m_program.RecordFiles()), sizesAtPause);
+
+    CRecordIndexDB index;
+    ASSERT_TRUE(index.OpenFile(m_program.OrgFolder() + "/StoryageInfo.db"));
+    for (int channel = 0; channel < 2; ++channel) {
+        const std::list<RECORD_FILE_INFO> found = LocalSearch(index, channel);
+        ASSERT_EQ(found.size(), 1u) << "channel " << channel;
+        const RECORD_FILE_INFO& row = found.front();
+        const QString path = QString::fromUtf8(row.filePath);
+        EXPECT_TRUE(first.contains(path)) << row.filePath;
+        EXPECT_EQ(row.bLocal, 1);
+        EXPECT_LT(row.startTime, row.endTime);
+        EXPECT_EQ(row.fileSize, int(QFileInfo(path).size() / 1024));
+        const Probe probe = FfProbe(path);
+        EXPECT_EQ(probe.codec, QStringLiteral("h264")) << row.filePath;
+        EXPECT_GT(probe.seconds, 0.5) << row.filePath;
+    }
+
+    // Resumed, each channel starts a new file.
+    ASSERT_EQ(m_program.Send("qprocess::start"), "qprocess::start");
+    ASSERT_TRUE(WaitFor([&] { return GrownFiles(m_program.RecordFiles(), 4); }));
+
+    ASSERT_EQ(m_program.Send("qprocess::quite"), "qprocess::quite");
+    int code = -2;
+    ASSERT_TRUE(m_program.WaitForEnd(&code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(LocalSearch(index, 0).size(), 2u);
+    EXPECT_EQ(LocalSearch(index, 1).size(), 2u);
+
+    QFile log(m_program.OrgFolder() + "/tornavel.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("logged in to Hall"));
+    EXPECT_TRUE(text.contains("device 77 of the plan is unknown"));
+    EXPECT_TRUE(text.contains("paused"));
+}
+
+TEST_F(TornavelRun, WithoutTimedRecordingOrOutsideARegularPeriodNothingIsRecorded)
+{
+    struct Case {
+        const char* name;
+        int periodType;
+        const char* mode;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"paused at start", 4, "NoTimeRecord", "qprocess::pause"},
+        {"only an MD period", 2, "TimeRecord", "qprocess::start"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_program.WriteOrgFile("backupPeriod.xml", WeekXml(c.periodType));
+        ASSERT_TRUE(m_program.Start(QString::fromLatin1(c.mode)));
+        EXPECT_EQ(m_program.Send("qprocess::status"), c.status);
+        // A restart reads the plan again and answers; still nothing to record.
+        EXPECT_EQ(m_program.Send("qprocess::restart"), "qprocess::restart");
+        EXPECT_EQ(m_program.Send("qprocess::status"), c.status);
+        EXPECT_TRUE(m_program.RecordFiles().isEmpty());
+        ASSERT_EQ(m_program.Send("qprocess::quite"), "qprocess::quite");
+        int code = -2;
+        ASSERT_TRUE(m_program.WaitForEnd(&code));
+        EXPECT_EQ(code, 0);
+    }
+}
+
+TEST_F(TornavelRun, ARestartTakesUpAChangedPlan)
+{
+    m_program.WriteOrgFile("backupPeriod.xml", WeekXml(2));
+    ASSERT_TRUE(m_program.Start(QStringLiteral("TimeRecord")));
+    EXPECT_TRUE(m_program.RecordFiles().isEmpty());
+    m_program.WriteOrgFile("backupPeriod.xml", WeekXml(4));
+    ASSERT_EQ(m_program.Send("qprocess::restart"), "qprocess::restart");
+    EXPECT_TRUE(WaitFor([&] { return m_program.RecordFiles().size() == 2; }));
+    ASSERT_EQ(m_program.Send("qprocess::quite"), "qprocess::quite");
+    int code = -2;
+    ASSERT_TRUE(m_program.WaitForEnd(&code));
+}
+
+TEST_F(TornavelRun, ASecondProgramOnTheSamePortEndsWithoutTakingIt)
+{
+    m_program.WriteOrgFile("backupPeriod.xml", WeekXml(2));
+    ASSERT_TRUE(m_program.Start(QStringLiteral("TimeRecord")));
+    QProcess second;
+    second.start(m_program.ProgramPath(), {QStringLiteral("admin"), QStringLiteral("TimeRecord")});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitCode(), 3);
+    EXPECT_EQ(m_program.Send("qprocess::status"), "qprocess::start");
+    ASSERT_EQ(m_program.Send("qprocess::quite"), "qprocess::quite");
+    int code = -2;
+    ASSERT_TRUE(m_program.WaitForEnd(&code));
+}
+
+}  // namespace
