@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "CDeviceAddDialog.h"
+#include "CDeviceSearchDialog.h"
 #include "CDeviceTexts.h"
 #include "CDevicesMainWindow.h"
 #include "LiveDeviceRef.h"
@@ -630,6 +631,12 @@ void CDevicesWidget::slot_EditGroupOrg(long)
     updateLocalTableWidgetinfo();
 }
 
-void CDevicesWidget::btnAutoSearch_click() {}
+void CDevicesWidget::btnAutoSearch_click()
+{
+    auto* dialog = new CDeviceSearchDialog(this);
+    dialog->resize(717, 455);
+    dialog->setModal(true);
+    dialog->show();
+}
 void CDevicesWidget::btnImport_click() {}
 void CDevicesWidget::btnBackup_click() {}
