@@ -39,13 +39,6 @@ namespace {
 
 const double kColumnShares[] = {0.15, 0.18, 0.15, 0.15, 0.22, 0.15};
 
-void Inform(const QString& text)
-{
-    CInformation box(nullptr);
-    box.SetText(text);
-    box.exec();
-}
-
 QTableWidgetItem* Centred(QTableWidgetItem* item)
 {
     item->setTextAlignment(Qt::AlignCenter);
@@ -255,7 +248,7 @@ void CDeviceSearchDialog::SetSearching(bool searching)
 void CDeviceSearchDialog::btnSerch_click()
 {
     if (SegmentNumber(lineIPstart) > SegmentNumber(lineIPend))
-        return Inform(GetString("Device.Start IP address is beyond the end IP address!"));
+        return CDevicesWidget::Inform(GetString("Device.Start IP address is beyond the end IP address!"));
     SetSearching(true);
     RunSearch();
 }
@@ -416,7 +409,7 @@ void CDeviceSearchDialog::btnAdd_click()
         if (const QTableWidgetItem* box = tableAuto->item(row, 0))
             any = box->checkState() == Qt::Checked;
     if (!any)
-        return Inform(GetString("Device.Please tick at least one device!"));
+        return CDevicesWidget::Inform(GetString("Device.Please tick at least one device!"));
     CInformation confirm(nullptr);
     confirm.SetText(GetString("Device.Are you sure to add these devices?"));
     confirm.ShowCancelButton();
@@ -477,7 +470,7 @@ void CDeviceSearchDialog::AddCheckedDevices()
     CountRows();
     slot_setHeardCheck(0, 0);
     if (leftOut)
-        Inform(GetString("Device.At most 499 devices are added at a time; add the devices still ticked again."));
+        CDevicesWidget::Inform(GetString("Device.At most 499 devices are added at a time; add the devices still ticked again."));
 }
 
 void CDeviceSearchDialog::btnModify_click()
@@ -485,7 +478,7 @@ void CDeviceSearchDialog::btnModify_click()
     const int row = tableAuto->currentRow();
     const QTableWidgetItem* address = row < 0 ? nullptr : tableAuto->item(row, 1);
     if (!address || !tableAuto->item(row, 0))
-        return Inform(GetString("Device.Please select a device!"));
+        return CDevicesWidget::Inform(GetString("Device.Please select a device!"));
     SEARCH_DEVICE_INFO found{};
     store::CopyTextField(found.Adress, address->text().toUtf8().constData());
     if (COrgDataStore::GetInstance()->GetSearchResult(found) != 0 || (found.DevFac != 0 && found.DevFac != 10))
@@ -519,7 +512,7 @@ void CDeviceSearchDialog::ShowChanged(int row, const char* oldAddress, const QSt
 void CDeviceSearchDialog::slot_ChangeOverNetDevInfoResult(int result, LOGININFO login, VG_CONFIG_NET_COMMON settings)
 {
     if (result != 0)
-        return Inform(GetString("Device.Change device net info error!"));
+        return CDevicesWidget::Inform(GetString("Device.Change device net info error!"));
     login.Adress[sizeof login.Adress - 1] = 0;
     COrgDataStore::GetInstance()->UpdateSearchResultNetConfig(login.Adress, settings);
     uint8_t bytes[4];
@@ -531,7 +524,7 @@ void CDeviceSearchDialog::slot_ChangeOverNetDevInfoResult(int result, LOGININFO 
 void CDeviceSearchDialog::slot_ChangeDevInfoResult(int result, LOGININFO login, VG_NET_CONFIGURE settings)
 {
     if (result != 0)
-        return Inform(GetString("Device.Change device net info error!"));
+        return CDevicesWidget::Inform(GetString("Device.Change device net info error!"));
     login.Adress[sizeof login.Adress - 1] = 0;
     COrgDataStore::GetInstance()->UpdateSearchResultAddress(login.Adress, settings);
     if (QTableWidgetItem* port = tableAuto->item(login.Row, 5))

@@ -11,6 +11,9 @@
 #include <QVBoxLayout>
 
 #include "CDeviceAddDialog.h"
+#include "CDeviceExport.h"
+#include "CDeviceImport.h"
+#include "CDeviceListFile.h"
 #include "CDeviceSearchDialog.h"
 #include "CDeviceTexts.h"
 #include "CDevicesMainWindow.h"
@@ -638,5 +641,58 @@ void CDevicesWidget::btnAutoSearch_click()
     dialog->setModal(true);
     dialog->show();
 }
-void CDevicesWidget::btnImport_click() {}
-void CDevicesWidget::btnBackup_click() {}
+void CDevicesWidget::Inform(const QString& text)
+{
+    CInformation box(nullptr);
+    box.SetText(text);
+    box.exec();
+}
+
+void CDevicesWidget::btnBackup_click()
+{
+    CDeviceExport dialog(nullptr);
+    dialog.resize(419, 238);
+    if (dialog.exec() != 1)
+        return;
+    // A copy taken under the store's lock: the logic threads walk the store meanwhile.
+    QString refused;
+    switch (CDeviceListFile::Write(COrgDataStore::GetInstance()->CopyDevices(),
+                                   dialog.GetFilePath().toUtf8().toStdString(), &refused)) {
+    case CDeviceListFile::WriteResult::Written:
+        return Inform(GetString("Device.Successfully exported device config filr!"));
+    case CDeviceListFile::WriteResult::PasswordTooLong:
+        return Inform(GetString("Device.The user name and password of this device are too long to be exported:") +
+                      QLatin1Char(' ') + refused);
+    case CDeviceListFile::WriteResult::NotWritten:
+        return Inform(GetString("Device.Failed to export device config file!"));
+    }
+}
+
+void CDevicesWidget::btnImport_click()
+{
+    CDeviceImport dialog(nullptr);
+    dialog.resize(419, 238);
+    if (dialog.exec() != 1)
+        return;
+    if (dialog.GetTabIndex() != 0)
+        return CDevicesMainWindow::SendNotify(217, dialog.GetUserName(), dialog.GetPassword());
+    std::vector<DEVICE_INFO> devices;
+    const CDeviceListFile::ReadResult read =
+        CDeviceListFile::Read(dialog.GetFilePath().toUtf8().toStdString(), &devices);
+    if (read != CDeviceListFile::ReadResult::Read)
+        return Inform(GetString(CDeviceListFile::RefusalKey(read)));
+    int added = 0;
+    for (DEVICE_INFO& device : devices) {
+        // The text of the file, before the store may change the record.
+        const QString address = QString::fromUtf8(device.Adress);
+        if (CDevicesMainWindow::AddDevice(device) != 0)
+            continue;
+        CDevicesMainWindow::PostOperationLog(GetString("Device.Add device,CloudID:") + address);
+        CDevicesMainWindow::NotifyAddDevice(device.ID);
+        ++added;
+    }
+    if (added == 0)
+        return Inform(GetString("Device.Failed to import device config filr!"));
+    updateLocalTableWidgetinfo();
+    Inform(GetString("Device.Successfully to import device config filr!"));
+}
