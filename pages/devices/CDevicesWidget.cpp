@@ -35,6 +35,8 @@ namespace {
 
 constexpr int kDanaConnection = 9;
 constexpr int kAliConnection = 16;
+// The login module's login state of a device whose connection was lost.
+constexpr int kLostConnection = 3;
 // A bulk delete of more rows than this refills the tables once instead of removing row by row.
 constexpr int kRowByRowDeletes = 10;
 
@@ -296,7 +298,10 @@ int CDevicesWidget::GetOnlineDevCount() const
         if (id < 0)
             continue;
         LiveDeviceRef device = FetchLiveDevice(id);
-        if (device && (device->Status == 11 || device->Status == 12))
+        // A lost connection keeps the status of its last login until the next one: the row shows it
+        // offline, and so does the count.
+        if (device && (device->Status == 11 || device->Status == 12) &&
+            COrgDataStore::GetInstance()->GetDevLoginState(id) != kLostConnection)
             ++online;
     }
     return online;
