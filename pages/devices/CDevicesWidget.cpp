@@ -15,6 +15,8 @@
 #include "CDeviceImport.h"
 #include "CDeviceListFile.h"
 #include "CDeviceSearchDialog.h"
+#include "CLoginAli.h"
+#include "CLogindanale.h"
 #include "CDeviceTexts.h"
 #include "CDevicesMainWindow.h"
 #include "LiveDeviceRef.h"
@@ -103,6 +105,9 @@ CDevicesWidget::CDevicesWidget(QWidget* parent) : QFrame(parent)
     connect(m_tools[kImport], SIGNAL(clicked()), this, SLOT(btnImport_click()));
     connect(m_tools[kBackup], SIGNAL(clicked()), this, SLOT(btnBackup_click()));
     connect(m_pCheckHeader, SIGNAL(sig_HeardCheck(bool)), m_tableAll, SLOT(slot_setAllChecked(bool)));
+    connect(m_loginDanale, SIGNAL(sig_LoginSuccess()), this, SLOT(slot_LoginSuccess()));
+    connect(m_loginDanale, SIGNAL(sig_updataTable()), this, SLOT(updateLocalTableWidgetinfo()));
+    connect(m_loginAli, SIGNAL(sig_LoginSuccess()), this, SLOT(slot_LoginAliSuccess()));
     connect(m_tableAll, SIGNAL(cellChanged(int, int)), this, SLOT(slot_setHeardCheck(int, int)));
     ConnectMainWindow();
 }
@@ -214,11 +219,15 @@ void CDevicesWidget::BuildForm()
     all->setObjectName(QStringLiteral("AllDevice"));
     m_widgetDevice->addTab(all, GetString("Device.All Device"));
     m_danaSwnd = new QStackedWidget;
-    m_danaSwnd->addWidget(CentredPage(new QWidget));
+    m_loginDanale = new CLogindanale;
+    m_loginDanale->setObjectName(QStringLiteral("LoginDanale"));
+    m_danaSwnd->addWidget(CentredPage(m_loginDanale));
     m_danaSwnd->addWidget(TablePage(m_tableDana));
     m_widgetDevice->addTab(TablePage(m_danaSwnd), GetString("Device.Danale"));
     m_aliSwnd = new QStackedWidget;
-    m_aliSwnd->addWidget(CentredPage(new QWidget));
+    m_loginAli = new CLoginAli;
+    m_loginAli->setObjectName(QStringLiteral("LoginAli"));
+    m_aliSwnd->addWidget(CentredPage(m_loginAli));
     m_aliSwnd->addWidget(TablePage(m_tableAli));
     m_widgetDevice->addTab(TablePage(m_aliSwnd), GetString("Device.Ali Cloud"));
     m_widgetDevice->setCurrentIndex(0);
