@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CDeviceSearchDialog.h"
+#include "MedianMs.h"
 #include "logic/CConfigureMdl.h"
 #include "logic/CSdkManager.h"
 #include "store/COrgDataStore.h"
@@ -48,19 +49,17 @@ void Store(const std::vector<SEARCH_DEVICE_INFO>& results)
 // dialog empties the stored results when it starts its first search, so they are stored after.
 double ShowMs(const std::vector<SEARCH_DEVICE_INFO>& results, int* rows)
 {
-    std::vector<double> times;
-    for (int run = 0; run < 5; ++run) {
-        CDeviceSearchDialog dialog(nullptr);
-        Store(results);
-        dialog.slot_searchResult(0, 1, -1);
-        QElapsedTimer timer;
-        timer.start();
-        dialog.slot_searchResult(0, 0, 0);
-        times.push_back(timer.nsecsElapsed() / 1e6);
-        *rows = dialog.tableAuto->rowCount();
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::unique_ptr<CDeviceSearchDialog> dialog;
+    return MedianMs(
+        [&] {
+            dialog = std::make_unique<CDeviceSearchDialog>(nullptr);
+            Store(results);
+            dialog->slot_searchResult(0, 1, -1);
+        },
+        [&] {
+            dialog->slot_searchResult(0, 0, 0);
+            *rows = dialog->tableAuto->rowCount();
+        });
 }
 
 }  // namespace

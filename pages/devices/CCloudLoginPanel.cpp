@@ -44,6 +44,8 @@ CCloudLoginPanel::CCloudLoginPanel(QWidget* parent, const char* group, unsigned 
     BuildForm();
     m_waiting = new CWaitingDialog(m_form);
     m_waiting->setGeometry(200, 130, 80, 80);
+    // Over the remember boxes: there only while a login waits.
+    m_waiting->hide();
     ReadSettings();
     m_answerBound.setSingleShot(true);
     m_answerBound.setInterval(kAnswerBoundMs);
@@ -144,6 +146,8 @@ void CCloudLoginPanel::Login()
         return CDevicesWidget::Inform(GetString("Device.The account and password are too long to be remembered!"));
     m_waiting->SetDisplayedWhenStopped(true);
     m_waiting->StartAnimation();
+    m_waiting->show();
+    m_waiting->raise();
     setEnabled(false);
     m_answerBound.start();
     CDevicesMainWindow::SendNotify(m_loginMsg, lineUserName->text(), linePassword->text());
@@ -154,6 +158,7 @@ void CCloudLoginPanel::EndWaiting()
     m_answerBound.stop();
     m_waiting->StopAnimation();
     m_waiting->SetDisplayedWhenStopped(false);
+    m_waiting->hide();
     setEnabled(true);
 }
 

@@ -238,9 +238,12 @@ void CDeviceSearchDialog::SetSearching(bool searching)
     if (searching) {
         m_pWaiting->SetDisplayedWhenStopped(true);
         m_pWaiting->StartAnimation();
+        m_pWaiting->show();
+        m_pWaiting->raise();
     } else {
         m_pWaiting->StopAnimation();
         m_pWaiting->SetDisplayedWhenStopped(false);
+        m_pWaiting->hide();
     }
     setEnabled(!searching);
 }

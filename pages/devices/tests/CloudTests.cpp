@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 
+#include "support/CCloudWorld.h"
 #include "CForget.h"
 #include "CLoginAli.h"
 #include "CLogindanale.h"
@@ -21,16 +22,8 @@
 
 namespace {
 
-const char* kWorld =
-    "<DevSim>\n"
-    "  <Device name=\"dvr\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"0\" analog=\"1\"/>\n"
-    "  <Account kind=\"dana\" user=\"dana\" password=\"dana-pw\">\n"
-    "    <Device id=\"P2P-1\" name=\"Front\" type=\"2\"/>\n"
-    "  </Account>\n"
-    "  <Account kind=\"ali\" user=\"ali\" password=\"ali-pw\">\n"
-    "    <Device id=\"P2P-2\" name=\"Back\" type=\"1\"/>\n"
-    "  </Account>\n"
-    "</DevSim>\n";
+const std::string kWorld = CCloudWorld::Document(
+    "  <Device name=\"dvr\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"0\" analog=\"1\"/>\n");
 
 constexpr int kAnswerMs = 30000;
 

@@ -126,7 +126,7 @@ TEST_F(ExportImportTest, ABackupReadIntoAnEmptyStoreGivesTheSameDevices)
 {
     Start(kWorld);
     // An empty store writes an empty list.
-    EXPECT_TRUE(Export(FilePath("empty.xml")).last().contains("Successfully exported device config filr!"));
+    EXPECT_TRUE(Export(FilePath("empty.xml")).last().contains("The device config file was exported."));
     QFile empty(FilePath("empty.xml"));
     ASSERT_TRUE(empty.open(QIODevice::ReadOnly));
     EXPECT_EQ(empty.readAll(), QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<DeviceList />\n"));
@@ -134,7 +134,7 @@ TEST_F(ExportImportTest, ABackupReadIntoAnEmptyStoreGivesTheSameDevices)
     for (const Entry& e : kDevices)
         AddEntry(e);
     const QStringList before = Stored();
-    EXPECT_TRUE(Export(FilePath("devices.xml")).last().contains("Successfully exported device config filr!"));
+    EXPECT_TRUE(Export(FilePath("devices.xml")).last().contains("The device config file was exported."));
     std::string expected = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<DeviceList>\n";
     // A value that holds a double quote is quoted with single quotes.
     const char* const quotedNames[] = {"\"Door\"", "'Gate &quot;A&quot; &amp; &lt;B&gt;'", "\"Hall \xc3\xa9\""};
@@ -154,7 +154,7 @@ TEST_F(ExportImportTest, ABackupReadIntoAnEmptyStoreGivesTheSameDevices)
 
     DeleteAll();
     ASSERT_EQ(page->TableAll()->rowCount(), 0);
-    EXPECT_TRUE(Import(FilePath("devices.xml")).last().contains("Successfully to import device config filr!"));
+    EXPECT_TRUE(Import(FilePath("devices.xml")).last().contains("The device config file was imported."));
     EXPECT_EQ(Stored(), before);
     EXPECT_EQ(page->TableAll()->rowCount(), 3);
 }
@@ -178,7 +178,7 @@ TEST_F(ExportImportTest, FieldsReadAsTheLayoutSays)
                             "\" NetMode=\" +2\"/>\n"
                             "</DeviceList>\n";
     WriteFile(FilePath("outside.xml"), QByteArray::fromStdString(xml));
-    EXPECT_TRUE(Import(FilePath("outside.xml")).last().contains("Successfully to import device config filr!"));
+    EXPECT_TRUE(Import(FilePath("outside.xml")).last().contains("The device config file was imported."));
     std::string cut;
     for (int i = 0; i < 31; ++i)
         cut += "\xc3\xa9";
@@ -205,16 +205,16 @@ TEST_F(ExportImportTest, HostileFilesAreRefusedAndLeaveTheStoreAsItWas)
         QByteArray bytes;   // empty: a folder in place of the file
         const char* message;
     } cases[] = {
-        {"damaged XML", "<?xml version=\"1.0\"?>\n<DeviceList>" + oneGood + "<Device szDevIP=\"", "Failed to import device config filr!"},
-        {"not UTF-8", "<DeviceList>" + oneGood + "<Device szDevName=\"\xff\xfe\"/></DeviceList>", "Failed to import device config filr!"},
-        {"another root", "<Devices>" + oneGood + "</Devices>", "Failed to import device config filr!"},
-        {"no devices", "<DeviceList><Other/></DeviceList>", "Failed to import device config filr!"},
+        {"damaged XML", "<?xml version=\"1.0\"?>\n<DeviceList>" + oneGood + "<Device szDevIP=\"", "Failed to import the device config file!"},
+        {"not UTF-8", "<DeviceList>" + oneGood + "<Device szDevName=\"\xff\xfe\"/></DeviceList>", "Failed to import the device config file!"},
+        {"another root", "<Devices>" + oneGood + "</Devices>", "Failed to import the device config file!"},
+        {"no devices", "<DeviceList><Other/></DeviceList>", "Failed to import the device config file!"},
         {"an over-long name", "<DeviceList>" + oneGood + "<Device szDevName=\"" + longText + "\"/></DeviceList>",
          "The device list file holds a text far longer than its field!"},
         {"an over-long password", "<DeviceList>" + oneGood + "<Device szPassWord=\"" + longText + "\"/></DeviceList>",
          "The device list file holds a text far longer than its field!"},
         {"100,000 devices", many, "The device list file holds more devices than can be imported!"},
-        {"a folder", QByteArray(), "Failed to import device config filr!"},
+        {"a folder", QByteArray(), "Failed to import the device config file!"},
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -228,7 +228,7 @@ TEST_F(ExportImportTest, HostileFilesAreRefusedAndLeaveTheStoreAsItWas)
         EXPECT_EQ(Stored(), before) << c.what;
         EXPECT_EQ(page->TableAll()->rowCount(), 1) << c.what;
     }
-    EXPECT_TRUE(Import(FilePath("missing.xml")).last().contains("Failed to import device config filr!"));
+    EXPECT_TRUE(Import(FilePath("missing.xml")).last().contains("Failed to import the device config file!"));
 }
 
 TEST_F(ExportImportTest, ABackupRefusesAPasswordTheFileCannotCarryAndNamesTheDevice)
