@@ -78,6 +78,17 @@ TEST_F(SearchTest, ListsEveryFoundDeviceOnceAndAddsTheTickedOnesWithOneLogin)
         EXPECT_EQ(dialog->labnum->text(), "2");
     }
 
+    // A refresh sends from its own thread and leaves the dialog enabled; a second click while it
+    // runs starts nothing more. The rows come back with the reply.
+    dialog->btnRefresh->click();
+    dialog->btnRefresh->click();
+    EXPECT_TRUE(dialog->isEnabled());
+    EXPECT_FALSE(dialog->Waiting()->IsAnimated());
+    EXPECT_EQ(dialog->tableAuto->rowCount(), 0);
+    ASSERT_TRUE(WaitWithEvents([&] { return dialog->tableAuto->rowCount() == 2; }, kSearchMs));
+    dialog->tableAuto->sortByColumn(1, Qt::AscendingOrder);
+    EXPECT_EQ(Column(dialog->tableAuto, 1), (QStringList{Address("nvr"), Address("cam")}));
+
     // Ticking follows into the header box; nothing ticked adds nothing.
     {
         ModalAnswer refusal({}, dialog);
