@@ -1,6 +1,7 @@
 // The search dialog of the devices page in the running client, against rurivi-devsim's search
 // answers: what it lists, the batch add with one login, the network change sent to a device and
 // the checks of the change dialog.
+#include <cstdio>
 #include <cstring>
 
 #include <QComboBox>
@@ -289,4 +290,42 @@ TEST_F(SearchTest, TheLoginInformationTakesTheDefaultsByDeviceType)
     EXPECT_EQ(dialog.m_strUserName, "  ");
     EXPECT_EQ(dialog.m_nNetMode, 2);
     EXPECT_EQ(dialog.m_nOrgID, child.ID);
+}
+
+TEST_F(SearchTest, ABatchAddsAtMost499RowsAndSaysSo)
+{
+    Start(kWorld);
+    CDeviceSearchDialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    // 500 results of a vendor without a library: they are stored, and their logins fail at once.
+    for (int i = 0; i < 500; ++i) {
+        SEARCH_DEVICE_INFO found{};
+        std::snprintf(found.Adress, sizeof found.Adress, "10.9.%d.%d", i / 250, 1 + i % 250);
+        found.Port = 34567;
+        found.DevFac = 5;
+        found.DevType = 1;
+        COrgDataStore::GetInstance()->AddSearchResult(found);
+    }
+    dialog->slot_searchResult(0, 1, -1);
+    dialog->slot_searchResult(0, 0, 5);
+    // Below the three simulated devices of the first search.
+    ASSERT_EQ(dialog->tableAuto->rowCount(), 503);
+    dialog->CheckHeader()->sig_HeardCheck(true);
+    EXPECT_EQ(dialog->CheckHeader()->CheckState(), 2);
+    const QStringList leftOut = Column(dialog->tableAuto, 1).mid(499);
+    ModalAnswer answer([&](QDialog* modal) {
+        if (auto* login = qobject_cast<CDeviceLogindialog*>(modal)) {
+            login->lineUserName->setText("admin");
+            login->btnOk->click();
+        } else {
+            modal->accept();
+        }
+    }, dialog);
+    dialog->btnOk->click();
+    EXPECT_TRUE(answer.texts.last().contains("At most 499 devices are added at a time")) << answer.texts.join(',').toStdString();
+    EXPECT_EQ(Column(dialog->tableAuto, 1), leftOut) << "the rows past the 499th stay";
+    for (int row = 0; row < dialog->tableAuto->rowCount(); ++row)
+        EXPECT_EQ(dialog->tableAuto->item(row, 0)->checkState(), Qt::Checked);
+    EXPECT_EQ(int(COrgDataStore::GetInstance()->CopyDevices().size()), 499);
+    dialog->close();
 }
