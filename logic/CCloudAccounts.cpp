@@ -75,14 +75,15 @@ bool CCloudAccounts::Handle(const Inner_Msg_t& msg)
     case MSG_CLOUD_REGISTER_CODE:
         m_answer(answerId, int32_t(net->Registered(a.c_str())), 0);
         break;
+    // The pages send the password second and the code third; the library takes the code first.
     case MSG_CLOUD_REGISTER:
-        m_answer(answerId, int32_t(net->UserRegCheck(a.c_str(), b.c_str(), c.c_str())), 0);
+        m_answer(answerId, int32_t(net->UserRegCheck(a.c_str(), c.c_str(), b.c_str())), 0);
         break;
     case MSG_CLOUD_RESET_CODE:
         m_answer(answerId, int32_t(net->ForgetPwd(a.c_str())), 0);
         break;
     case MSG_CLOUD_RESET:
-        m_answer(answerId, int32_t(net->ForgetPwdCheck(a.c_str(), b.c_str(), c.c_str())), 0);
+        m_answer(answerId, int32_t(net->ForgetPwdCheck(a.c_str(), c.c_str(), b.c_str())), 0);
         break;
     case MSG_CLOUD_ADD_DEVICE:
     case MSG_CLOUD_EDIT_DEVICE:

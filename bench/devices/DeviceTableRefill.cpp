@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CDevicesWidget.h"
+#include "MedianMs.h"
 #include "app/CCipherKey.h"
 #include "store/COrgDataStore.h"
 #include "store/StoreEnvironment.h"
@@ -37,15 +38,7 @@ void FillStore(int first, int devices)
 
 double MedianRefillMs(CDevicesWidget& page)
 {
-    std::vector<double> times;
-    for (int run = 0; run < 5; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        page.updateLocalTableWidgetinfo();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return MedianMs([] {}, [&] { page.updateLocalTableWidgetinfo(); });
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "app/CGlobalContext.h"
 #include "app/Inner_Msg_t.h"
 #include "logic/ICloudDeviceHost.h"
+#include "logic/LOGININFO.h"
+#include "store/DeviceConfigRecords.h"
 #include "pages/liveview/CLiveViewHost.h"
 #include "store/TextField.h"
 #include "widgets/CMainWindowLink.h"
@@ -48,6 +50,29 @@ void CDevicesMainWindow::SendNotify(unsigned msgId, const QString& text1, const 
     store::CopyTextField(msg.text1, text1.toUtf8().constData());
     store::CopyTextField(msg.text2, text2.toUtf8().constData());
     store::CopyTextField(msg.text3, text3.toUtf8().constData());
+    SendLogicMsg(msg);
+}
+
+void CDevicesMainWindow::SendLanSearch(int vendor)
+{
+    Inner_Msg_t msg;
+    std::memset(&msg, 0, sizeof msg);
+    msg.msgId = 279;
+    msg.msgKind = MsgKind_Notify;
+    msg.param2 = vendor;
+    SendLogicMsg(msg);
+}
+
+void CDevicesMainWindow::SetConfigOverNet(const VG_CONFIG_NET_COMMON& settings, const LOGININFO& login)
+{
+    static_assert(sizeof settings <= sizeof Inner_Msg_t::text1 && sizeof login <= sizeof Inner_Msg_t::text2,
+                  "the request carries both records whole");
+    Inner_Msg_t msg;
+    std::memset(&msg, 0, sizeof msg);
+    msg.msgId = 275;
+    msg.msgKind = MsgKind_Request;
+    std::memcpy(msg.text1, &settings, sizeof settings);
+    std::memcpy(msg.text2, &login, sizeof login);
     SendLogicMsg(msg);
 }
 

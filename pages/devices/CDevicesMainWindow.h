@@ -7,6 +7,8 @@
 
 struct DEVICE_INFO;
 struct Inner_Msg_t;
+struct LOGININFO;
+struct VG_CONFIG_NET_COMMON;
 class QObject;
 
 class CDevicesMainWindow {
@@ -23,6 +25,11 @@ public:
     // A zero-filled notification `msgId` with `text1` and `text2` (UTF-8, cut to their fields).
     static void SendNotify(unsigned msgId, const QString& text1, const QString& text2 = QString(),
                            const QString& text3 = QString());
+    // Notification 279: a search of the local network by the vendor's library (17: every vendor).
+    static void SendLanSearch(int vendor);
+    // Request 275: new network settings for a found device, sent without a login; the answer comes
+    // back as the main window's sig_ChangeOverNetDevInfoResult.
+    static void SetConfigOverNet(const VG_CONFIG_NET_COMMON& settings, const LOGININFO& login);
     static void LoginDevice(int devId);
     static void LogoutDevice(int devId);
     static void NotifyAddDevice(int devId);

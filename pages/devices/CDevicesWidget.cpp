@@ -11,6 +11,12 @@
 #include <QVBoxLayout>
 
 #include "CDeviceAddDialog.h"
+#include "CDeviceExport.h"
+#include "CDeviceImport.h"
+#include "CDeviceListFile.h"
+#include "CDeviceSearchDialog.h"
+#include "CLoginAli.h"
+#include "CLogindanale.h"
 #include "CDeviceTexts.h"
 #include "CDevicesMainWindow.h"
 #include "LiveDeviceRef.h"
@@ -31,6 +37,8 @@ namespace {
 
 constexpr int kDanaConnection = 9;
 constexpr int kAliConnection = 16;
+// The login module's login state of a device whose connection was lost.
+constexpr int kLostConnection = 3;
 // A bulk delete of more rows than this refills the tables once instead of removing row by row.
 constexpr int kRowByRowDeletes = 10;
 
@@ -97,6 +105,9 @@ CDevicesWidget::CDevicesWidget(QWidget* parent) : QFrame(parent)
     connect(m_tools[kImport], SIGNAL(clicked()), this, SLOT(btnImport_click()));
     connect(m_tools[kBackup], SIGNAL(clicked()), this, SLOT(btnBackup_click()));
     connect(m_pCheckHeader, SIGNAL(sig_HeardCheck(bool)), m_tableAll, SLOT(slot_setAllChecked(bool)));
+    connect(m_loginDanale, SIGNAL(sig_LoginSuccess()), this, SLOT(slot_LoginSuccess()));
+    connect(m_loginDanale, SIGNAL(sig_updataTable()), this, SLOT(updateLocalTableWidgetinfo()));
+    connect(m_loginAli, SIGNAL(sig_LoginSuccess()), this, SLOT(slot_LoginAliSuccess()));
     connect(m_tableAll, SIGNAL(cellChanged(int, int)), this, SLOT(slot_setHeardCheck(int, int)));
     ConnectMainWindow();
 }
@@ -208,11 +219,15 @@ void CDevicesWidget::BuildForm()
     all->setObjectName(QStringLiteral("AllDevice"));
     m_widgetDevice->addTab(all, GetString("Device.All Device"));
     m_danaSwnd = new QStackedWidget;
-    m_danaSwnd->addWidget(CentredPage(new QWidget));
+    m_loginDanale = new CLogindanale;
+    m_loginDanale->setObjectName(QStringLiteral("LoginDanale"));
+    m_danaSwnd->addWidget(CentredPage(m_loginDanale));
     m_danaSwnd->addWidget(TablePage(m_tableDana));
     m_widgetDevice->addTab(TablePage(m_danaSwnd), GetString("Device.Danale"));
     m_aliSwnd = new QStackedWidget;
-    m_aliSwnd->addWidget(CentredPage(new QWidget));
+    m_loginAli = new CLoginAli;
+    m_loginAli->setObjectName(QStringLiteral("LoginAli"));
+    m_aliSwnd->addWidget(CentredPage(m_loginAli));
     m_aliSwnd->addWidget(TablePage(m_tableAli));
     m_widgetDevice->addTab(TablePage(m_aliSwnd), GetString("Device.Ali Cloud"));
     m_widgetDevice->setCurrentIndex(0);
@@ -292,7 +307,10 @@ int CDevicesWidget::GetOnlineDevCount() const
         if (id < 0)
             continue;
         LiveDeviceRef device = FetchLiveDevice(id);
-        if (device && (device->Status == 11 || device->Status == 12))
+        // A lost connection keeps the status of its last login until the next one: the row shows it
+        // offline, and so does the count.
+        if (device && (device->Status == 11 || device->Status == 12) &&
+            COrgDataStore::GetInstance()->GetDevLoginState(id) != kLostConnection)
             ++online;
     }
     return online;
@@ -630,6 +648,65 @@ void CDevicesWidget::slot_EditGroupOrg(long)
     updateLocalTableWidgetinfo();
 }
 
-void CDevicesWidget::btnAutoSearch_click() {}
-void CDevicesWidget::btnImport_click() {}
-void CDevicesWidget::btnBackup_click() {}
+void CDevicesWidget::btnAutoSearch_click()
+{
+    auto* dialog = new CDeviceSearchDialog(this);
+    dialog->resize(717, 455);
+    dialog->setModal(true);
+    dialog->show();
+}
+void CDevicesWidget::Inform(const QString& text)
+{
+    CInformation box(nullptr);
+    box.SetText(text);
+    box.exec();
+}
+
+void CDevicesWidget::btnBackup_click()
+{
+    CDeviceExport dialog(nullptr);
+    dialog.resize(419, 238);
+    if (dialog.exec() != 1)
+        return;
+    // A copy taken under the store's lock: the logic threads walk the store meanwhile.
+    QString refused;
+    switch (CDeviceListFile::Write(COrgDataStore::GetInstance()->CopyDevices(),
+                                   dialog.GetFilePath().toUtf8().toStdString(), &refused)) {
+    case CDeviceListFile::WriteResult::Written:
+        return Inform(GetString("Device.Successfully exported device config filr!"));
+    case CDeviceListFile::WriteResult::PasswordTooLong:
+        return Inform(GetString("Device.The user name and password of this device are too long to be exported:") +
+                      QLatin1Char(' ') + refused);
+    case CDeviceListFile::WriteResult::NotWritten:
+        return Inform(GetString("Device.Failed to export device config file!"));
+    }
+}
+
+void CDevicesWidget::btnImport_click()
+{
+    CDeviceImport dialog(nullptr);
+    dialog.resize(419, 238);
+    if (dialog.exec() != 1)
+        return;
+    if (dialog.GetTabIndex() != 0)
+        return CDevicesMainWindow::SendNotify(217, dialog.GetUserName(), dialog.GetPassword());
+    std::vector<DEVICE_INFO> devices;
+    const CDeviceListFile::ReadResult read =
+        CDeviceListFile::Read(dialog.GetFilePath().toUtf8().toStdString(), &devices);
+    if (read != CDeviceListFile::ReadResult::Read)
+        return Inform(GetString(CDeviceListFile::RefusalKey(read)));
+    int added = 0;
+    for (DEVICE_INFO& device : devices) {
+        // The text of the file, before the store may change the record.
+        const QString address = QString::fromUtf8(device.Adress);
+        if (CDevicesMainWindow::AddDevice(device) != 0)
+            continue;
+        CDevicesMainWindow::PostOperationLog(GetString("Device.Add device,CloudID:") + address);
+        CDevicesMainWindow::NotifyAddDevice(device.ID);
+        ++added;
+    }
+    if (added == 0)
+        return Inform(GetString("Device.Failed to import device config filr!"));
+    updateLocalTableWidgetinfo();
+    Inform(GetString("Device.Successfully to import device config filr!"));
+}

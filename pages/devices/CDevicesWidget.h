@@ -54,6 +54,9 @@ public:
     CIconButton* ToolButton(int index) const { return m_tools[index]; }
     enum Tool { kSearch, kAdd, kDelete, kImport, kBackup, kTools };
 
+    // A modal message box without parent, for the page and its dialogs.
+    static void Inform(const QString& text);
+
 public slots:
     void updateLocalTableWidgetinfo();
     void btnAutoSearch_click();

@@ -88,6 +88,23 @@ TEST_F(DeviceRowsTest, ARowFollowsLoginAndLogout)
     ASSERT_TRUE(WaitFor([&] { return StateOf(id) == "Online" && LoginChecked(id); }, 20000));
 }
 
+TEST_F(DeviceRowsTest, ARowShowsADeviceDropAndItsReturn)
+{
+    Start(kWorld);
+    const int id = AddSimDevice("dvr");
+    ASSERT_GT(id, 0);
+    window->LoginDevice(id);
+    ASSERT_TRUE(WaitFor([&] { return StateOf(id) == "Online" && LoginChecked(id); }, 20000)) << StateOf(id).toStdString();
+    // No stream is open: only the login's own connection can tell that the device went away.
+    ASSERT_EQ(devsim->Control("fault dvr drop").back().rfind("OK", 0), 0u);
+    ASSERT_TRUE(WaitFor([&] { return !LoginChecked(id); }, 30000)) << "the row shows the drop";
+    EXPECT_NE(StateOf(id), "Online");
+    EXPECT_EQ(page->OnlineCount()->text(), "0");
+    ASSERT_TRUE(WaitFor([&] { return StateOf(id) == "Online" && LoginChecked(id); }, 30000))
+        << "and the login again: " << StateOf(id).toStdString();
+    EXPECT_EQ(page->OnlineCount()->text(), "1");
+}
+
 TEST_F(DeviceRowsTest, TheAddDialogRefusesWithTheRealCause)
 {
     Start(kWorld);

@@ -12,11 +12,13 @@
 class ModalAnswer {
 public:
     // Without `answer` every dialog is accepted.
-    explicit ModalAnswer(std::function<void(QDialog*)> answer = {}) : m_answer(std::move(answer))
+    // `keep`: a modal dialog that stays open (the one whose slots the test drives).
+    explicit ModalAnswer(std::function<void(QDialog*)> answer = {}, const QWidget* keep = nullptr)
+        : m_answer(std::move(answer)), m_keep(keep)
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!modal || !modal->isVisible() || modal == m_last)
+            if (!modal || !modal->isVisible() || modal == m_last || modal == m_keep)
                 return;
             m_last = modal;
             QStringList labels;
@@ -37,6 +39,7 @@ public:
 
 private:
     std::function<void(QDialog*)> m_answer;
+    const QWidget* m_keep = nullptr;
     QDialog* m_last = nullptr;
     QTimer m_timer;
 };
