@@ -30,6 +30,7 @@
 #include "widgets/CHintDialog.h"
 #include "widgets/CIconButton.h"
 #include "widgets/CPortTable.h"
+#include "widgets/CSkinStyleSheet.h"
 
 namespace {
 
@@ -82,6 +83,8 @@ void CDownloadDialog::BuildForm()
 {
     auto* inner = new QWidget(this);
     inner->setObjectName(QStringLiteral("centralWidget"));
+    // The list is a window of its own, outside the page's sheet: its row buttons take their pictures from it.
+    inner->setStyleSheet(CSkinStyleSheet::Load(QStringLiteral("/playbacksheet.qss")));
     auto* layout = new QHBoxLayout(inner);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
