@@ -19,8 +19,6 @@
 #include <QTreeWidget>
 
 #include "CDownloadDialog.h"
-#include "CPlaybackSliderWidget.h"
-#include "CTimerSlider.h"
 #include "CPlaybackPrompt.h"
 #include "CSeachResultsDialog.h"
 #include "DownloadTask.h"
@@ -31,13 +29,12 @@
 #include "app/CPlayWndInfo.h"
 #include "logic/CPlaybackHandle.h"
 #include "logic/CPlaybackStore.h"
-#include "logic/CDecodeChannel.h"
-#include "logic/CDecodeChannelManager.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "mainwindow/tab_type.h"
 #include "pages/liveview/tests/ClientLiveRun.h"
 #include "MediaProbe.h"
+#include "PlaybackRun.h"
 #include "testsupport/TempQtFolder.h"
 #include "widgets/DefDateTimeEdit.h"
 
@@ -46,17 +43,9 @@ namespace {
 constexpr int kFileEvery = 1800;   // the simulator records a file every half hour ...
 constexpr int kFileLength = 1200;  // ... of twenty minutes
 
-// Midnight of yesterday, local time: a whole day of recordings lies behind it.
-QDateTime Yesterday()
-{
-    return QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0, 0));
-}
-
-// A time of day on yesterday's date.
-uint32_t Yesterday(int hour, int minute, int second)
-{
-    return uint32_t(Yesterday().addSecs(hour * 3600 + minute * 60 + second).toSecsSinceEpoch());
-}
+using playback_run::RecorderWithRecordings;
+using playback_run::ShownTime;
+using playback_run::Yesterday;
 
 constexpr int kClipFrames = 20;   // the simulator's pictures repeat every two seconds at ten a second
 
@@ -70,14 +59,6 @@ std::vector<uint32_t> HeldStarts()
         if (slot + kFileLength > from)
             starts.push_back(uint32_t(slot));
     return starts;
-}
-
-std::string RecorderWithRecordings(int channels)
-{
-    std::string xml = ClientLiveRun::RecorderXml(channels, "320x180", "160x96", 10);
-    const std::string at = "type=\"1\"";
-    xml.insert(xml.find(at) + at.size(), " recordDays=\"2\"");
-    return xml;
 }
 
 class PlaybackClientTest : public ::testing::Test {
@@ -148,24 +129,7 @@ protected:
     CPlayWndInfo* Window0() { return CGlobalContext::GetInstance()->GetPlaybackWndInfo(0); }
     CPlayWndInfo* Window(int window) { return CGlobalContext::GetInstance()->GetPlaybackWndInfo(window); }
 
-    // The recording's time of the picture a window shows, as its decoder tells it; 0 before the first.
-    static uint32_t ShownTime(int window)
-    {
-        CDecodeChannel* decoder = CDecodeChannelManager::GetInstance()->GetChannel(window + CPlaybackHandle::kPortBase);
-        int32_t parts[6] = {};
-        int returned = 0;
-        if (!decoder || !decoder->QueryInfo(0, 1, parts, int(sizeof parts), &returned) || parts[0] < 1971)
-            return 0;
-        return uint32_t(QDateTime(QDate(parts[0], parts[1], parts[2]), QTime(parts[3], parts[4], parts[5])).toSecsSinceEpoch());
-    }
-
-    // The user lets go of the time line's thumb at this second of the day.
-    void ReleaseTimeLineAt(int secondOfDay)
-    {
-        auto* slider = page->Grid()->findChild<CPlaybackSliderWidget*>();
-        ASSERT_NE(slider, nullptr);
-        emit slider->Ruler()->sig_SliderReleased(secondOfDay);
-    }
+    void ReleaseTimeLineAt(int secondOfDay) { ASSERT_TRUE(playback_run::ReleaseTimeLineAt(page, secondOfDay)); }
 
     // Which of the clip's pictures a window shows, from where the bar crossing its bottom band stands;
     // -1 when no bar is found.
