@@ -11,6 +11,7 @@
 #include "widgets/CMainWindowLink.h"
 #include "widgets/CSearchEdit.h"
 #include "widgets/CSearchTreeForm.h"
+#include "widgets/CTreeItemMove.h"
 #include "widgets/CWidgetSkin.h"
 
 namespace {
@@ -329,10 +330,7 @@ void CLoginDeviceTree::slot_DropDevice(long devId, long orgId)
         return;
     QTreeWidgetItem* item = DeviceItemUnder(FindOrgItem(device->OrgID), devId);
     QTreeWidgetItem* target = FindOrgItem(orgId);
-    if (!item || !target)
-        return;
-    item->parent()->removeChild(item);
-    target->addChild(item);
+    CTreeItemMove::MoveUnder(m_tree, item, target);
 }
 
 void CLoginDeviceTree::slot_DelGroup(long orgId)
@@ -340,9 +338,7 @@ void CLoginDeviceTree::slot_DelGroup(long orgId)
     QTreeWidgetItem* item = FindOrgItem(orgId);
     if (!item)
         return;
-    const int topIndex = m_tree->indexOfTopLevelItem(item);
-    if (topIndex >= 0)
-        m_tree->takeTopLevelItem(topIndex);
+    CTreeItemMove::TakeTopLevel(m_tree, item);
     RemoveItem(item);
 }
 
@@ -365,18 +361,7 @@ void CLoginDeviceTree::slot_AddGroupOrg(long orgId)
 void CLoginDeviceTree::slot_DropGroup(long nchildID, long nfatherID)
 {
     QTreeWidgetItem* child = FindOrgItem(nchildID);
-    QTreeWidgetItem* father = FindOrgItem(nfatherID);
-    if (!child || !father)
-        return;
-    // An organisation cannot go below itself: the items would form a loop.
-    for (QTreeWidgetItem* up = father; up; up = up->parent())
-        if (up == child)
-            return;
-    if (child->parent())
-        child->parent()->removeChild(child);
-    else
-        m_tree->takeTopLevelItem(m_tree->indexOfTopLevelItem(child));
-    father->addChild(child);
+    CTreeItemMove::MoveUnder(m_tree, child, FindOrgItem(nfatherID));
 }
 
 void CLoginDeviceTree::slot_currentItemChanged(QTreeWidgetItem*, QTreeWidgetItem*)

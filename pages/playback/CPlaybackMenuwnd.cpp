@@ -30,6 +30,7 @@
 #include "store/DeviceInfo.h"
 #include "widgets/CMainWindowLink.h"
 #include "widgets/CSearchEdit.h"
+#include "widgets/CTreeItemMove.h"
 #include "widgets/DefDateTimeEdit.h"
 
 namespace {
@@ -479,10 +480,8 @@ void CPlaybackMenuwnd::slot_DropDevice(long id, long orgId)
     for (QTreeWidgetItemIterator it(m_tree); *it && !item; ++it)
         if (Kind(*it) == kDeviceItem && (*it)->data(0, kIdRole).toLongLong() == id)
             item = *it;
-    if (!org || !item || !item->parent())
-        return;
-    item->parent()->removeChild(item);
-    org->addChild(item);
+    if (item && item->parent())
+        CTreeItemMove::MoveUnder(m_tree, item, org);
 }
 
 void CPlaybackMenuwnd::slot_DelGroup(long orgId)
@@ -490,8 +489,8 @@ void CPlaybackMenuwnd::slot_DelGroup(long orgId)
     QTreeWidgetItem* item = FindOrgItem(orgId);
     if (!item)
         return;
-    if (!item->parent() && item != m_rootItem)
-        m_tree->takeTopLevelItem(m_tree->indexOfTopLevelItem(item));
+    if (item != m_rootItem)
+        CTreeItemMove::TakeTopLevel(m_tree, item);
     RemoveItem(item);
 }
 
@@ -511,11 +510,8 @@ void CPlaybackMenuwnd::slot_AddGroupOrg(long orgId)
 void CPlaybackMenuwnd::slot_DropGroup(long nchildID, long nfatherID)
 {
     QTreeWidgetItem* child = FindOrgItem(nchildID);
-    QTreeWidgetItem* father = FindOrgItem(nfatherID);
-    if (!child || !father || child == father || !child->parent())
-        return;
-    child->parent()->removeChild(child);
-    father->addChild(child);
+    if (child && child->parent())
+        CTreeItemMove::MoveUnder(m_tree, child, FindOrgItem(nfatherID));
 }
 
 // Ticks, options, condition area ---------------------------------------------------------------

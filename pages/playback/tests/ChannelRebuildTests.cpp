@@ -1,5 +1,6 @@
 // The device pane rebuilds a recorder's channels when its record changes: every channel it may play
-// once, in order, and a ticked channel that stays keeps its tick.
+// once, in order, and a ticked channel that stays keeps its tick. A group dropped into its own subgroup
+// stays where it is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,6 +86,36 @@ TEST(PlaybackChannelRebuild, ListsEveryChannelItMayPlayOnceInOrder)
         EXPECT_EQ(pane.TickedChannels(), QList<QTreeWidgetItem*>{second});
     }
     rights = keptRights;
+}
+
+
+TEST(PlaybackDeviceTree, AGroupDroppedIntoItsOwnSubgroupStaysWhereItIs)
+{
+    StoreTestTree files;
+    XMLDeviceInfo::CreateDefaultFile();
+    COrgDataStore* store = COrgDataStore::GetInstance();
+    store->LoadAll();
+    auto addOrg = [&](const char* name, int parent) {
+        ORG_INFO org;
+        org.OrgID = parent;
+        std::strncpy(org.OrgName, name, sizeof(org.OrgName) - 1);
+        return store->AddOrg(org);
+    };
+    const int north = addOrg("North", 0);
+    const int yard = addOrg("Yard", north);
+    const int south = addOrg("South", 0);
+    CPlaybackMenuwnd pane(nullptr, CPlaybackMenuwnd::kDevicePane);
+    auto item = [&](const char* name) {
+        return pane.Tree()->findItems(QString::fromLatin1(name), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    };
+    ASSERT_TRUE(item("North") && item("Yard") && item("South"));
+    QTreeWidgetItem* northParent = item("North")->parent();
+    pane.slot_DropGroup(north, yard);
+    EXPECT_EQ(item("North")->parent(), northParent) << "no loop of items";
+    EXPECT_EQ(item("Yard")->parent(), item("North"));
+    pane.slot_DropGroup(north, south);
+    EXPECT_EQ(item("North")->parent(), item("South"));
+    EXPECT_EQ(item("Yard")->parent(), item("North"));
 }
 
 }  // namespace
