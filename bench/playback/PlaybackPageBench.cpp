@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "bench/Percentile.h"
 #include "CPlaybackMenuwnd.h"
 #include "PlaybackRun.h"
 #include "app/CGlobalContext.h"
@@ -29,14 +30,6 @@
 namespace {
 
 constexpr int kWindows = 9;
-
-double Percentile(std::vector<double> values, double share)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
-}
 
 bool EveryWindowAt(uint32_t target)
 {

@@ -2,7 +2,9 @@
 // A throw-away organisation folder for the data stores, with its own cipher key.
 
 #include "app/CCipherKey.h"
+#include "store/COrgDataStore.h"
 #include "store/StoreEnvironment.h"
+#include "store/XMLDeviceInfo.h"
 #include "testsupport/SourceFile.h"
 #include "testsupport/TempQtFolder.h"
 
@@ -32,6 +34,14 @@ public:
     }
 
     QString Org() const { return Base(); }
+    // The organisation store on this folder, loaded from a default device file.
+    COrgDataStore* LoadDefaultStore() const
+    {
+        XMLDeviceInfo::CreateDefaultFile();
+        COrgDataStore* store = COrgDataStore::GetInstance();
+        store->LoadAll();
+        return store;
+    }
     std::string PathText(const QString& relative) const { return Path(relative).toStdString(); }
 
     // Files of the organisation folder, so a test can tell that a save left no temporary file behind.

@@ -28,9 +28,7 @@ std::vector<int> ChannelsUnder(const QTreeWidgetItem* device)
 TEST(PlaybackChannelRebuild, ListsEveryChannelItMayPlayOnceInOrder)
 {
     StoreTestTree files;
-    XMLDeviceInfo::CreateDefaultFile();
-    COrgDataStore* store = COrgDataStore::GetInstance();
-    store->LoadAll();
+    COrgDataStore* store = files.LoadDefaultStore();
     DEVICE_INFO device;
     std::strncpy(device.DevName, "Yard recorder", sizeof(device.DevName) - 1);
     std::strncpy(device.Adress, "127.0.0.31", sizeof(device.Adress) - 1);
@@ -92,9 +90,7 @@ TEST(PlaybackChannelRebuild, ListsEveryChannelItMayPlayOnceInOrder)
 TEST(PlaybackDeviceTree, AGroupDroppedIntoItsOwnSubgroupStaysWhereItIs)
 {
     StoreTestTree files;
-    XMLDeviceInfo::CreateDefaultFile();
-    COrgDataStore* store = COrgDataStore::GetInstance();
-    store->LoadAll();
+    COrgDataStore* store = files.LoadDefaultStore();
     auto addOrg = [&](const char* name, int parent) {
         ORG_INFO org;
         org.OrgID = parent;

@@ -124,8 +124,7 @@ TEST_P(PlaybackSkin, TheDownloadListsRowButtonsDrawTheirPictures)
     CGallerySkin::UseLanguage(Stage());
     CGallerySkin::Use(Stage(), skin);
     StoreTestTree files;
-    XMLDeviceInfo::CreateDefaultFile();
-    COrgDataStore::GetInstance()->LoadAll();
+    files.LoadDefaultStore();
     DEVICE_INFO device;
     // The store outlives the case: each skin adds a recorder of its own.
     std::snprintf(device.DevName, sizeof(device.DevName), "Lobby recorder %d", GetParam());
