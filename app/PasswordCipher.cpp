@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,15 +35,24 @@ bool DecodeHex(const char* hex, size_t digits, std::vector<uint8_t>* bytes)
     return true;
 }
 
+// The key schedule costs as much as enciphering some 500 blocks, and a start-up with many devices
+// deciphers every password: it is prepared once per key, not once per password.
 bool MakeCipher(std::vector<uint8_t>* data, bool encrypt)
 {
+    static std::mutex lock;
+    static uint8_t preparedKey[CCipherKey::kKeyLength];
+    static std::unique_ptr<CBlowfish> prepared;
     uint8_t key[CCipherKey::kKeyLength];
     if (!CCipherKey::Instance().GetKey(key))
         return false;
-    CBlowfish cipher(key, sizeof(key));
+    std::lock_guard<std::mutex> guard(lock);
+    if (!prepared || std::memcmp(preparedKey, key, sizeof key) != 0) {
+        prepared = std::make_unique<CBlowfish>(key, sizeof key);
+        std::memcpy(preparedKey, key, sizeof key);
+    }
     std::memset(key, 0, sizeof(key));
-    return encrypt ? cipher.EncryptEcb(data->data(), data->size())
-                   : cipher.DecryptEcb(data->data(), data->size());
+    return encrypt ? prepared->EncryptEcb(data->data(), data->size())
+                   : prepared->DecryptEcb(data->data(), data->size());
 }
 
 }  // namespace

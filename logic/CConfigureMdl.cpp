@@ -102,7 +102,7 @@ CNetSdkWrapper* CConfigureMdl::NetSdk(const DEVICE_INFO& device) const
 
 CNetSdkWrapper* CConfigureMdl::LoggedInNetSdk(const CDeviceRef& device) const
 {
-    return device && device->LoginHandle ? NetSdk(*device) : nullptr;
+    return device && device->LoginHandleNow() ? NetSdk(*device) : nullptr;
 }
 
 void CConfigureMdl::Answer(const Inner_Envelope_t& request, int32_t result)
@@ -154,10 +154,10 @@ int CConfigureMdl::Ptz(const Inner_Envelope_t& request, uint32_t command, kxsdk:
 {
     const Inner_Msg_t& msg = request.msg;
     CDeviceRef device(msg.devId);
-    if (!device || device->LoginHandle <= 0)
+    if (!device || device->LoginHandleNow() <= 0)
         return -1;
     CNetSdkWrapper* net = NetSdk(*device);
-    if (!net || !net->SendPtzCtrl(device->LoginHandle, uint32_t(msg.param1), command, &param,
+    if (!net || !net->SendPtzCtrl(device->LoginHandleNow(), uint32_t(msg.param1), command, &param,
                                   reinterpret_cast<uint64_t>(buffer), read ? 1 : 0, 0))
         return -1;
     return 0;
@@ -278,7 +278,7 @@ int CConfigureMdl::HandleMove(const Inner_Envelope_t& request)
     param.switchFlag = msg.value2 != 0 ? 1 : 0;
     CDeviceRef device(msg.devId);
     CNetSdkWrapper* net = LoggedInNetSdk(device);
-    if (!net || !net->SendPtzCtrl(device->LoginHandle, uint32_t(msg.param1), uint32_t(msg.param2), &param, 0, 0, 0))
+    if (!net || !net->SendPtzCtrl(device->LoginHandleNow(), uint32_t(msg.param1), uint32_t(msg.param2), &param, 0, 0, 0))
         return -1;
     Answer(request, 0);
     return 0;
@@ -306,7 +306,7 @@ int CConfigureMdl::HandleOtherPtz(const Inner_Envelope_t& request)
     } else if ((command >= 42 && command <= 49) || command == 53 || command == 54) {
         param.first = msg.param3;
     }
-    if (!net->SendPtzCtrl(device->LoginHandle, uint32_t(msg.param1), uint32_t(command), &param, 0, 0, 0))
+    if (!net->SendPtzCtrl(device->LoginHandleNow(), uint32_t(msg.param1), uint32_t(command), &param, 0, 0, 0))
         return -1;
     const int32_t code = RunStateAfter(command, msg.value2 != 0);
     if (code >= 0) {
@@ -361,10 +361,10 @@ int CConfigureMdl::HandleConfig(const Inner_Envelope_t& request)
         return -1;
     const bool done =
         msg.msgId == MSG_GET_DEV_CONFIG
-            ? net->GetDevConfig(device->LoginHandle, uint32_t(msg.value1), uint32_t(msg.param2),
+            ? net->GetDevConfig(device->LoginHandleNow(), uint32_t(msg.value1), uint32_t(msg.param2),
                                 reinterpret_cast<void*>(msg.addr2), reinterpret_cast<void*>(msg.addr1),
                                 kConfigTimeoutMs, uint32_t(msg.param1), 0)
-            : net->SetDevConfig(device->LoginHandle, uint32_t(msg.value1), msg.param2,
+            : net->SetDevConfig(device->LoginHandleNow(), uint32_t(msg.value1), msg.param2,
                                 reinterpret_cast<void*>(msg.addr1), msg.param1, 0);
     if (!done)
         return -1;
@@ -385,9 +385,9 @@ int CConfigureMdl::HandleChannelNames(const Inner_Envelope_t& request)
     CNetSdkWrapper* net = LoggedInNetSdk(device);
     if (!net)
         return -1;
-    const bool done = read ? net->GetDevConfig(device->LoginHandle, kCmdChannelNames, uint32_t(-1), nullptr,
+    const bool done = read ? net->GetDevConfig(device->LoginHandleNow(), kCmdChannelNames, uint32_t(-1), nullptr,
                                                names.get(), kConfigTimeoutMs, 0, 0)
-                           : net->SetDevConfig(device->LoginHandle, kCmdChannelNames, -1, names.get(), 0, 0);
+                           : net->SetDevConfig(device->LoginHandleNow(), kCmdChannelNames, -1, names.get(), 0, 0);
     if (!done)
         return -1;
     if (read)
@@ -406,14 +406,14 @@ void CConfigureMdl::HandleMouse(const Inner_Msg_t& msg)
     record.code = MouseEventCode(msg.param3, msg.param4);
     record.x = uint16_t(msg.param1);
     record.y = uint16_t(msg.param2);
-    net->MouseClick(device->LoginHandle, &record);
+    net->MouseClick(device->LoginHandleNow(), &record);
 }
 
 void CConfigureMdl::HandleSyncTime(const Inner_Msg_t& msg)
 {
     CDeviceRef device(msg.devId);
     if (CNetSdkWrapper* net = LoggedInNetSdk(device))
-        net->SynDeviceTime(device->LoginHandle);
+        net->SynDeviceTime(device->LoginHandleNow());
 }
 
 int CConfigureMdl::HandleIoControl(const Inner_Envelope_t& request)
@@ -424,7 +424,7 @@ int CConfigureMdl::HandleIoControl(const Inner_Envelope_t& request)
     CDeviceRef device(msg.devId);
     CNetSdkWrapper* net = LoggedInNetSdk(device);
     uint8_t record[4] = {uint8_t(msg.param2 & 0xFF), uint8_t(msg.param2 >> 8), uint8_t(msg.param1 != 0 ? 1 : 0), 0};
-    if (!net || !net->IoControl(device->LoginHandle, 1, record, sizeof record))
+    if (!net || !net->IoControl(device->LoginHandleNow(), 1, record, sizeof record))
         return -1;
     Answer(request, 0);
     return 0;
@@ -435,10 +435,10 @@ int CConfigureMdl::HandleBindDecoder(const Inner_Envelope_t& request)
     const Inner_Msg_t& msg = request.msg;
     CDeviceRef decoder(msg.devId);
     CDeviceRef source(uint32_t(msg.value2));
-    if (!decoder || !source || !decoder->LoginHandle)
+    if (!decoder || !source || !decoder->LoginHandleNow())
         return -1;
     CNetSdkWrapper* net = NetSdk(*decoder);
-    if (!net || !CDecoderBinding::Bind(*net, decoder->LoginHandle, msg.value1, *source, msg.value3))
+    if (!net || !CDecoderBinding::Bind(*net, decoder->LoginHandleNow(), msg.value1, *source, msg.value3))
         return -1;
     Answer(request, 1);
     return 0;
@@ -502,13 +502,13 @@ int CConfigureMdl::HandleUpgrade(const Inner_Envelope_t& request)
         return -1;
     void* progress = reinterpret_cast<void*>(msg.addr1);
     if (msg.text1[0] != 0)
-        return net->Upgrade(device->LoginHandle, msg.text1, 0, progress, msg.userPtr) ? 1 : 0;
+        return net->Upgrade(device->LoginHandleNow(), msg.text1, 0, progress, msg.userPtr) ? 1 : 0;
     auto information = std::make_unique<char[]>(kUpgradeInfoSize);
     std::memset(information.get(), 0, kUpgradeInfoSize);
-    net->CheckUpgradeFromServer(device->LoginHandle, information.get(), kCheckUpgradeTimeoutMs);
+    net->CheckUpgradeFromServer(device->LoginHandleNow(), information.get(), kCheckUpgradeTimeoutMs);
     if (information[0] == 0)
         return -1;
-    return net->StartUpgradeFromServer(device->LoginHandle, information.get(), progress, msg.userPtr) ? 1 : 0;
+    return net->StartUpgradeFromServer(device->LoginHandleNow(), information.get(), progress, msg.userPtr) ? 1 : 0;
 }
 
 void CConfigureMdl::PostSearchState(int32_t result, int32_t count, int32_t vendor)

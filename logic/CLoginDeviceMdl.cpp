@@ -310,7 +310,7 @@ int CLoginDeviceMdl::DoLoginDevice(uint32_t deviceId)
             net->Logout(handle);
             return kLoggedIn;
         }
-        again->LoginHandle = handle;
+        again->SetLoginHandle(handle);
         Store()->SetDevLoginState(int(deviceId), kStateLoggedIn);
         m_alarms->ResetDevice(deviceId);
     } else {
@@ -373,9 +373,9 @@ void CLoginDeviceMdl::OnDeviceModified(uint32_t deviceId)
     CDeviceRef device(Store()->GetDeviceInfo(int(deviceId)));
     if (!device)
         return;
-    if (device->LoginHandle) {
+    if (device->LoginHandleNow()) {
         Store()->SetDevLoginState(int(deviceId), kStateLost);
-        NotifyLoginState(deviceId, uint64_t(device->LoginHandle));
+        NotifyLoginState(deviceId, uint64_t(device->LoginHandleNow()));
     } else if (device->Status == kStatusWrongPassword || device->Status == kStatusNoSuchUser) {
         m_relogin.push_back(ReloginEntry{deviceId});
     }
@@ -399,19 +399,19 @@ void CLoginDeviceMdl::LogoutDevice(const Inner_Msg_t& msg)
         return;
     if (handle == 0) {
         toolFuction::DebugLog("lLogOutID11111111111:%u", msg.devId);
-        toolFuction::DebugLog("lLogOutID %lld", static_cast<long long>(device->LoginHandle));
-        net->Logout(device->LoginHandle);
-        device->LoginHandle = 0;
+        toolFuction::DebugLog("lLogOutID %lld", static_cast<long long>(device->LoginHandleNow()));
+        net->Logout(device->LoginHandleNow());
+        device->SetLoginHandle(0);
         device->Status = 0;
         Store()->SetDevLoginState(int(msg.devId), kStateLoggedOut);
         NotifyLoginState(msg.devId, 0);
         m_alarms->ResetDevice(msg.devId);
         return;
     }
-    if (!device->LoginHandle)
+    if (!device->LoginHandleNow())
         return;
     net->Logout(handle);
-    device->LoginHandle = 0;
+    device->SetLoginHandle(0);
     Store()->SetDevLoginState(int(msg.devId), kStateLost);
     Store()->ResetDeviceStreamEntries(int(msg.devId), LIVE_STREAM_ENTRY());
     toolFuction::DebugLog("my loginout");
@@ -429,12 +429,12 @@ void CLoginDeviceMdl::RestartDevice(uint32_t deviceId)
     if (!device)
         return;
     CNetSdkWrapper* net = NetSdk(device->DevFac);
-    if (!net || !device->LoginHandle)
+    if (!net || !device->LoginHandleNow())
         return;
-    net->SetDevConfig(device->LoginHandle, kCmdRestart, -1, nullptr, 0, false);
+    net->SetDevConfig(device->LoginHandleNow(), kCmdRestart, -1, nullptr, 0, false);
     // The handle is given up here: without its logout the login and its P2P tunnel would stay open.
-    net->Logout(device->LoginHandle);
-    device->LoginHandle = 0;
+    net->Logout(device->LoginHandleNow());
+    device->SetLoginHandle(0);
     device->Status = 0;
     Store()->SetDevLoginState(int(deviceId), kStateLoggedOut);
     NotifyLoginState(deviceId, 0);
@@ -449,8 +449,8 @@ void CLoginDeviceMdl::LogoutAllDevices()
         devices.push_back(device);
     for (DEVICE_INFO* device : devices) {
         if (CNetSdkWrapper* net = NetSdk(device->DevFac)) {
-            if (device->LoginHandle)
-                net->Logout(device->LoginHandle);
+            if (device->LoginHandleNow())
+                net->Logout(device->LoginHandleNow());
             if (device->SecondHandle)
                 net->Logout(device->SecondHandle);
         }
@@ -510,7 +510,7 @@ void CLoginDeviceMdl::QueryP2PStates(const Inner_Envelope_t& envelope)
 void CLoginDeviceMdl::RemoveCloudDevice(uint32_t deviceId)
 {
     CDeviceRef device(Store()->GetDeviceInfo(int(deviceId)));
-    if (device && (device->LoginHandle != 0 || Store()->GetDevLoginState(int(deviceId)) == kStateLost)) {
+    if (device && (device->LoginHandleNow() != 0 || Store()->GetDevLoginState(int(deviceId)) == kStateLost)) {
         Inner_Msg_t logout{};
         logout.devId = deviceId;
         LogoutDevice(logout);

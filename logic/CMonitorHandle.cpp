@@ -206,7 +206,7 @@ void CMonitorHandle::LogoutDevice(uint32_t devId)
     CLiveWndGuard records(*m_context);
     {
         CDeviceRef device(devId);
-        if (device && device->LoginHandle && !CloseDevVideo(devId, true)) {
+        if (device && device->LoginHandleNow() && !CloseDevVideo(devId, true)) {
             Inner_Msg_t msg{};
             msg.msgId = MSG_LOGOUT_DEVICE;
             msg.devId = devId;
@@ -249,7 +249,7 @@ void CMonitorHandle::RestartDevice(uint32_t devId)
     CLiveWndGuard records(*m_context);
     {
         CDeviceRef device(devId);
-        if (device && device->LoginHandle) {
+        if (device && device->LoginHandleNow()) {
             CloseDevVideo(devId, true);
             Inner_Msg_t msg{};
             msg.msgId = MSG_RESTART_DEVICE;
@@ -316,7 +316,7 @@ void CMonitorHandle::OpenVideo(uint32_t devId, uint32_t channel, uint32_t stream
     open.param1 = int32_t(channel);
     open.param2 = int32_t(streamType);
     open.param3 = int32_t(wndKind);
-    if (!device->LoginHandle && loginState != kStateLost) {
+    if (!device->LoginHandleNow() && loginState != kStateLost) {
         Inner_Msg_t login{};
         login.msgId = MSG_LOGIN_DEVICE;
         login.devId = devId;
@@ -325,7 +325,7 @@ void CMonitorHandle::OpenVideo(uint32_t devId, uint32_t channel, uint32_t stream
         SendRequest(login);
         return;
     }
-    if (!device->LoginHandle || loginState != kStateLoggedIn)
+    if (!device->LoginHandleNow() || loginState != kStateLoggedIn)
         return;
     const std::string key = ChannelKey(devId, int32_t(channel));
     LIVE_STREAM_ENTRY entry;
@@ -913,7 +913,7 @@ void CMonitorHandle::OnLoginAck(const Inner_Msg_t& request, const Inner_Msg_t& r
                     m_link->EmitSetDevImage(request.devId, 0, single);
                     m_link->EmitLoginDevice(request.devId);
                 }
-            } else if (!device->LoginHandle) {
+            } else if (!device->LoginHandleNow()) {
                 text = prefix + language->GetString("Tip.Login error");
                 log = request.param1 != 1;
             }
@@ -1006,6 +1006,12 @@ int32_t CMonitorHandle::OnLogicMsgNotify(const Inner_Msg_t* msg)
         return 0;
     case NOTIFY_SNAPSHOT:
         return OnNotifySnapshot(*msg);
+    case NOTIFY_PICTURES_DROPPED:
+        if (m_link)
+            m_link->EmitShowTipMessage(
+                CInitLanguage::GetInstance()->GetString("Tip.Too many videos for this computer,some pictures are left out!"),
+                true, 0);
+        return 0;
     case NOTIFY_ALARM_LINKAGE:
         return OnNotifyAlarmLink(*msg);
     default:
@@ -1204,11 +1210,17 @@ int32_t CMonitorHandle::OnNotifyRefresh(const Inner_Msg_t& msg, bool noVideo)
     }
     if (msg.value2 != 0)
         return 0;
+    // A live window whose stream stopped says so until pictures come again; without it the window
+    // would go on showing its last picture as if it were live.
+    const QString sign = noVideo ? CInitLanguage::GetInstance()->GetString("LiveView.The video stream stopped")
+                                 : QString();
     for (int page = 0; page < kLivePages; ++page)
         for (int index = 0; index < kLiveWnds; ++index)
             if (CPlayWndInfo* wnd = m_context->GetWndInfo(page, index);
-                wnd && wnd->IsSameChannel(msg.devId, msg.value1))
+                wnd && wnd->IsSameChannel(msg.devId, msg.value1)) {
+                m_link->EmitSetWndMessage(page * 1000 + index, kCodeLive, sign);
                 m_link->EmitEnableRefreshWnd(page * 1000 + index, noVideo, kCodeLive);
+            }
     if (CPlayWndInfo* cfg = m_context->GetCfgWndInfo(); cfg && cfg->IsSameChannel(msg.devId, msg.value1))
         m_link->EmitEnableRefreshWnd(0, noVideo, 4);
     for (int index = 0; index < 2; ++index)

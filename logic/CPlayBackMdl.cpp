@@ -159,14 +159,14 @@ int CPlayBackMdl::SearchRecords(const Inner_Envelope_t& envelope)
         return -1;
     condition.streamType = store->streamType;
     DevicePtr device(m_services.findDevice ? m_services.findDevice(uint32_t(condition.devID)) : nullptr);
-    if (!device || device->LoginHandle == 0)
+    if (!device || device->LoginHandleNow() == 0)
         return -1;
     CNetSdkWrapper* net = m_services.netSdk ? m_services.netSdk(device->DevFac) : nullptr;
     if (!net)
         return -1;
     const uint32_t contextId = SaveContext(envelope);
     auto* block = new SearchBlock{contextId, this};
-    condition.LoginHandle = uint64_t(device->LoginHandle);
+    condition.LoginHandle = uint64_t(device->LoginHandleNow());
     const int32_t started =
         net->QueryRecrodFile(&condition, &CPlayBackMdl::RecordResultCallback, uint64_t(reinterpret_cast<uintptr_t>(block)));
     if (started != 0) {

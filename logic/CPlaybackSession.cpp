@@ -180,12 +180,12 @@ uint64_t CPlaybackSession::StartFileDownload(DEVICE_INFO* device, const RECORD_F
     int64_t handle = 0;
     if (!byTime) {
         const std::string path = SystemPath();
-        handle = net->DownLoadByRecordFile(device->LoginHandle, m_channel, &record, path.c_str(),
+        handle = net->DownLoadByRecordFile(device->LoginHandleNow(), m_channel, &record, path.c_str(),
                                            reinterpret_cast<void*>(&CPlaybackSession::ProgressCallback),
                                            uint64_t(reinterpret_cast<uintptr_t>(this)));
     } else {
         // Its data is not decoded: a download by time of a file only counts its progress.
-        handle = net->PlaybackByTime(device->LoginHandle, m_channel, record.startTime, record.endTime,
+        handle = net->PlaybackByTime(device->LoginHandleNow(), m_channel, record.startTime, record.endTime,
                                      reinterpret_cast<void*>(&CPlaybackSession::ProgressCallback),
                                      reinterpret_cast<void*>(&CPlaybackSession::DataCallback),
                                      uint64_t(reinterpret_cast<uintptr_t>(this)), StreamType(), StreamType());
@@ -216,7 +216,7 @@ uint64_t CPlaybackSession::StartFilePlayback(DEVICE_INFO* device, const Series_P
     void* data = reinterpret_cast<void*>(&CPlaybackSession::DataCallback);
     int64_t handle = 0;
     if (!byTime) {
-        handle = net->PlaybackByRecordFile(device->LoginHandle, m_channel, &record, progress, data, user);
+        handle = net->PlaybackByRecordFile(device->LoginHandleNow(), m_channel, &record, progress, data, user);
         if (handle != 0 &&
             !net->SeekPlayBack(handle, BytePosition(startPerMille, record.fileSize), kNotGiven, 0, 0)) {
             net->StopPlayback(handle, 0, 0);
@@ -228,7 +228,7 @@ uint64_t CPlaybackSession::StartFilePlayback(DEVICE_INFO* device, const Series_P
             const float fraction = float(startPerMille) / 1000.0f;
             playStart += uint32_t(float(record.endTime - record.startTime) * fraction);
         }
-        handle = net->PlaybackByTime(device->LoginHandle, m_channel, playStart, record.endTime, progress, data, user,
+        handle = net->PlaybackByTime(device->LoginHandleNow(), m_channel, playStart, record.endTime, progress, data, user,
                                      uint32_t(info.nativeWnd), StreamType());
     }
     return PlaybackStarted(handle, channel, int32_t(info.window), record.startTime, record.endTime);
@@ -270,7 +270,7 @@ uint64_t CPlaybackSession::StartTime(bool download, const Time_Play_Info_t& info
         m_mode = 3;
         const std::string path = SystemPath();
         const int32_t format = m_services.recordFormat ? m_services.recordFormat() : 0;
-        const int64_t handle = net->DownLoadByTime(device->LoginHandle, m_channel, info.dayStart, info.end, 0,
+        const int64_t handle = net->DownLoadByTime(device->LoginHandleNow(), m_channel, info.dayStart, info.end, 0,
                                                    path.c_str(), false, progress, user, uint32_t(format));
         if (handle != 0) {
             m_handle = uint64_t(handle);
@@ -282,7 +282,7 @@ uint64_t CPlaybackSession::StartTime(bool download, const Time_Play_Info_t& info
     if (!channel || !OpenWindowStream(channel, info.wndWidget, info.nativeWnd))
         return 0;
     m_decodeChannel = channel;
-    const int64_t handle = net->PlaybackByTime(device->LoginHandle, m_channel, info.begin, info.end, progress,
+    const int64_t handle = net->PlaybackByTime(device->LoginHandleNow(), m_channel, info.begin, info.end, progress,
                                                reinterpret_cast<void*>(&CPlaybackSession::DataCallback), user,
                                                uint32_t(info.nativeWnd), StreamType());
     return PlaybackStarted(handle, channel, int32_t(info.window), info.dayStart, info.end);
@@ -359,7 +359,7 @@ bool CPlaybackSession::Freeze(const Time_Play_Info_t& info, uint32_t code)
     CNetSdkWrapper* net = NetSdk();
     if (!net)
         return false;
-    return net->SetDevConfig(device->LoginHandle, kFreezeCommand, 1, record, 0, 0);
+    return net->SetDevConfig(device->LoginHandleNow(), kFreezeCommand, 1, record, 0, 0);
 }
 
 bool CPlaybackSession::Stop()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "CTourPlanLock.h"
 #include "XMLChannel.h"
 #include "XMLPlan.h"
 #include "XMLTask.h"
@@ -84,7 +85,8 @@ void CProcessMonitorProject::StepTask(uint32_t now)
 {
     if (m_firstStep) {
         m_taskStart = now;
-        XMLTask* first = m_plan->FirstTask();
+        m_taskPos = -1;
+        XMLTask* first = CopyNextTask(0);
         if (!first) {
             DropTask();
             return;
@@ -95,9 +97,7 @@ void CProcessMonitorProject::StepTask(uint32_t now)
     }
     if (!m_task || now - m_taskStart < uint32_t(m_task->time))
         return;
-    XMLTask* next = m_plan->NextTask();
-    if (!next)
-        next = m_plan->FirstTask();
+    XMLTask* next = CopyNextTask(m_task->GetId());
     CloseTourWindows();
     ClearWindowTables();
     if (!next) {
@@ -110,12 +110,19 @@ void CProcessMonitorProject::StepTask(uint32_t now)
     m_taskStart = now;
 }
 
-void CProcessMonitorProject::SetTask(const XMLTask* task, bool resetWnds)
+XMLTask* CProcessMonitorProject::CopyNextTask(unsigned currentId)
 {
-    if (m_task)
-        m_task->CopyFrom(task);
-    else
-        m_task = task->Clone();
+    // The pages change the plan under this lock; the runner keeps its own place in it, since the
+    // plan's cursor is shared with every walk the pages make.
+    CTourPlanLock guard;
+    const XMLTask* next = m_plan->FollowingTask(currentId, m_taskPos);
+    return next ? next->Clone() : nullptr;
+}
+
+void CProcessMonitorProject::SetTask(XMLTask* copy, bool resetWnds)
+{
+    delete m_task;
+    m_task = copy;
     m_resetWnds = resetWnds;
     m_changed = true;
 }

@@ -44,7 +44,10 @@ private:
     void StepTask(uint32_t now);
     void StepWindows(uint32_t now);
     void StepWindow(int wnd, uint32_t now);
-    void SetTask(const XMLTask* task, bool resetWnds);
+    // A copy of the task after `currentId` in the plan (the first at the start), taken under the
+    // tour plan lock (0, which no task of a plan has, gives the first); null for a plan without tasks.
+    XMLTask* CopyNextTask(unsigned currentId);
+    void SetTask(XMLTask* copy, bool resetWnds);
     void DropTask();
     void CloseTourWindows();
     void ClearWindowTables();
@@ -53,6 +56,7 @@ private:
     XMLPlan* m_plan = nullptr;
     XMLTask* m_task = nullptr;
     uint32_t m_taskStart = 0;
+    int m_taskPos = -1;   // position in the plan of the task the copy came from
     uint32_t m_switchTimes[kWindows] = {};
     XMLChannel* m_currentChannels[kWindows] = {};
     bool m_changed = true;

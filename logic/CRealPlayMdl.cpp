@@ -676,7 +676,7 @@ void CRealPlayMdl::HandleQueryReplay(const Inner_Envelope_t& envelope)
         return;
     const uint32_t now = Now();
     RECORD_QUERY_COND condition{};
-    condition.LoginHandle = uint64_t(device->LoginHandle);
+    condition.LoginHandle = uint64_t(device->LoginHandleNow());
     condition.channelNo = msg.param1;
     condition.startTime = now - uint32_t(m_services.Context()->ReplayTime) * 60u;
     condition.endTime = now;
@@ -831,7 +831,10 @@ bool CRealPlayMdl::StreamCheckTurn()
 void CRealPlayMdl::CheckStreams()
 {
     std::lock_guard<std::mutex> guard(m_sessionLock);
+    bool dropping = false;
     for (const auto& [key, session] : m_sessions) {
+        if (session->CheckPictures())
+            dropping = true;
         const int32_t change = session->CheckStream();
         if (change != 1 && change != 2)
             continue;
@@ -841,6 +844,13 @@ void CRealPlayMdl::CheckStreams()
         msg.value1 = int32_t(session->Channel());
         PostToPage(msg, ModuleId_RealPlay);
     }
+    // Told once for each time the load grows too heavy, not at every check while it lasts.
+    if (dropping && !m_dropping) {
+        Inner_Msg_t msg{};
+        msg.msgId = NOTIFY_PICTURES_DROPPED;
+        PostToPage(msg, ModuleId_RealPlay);
+    }
+    m_dropping = dropping;
 }
 
 bool CRealPlayMdl::DiskCheckTurn()

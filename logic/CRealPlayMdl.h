@@ -147,6 +147,7 @@ private:
     FreeSpaceQuery m_freeSpace;
     Clock m_clock;
     std::atomic<bool> m_streamCheckQueued{false};
+    bool m_dropping = false;   // some live stream lost pictures at the last check (module thread)
     std::atomic<bool> m_splitQueued{false};
     std::mutex m_streamEventLock;
     std::deque<std::pair<int64_t, uint32_t>> m_streamEventQueue;

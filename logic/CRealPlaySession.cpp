@@ -79,7 +79,7 @@ int32_t CRealPlaySession::OpenVideo(uint64_t wndId, uint64_t nativeWnd, uint32_t
     if (!device)
         return result;
     m_vendorId = device->DevFac;
-    m_loginHandle = device->LoginHandle;
+    m_loginHandle = device->LoginHandleNow();
     m_connectMode = uint32_t(device->NetMode);
     CDecodeChannel* decoder = Decoder();
     if (!NetSdk() || !decoder || !decoder->OpenStream(0, m_vendorId, true))
@@ -154,6 +154,7 @@ void CRealPlaySession::Reset()
     m_connectMode = 0;
     m_dataCounter = 0;
     m_counterAtCheck = 0;
+    m_droppedAtCheck = 0;
     m_recording = false;
     m_stalled = false;
     m_decodeIndex = -1;
@@ -301,6 +302,15 @@ int32_t CRealPlaySession::CheckStream()
     }
     m_counterAtCheck = counter;
     return answer;
+}
+
+bool CRealPlaySession::CheckPictures()
+{
+    CDecodeChannel* decoder = OpenDecoder();
+    const int dropped = decoder ? decoder->GetBufferValue(0, PLAYAPI_BUF_VIDEO_DROPPED) : 0;
+    const bool more = dropped > m_droppedAtCheck;
+    m_droppedAtCheck = dropped;
+    return more;
 }
 
 bool CRealPlaySession::AddDisplayWnd(uint64_t wndId, uint64_t nativeWnd, int kind)
@@ -465,7 +475,7 @@ int64_t CRealPlaySession::StartInstantPlayback(uint64_t wndId, uint64_t nativeWn
         if (!device)
             return 0;
         m_vendorId = device->DevFac;
-        m_loginHandle = device->LoginHandle;
+        m_loginHandle = device->LoginHandleNow();
     }
     CDecodeChannel* decoder = Decoder();
     if (!NetSdk() || !decoder)
@@ -547,7 +557,7 @@ bool CRealPlaySession::SeekInstantPlayback(uint32_t perMille)
     CDeviceRef device(m_deviceId);
     if (!device)
         return false;
-    if (const int64_t handle = StartInstantStream(device->LoginHandle, from, end, 0))
+    if (const int64_t handle = StartInstantStream(device->LoginHandleNow(), from, end, 0))
         m_streamHandle = handle;
     return false;
 }

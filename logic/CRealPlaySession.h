@@ -51,6 +51,9 @@ public:
 
     // 0 no change, 1 stalled, 2 resumed.
     int32_t CheckStream();
+    // True when the play library left pictures of this stream out since the last check: the machine
+    // cannot show all it is asked to.
+    bool CheckPictures();
 
     // The live stream gives way to a playback of the last `Basic/ReplayTime` minutes in the window;
     // the handle, or 0 (a failed playback start reopens live in the window).
@@ -140,6 +143,7 @@ private:
     bool m_justOpened = false;
     std::atomic<uint32_t> m_dataCounter{0};
     uint32_t m_counterAtCheck = 0;
+    int m_droppedAtCheck = 0;
     std::atomic<uint32_t> m_instant{0};
     std::atomic<IInstantPlaybackListener*> m_listener{nullptr};
     std::atomic<uint32_t> m_instantStart{0};

@@ -113,7 +113,7 @@ bool CTalkSession::Start(uint32_t talkKind, uint32_t channel)
         decoders->CloseAudioRecord(vendor);
         return false;
     }
-    const int64_t handle = net->StartTalk(device->LoginHandle, &format, reinterpret_cast<void*>(&OnReceived),
+    const int64_t handle = net->StartTalk(device->LoginHandleNow(), &format, reinterpret_cast<void*>(&OnReceived),
                                           reinterpret_cast<uint64_t>(this), talkKind, channel);
     toolFuction::DebugLog("----Kvxn_StartTalk m_lDevID %ld bRet %d m_lTalkHandle %lld nChannelNo %d----\n",
                           long(DeviceId), 1, static_cast<long long>(m_talkHandle.load()), int(channel));

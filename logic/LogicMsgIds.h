@@ -127,6 +127,7 @@ enum PageNotifyKind : uint32_t {
     NOTIFY_OWN_CLOUD_IMPORT = 33,
     NOTIFY_ALI_LOGIN_RESULT = 34,
     NOTIFY_FREEZE_ALARM = 35,
+    NOTIFY_PICTURES_DROPPED = 36,        // live pictures are being left out: more video than the machine can show
 };
 
 // The module whose range holds the id (signed compare); the router for every other id.

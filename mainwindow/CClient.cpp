@@ -113,7 +113,7 @@ bool CClient::LaunchOrAttach(bool timeRecord)
     connect(m_process, SIGNAL(finished(int, QProcess::ExitStatus)), this,
             SLOT(slot_Finished(int, QProcess::ExitStatus)));
     const int32_t state = timeRecord ? 2 : 3;
-    if (platform::IsProcessRunning(QFileInfo(m_settings.program).fileName().toStdString())) {
+    if (platform::IsProgramRunning(m_settings.program.toStdString())) {
         m_attached = true;
         SetState(state);
         return true;

@@ -42,8 +42,8 @@ void CDeviceGroupServices::Delete(const DEVICE_INFO& device)
 {
     COrgDataStore* store = COrgDataStore::GetInstance();
     const int id = device.ID;
-    if (device.LoginHandle != 0 || store->GetDevLoginState(id) == 3)
-        LoginOutDevice(id, device.LoginHandle, device.DevFac);
+    if (device.LoginHandleNow() != 0 || store->GetDevLoginState(id) == 3)
+        LoginOutDevice(id, device.LoginHandleNow(), device.DevFac);
     emit m_window.sig_DelDevTreeItem(id, true);
     emit m_window.sig_DelDevice(id, device.OrgID);
     CMonitorHandle::GetInstance()->NotifyDelDevice(id);
@@ -126,7 +126,7 @@ int CDeviceGroupServices::SyncDeviceClocks()
     COrgDataStore* store = COrgDataStore::GetInstance();
     int sent = 0;
     for (DEVICE_INFO* device = store->GetFirstDevice(); device; device = store->GetNextDevice()) {
-        if (device->LoginHandle != 0) {
+        if (device->LoginHandleNow() != 0) {
             Inner_Msg_t sync{};
             sync.msgId = 278;
             sync.msgKind = MsgKind_Notify;

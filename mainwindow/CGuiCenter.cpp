@@ -8,6 +8,8 @@
 #include "pages/devices/CDevicesWidget.h"
 #include "pages/liveview/CLiveViewWidget.h"
 #include "pages/playback/CPlayBackWidget.h"
+#include "pages/tours/CTourTaskWidget.h"
+#include "pages/users/CUsersWidget.h"
 #include "mainwindow/tab_type.h"
 
 CGuiCenter* CGuiCenter::GetInstance()
@@ -35,6 +37,10 @@ QWidget* CGuiCenter::Build(int kind, int screen) const
         return new CEventCfg(nullptr);
     if (kind == TAB_DEVICES)
         return new CDevicesWidget(nullptr);
+    if (kind == TAB_TOURTASK)
+        return new CTourTaskWidget(nullptr);
+    if (kind == TAB_USER)
+        return new CUsersWidget(nullptr);
     // Pages that are not part of the client yet show their name.
     return new CPlaceholderPage(kind, CPageNames::PageName(kind, screen));
 }
@@ -68,7 +74,7 @@ QWidget* CGuiCenter::GetPage(int kind)
     if (!ExistingPage(kind) && CPageNames::IsPageKind(kind) && kind != TAB_NEWTAB)
         emit sig_Creat(kind);
     QWidget* page = ExistingPage(kind);
-    if (!page && kind != TAB_TOURTASK && kind != TAB_DEVICECFG)
+    if (!page && kind != TAB_DEVICECFG)
         qDebug() << "error";
     return page;
 }

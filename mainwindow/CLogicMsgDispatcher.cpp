@@ -117,7 +117,7 @@ void CLogicMsgDispatcher::DispatchNotify(const Inner_Msg_t& msg)
             handlers.monitorNotify(msg);
     };
     switch (msg.msgId) {
-    case 1: case 3: case 4: case 6: case 7: case 8: case 13:
+    case 1: case 3: case 4: case 6: case 7: case 8: case 13: case 36:
         monitor();
         break;
     case 2:

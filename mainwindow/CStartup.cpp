@@ -60,6 +60,11 @@ bool CStartup::ListenOnHostChannel(IPCServer*& channel, const QString& name)
 
 int CStartup::Run(int argc, char** argv)
 {
+    // The client never draws with OpenGL: without the X11 GL integration each of its many native video
+    // windows is made without a GL visual query, which took a third of the time to the main window.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    platform::ReturnLargeBlocksWhenFreed();
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);

@@ -13,7 +13,7 @@ public:
     static QString BaseName(const QString& filePath);
     // The records that queued signals carry, each by its name and its reference form.
     static void RegisterTypes();
-    // The skin's sheet "/mystylesheet.qss" over the whole application.
+    // The skin's style sheet for the whole application, its pictures found in the skin's folder.
     static void ApplyStyleSheet();
 
 private:

@@ -64,7 +64,13 @@ struct ProcessEntry {
 };
 std::vector<ProcessEntry> ListProcesses();
 bool IsProcessRunning(const std::string& name);
+// Whether a process of this user runs the program file at `path` (the same file, not only the same
+// name): a program of that name elsewhere or of another user is not ours to talk to.
+bool IsProgramRunning(const std::string& path);
 
+// Blocks of 128 KiB and more (decoded pictures) are given back to the system when freed, so the
+// memory of a closed video does not stay with the process. Called once at start.
+void ReturnLargeBlocksWhenFreed();
 // Local sockets of this user alone (the host control channel).
 // The folder of this user's private sockets: the user's runtime folder ($XDG_RUNTIME_DIR) when it is
 // this user's own and closed to everyone else, otherwise "<TMPDIR or /tmp>/rurivi-<uid>", made with

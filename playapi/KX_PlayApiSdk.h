@@ -34,6 +34,8 @@ typedef void (*PLAYAPI_AudioRecordCallBack)(const uint8_t* data, uint32_t length
 /* Record types of PlayApi_StartDataRecord; any other value records the raw stream. */
 #define PLAYAPI_RECORD_AVI 1
 #define PLAYAPI_RECORD_MP4 2
+/* Kind of PlayApi_GetBufferValue: live pictures the play library left out to keep up, since the stream opened. */
+#define PLAYAPI_BUF_VIDEO_DROPPED 5
 /* Kind served by PlayApi_QueryInfo. */
 #define PLAYAPI_QUERY_FRAME_TIME 1
 

@@ -41,6 +41,7 @@ Result CallNamed(const char* name, Result neutral, Args... args) noexcept
 
 // The exported callback types are the play library's.
 static_assert(std::is_same<PLAYAPI_DisplayCallBack, PLAY_DisplayCallBack>::value, "display callback");
+static_assert(PLAYAPI_BUF_VIDEO_DROPPED == PLAY_BUF_VIDEO_DROPPED, "buffer kind of the left-out pictures");
 static_assert(std::is_same<PLAYAPI_FileEndCallBack, PLAY_FileEndCallBack>::value, "file-end callback");
 static_assert(std::is_same<PLAYAPI_FileRefCallBack, PLAY_FileRefCallBack>::value, "file-index callback");
 static_assert(std::is_same<PLAYAPI_DrawCallBack, PLAY_DrawCallBack>::value, "draw callback");

@@ -25,33 +25,37 @@ bool LastPicture::store(const AVFrame* decoded, uint64_t timestampMs) {
     }
     timestampMs_ = timestampMs;
     filled_ = true;
-    i420Made_ = false;
+    convertedMade_ = false;
     return true;
 }
 
-const std::vector<uint8_t>& LastPicture::ownerI420() {
-    if (i420Made_ || !filled_) return i420_;
-    const int w = kept_->width, h = kept_->height;
-    i420_.resize(size_t(av_image_get_buffer_size(AV_PIX_FMT_YUV420P, w, h, 1)));
+bool LastPicture::ownerPlanes(const uint8_t* planes[3], int32_t strides[3]) {
+    if (!filled_) return false;
     const AVPixelFormat format = AVPixelFormat(kept_->format);
     if (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) {
-        av_image_copy_to_buffer(i420_.data(), int(i420_.size()), kept_->data, kept_->linesize, AV_PIX_FMT_YUV420P, w,
-                                h, 1);
-    } else {
-        // Other layouts are converted.
-        uint8_t* planes[4];
-        int strides[4];
-        av_image_fill_arrays(planes, strides, i420_.data(), AV_PIX_FMT_YUV420P, w, h, 1);
+        for (int i = 0; i < 3; ++i) {
+            planes[i] = kept_->data[i];
+            strides[i] = kept_->linesize[i];
+        }
+        return true;
+    }
+    const int w = kept_->width, h = kept_->height;
+    uint8_t* converted[4];
+    int convertedStrides[4];
+    if (!convertedMade_) {
+        converted_.resize(size_t(av_image_get_buffer_size(AV_PIX_FMT_YUV420P, w, h, 1)));
         converter_ = sws_getCachedContext(converter_, w, h, format, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
                                           nullptr, nullptr);
-        if (!converter_) {
-            i420_.clear();
-            return i420_;
-        }
-        sws_scale(converter_, kept_->data, kept_->linesize, 0, h, planes, strides);
+        if (!converter_) return false;
     }
-    i420Made_ = true;
-    return i420_;
+    av_image_fill_arrays(converted, convertedStrides, converted_.data(), AV_PIX_FMT_YUV420P, w, h, 1);
+    if (!convertedMade_) sws_scale(converter_, kept_->data, kept_->linesize, 0, h, converted, convertedStrides);
+    convertedMade_ = true;
+    for (int i = 0; i < 3; ++i) {
+        planes[i] = converted[i];
+        strides[i] = convertedStrides[i];
+    }
+    return true;
 }
 
 bool LastPicture::with(const std::function<void(const AVFrame&)>& use) {

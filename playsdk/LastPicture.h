@@ -1,7 +1,7 @@
 #pragma once
 // The picture a port showed last: a reference to the decoded picture itself, drawn again on refresh and
-// saved by a picture capture from any thread. It is copied only for the display callback, which gets
-// one contiguous I420 block.
+// saved by a picture capture from any thread. The display callback gets it where it lies; only a picture
+// in another layout than 8-bit 4:2:0 is converted for it.
 
 #include <cstdint>
 #include <functional>
@@ -29,8 +29,8 @@ public:
     bool with(const std::function<void(const AVFrame& picture)>& use);
     // For the thread that stores pictures: it is the only writer, so it reads without the lock.
     const AVFrame* ownerView() const { return kept_; }
-    // The kept picture as one I420 block, made once per picture when asked for (owner thread only).
-    const std::vector<uint8_t>& ownerI420();
+    // The kept picture's 4:2:0 planes, converted when it has another layout (owner thread only).
+    bool ownerPlanes(const uint8_t* planes[3], int32_t strides[3]);
     void size(int32_t* width, int32_t* height);
     uint64_t timestampMs();
 
@@ -39,8 +39,8 @@ private:
     AVFrame* kept_;
     uint64_t timestampMs_ = 0;
     bool filled_ = false;
-    std::vector<uint8_t> i420_;
-    bool i420Made_ = false;
+    std::vector<uint8_t> converted_;
+    bool convertedMade_ = false;
     SwsContext* converter_ = nullptr;
 };
 

@@ -30,6 +30,7 @@ extern "C" {
 #define PLAY_BUF_AUDIO_SRC 2     // bytes of audio waiting to be decoded
 #define PLAY_BUF_VIDEO_RENDER 3  // decoded pictures waiting to be shown
 #define PLAY_BUF_AUDIO_RENDER 4  // decoded sound blocks waiting to be played
+#define PLAY_BUF_VIDEO_DROPPED 5 // read only: live pictures left out to keep up, since the stream opened
 
 // Picture types (ordinal 82).
 #define PLAY_PIC_JPEG 0
@@ -43,8 +44,15 @@ extern "C" {
 // Display regions (ordinal 61): region 0 is the main window, 1..15 further windows.
 #define PLAY_MAX_REGIONS 16
 
-// Picture format handed to the display callback.
-#define PLAY_FRAME_I420 3
+// Picture format handed to the display callback: the 4:2:0 picture where it was decoded, described by a
+// PLAY_PICTURE. Nothing is copied for the callback; a callback that keeps the picture copies it.
+#define PLAY_FRAME_PLANES 4
+
+// The three planes (Y, U, V) of a picture of 8-bit 4:2:0 samples, each with its own row stride in bytes.
+typedef struct PLAY_PICTURE {
+    const uint8_t* planes[3];
+    int32_t strides[3];
+} PLAY_PICTURE;
 
 // Four int32 in picture pixels: left, top, right, bottom. All zero means the whole picture.
 typedef struct PLAY_RECT {
@@ -54,8 +62,8 @@ typedef struct PLAY_RECT {
     int32_t bottom;
 } PLAY_RECT;
 
-// A decoded picture: I420 data of `size` bytes, `stamp` the low 32 bits of the frame time in ms,
-// `type` PLAY_FRAME_I420.
+// A decoded picture: `data` points to a PLAY_PICTURE of `size` bytes (valid during the call only),
+// `stamp` is the low 32 bits of the frame time in ms, `type` PLAY_FRAME_PLANES.
 typedef void (*PLAY_DisplayCallBack)(int32_t port, const uint8_t* data, int32_t size, int32_t width,
                                      int32_t height, int32_t stamp, int32_t type, uint64_t user);
 // A file port played to its end.

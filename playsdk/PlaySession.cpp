@@ -12,7 +12,13 @@ namespace playsdk {
 
 namespace {
 constexpr auto kIdleWait = std::chrono::milliseconds(40);
-constexpr size_t kLiveBacklogFrames = 6;  // more waiting than this (a quarter second) and live pictures are decoded, not shown
+// Live streams that fall behind: with more than kLiveBacklogFrames waiting (a quarter second) only every
+// kShownWhileBehind-th decoded picture is shown, so that the window catches up but never goes dark; with
+// more than kLiveJumpFrames waiting the stream goes on from the newest key frame waiting. Under a load the
+// machine cannot carry, every window thus loses pictures evenly and shows part of each key-frame interval.
+constexpr size_t kLiveBacklogFrames = 6;
+constexpr uint64_t kShownWhileBehind = 4;
+constexpr size_t kLiveJumpFrames = 12;
 
 uint64_t PictureTime(const AVFrame* picture) {
     const int64_t t = picture->best_effort_timestamp != AV_NOPTS_VALUE ? picture->best_effort_timestamp : picture->pts;
@@ -177,6 +183,7 @@ uint32_t PlaySession::bufferValue(uint32_t kind) {
     switch (kind) {
     case PLAY_BUF_VIDEO_SRC: return uint32_t(queue_.videoBytes());
     case PLAY_BUF_AUDIO_SRC: return uint32_t(queue_.audioBytes());
+    case PLAY_BUF_VIDEO_DROPPED: return uint32_t(droppedPictures_.load() + queue_.droppedFrames());
     default: return 0;  // pictures and sound leave as soon as they are decoded
     }
 }
@@ -276,7 +283,13 @@ void PlaySession::run() {
 bool PlaySession::nextFrame(MediaFrame* frame) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (stop_ || !playing_ || (paused_ && stepsForward_ == 0 && !showOnce_)) return false;
-    if (!file_) return queue_.pop(frame);
+    if (!file_) {
+        const size_t skipped = realtime_ && !paused_ && queue_.videoFrames() > kLiveJumpFrames ? queue_.skipToNewestKey() : 0;
+        const bool taken = queue_.pop(frame);
+        lock.unlock();
+        if (skipped) video_.flush();  // what it referred to is gone: it starts again at the key frame
+        return taken;
+    }
     if (atEnd_) return false;
     lock.unlock();
     if (file_->next(frame)) {
@@ -392,7 +405,10 @@ void PlaySession::handlePicture(AVFrame* picture) {
     if (t < skipBelowMs_) return;  // decoding up to a new position
     skipBelowMs_ = 0;
     if (!waitForDue(t)) return;
-    if (liveBehind()) return;  // decoded to stay in step, not shown
+    if (liveBehind() && ++behindPictures_ % kShownWhileBehind != 0) {
+        ++droppedPictures_;  // decoded to stay in step, not shown
+        return;
+    }
     present(picture, t);
 }
 
@@ -487,11 +503,12 @@ void PlaySession::drawLast() {
 }
 
 void PlaySession::report(const PortView& view) {
-    if (view.display) {
+    PLAY_PICTURE planes{};
+    if (view.display && last_.ownerPlanes(planes.planes, planes.strides)) {
         const AVFrame* picture = last_.ownerView();
-        const std::vector<uint8_t>& data = last_.ownerI420();
-        view.display(int32_t(number_), data.data(), int32_t(data.size()), picture->width, picture->height,
-                     int32_t(uint32_t(last_.timestampMs())), PLAY_FRAME_I420, view.displayUser);
+        view.display(int32_t(number_), reinterpret_cast<const uint8_t*>(&planes), int32_t(sizeof planes),
+                     picture->width, picture->height, int32_t(uint32_t(last_.timestampMs())), PLAY_FRAME_PLANES,
+                     view.displayUser);
     }
     if (view.draw) view.draw(int32_t(number_), view.regions[0].window, view.drawUser);
 }

@@ -112,11 +112,13 @@ private:
     AudioDecoder audio_;
     PlayClock clock_;
     uint64_t skipBelowMs_ = 0;
+    uint64_t behindPictures_ = 0;
     std::unique_ptr<WindowPainter> painters_[PLAY_MAX_REGIONS];
     bool painted_ = false;
 
     LastPicture last_;
     std::atomic<bool> h265_{false};
+    std::atomic<uint64_t> droppedPictures_{0};  // live pictures decoded but not shown
     std::mutex recordMutex_;
     std::unique_ptr<Recorder> recorder_;
     std::thread thread_;

@@ -69,6 +69,26 @@ void StreamQueue::resetInput() {
     waitKey_ = true;
 }
 
+size_t StreamQueue::skipToNewestKey() {
+    const auto newest = std::find_if(frames_.rbegin(), frames_.rend(),
+                                     [](const MediaFrame& f) { return f.isVideo() && f.key; });
+    if (newest == frames_.rend()) return 0;
+    const auto keep = newest.base() - 1;
+    size_t skipped = 0;
+    for (auto it = frames_.begin(); it != keep; ++it) {
+        if (it->isVideo()) {
+            videoBytes_ -= it->payload.size();
+            --videoFrames_;
+            ++skipped;
+        } else {
+            audioBytes_ -= it->payload.size();
+        }
+    }
+    frames_.erase(frames_.begin(), keep);
+    dropped_ += skipped;
+    return skipped;
+}
+
 void StreamQueue::clearAll() {
     frames_.clear();
     videoBytes_ = audioBytes_ = videoFrames_ = 0;

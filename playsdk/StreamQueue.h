@@ -24,6 +24,9 @@ public:
     void clearAll();
     // Also drops a frame cut in half: the next input starts afresh at a frame marker.
     void resetInput();
+    // Drops everything before the newest key frame waiting; the video frames dropped (0 when the first
+    // waiting video frame is that key frame, or none waits).
+    size_t skipToNewestKey();
 
     size_t videoBytes() const { return videoBytes_; }
     size_t audioBytes() const { return audioBytes_; }

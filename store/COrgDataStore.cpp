@@ -331,7 +331,7 @@ int COrgDataStore::GetSameDeviceId(const DEVICE_INFO& device)
 DEVICE_INFO* COrgDataStore::GetDeviceByLoginHandle(int64_t handle)
 {
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
-    return FindDeviceLocked([&](const DEVICE_INFO& d) { return d.LoginHandle == handle; });
+    return FindDeviceLocked([&](const DEVICE_INFO& d) { return d.LoginHandleNow() == handle; });
 }
 
 DEVICE_INFO* COrgDataStore::GetDeviceBySecondHandle(int64_t handle)
@@ -386,7 +386,7 @@ std::vector<int> COrgDataStore::LoggedInDeviceIds()
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
     std::vector<int> ids;
     for (const auto& entry : m_devices)
-        if (entry.second->LoginHandle != 0)
+        if (entry.second->LoginHandleNow() != 0)
             ids.push_back(entry.first);
     return ids;
 }
@@ -756,7 +756,7 @@ void COrgDataStore::AppendTreeLocked(int orgId, std::list<ORG_DEVICE_ITEM>& out,
         ORG_DEVICE_ITEM item;
         item.DevID = d.ID;
         item.OrgID = orgId;
-        item.LoginHandle = d.LoginHandle;
+        item.LoginHandle = d.LoginHandleNow();
         item.DevFac = d.DevFac;
         item.LoginState = m_state.GetDevLoginState(d.ID);
         out.push_back(item);

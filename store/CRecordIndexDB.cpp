@@ -210,31 +210,38 @@ void CRecordIndexDB::CreateTable(int kind)
                .arg(table));
     q.exec(QString("CREATE INDEX IF NOT EXISTS %1_drive ON %1 (fileDriver, id)").arg(table));
     q.exec(QString("CREATE INDEX IF NOT EXISTS %1_path ON %1 (filePath)").arg(table));
-    // The longest recording of the table bounds how far before a search window a row that overlaps
-    // it can start, so a search reads the window's rows and not the channel's whole history. Kept
-    // by a trigger, so every writer of the file keeps it; deletes only make it looser.
-    q.exec("CREATE TABLE IF NOT EXISTS RecordSpan (tableName TEXT PRIMARY KEY, longest INTEGER NOT NULL)");
-    q.exec(QString("CREATE TRIGGER IF NOT EXISTS %1_span AFTER INSERT ON %1 BEGIN "
-                   "UPDATE RecordSpan SET longest = MAX(longest, NEW.endTime - NEW.startTime) "
-                   "WHERE tableName = '%1'; END")
-               .arg(table));
+    // The longest recording of each channel bounds how far before a search window a row that overlaps
+    // it can start, so a search reads the window's rows and not the channel's whole history; one odd
+    // row slows only its own channel. Kept by a trigger, so every writer of the file keeps it; deletes
+    // only make it looser.
+    q.exec("CREATE TABLE IF NOT EXISTS ChannelSpan (tableName TEXT NOT NULL, devID INTEGER NOT NULL, "
+           "channelNo INTEGER NOT NULL, longest INTEGER NOT NULL, PRIMARY KEY (tableName, devID, channelNo))");
+    q.exec(QString("DROP TRIGGER IF EXISTS %1_span").arg(table));   // the bound of the whole table, before
     QSqlQuery known(db);
-    known.prepare("SELECT 1 FROM RecordSpan WHERE tableName = ?");
-    known.addBindValue(QString(table));
-    if (known.exec() && !known.next()) {
-        q.exec(QString("INSERT OR IGNORE INTO RecordSpan (tableName, longest) "
-                       "SELECT '%1', MAX(0, COALESCE(MAX(endTime - startTime), 0)) FROM %1")
-                   .arg(table));
-    }
+    known.prepare("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = ?");
+    known.addBindValue(QString(table) + "_channelspan");
+    if (!known.exec() || known.next())
+        return;
+    db.transaction();
+    q.exec(QString("CREATE TRIGGER %1_channelspan AFTER INSERT ON %1 BEGIN "
+                   "INSERT OR IGNORE INTO ChannelSpan VALUES ('%1', NEW.devID, NEW.channelNo, 0); "
+                   "UPDATE ChannelSpan SET longest = MAX(longest, NEW.endTime - NEW.startTime) "
+                   "WHERE tableName = '%1' AND devID = NEW.devID AND channelNo = NEW.channelNo; END")
+               .arg(table));
+    q.exec(QString("INSERT OR REPLACE INTO ChannelSpan (tableName, devID, channelNo, longest) "
+                   "SELECT '%1', devID, channelNo, MAX(0, MAX(endTime - startTime)) FROM %1 GROUP BY devID, channelNo")
+               .arg(table));
+    db.commit();
 }
 
 QString CRecordIndexDB::ConditionQuery(const char* table)
 {
-    // No row starts earlier than the window's begin minus the longest recording; without a known
-    // longest recording there is no such bound.
+    // No row starts earlier than the window's begin minus the channel's longest recording; without a
+    // known longest recording there is no such bound.
     return QString(kSelectColumns) + table +
            " WHERE devID = ? AND channelNo = ? AND recordType = ? AND startTime <= ? AND endTime >= ?"
-           " AND startTime >= ? - COALESCE((SELECT longest FROM RecordSpan WHERE tableName = ?), 1 << 40)"
+           " AND startTime >= ? - COALESCE((SELECT longest FROM ChannelSpan WHERE tableName = ? AND devID = ?"
+           " AND channelNo = ?), 1 << 40)"
            " ORDER BY id LIMIT ?";
 }
 
@@ -254,6 +261,8 @@ int CRecordIndexDB::QueryByCondition(const RECORD_QUERY_COND& cond, std::list<RE
     q.addBindValue(begin);
     q.addBindValue(begin);
     q.addBindValue(QString(table));
+    q.addBindValue(cond.devID);
+    q.addBindValue(cond.channelNo);
     q.addBindValue(cond.maxRows > 0 ? cond.maxRows : 0);
     return RunQuery(q, out);
 }

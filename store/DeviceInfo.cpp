@@ -7,6 +7,9 @@ namespace {
 constexpr size_t kCountBegin = offsetof(DEVICE_INFO, RefCount);
 constexpr size_t kCountEnd = kCountBegin + sizeof(int32_t);
 constexpr size_t kAfterId = offsetof(DEVICE_INFO, DevName);
+// The login handle is copied atomically, apart from the plain bytes around it.
+constexpr size_t kHandleBegin = offsetof(DEVICE_INFO, LoginHandle);
+constexpr size_t kHandleEnd = kHandleBegin + sizeof(int64_t);
 }  // namespace
 
 DEVICE_INFO::DEVICE_INFO()
@@ -45,6 +48,16 @@ int DEVICE_INFO::RefCountNow() const
     return __atomic_load_n(&RefCount, __ATOMIC_ACQUIRE);
 }
 
+int64_t DEVICE_INFO::LoginHandleNow() const
+{
+    return __atomic_load_n(&LoginHandle, __ATOMIC_ACQUIRE);
+}
+
+void DEVICE_INFO::SetLoginHandle(int64_t handle)
+{
+    __atomic_store_n(&LoginHandle, handle, __ATOMIC_RELEASE);
+}
+
 void DEVICE_INFO::Assign(const DEVICE_INFO& other)
 {
     if (this == &other)
@@ -55,6 +68,8 @@ void DEVICE_INFO::Assign(const DEVICE_INFO& other)
         ID = other.ID;
     const char* src = reinterpret_cast<const char*>(&other);
     char* dst = reinterpret_cast<char*>(this);
-    std::memcpy(dst + kAfterId, src + kAfterId, kCountBegin - kAfterId);
+    std::memcpy(dst + kAfterId, src + kAfterId, kHandleBegin - kAfterId);
+    SetLoginHandle(other.LoginHandleNow());
+    std::memcpy(dst + kHandleEnd, src + kHandleEnd, kCountBegin - kHandleEnd);
     std::memcpy(dst + kCountEnd, src + kCountEnd, sizeof(DEVICE_INFO) - kCountEnd);
 }

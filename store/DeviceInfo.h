@@ -19,7 +19,7 @@ struct DEVICE_INFO {
     int32_t LoginInfo20;
     int32_t ExtraChannel;
     int32_t LoginInfo44;
-    int64_t LoginHandle;
+    int64_t LoginHandle;       // set by the login module while others read it: use the two calls below
     int64_t SecondHandle;
     int32_t Port;
     int32_t OrgID;
@@ -54,6 +54,9 @@ struct DEVICE_INFO {
     // Copies every field of `other` but keeps this record's own reference count.
     void Assign(const DEVICE_INFO& other);
     int RefCountNow() const;
+    // The login handle, read and written atomically: the login module changes it on its thread.
+    int64_t LoginHandleNow() const;
+    void SetLoginHandle(int64_t handle);
 };
 
 static_assert(sizeof(DEVICE_INFO) == 744, "DEVICE_INFO is a 744-byte record");

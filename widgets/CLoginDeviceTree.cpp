@@ -9,9 +9,9 @@
 #include "store/COrgDataStore.h"
 #include "widgets/CDeviceTreeWidget.h"
 #include "widgets/CMainWindowLink.h"
+#include "widgets/COrgTreeItems.h"
 #include "widgets/CSearchEdit.h"
 #include "widgets/CSearchTreeForm.h"
-#include "widgets/CTreeItemMove.h"
 #include "widgets/CWidgetSkin.h"
 
 namespace {
@@ -21,41 +21,17 @@ constexpr int kItemTypeChannel = 1;
 // Deeper parent chains than this cannot come from a sound data file: they loop.
 constexpr int kMaxOrgDepth = 256;
 
-struct DeviceReleaser {
-    void operator()(DEVICE_INFO* device) const { device->Release(); }
-};
-using DeviceRef = std::unique_ptr<DEVICE_INFO, DeviceReleaser>;
+using Items = COrgTreeItems;
+using DeviceRef = COrgTreeItems::DeviceRef;
 
 DeviceRef FetchDevice(long devId)
 {
-    return DeviceRef(COrgDataStore::GetInstance()->GetDeviceInfo(static_cast<int>(devId)));
+    return Items::FetchDevice(devId);
 }
 
 QString FixedText(const char* text, size_t size)
 {
-    return QString::fromUtf8(text, static_cast<int>(strnlen(text, size)));
-}
-
-QString DeviceText(const DEVICE_INFO& device)
-{
-    const QString name = FixedText(device.DevName, sizeof(device.DevName));
-    return name.isEmpty() ? FixedText(device.Adress, sizeof(device.Adress)) : name;
-}
-
-int ItemKind(const QTreeWidgetItem* item)
-{
-    return item->data(0, CLoginDeviceTree::kKindRole).toInt();
-}
-
-void SetIcon(QTreeWidgetItem* item, int kind, int state)
-{
-    if (const QIcon* icon = CWidgetSkin::TreeIcon(kind, state))
-        item->setIcon(0, *icon);
-}
-
-bool IsCameraType(int devType)
-{
-    return devType == 2 || devType == 3 || devType == 9;
+    return Items::FixedText(text, size);
 }
 
 }  // namespace
@@ -115,13 +91,7 @@ void CLoginDeviceTree::ConnectSignals()
         return;
     connect(main, SIGNAL(sig_LoginDevice(long)), this, SLOT(slot_AddDevice(long)));
     connect(main, SIGNAL(sig_LogoutDevice(long, long)), this, SLOT(slot_DelDevice(long, long)));
-    connect(main, SIGNAL(sig_DelDevice(long, long)), this, SLOT(slot_DelDevice(long, long)));
-    connect(main, SIGNAL(sig_UpdateDevice(long)), this, SLOT(slot_UpDateDevice(long)));
-    connect(main, SIGNAL(sig_DropDevice(long, long)), this, SLOT(slot_DropDevice(long, long)));
-    connect(main, SIGNAL(sig_DelGroupOrg(long)), this, SLOT(slot_DelGroup(long)));
-    connect(main, SIGNAL(sig_EditGroupOrg(long)), this, SLOT(slot_UpDateGroup(long)));
-    connect(main, SIGNAL(sig_AddGroupOrg(long)), this, SLOT(slot_AddGroupOrg(long)));
-    connect(main, SIGNAL(sig_DropGroup(long, long)), this, SLOT(slot_DropGroup(long, long)));
+    CMainWindowLink::FollowOrgChanges(this);
 }
 
 void CLoginDeviceTree::SetDragEnabled(bool enabled)
@@ -160,38 +130,19 @@ int CLoginDeviceTree::AddOrg(ORG_INFO& org, int depth)
     item->setToolTip(0, name);
     item->setData(0, kIdRole, static_cast<qlonglong>(org.ID));
     item->setData(0, kKindRole, kOrganisation);
-    SetIcon(item, 0, 0);
+    Items::SetIcon(item, 0, 0);
     org.TreeItem = item;
     return 0;
 }
 
 QTreeWidgetItem* CLoginDeviceTree::FindOrgItem(long orgId) const
 {
-    if (!m_pRootItem)
-        return nullptr;
-    std::vector<QTreeWidgetItem*> pending{m_pRootItem};
-    while (!pending.empty()) {
-        QTreeWidgetItem* item = pending.back();
-        pending.pop_back();
-        if (item->data(0, kIdRole).toLongLong() == orgId)
-            return item;
-        for (int i = item->childCount() - 1; i >= 0; --i)
-            if (ItemKind(item->child(i)) == kOrganisation)
-                pending.push_back(item->child(i));
-    }
-    return nullptr;
+    return Items::FindGroupItem(m_pRootItem, orgId);
 }
 
 QTreeWidgetItem* CLoginDeviceTree::DeviceItemUnder(QTreeWidgetItem* orgItem, long devId)
 {
-    if (!orgItem)
-        return nullptr;
-    for (int i = 0; i < orgItem->childCount(); ++i) {
-        QTreeWidgetItem* child = orgItem->child(i);
-        if (ItemKind(child) == kDevice && child->data(0, kIdRole).toLongLong() == devId)
-            return child;
-    }
-    return nullptr;
+    return Items::DeviceItemUnder(orgItem, devId);
 }
 
 QTreeWidgetItem* CLoginDeviceTree::FindDeviceItem(long devId, long orgIdWhenUnknown) const
@@ -211,12 +162,12 @@ void CLoginDeviceTree::slot_AddDevice(long devId)
     if (COrgDataStore::GetInstance()->GetOrgInfo(device->OrgID, org) != 0 || AddOrg(org) != 0)
         return;
     auto* item = new QTreeWidgetItem(static_cast<QTreeWidgetItem*>(org.TreeItem), 0);
-    const QString text = DeviceText(*device);
+    const QString text = Items::DeviceText(*device);
     item->setText(0, text);
     item->setToolTip(0, text);
     item->setData(0, kIdRole, static_cast<int>(device->ID));
     item->setData(0, kKindRole, kDevice);
-    SetIcon(item, IsCameraType(device->DevType) ? 3 : 1, 0);
+    Items::SetIcon(item, Items::IsCameraType(device->DevType) ? 3 : 1, 0);
     if (m_nMode != kChannelsOnUpdate)
         slot_refreshChannel(item);
 }
@@ -228,14 +179,14 @@ QTreeWidgetItem* CLoginDeviceTree::NewChannelItem(QTreeWidgetItem* device, int k
     QString text;
     if (kind == kAlarmChannel) {
         text = QStringLiteral("%1%2").arg(CInitLanguage::GetInstance()->GetString("Alarm Channel")).arg(index + 1);
-        SetIcon(item, 4, 0);
+        Items::SetIcon(item, 4, 0);
     } else {
         // The name table has 64 entries; higher channels get the generated text.
         if (names && index < kChannelNameEntries)
             text = FixedText(names->Channels[index].Name, sizeof(names->Channels[index].Name));
         else
             text = QStringLiteral("%1%2").arg(CInitLanguage::GetInstance()->GetString("Channel")).arg(index + 1);
-        SetIcon(item, 2, 1);
+        Items::SetIcon(item, 2, 1);
     }
     item->setText(0, text);
     item->setData(0, kIdRole, index);
@@ -309,37 +260,19 @@ void CLoginDeviceTree::slot_DelDevice(long devId, long orgId)
 
 void CLoginDeviceTree::slot_UpDateDevice(long devId)
 {
-    DeviceRef device = FetchDevice(devId);
-    if (!device)
-        return;
-    QTreeWidgetItem* item = DeviceItemUnder(FindOrgItem(device->OrgID), devId);
-    if (!item)
-        return;
-    const QString text = DeviceText(*device);
-    if (text != item->text(0)) {
-        item->setText(0, text);
-        item->setToolTip(0, text);
-    }
-    slot_refreshChannel(item);
+    if (QTreeWidgetItem* item = Items::UpdateDeviceText(m_pRootItem, devId))
+        slot_refreshChannel(item);
 }
 
 void CLoginDeviceTree::slot_DropDevice(long devId, long orgId)
 {
-    DeviceRef device = FetchDevice(devId);
-    if (!device)
-        return;
-    QTreeWidgetItem* item = DeviceItemUnder(FindOrgItem(device->OrgID), devId);
-    QTreeWidgetItem* target = FindOrgItem(orgId);
-    CTreeItemMove::MoveUnder(m_tree, item, target);
+    Items::MoveDevice(m_pRootItem, devId, orgId);
 }
 
 void CLoginDeviceTree::slot_DelGroup(long orgId)
 {
-    QTreeWidgetItem* item = FindOrgItem(orgId);
-    if (!item)
-        return;
-    CTreeItemMove::TakeTopLevel(m_tree, item);
-    RemoveItem(item);
+    if (QTreeWidgetItem* item = Items::TakeGroupOut(m_tree, m_pRootItem, orgId))
+        RemoveItem(item);
 }
 
 void CLoginDeviceTree::slot_UpDateGroup(long orgId)
@@ -361,7 +294,10 @@ void CLoginDeviceTree::slot_AddGroupOrg(long orgId)
 void CLoginDeviceTree::slot_DropGroup(long nchildID, long nfatherID)
 {
     QTreeWidgetItem* child = FindOrgItem(nchildID);
-    CTreeItemMove::MoveUnder(m_tree, child, FindOrgItem(nfatherID));
+    QTreeWidgetItem* father = FindOrgItem(nfatherID);
+    if (!child || !father)
+        return;
+    Items::MoveGroup(m_tree, child, father);
 }
 
 void CLoginDeviceTree::slot_currentItemChanged(QTreeWidgetItem*, QTreeWidgetItem*)
@@ -372,7 +308,7 @@ void CLoginDeviceTree::slot_currentItemChanged(QTreeWidgetItem*, QTreeWidgetItem
         return;
     }
     const int id = item->data(0, kIdRole).toInt();
-    switch (ItemKind(item)) {
+    switch (Items::Kind(item)) {
     case kVideoChannel:
         emit sig_currentCHNNL(item->data(0, kDeviceRole).toInt(), id, 0);
         break;

@@ -16,3 +16,17 @@ QObject* CMainWindowLink::Get()
 {
     return g_mainWindow.data();
 }
+
+void CMainWindowLink::FollowOrgChanges(QObject* receiver)
+{
+    QObject* main = Get();
+    if (!main)
+        return;
+    QObject::connect(main, SIGNAL(sig_DelDevice(long, long)), receiver, SLOT(slot_DelDevice(long, long)));
+    QObject::connect(main, SIGNAL(sig_UpdateDevice(long)), receiver, SLOT(slot_UpDateDevice(long)));
+    QObject::connect(main, SIGNAL(sig_DropDevice(long, long)), receiver, SLOT(slot_DropDevice(long, long)));
+    QObject::connect(main, SIGNAL(sig_DelGroupOrg(long)), receiver, SLOT(slot_DelGroup(long)));
+    QObject::connect(main, SIGNAL(sig_EditGroupOrg(long)), receiver, SLOT(slot_UpDateGroup(long)));
+    QObject::connect(main, SIGNAL(sig_AddGroupOrg(long)), receiver, SLOT(slot_AddGroupOrg(long)));
+    QObject::connect(main, SIGNAL(sig_DropGroup(long, long)), receiver, SLOT(slot_DropGroup(long, long)));
+}

@@ -9,4 +9,9 @@ public:
     static void Set(QObject* mainWindow);
     // Null until the main window exists.
     static QObject* Get();
+    // Connects the main window's signals of deleted, changed and moved devices and of added,
+    // changed, deleted and moved groups to the receiver's slots of the same names (slot_DelDevice,
+    // slot_UpDateDevice, slot_DropDevice, slot_DelGroup, slot_UpDateGroup, slot_AddGroupOrg,
+    // slot_DropGroup). Nothing before the main window exists.
+    static void FollowOrgChanges(QObject* receiver);
 };

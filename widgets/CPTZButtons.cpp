@@ -1,5 +1,6 @@
 #include "widgets/CPTZButtons.h"
 
+#include <QFileInfo>
 #include <QRegion>
 
 #include <cmath>
@@ -15,12 +16,20 @@ constexpr int kCmdUpLeft = 32, kCmdUpRight = 33, kCmdDownLeft = 34, kCmdDownRigh
 
 CPTZButtons::CPTZButtons(QWidget* parent) : QFrame(parent)
 {
-    const QString sheet =
-        QStringLiteral("QToolButton{background-image:url(%1);} QToolButton:hover{background-image:url(%2);}"
-                       "\t\tQToolButton:pressed,QToolButton:checked{background-image:url(%3);}")
-            .arg(CWidgetSkin::Picture(QStringLiteral("/LiveView/1234567.png")),
-                 CWidgetSkin::Picture(QStringLiteral("/LiveView/12345678.png")),
-                 CWidgetSkin::Picture(QStringLiteral("/LiveView/123456789.png")));
+    // A skin without the pad's pictures (or no skin folder at all) leaves the pad unpainted, and Qt
+    // is never asked for a file that is not there.
+    const struct {
+        const char* selector;
+        const char* file;
+    } states[] = {{"QToolButton", "/LiveView/1234567.png"},
+                  {"QToolButton:hover", "/LiveView/12345678.png"},
+                  {"QToolButton:pressed,QToolButton:checked", "/LiveView/123456789.png"}};
+    QString sheet;
+    for (const auto& state : states) {
+        const QString picture = CWidgetSkin::Picture(QLatin1String(state.file));
+        if (QFileInfo(picture).isFile())
+            sheet += QStringLiteral("%1{background-image:url(%2);}").arg(QLatin1String(state.selector), picture);
+    }
     setStyleSheet(sheet);
     setFixedSize(m_size);
     const QVector<QPoint> outer = RingPoints(kOuterRadius);

@@ -19,6 +19,7 @@
 #include <QApplication>
 
 #include "BareDecode.h"
+#include "ClientBenchSetup.h"
 #include "ClientLiveRun.h"
 #include "CpuMeter.h"
 #include "StreamCapture.h"
@@ -108,21 +109,11 @@ int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const double seconds = argc > 2 ? std::max(1.0, std::atof(argv[2])) : 5.0;
-    setenv("RURIVI_STAGE", RURIVI_STAGE_DIR, 0);
-    // The table alone on standard output: the client's and the decoders' own messages go nowhere.
-    FILE* out = fdopen(dup(STDOUT_FILENO), "w");
-    if (!out || !std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
+    ClientBench bench(argc, argv);
+    if (!bench.Start(ClientLiveRun::RecorderXml(ClientLiveRun::kMaxWindows, "640x360", "320x180", kFps)))
         return 1;
-    QApplication app(argc, argv);
-    CInitLanguage::GetInstance()->SetRootPath(QStringLiteral(RURIVI_STAGE_DIR "/bin"));
-    CInitLanguage::GetInstance()->SetLanguage(QStringLiteral("en"));
-
-    ClientLiveRun run(1);
-    std::string why;
-    if (!run.Start(ClientLiveRun::RecorderXml(ClientLiveRun::kMaxWindows, "640x360", "320x180", kFps), &why)) {
-        std::fprintf(out, "%s\n", why.c_str());
-        return 1;
-    }
+    FILE* out = bench.Out();
+    ClientLiveRun& run = bench.Run();
     const auto clip = CaptureStream(CSdkManager::GetInstance()->GetNetSdk(0),
                                     run.Devsim().Find(ClientLiveRun::kRecorder), kSubStream, 50);
     const double baselineMb = ResidentMb();
@@ -156,6 +147,5 @@ int main(int argc, char** argv)
                  firstOf64 >= 0 && firstOf64 < 2.0 ? "met" : "OVER");
     std::fprintf(out, "sent: the recorder's frames over the measured %.0f s (%d fps a window); dropped: sent less shown; "
                 "sim drop: frames the simulator could not send\n", seconds, kFps);
-    std::fclose(out);
     return 0;
 }

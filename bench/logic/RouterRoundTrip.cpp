@@ -3,7 +3,10 @@
 // answers it (-1, no handler), the router hands the response to the page callback, which drops it
 // into the mailbox, and the pump takes it out and matches it to its saved request.
 // Prints the median and 99th percentile round trip, with the workers' idle pause as a wait that a
-// post ends (ours) and as a plain 10 ms sleep (the reference), and the sustained rate.
+// post ends (ours) and as a plain 10 ms sleep (the reference), and the sustained rate; then the median
+// on 2 and on 8 of this process's cores, min / median of repeats beside the target.
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -166,6 +169,28 @@ Figures Measure(CGlobalContext& context, CLogicMdl::WorkerFactory factory)
 
 }  // namespace
 
+// Pins this thread, and so every thread started after it, to the first `count` of the cores the
+// process could use at its start.
+int PinToCores(int count)
+{
+    static const cpu_set_t allowed = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        sched_getaffinity(0, sizeof set, &set);
+        return set;
+    }();
+    cpu_set_t chosen;
+    CPU_ZERO(&chosen);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &chosen);
+            ++taken;
+        }
+    sched_setaffinity(0, sizeof chosen, &chosen);
+    return taken;
+}
+
 int main()
 {
     QTemporaryDir tree;
@@ -183,5 +208,16 @@ int main()
                 waiting.medianUs, waiting.p99Us, waiting.perSecond);
     std::printf("  ratio sleep/wait (median): %.1f\n", sleeping.medianUs / waiting.medianUs);
     std::printf("  median under 1 ms (target): %s\n", waiting.medianUs < 1000.0 ? "yes" : "NO");
+    constexpr int kRepeats = 5;
+    for (int cores : {2, 8}) {
+        const int pinned = PinToCores(cores);
+        std::vector<double> medians;
+        for (int r = 0; r < kRepeats; ++r)
+            medians.push_back(Measure(context, nullptr).medianUs);
+        std::sort(medians.begin(), medians.end());
+        std::printf("round trip median on %d cores: min / median %7.1f / %7.1f us of %d repeats   target < 200 us   %s\n",
+                    pinned, medians.front(), medians[medians.size() / 2], kRepeats,
+                    medians[medians.size() / 2] < 200.0 ? "met" : "OVER");
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 // One-day searches of one channel in a record index whose channels hold 10,000, 100,000 and
 // 1,000,000 five-minute recordings (about a month, a year and ten years), at the first, middle and
-// last day of each; and the recycling's read of the oldest rows.
+// last day of each; and the recycling's read of the oldest rows. One recording of another channel
+// began at time 0 (a camera whose clock was not set): it must not slow the other channels.
 
 #include "Median.h"
 #include "store/CRecordIndexDB.h"
@@ -48,6 +49,11 @@ void Fill(const QString& path)
             q.exec();
         }
     }
+    q.addBindValue(9);
+    q.addBindValue(0);
+    q.addBindValue(static_cast<qlonglong>(kStart));
+    q.addBindValue(QString("/rec/9/zero.h264"));
+    q.exec();
     db.commit();
     db.close();
     db = QSqlDatabase();
@@ -67,7 +73,7 @@ int main(int argc, char** argv)
     for (int kind = 0; kind < 3; ++kind)
         index.CreateTable(kind);
     Fill(path);
-    std::printf("index: channels of 10,000, 100,000 and 1,000,000 rows of 5 minutes\n");
+    std::printf("index: channels of 10,000, 100,000 and 1,000,000 rows of 5 minutes, one row of another channel from time 0\n");
 
     for (const Channel& channel : kChannels) {
         const uint32_t lastDay = kStart + static_cast<uint32_t>(channel.rows) * kSlot - kDay;
@@ -77,7 +83,7 @@ int main(int argc, char** argv)
         } days[] = {{"first", kStart}, {"middle", kStart + (lastDay - kStart) / 2}, {"last", lastDay}};
         for (const auto& day : days) {
             int found = 0;
-            const double micros = MedianMicroseconds(50, [&](int) {
+            const Timing micros = TimeMicroseconds(50, [&](int) {
                 RECORD_QUERY_COND c{};
                 c.devID = channel.device;
                 c.channelNo = 0;
@@ -90,7 +96,7 @@ int main(int argc, char** argv)
             });
             const std::string what = "one day, " + std::to_string(channel.rows) + " rows, " + day.name + " day (" +
                                      std::to_string(found) + " found)";
-            Report(what.c_str(), micros, 10000);
+            Report(what.c_str(), micros, 5000);
         }
     }
     Report("QueryByDrive, 50 oldest rows", MedianMicroseconds(100, [&](int) {

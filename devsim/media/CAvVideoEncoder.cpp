@@ -24,9 +24,9 @@ void QuietLibraryLog()
     std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
 }
 
-void SetStreamingOptions(AVCodecContext* context, uint32_t codec, int fps)
+void SetStreamingOptions(AVCodecContext* context, uint32_t codec, int keyInterval)
 {
-    const std::string keyint = std::to_string(fps);
+    const std::string keyint = std::to_string(keyInterval);
     av_opt_set(context->priv_data, "preset", "fast", 0);
     av_opt_set(context->priv_data, "tune", "zerolatency", 0);
     av_opt_set_int(context->priv_data, "forced-idr", 1, 0);
@@ -46,8 +46,10 @@ CAvVideoEncoder::~CAvVideoEncoder()
     avcodec_free_context(&m_context);
 }
 
-bool CAvVideoEncoder::Open(uint32_t codec, int width, int height, int fps, std::string* error)
+bool CAvVideoEncoder::Open(const Settings& settings, std::string* error)
 {
+    const uint32_t codec = settings.codec;
+    const int fps = settings.fps;
     QuietLibraryLog();
     const char* name = codec == 1 ? "libx264" : "libx265";
     const AVCodec* encoder = avcodec_find_encoder_by_name(name);
@@ -64,24 +66,32 @@ bool CAvVideoEncoder::Open(uint32_t codec, int width, int height, int fps, std::
     }
     m_codec = codec;
     m_fps = fps;
-    m_context->width = width;
-    m_context->height = height;
+    m_keyInterval = settings.keyInterval;
+    m_context->width = settings.width;
+    m_context->height = settings.height;
     m_context->pix_fmt = AV_PIX_FMT_YUV420P;
     m_context->time_base = AVRational{1, fps};
     m_context->framerate = AVRational{fps, 1};
-    m_context->gop_size = fps;
-    m_context->keyint_min = fps;
+    m_context->gop_size = m_keyInterval;
+    m_context->keyint_min = m_keyInterval;
     m_context->max_b_frames = 0;
     m_context->thread_count = 2;   // many clips are encoded side by side at start
-    SetStreamingOptions(m_context, codec, fps);
+    SetStreamingOptions(m_context, codec, m_keyInterval);
+    if (settings.camera && codec == 1)
+        av_opt_set(m_context->priv_data, "profile", "high", 0);
+    if (settings.kbps > 0) {
+        m_context->bit_rate = int64_t(settings.kbps) * 1000;
+        m_context->rc_max_rate = m_context->bit_rate;
+        m_context->rc_buffer_size = int(m_context->bit_rate);   // one second
+    }
     const int result = avcodec_open2(m_context, encoder, nullptr);
     if (result < 0) {
         *error = std::string("cannot open ") + name + ": " + AvErrorText(result);
         return false;
     }
     m_frame->format = AV_PIX_FMT_YUV420P;
-    m_frame->width = width;
-    m_frame->height = height;
+    m_frame->width = settings.width;
+    m_frame->height = settings.height;
     return true;
 }
 
@@ -92,7 +102,7 @@ bool CAvVideoEncoder::Encode(CYuvImage* picture, int frameIndex, std::vector<Enc
         m_frame->linesize[plane] = picture->Stride(plane);
     }
     m_frame->pts = frameIndex;
-    m_frame->pict_type = frameIndex % m_fps == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    m_frame->pict_type = frameIndex % m_keyInterval == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     const int result = avcodec_send_frame(m_context, m_frame);
     if (result < 0) {
         *error = "encode failed: " + AvErrorText(result);

@@ -20,7 +20,14 @@ public:
     CAvVideoEncoder(const CAvVideoEncoder&) = delete;
     CAvVideoEncoder& operator=(const CAvVideoEncoder&) = delete;
 
-    bool Open(uint32_t codec, int width, int height, int fps, std::string* error);
+    struct Settings {
+        uint32_t codec;     // 1 H.264, 2 H.265
+        int width, height, fps;
+        int keyInterval;    // pictures from one key frame to the next
+        bool camera;        // H.264 High profile at `kbps`, as a camera codes it
+        int kbps;           // 0: the encoder's own rate
+    };
+    bool Open(const Settings& settings, std::string* error);
     // Encodes one picture; finished access units are appended to `out`.
     bool Encode(CYuvImage* picture, int frameIndex, std::vector<EncodedFrame>* out, std::string* error);
     // Drains what the encoder still holds.
@@ -34,4 +41,5 @@ private:
     AVPacket* m_packet = nullptr;
     uint32_t m_codec = 0;
     int m_fps = 0;
+    int m_keyInterval = 0;
 };

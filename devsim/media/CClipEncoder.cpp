@@ -15,6 +15,10 @@ bool CheckSpec(const ClipSpec& spec, std::string* error)
         *error = "fps must be within 1..120";
     else if (spec.seconds < 1 || spec.seconds > 3600)
         *error = "seconds must be within 1..3600";
+    else if (spec.keyFrameSeconds < 1 || spec.keyFrameSeconds > spec.seconds)
+        *error = "keyFrameSeconds must be within 1..seconds";
+    else if (spec.kbps < 0 || spec.kbps > 100000)
+        *error = "kbps must be within 0..100000";
     else
         return true;
     return false;
@@ -35,12 +39,14 @@ bool CClipEncoder::Encode(const ClipSpec& spec, std::vector<EncodedFrame>* out, 
         return false;
 
     const int frameCount = spec.fps * spec.seconds;
-    CTestPattern pattern(spec.rgb, spec.label, spec.fps, frameCount);
+    CTestPattern pattern(spec.rgb, spec.label, spec.fps, frameCount, spec.camera);
     CYuvImage picture(spec.width, spec.height);
     CAvVideoEncoder encoder;
     std::vector<EncodedFrame> frames;
     frames.reserve(static_cast<size_t>(frameCount));
-    bool ok = encoder.Open(spec.codec, spec.width, spec.height, spec.fps, error);
+    CAvVideoEncoder::Settings settings{spec.codec, spec.width, spec.height, spec.fps, spec.fps * spec.keyFrameSeconds,
+                                       spec.camera, spec.kbps};
+    bool ok = encoder.Open(settings, error);
     for (int index = 0; ok && index < frameCount; ++index) {
         pattern.Render(&picture, index);
         ok = encoder.Encode(&picture, index, &frames, error);

@@ -14,6 +14,11 @@ struct ClipSpec {
     int seconds;         // 1..3600
     uint32_t rgb;        // 0xRRGGBB, the field colour
     std::string label;   // drawn top left; letters, digits and a few signs
+    int keyFrameSeconds = 1;   // 1..seconds
+    // A camera's picture instead of the flat field: a moving texture over the field colour, coded
+    // with the High profile at `kbps` (0: the encoder's own rate).
+    bool camera = false;
+    int kbps = 0;
 };
 
 struct EncodedFrame {
@@ -26,7 +31,7 @@ struct EncodedFrame {
 
 class CClipEncoder {
 public:
-    // Fills `out` with fps*seconds frames, one key frame every fps frames. False with `error` set
+    // Fills `out` with fps*seconds frames, one key frame every fps*keyFrameSeconds frames. False with `error` set
     // when the spec is out of range or the encoder is missing; `out` is then left empty.
     static bool Encode(const ClipSpec& spec, std::vector<EncodedFrame>* out, std::string* error);
 };

@@ -1,6 +1,7 @@
 #include "CTestPattern.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 #include "CBitmapFont.h"
@@ -10,15 +11,17 @@ const YuvColour kWhite = YuvColour::FromRgb(0xFFFFFF);
 const YuvColour kBlack = YuvColour::FromRgb(0x000000);
 }  // namespace
 
-CTestPattern::CTestPattern(uint32_t rgb, const std::string& label, int fps, int frameCount)
+CTestPattern::CTestPattern(uint32_t rgb, const std::string& label, int fps, int frameCount, bool camera)
     : m_field(YuvColour::FromRgb(rgb)), m_contrast(m_field.y > 128 ? kBlack : kWhite), m_label(CBitmapFont::Printable(label)),
-      m_fps(fps), m_frameCount(std::max(1, frameCount))
+      m_fps(fps), m_frameCount(std::max(1, frameCount)), m_camera(camera)
 {
 }
 
 void CTestPattern::Render(CYuvImage* image, int frameIndex) const
 {
     image->Fill(m_field);
+    if (m_camera)
+        DrawTexture(image, frameIndex);
     DrawBar(image, frameIndex);
     DrawCaption(image, frameIndex);
 }
@@ -41,6 +44,26 @@ void CTestPattern::DrawBar(CYuvImage* image, int frameIndex) const
     image->FillRect(x, y, barWidth, bandHeight, m_contrast);
     if (x + barWidth > w)   // wraps around the right edge
         image->FillRect(x - w, y, barWidth, bandHeight, m_contrast);
+}
+
+void CTestPattern::DrawTexture(CYuvImage* image, int frameIndex) const
+{
+    // Grain of two pixels, +-20 around the field's brightness, panning 3 pixels right and 1 down a picture.
+    const int w = image->Width(), h = image->Height();
+    const int dx = frameIndex * 3, dy = frameIndex;
+    uint8_t* luma = image->Plane(0);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = luma + static_cast<ptrdiff_t>(y) * image->Stride(0);
+        const uint32_t gy = static_cast<uint32_t>((y - dy + 4096) / 2) * 0x9E3779B1u;
+        for (int x = 0; x < w; ++x) {
+            uint32_t v = (static_cast<uint32_t>((x - dx + 65536) / 2) * 0x85EBCA77u) ^ gy;
+            v ^= v >> 15;
+            v *= 0x2C1B3C6Du;
+            v ^= v >> 12;
+            const int grain = static_cast<int>(v % 41) - 20;
+            row[x] = static_cast<uint8_t>(std::clamp(row[x] + grain, 16, 235));
+        }
+    }
 }
 
 void CTestPattern::DrawCaption(CYuvImage* image, int frameIndex) const

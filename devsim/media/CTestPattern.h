@@ -1,6 +1,8 @@
 #pragma once
 // Draws one picture of a clip: the field colour, a bar crossing the bottom band once per clip (so the
-// clip loops without a jump), and a caption box with the label and the elapsed time.
+// clip loops without a jump), and a caption box with the label and the elapsed time. A camera's
+// picture adds a grain texture that pans across the field, so every picture costs bits as a real
+// scene does.
 
 #include <string>
 
@@ -8,7 +10,7 @@
 
 class CTestPattern {
 public:
-    CTestPattern(uint32_t rgb, const std::string& label, int fps, int frameCount);
+    CTestPattern(uint32_t rgb, const std::string& label, int fps, int frameCount, bool camera = false);
 
     void Render(CYuvImage* image, int frameIndex) const;
 
@@ -17,6 +19,7 @@ public:
 
 private:
     void DrawBar(CYuvImage* image, int frameIndex) const;
+    void DrawTexture(CYuvImage* image, int frameIndex) const;
     void DrawCaption(CYuvImage* image, int frameIndex) const;
 
     YuvColour m_field;
@@ -24,4 +27,5 @@ private:
     std::string m_label;
     int m_fps;
     int m_frameCount;
+    bool m_camera;
 };

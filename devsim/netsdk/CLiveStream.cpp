@@ -39,22 +39,61 @@ void CLiveStream::Deliver(std::vector<uint8_t>& frame) {
     void* user;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (KeepEarly(frame, info.kind)) return;
         callback = callback_;
         user = user_;
     }
-    if (!callback) return;
+    if (callback) Call(frame, info.kind, callback, user);
+}
+
+bool CLiveStream::KeepEarly(std::vector<uint8_t>& frame, uint32_t kind) {
+    if (everCalled_ && !handingOver_) return false;
+    if (!handingOver_ && early_.empty() && kind != 1) return true;   // nothing decodes before a key frame
+    if (!handingOver_ && earlyBytes_ + frame.size() > kEarlyBytes) {
+        // Nobody takes the stream: start again at the next key frame.
+        early_.clear();
+        earlyBytes_ = 0;
+        if (kind != 1) return true;
+    }
+    earlyBytes_ += frame.size();
+    early_.push_back(EarlyFrame{std::move(frame), kind});   // behind a hand-over, to keep the order
+    return true;
+}
+
+void CLiveStream::Call(std::vector<uint8_t>& frame, uint32_t kind, NetSdkDataCallback callback, void* user) {
     NET_SDK_FRAME record{};
-    record.type = info.kind;
+    record.type = kind;
     record.data = frame.data();
     record.length = static_cast<uint32_t>(frame.size());
     callback(handle_, &record, user);
 }
 
+void CLiveStream::HandOverEarly(NetSdkDataCallback callback, void* user) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!early_.empty() && callback_ == callback && user_ == user) {
+        EarlyFrame frame = std::move(early_.front());
+        early_.pop_front();
+        earlyBytes_ -= frame.bytes.size();
+        lock.unlock();
+        Call(frame.bytes, frame.kind, callback, user);
+        lock.lock();
+    }
+    early_.clear();
+    earlyBytes_ = 0;
+    handingOver_ = false;
+}
+
 int CLiveStream::SetCallback(NetSdkDataCallback callback, void* user) {
     if (!callback) return 0;
-    std::lock_guard<std::mutex> lock(mutex_);
-    callback_ = callback;
-    user_ = user;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        callback_ = callback;
+        user_ = user;
+        if (everCalled_) return 1;
+        everCalled_ = true;
+        handingOver_ = true;
+    }
+    HandOverEarly(callback, user);
     return 1;
 }
 
@@ -64,6 +103,8 @@ int CLiveStream::RemoveCallback(NetSdkDataCallback callback, void* user) {
         if (callback_ != callback || user_ != user) return 0;
         callback_ = nullptr;
         user_ = nullptr;
+        early_.clear();
+        earlyBytes_ = 0;
     }
     // A frame being delivered right now finishes before the caller may free its user data.
     link_->WaitForSink(remoteId_);

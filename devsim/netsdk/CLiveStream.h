@@ -1,6 +1,9 @@
 #pragma once
-// A live stream: the device pushes KXFR frames; the registered data callback gets each one.
+// A live stream: the device pushes KXFR frames; the registered data callback gets each one. Frames
+// that come before the callback is registered (the device starts sending as soon as it answers the
+// open) are kept from the first key frame and handed over, in order, when it is.
 
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -22,9 +25,24 @@ public:
 
 private:
     void Deliver(std::vector<uint8_t>& frame);
+    // Under the lock: keeps a frame that no callback can take yet. False when it is to be delivered.
+    bool KeepEarly(std::vector<uint8_t>& frame, uint32_t kind);
+    void Call(std::vector<uint8_t>& frame, uint32_t kind, NetSdkDataCallback callback, void* user);
+    // Called on the registering thread: hands the kept frames to the new callback.
+    void HandOverEarly(NetSdkDataCallback callback, void* user);
+
+    static constexpr size_t kEarlyBytes = 8u * 1024u * 1024u;
 
     std::mutex mutex_;
     NetSdkDataCallback callback_ = nullptr;
     void* user_ = nullptr;
+    struct EarlyFrame {
+        std::vector<uint8_t> bytes;
+        uint32_t kind;
+    };
+    std::deque<EarlyFrame> early_;
+    size_t earlyBytes_ = 0;
+    bool handingOver_ = false;   // the registering thread is delivering the kept frames
+    bool everCalled_ = false;    // frames are kept only until the first registration
     std::shared_ptr<PushSink> sink_;
 };

@@ -1,5 +1,6 @@
 #include "CClipLibrary.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -11,7 +12,16 @@ CClipLibrary& CClipLibrary::Instance() {
 }
 
 CClipLibrary::Key CClipLibrary::KeyOf(const ClipSpec& s) {
-    return Key(s.codec, s.width, s.height, s.fps, s.rgb, s.label);
+    return Key(s.codec, s.width, s.height, s.fps, s.rgb, s.label, s.keyFrameSeconds, s.camera, s.kbps);
+}
+
+ClipSpec CClipLibrary::SpecOf(const ChannelSpec& c, bool sub) {
+    ClipSpec spec{c.codec, sub ? c.subWidth : c.mainWidth, sub ? c.subHeight : c.mainHeight, c.fps,
+                  std::max(kClipSeconds, c.keyFrameSeconds), c.rgb, c.name};
+    spec.keyFrameSeconds = c.keyFrameSeconds;
+    spec.camera = c.camera;
+    spec.kbps = c.kbps;
+    return spec;
 }
 
 std::shared_ptr<Clip> CClipLibrary::Encode(const ClipSpec& spec) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CClipEncoder.h"
+#include "DeviceSpec.h"
 
 struct Clip {
     ClipSpec spec;
@@ -26,6 +27,8 @@ public:
     static CClipLibrary& Instance();
     // The clip of `spec`, encoded on first use; null when it cannot be encoded.
     std::shared_ptr<const Clip> Get(const ClipSpec& spec);
+    // The clip spec of a channel's main or sub stream.
+    static ClipSpec SpecOf(const ChannelSpec& channel, bool sub);
     // Encodes all of `specs` on several threads.
     void Prepare(const std::vector<ClipSpec>& specs);
 
@@ -33,7 +36,7 @@ public:
     static constexpr uint32_t kKxfrHeader = 32;
 
 private:
-    using Key = std::tuple<uint32_t, int, int, int, uint32_t, std::string>;
+    using Key = std::tuple<uint32_t, int, int, int, uint32_t, std::string, int, bool, int>;
     static Key KeyOf(const ClipSpec& spec);
     static std::shared_ptr<Clip> Encode(const ClipSpec& spec);
 

@@ -161,8 +161,8 @@ std::vector<std::string> CControlServer::Alarm(const std::vector<std::string>& w
 }
 
 std::vector<std::string> CControlServer::Fault(const std::vector<std::string>& words) {
-    // fault <device> drop | silent on|off | delay <ms> | refuse-login <code>|off | malformed <n> |
-    //   answer-size <bytes>|off | cut-download <bytes> [hold]|off | clear
+    // fault <device> drop | silent on|off | streams off|on | hold on|off | delay <ms> | refuse-login <code>|off
+    //   | malformed <n> | answer-size <bytes>|off | cut-download <bytes> [hold]|off | clear
     if (words.size() < 3) return Error("usage: fault <device> <kind> [value]");
     auto device = simulator_.Find(words[1]);
     if (!device) return Error("no such device");
@@ -174,6 +174,10 @@ std::vector<std::string> CControlServer::Fault(const std::vector<std::string>& w
         device->DropConnections();
     } else if (kind == "silent" && (value == "on" || value == "off")) {
         faults.silent = value == "on";
+    } else if (kind == "streams" && (value == "on" || value == "off")) {
+        faults.streamsOff = value == "off";
+    } else if (kind == "hold" && (value == "on" || value == "off")) {
+        faults.holdStreams = value == "on";
     } else if (kind == "delay" && ToInt(value, &number) && number >= 0 && number <= 600000) {
         faults.delayMs = number;
     } else if (kind == "refuse-login" && (value == "off" || ToInt(value, &number))) {
@@ -193,6 +197,8 @@ std::vector<std::string> CControlServer::Fault(const std::vector<std::string>& w
         faults.delayMs = 0;
         faults.refuseLoginCode = 0;
         faults.malformedFrames = 0;
+        faults.streamsOff = false;
+        faults.holdStreams = false;
         faults.downloadCutBytes = -1;
         faults.configAnswerBytes = 0;
     } else {

@@ -163,6 +163,7 @@ bool CDeviceFile::ReadDevice(const TiXmlElement* e, DeviceSpec* device, std::str
     d.serial = Attribute(e, "serial", "SN-" + d.name);
     d.p2pId = Attribute(e, "p2pId");
     d.online = IntAttribute(e, "online", 1) != 0;
+    d.liveOneKey = Attribute(e, "live") == "onekey";
     d.recordDays = IntAttribute(e, "recordDays", d.recordDays);
     const ChannelSpec defaults = ReadChannelDefaults(e);
     for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
@@ -187,6 +188,7 @@ ChannelSpec CDeviceFile::ReadChannelDefaults(const TiXmlElement* e) {
     ParseSize(Attribute(e, "sub"), &defaults.subWidth, &defaults.subHeight);
     int fps = IntAttribute(e, "fps", defaults.fps);
     if (fps >= 1 && fps <= 60) defaults.fps = fps;
+    ReadPicture(e, &defaults);
     return defaults;
 }
 
@@ -224,6 +226,16 @@ void CDeviceFile::ReadChannel(const TiXmlElement* e, ChannelSpec* channel) {
     int fps = IntAttribute(e, "fps", channel->fps);
     if (fps >= 1 && fps <= 60) channel->fps = fps;
     channel->rgb = ParseColour(Attribute(e, "colour"), channel->rgb);
+    ReadPicture(e, channel);
+}
+
+void CDeviceFile::ReadPicture(const TiXmlElement* e, ChannelSpec* channel) {
+    const int keyFrame = IntAttribute(e, "keyframe", channel->keyFrameSeconds);
+    if (keyFrame >= 1 && keyFrame <= 10) channel->keyFrameSeconds = keyFrame;
+    const std::string picture = Attribute(e, "picture");
+    if (!picture.empty()) channel->camera = picture == "camera";
+    const int kbps = IntAttribute(e, "kbps", channel->kbps);
+    if (kbps >= 0 && kbps <= 100000) channel->kbps = kbps;
 }
 
 void CDeviceFile::ReadGroup(const TiXmlElement* e, SimCloudGroup* group) {

@@ -37,9 +37,9 @@ std::vector<uint8_t> DamagedFrame() {
 }  // namespace
 
 CLiveSource::CLiveSource(std::shared_ptr<const Clip> clip, uint32_t streamId, uint32_t channel,
-                         std::weak_ptr<CDeviceConnection> connection, DeviceFaults* faults)
+                         std::weak_ptr<CDeviceConnection> connection, DeviceFaults* faults, bool oneKey)
     : clip_(std::move(clip)), streamId_(streamId), channel_(channel), connection_(std::move(connection)),
-      faults_(faults) {}
+      faults_(faults), oneKey_(oneKey) {}
 
 int64_t CLiveSource::FrameDue() const { return loopStartMs_ + clip_->frames[index_].offsetMs; }
 
@@ -73,12 +73,19 @@ int64_t CLiveSource::Pump(int64_t nowMs) {
     auto connection = connection_.lock();
     if (!connection || !connection->Alive()) return -1;
     if (loopStartMs_ < 0 || keyFrameRequested_.exchange(false)) Restart(nowMs);
+    if (faults_->holdStreams.load()) {
+        held_ = true;   // the frames fall due meanwhile and go out together afterwards
+        return nowMs + kHoldCheckMs;
+    }
     // Far behind (the machine stalled): start again rather than burst.
-    if (nowMs - FrameDue() > 1000) Restart(nowMs);
-    const bool silent = faults_->silent.load();
+    if (!held_ && nowMs - FrameDue() > 1000) Restart(nowMs);
+    held_ = false;
+    const bool silent = faults_->silent.load() || faults_->streamsOff.load();
     while (FrameDue() <= nowMs) {
-        if (!silent) SendFrame(connection);
+        const bool leftOut = oneKey_ && looped_ && clip_->frames[index_].kind == 1;
+        if (!silent && !leftOut) SendFrame(connection);
         if (++index_ == clip_->frames.size()) {
+            looped_ = true;
             loopStartMs_ += clip_->durationMs;
             index_ = 0;
         }

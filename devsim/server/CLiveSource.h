@@ -15,13 +15,14 @@ struct DeviceFaults;
 class CLiveSource : public CMediaSource {
 public:
     CLiveSource(std::shared_ptr<const Clip> clip, uint32_t streamId, uint32_t channel,
-                std::weak_ptr<CDeviceConnection> connection, DeviceFaults* faults);
+                std::weak_ptr<CDeviceConnection> connection, DeviceFaults* faults, bool oneKey = false);
     uint32_t Channel() const { return channel_; }
     int64_t Pump(int64_t nowMs) override;
     void RequestKeyFrame() { keyFrameRequested_ = true; }
     void EnableAudio(bool enable) { audio_ = enable; }
 
     static constexpr int64_t kAudioFrameMs = 40;
+    static constexpr int64_t kHoldCheckMs = 20;
 
 private:
     int64_t FrameDue() const;
@@ -34,6 +35,9 @@ private:
     const uint32_t channel_;
     std::weak_ptr<CDeviceConnection> connection_;
     DeviceFaults* faults_;
+    const bool oneKey_;   // after the first loop the clip's key frames are left out
+    bool looped_ = false;
+    bool held_ = false;
     std::atomic<bool> keyFrameRequested_{false};
     std::atomic<bool> audio_{false};
     int64_t loopStartMs_ = -1;

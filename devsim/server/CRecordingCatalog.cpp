@@ -76,8 +76,7 @@ SDK_RECORD_FILE CRecordingCatalog::ToRecord(const RecordingFile& file) const {
 std::shared_ptr<const Clip> CRecordingCatalog::ClipOf(int channel) const {
     if (channel < 0 || channel >= static_cast<int>(device_.channels.size())) return nullptr;
     const ChannelSpec& c = device_.channels[static_cast<size_t>(channel)];
-    ClipSpec spec{c.codec, c.mainWidth, c.mainHeight, c.fps, CClipLibrary::kClipSeconds, c.rgb, c.name};
-    return CClipLibrary::Instance().Get(spec);
+    return CClipLibrary::Instance().Get(CClipLibrary::SpecOf(c, false));
 }
 
 uint64_t CRecordingCatalog::SpanBytes(int channel, int64_t from, int64_t to) const {

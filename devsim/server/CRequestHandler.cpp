@@ -202,11 +202,9 @@ int CRequestHandler::StreamOpen(CByteReader& in, Payload* /*out*/) {
     const DeviceSpec& spec = device_.Spec();
     if (channel >= spec.channels.size()) return NET_SDK_ERR_OPEN_CHANNEL;
     const ChannelSpec& c = spec.channels[channel];
-    ClipSpec clipSpec{c.codec, kind == 0 ? c.mainWidth : c.subWidth, kind == 0 ? c.mainHeight : c.subHeight, c.fps,
-                      CClipLibrary::kClipSeconds, c.rgb, c.name};
-    auto clip = CClipLibrary::Instance().Get(clipSpec);
+    auto clip = CClipLibrary::Instance().Get(CClipLibrary::SpecOf(c, kind != 0));
     if (!clip) return NET_SDK_ERR_OPEN_CHANNEL;
-    auto source = std::make_shared<CLiveSource>(clip, id, channel, connection_, &device_.Faults());
+    auto source = std::make_shared<CLiveSource>(clip, id, channel, connection_, &device_.Faults(), spec.liveOneKey);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         streams_[id] = source;

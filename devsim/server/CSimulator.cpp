@@ -21,8 +21,8 @@ void CSimulator::PrepareClips(const std::vector<DeviceSpec>& devices) {
     std::vector<ClipSpec> specs;
     for (const auto& device : devices) {
         for (const auto& c : device.channels) {
-            specs.push_back(ClipSpec{c.codec, c.mainWidth, c.mainHeight, c.fps, CClipLibrary::kClipSeconds, c.rgb, c.name});
-            specs.push_back(ClipSpec{c.codec, c.subWidth, c.subHeight, c.fps, CClipLibrary::kClipSeconds, c.rgb, c.name});
+            specs.push_back(CClipLibrary::SpecOf(c, false));
+            specs.push_back(CClipLibrary::SpecOf(c, true));
         }
     }
     CClipLibrary::Instance().Prepare(specs);

@@ -15,6 +15,9 @@ struct ChannelSpec {
     int subWidth = 320, subHeight = 180;
     int fps = 25;
     uint32_t rgb = 0x3060C0;
+    int keyFrameSeconds = 1;
+    bool camera = false;         // picture="camera": a camera's textured, moving picture
+    int kbps = 0;                // 0: the encoder's own rate
 };
 
 struct AlarmSchedule {
@@ -42,6 +45,7 @@ struct DeviceSpec {
     std::string serial;
     std::string p2pId;           // empty: not reachable through the P2P server
     bool online = true;
+    bool liveOneKey = false;     // live="onekey": a live stream's only key frame is its first
     int recordDays = 3;          // synthetic recordings over the last days
     std::vector<ChannelSpec> channels;   // analog + digital, in order
     std::vector<AlarmSchedule> alarms;

@@ -164,6 +164,12 @@ void LivePage::EmitLoginDevice(uint32_t devId)
     loggedIn.push_back(devId);
 }
 
+void LivePage::EmitShowTipMessage(const QString& text, bool show, int32_t)
+{
+    if (show)
+        tips.push_back(text);
+}
+
 int32_t LivePage::DeviceStatus(uint32_t devId)
 {
     DEVICE_INFO* device = COrgDataStore::GetInstance()->GetDeviceInfo(int(devId));

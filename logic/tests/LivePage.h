@@ -46,6 +46,7 @@ public:
     std::vector<WndText> messages;
     std::vector<uint32_t> loggedIn;
     std::vector<QString> hostReports;
+    std::vector<QString> tips;          // notices the main window would show
     // The device record's status; -1 without a record.
     static int32_t DeviceStatus(uint32_t devId);
     bool HasWndState(int32_t wndKey, int32_t code, size_t from = 0) const;
@@ -56,6 +57,7 @@ public:
     void EmitSetWndTitle(int32_t wnd, int32_t kindCode, const QString& title) override;
     void EmitSetWndMessage(int32_t wnd, int32_t kindCode, const QString& text) override;
     void EmitLoginDevice(uint32_t devId) override;
+    void EmitShowTipMessage(const QString& text, bool show, int32_t type) override;
 
 private:
     static int OnPageMsg(Inner_Envelope_t* envelope, void* user);

@@ -27,6 +27,7 @@
 #include "app/CCipherKey.h"
 #include "app/CGlobalContext.h"
 #include "app/CPlayWndInfo.h"
+#include "app/CInitLanguage.h"
 #include "logic/CDecodeChannel.h"
 #include "logic/CDecodeChannelManager.h"
 #include "logic/CDevTalkMdl.h"
@@ -901,6 +902,27 @@ TEST_F(LiveRoad, TheFiveSecondChecksReportStallsSplitFilesAndStopRecordingOnAFul
 
 // The caption box of the simulator's picture (black, white text) sits in its top-left corner; the
 // rest of channel 0's picture is red.
+// Pictures that come faster than a window can show them (the camera held 3 s of them back and sends
+// them at once): the play library leaves some out, the five-second check finds it and the user is told
+// once, in English, while the window plays on.
+TEST_F(LiveRoad, PicturesLeftOutToKeepUpAreToldToTheUserOnce)
+{
+    CInitLanguage::GetInstance()->SetRootPath(QString::fromStdString(CDevSimProcess::StageDir()) + "/bin");
+    CInitLanguage::GetInstance()->SetLanguage("en");
+    const uint32_t cam = AddDevice("Gate", "pw");
+    ASSERT_TRUE(Open(cam, 0, 1, kWndA));
+    ASSERT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+    const size_t from = page->notifications.size();
+    devsim.Control("fault cam hold on");
+    page->PumpUntil([] { return false; }, 3000);
+    devsim.Control("fault cam hold off");
+    ASSERT_TRUE(WaitNote(NOTIFY_PICTURES_DROPPED, from, [](const Inner_Msg_t&) { return true; }, 20000));
+    ASSERT_EQ(page->tips.size(), 1u);
+    EXPECT_EQ(page->tips[0], QStringLiteral("Too many videos for this computer: some pictures are left out."));
+    EXPECT_TRUE(Notes(NOTIFY_STREAM_NO_DATA, from, [](const Inner_Msg_t&) { return true; }).empty());
+    EXPECT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+}
+
 TEST_F(LiveRoad, ADigitalZoomShowsTheMarkedRegionAndARectangleIsOutlined)
 {
     const uint32_t cam = AddDevice("Gate", "pw");

@@ -144,6 +144,43 @@ TEST(TourRunner, APlanWithoutTasksKeepsTheRunnerIdle)
     EXPECT_EQ(page.Take(), (Calls{"reset 1", "open 0 4:0"}));
 }
 
+TEST(TourRunner, KeepsItsPlaceInThePlanWhateverElseWalksOrDeletesItsTasks)
+{
+    XMLPlan plan(1, "plan");
+    for (unsigned t = 1; t <= 4; ++t)
+        plan.AddTask(Task(t, 1, 10, {{{int(t), 100}}}));
+    FakePage page;
+    CProcessMonitorProject runner(&page);
+    runner.SetPlan(&plan, true);
+    runner.RunStep(0);
+    EXPECT_EQ(page.Take(), (Calls{"reset 1", "open 0 1:0"}));
+
+    // The task list walks the running plan to show its tiles.
+    for (XMLTask* task = plan.FirstTask(); task; task = plan.NextTask()) {
+    }
+    struct Step {
+        const char* what;
+        unsigned removed;   // task removed before the step, 0 for none
+        Calls calls;
+    };
+    const Step steps[] = {
+        {"a walk of the plan does not move the tour", 0, {"close 0 1:0", "reset 1", "open 0 2:0"}},
+        {"the running task deleted: the one after it follows", 2, {"close 0 2:0", "reset 1", "open 0 3:0"}},
+        {"the next task deleted: it is skipped", 4, {"close 0 3:0", "reset 1", "open 0 1:0"}},
+        {"the last one left runs on", 3, {"close 0 1:0", "reset 1", "open 0 1:0"}},
+    };
+    uint32_t now = 0;
+    for (const Step& step : steps) {
+        if (step.removed)
+            ASSERT_EQ(plan.RemoveTask(step.removed), 0);
+        now += 10;
+        runner.RunStep(now);
+        EXPECT_EQ(page.Take(), step.calls) << step.what;
+        ASSERT_NE(runner.Task(), nullptr);
+        EXPECT_STREQ(runner.Task()->name, "task") << "the runner's copy outlives the deleted task";
+    }
+}
+
 namespace {
 
 // The live view, noting the calls and the thread that made them.

@@ -73,6 +73,8 @@ protected:
         ASSERT_NE(page, nullptr);
         window->resize(1200, 800);
         window->show();
+        // On screen: the live page's open-all (and its wait) has run, as it does once a window shows.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         // Every configuration response that the main window hands to the bridge, recorded on its way.
         CPageHandlers& handlers = CPageHandlers::Get();
         auto bridge = handlers.configureAck;

@@ -252,7 +252,7 @@ TEST_F(RoutingTest, AResponseWithoutSavedRequestIsDropped)
 TEST_F(RoutingTest, EveryNotificationIdReachesItsHandler)
 {
     QMap<uint32_t, QString> expected;
-    for (uint32_t id : {1, 3, 4, 6, 7, 8, 12, 13, 16})
+    for (uint32_t id : {1, 3, 4, 6, 7, 8, 12, 13, 16, 36})
         expected[id] = "monitorNotify";
     expected[2] = "alarmPost";
     expected[5] = "sig_InsertAlarmInfo";

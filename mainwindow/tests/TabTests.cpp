@@ -66,6 +66,38 @@ TEST_F(TabTest, TheFactoryBuildsAPageOnceAndOnlyOnTheGuiThread)
     EXPECT_NE(factory->GetLiveViewWidget(0), factory->GetLiveViewWidget(2));
 }
 
+// Start-up builds the main window and its first live view page: in either skin, and with no skin
+// folder at all (no style chosen yet), no picture is asked for that the folder does not have.
+TEST_F(TabTest, TheFirstPageAsksOnlyForPicturesTheSkinHas)
+{
+    static QStringList missing;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (text.contains(QLatin1String("Could not create pixmap")))
+            missing << text;
+    });
+    for (int style : {0, 1, 2}) {
+        SCOPED_TRACE(style);
+        missing.clear();
+        window.reset();
+        if (style)
+            UseSkin(style);
+        else {
+            Program().Style = 0;
+            Program().ResourcePath = tree.Path("");
+            Program().QssPath.clear();
+        }
+        window = std::make_unique<FatherTabWidget>();
+        window->resize(1600, 900);
+        window->AddNewTab();
+        window->show();
+        for (QWidget* widget : window->findChildren<QWidget*>())
+            widget->ensurePolished();
+        window->grab();
+        EXPECT_TRUE(missing.isEmpty()) << missing.size() << " asks, the first: " << missing.value(0).toStdString();
+    }
+    qInstallMessageHandler(previous);
+}
+
 TEST_F(TabTest, LiveViewPagesTakeTheLowestFreeNumberAndAFifthBringsPageOneForward)
 {
     window->AddNewTab();

@@ -45,7 +45,7 @@ CDeviceTableRows::CDeviceTableRows(QTableWidget* table, Kind kind, QObject* acti
 
 bool CDeviceTableRows::ConfigAllowed(const DEVICE_INFO& device)
 {
-    return device.LoginHandle != 0 && !(device.bIp == 3 && device.LoginInfo32 != 1) &&
+    return device.LoginHandleNow() != 0 && !(device.bIp == 3 && device.LoginInfo32 != 1) &&
            (device.LoginInfo36 == 0 || device.LoginInfo36 == 5) && device.bIp != 9;
 }
 
@@ -67,7 +67,7 @@ QWidget* CDeviceTableRows::MakeButtons(const DEVICE_INFO& device, QPushButton** 
         if (!(CGlobalContext::GetInstance()->MenuRights & kMenuRightDeviceConfig))
             (*config)->hide();
     }
-    const bool loggedIn = device.LoginHandle != 0;
+    const bool loggedIn = device.LoginHandleNow() != 0;
     *login = add("btnLogin", loggedIn ? LANGKEY("Device.LogOut") : LANGKEY("Device.Login"),
                  SLOT(btnLogInOrOut_click()));
     (*login)->setCheckable(true);
@@ -152,7 +152,7 @@ void CDeviceTableRows::Update(const DEVICE_INFO& device, const QString& group)
         if (QPushButton* config = ConfigButton(row))
             config->setEnabled(ConfigAllowed(device));
         if (QPushButton* login = LoginButton(row)) {
-            const bool loggedIn = device.LoginHandle != 0;
+            const bool loggedIn = device.LoginHandleNow() != 0;
             login->setChecked(loggedIn);
             login->setToolTip(GetString(loggedIn ? LANGKEY("Device.LogOut") : LANGKEY("Device.Login")));
         }

@@ -58,7 +58,7 @@ CDeviceTexts::State CDeviceTexts::RowState(const DEVICE_INFO& device, bool cloud
 {
     State state;
     const char* key = StateKey(device.Status, cloudTable, cloudRowBuilt, &state.online);
-    const bool loggedIn = device.LoginHandle != 0;
+    const bool loggedIn = device.LoginHandleNow() != 0;
     if (!cloudTable && loggedIn) {
         key = LANGKEY("Device.Online");
         state.online = true;

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <QVBoxLayout>
 
+#include "CAfterWindowShown.h"
 #include "CImageAdjustDialog.h"
 #include "CLiveViewHost.h"
 #include "COrganizationswnd.h"
@@ -278,7 +279,11 @@ void CLiveViewWidget::ConnectSignals()
 void CLiveViewWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    emit sig_Play();
+    // The open-all's wait holds the GUI thread: the window is on screen first, then the wait.
+    CAfterWindowShown::Run(this, [this] {
+        if (isVisible())
+            emit sig_Play();
+    });
 }
 
 int CLiveViewWidget::LayoutFor(int num)

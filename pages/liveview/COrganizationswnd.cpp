@@ -850,6 +850,8 @@ void COrganizationswnd::slot_PlayAll()
                 host->OpenVideo(devId, ch, stream, WindowKey(next), 1, 0);
             ++next;
         }
+        if (device->FirstPlay)
+            continue;   // stored already: saving it again would search the device file once per device
         DEVICE_INFO copy(*device);
         copy.FirstPlay = 1;
         COrgDataStore::GetInstance()->ModifyDevice(devId, &copy);

@@ -283,7 +283,7 @@ void CDownloadDialog::StartNextTask()
         DEVICE_INFO* device = COrgDataStore::GetInstance()->GetDeviceInfo(task->devID);
         if (!device)
             continue;
-        const bool loggedIn = device->LoginHandle != 0;
+        const bool loggedIn = device->LoginHandleNow() != 0;
         device->Release();
         QProgressBar* bar = BarOfRow(row);
         if (!loggedIn) {

@@ -30,7 +30,7 @@
 #include "store/DeviceInfo.h"
 #include "widgets/CMainWindowLink.h"
 #include "widgets/CSearchEdit.h"
-#include "widgets/CTreeItemMove.h"
+#include "widgets/COrgTreeItems.h"
 #include "widgets/DefDateTimeEdit.h"
 
 namespace {
@@ -119,7 +119,7 @@ CPlaybackMenuwnd::CPlaybackMenuwnd(QWidget* parent, int mode) : QWidget(parent),
     if (m_mode == kDevicePane) {
         for (DEVICE_INFO* device = store->GetFirstDevice(); device; device = store->GetNextDevice()) {
             const long id = device->ID;
-            const bool loggedIn = device->LoginHandle != 0;
+            const bool loggedIn = device->LoginHandleNow() != 0;
             device->Release();
             if (loggedIn)
                 slot_InsertDevice(id);
@@ -280,15 +280,7 @@ void CPlaybackMenuwnd::FillRecordTypes()
 
 void CPlaybackMenuwnd::ConnectMainWindow()
 {
-    if (QObject* main = CMainWindowLink::Get()) {
-        connect(main, SIGNAL(sig_DelDevice(long, long)), this, SLOT(slot_DelDevice(long, long)));
-        connect(main, SIGNAL(sig_UpdateDevice(long)), this, SLOT(slot_UpDateDevice(long)));
-        connect(main, SIGNAL(sig_DropDevice(long, long)), this, SLOT(slot_DropDevice(long, long)));
-        connect(main, SIGNAL(sig_DelGroupOrg(long)), this, SLOT(slot_DelGroup(long)));
-        connect(main, SIGNAL(sig_EditGroupOrg(long)), this, SLOT(slot_UpDateGroup(long)));
-        connect(main, SIGNAL(sig_AddGroupOrg(long)), this, SLOT(slot_AddGroupOrg(long)));
-        connect(main, SIGNAL(sig_DropGroup(long, long)), this, SLOT(slot_DropGroup(long, long)));
-    }
+    CMainWindowLink::FollowOrgChanges(this);
     connect(m_btnQueryCondition, &QPushButton::clicked, this, &CPlaybackMenuwnd::btnQueryCondition_click);
     connect(m_btnSearchResults, &QPushButton::clicked, this, &CPlaybackMenuwnd::btnSearchResults_click);
     connect(m_rdoRecord, &QRadioButton::clicked, this, &CPlaybackMenuwnd::rdoRecord_click);
@@ -480,8 +472,8 @@ void CPlaybackMenuwnd::slot_DropDevice(long id, long orgId)
     for (QTreeWidgetItemIterator it(m_tree); *it && !item; ++it)
         if (Kind(*it) == kDeviceItem && (*it)->data(0, kIdRole).toLongLong() == id)
             item = *it;
-    if (item && item->parent())
-        CTreeItemMove::MoveUnder(m_tree, item, org);
+    if (org && item && item->parent())
+        COrgTreeItems::MoveGroup(m_tree, item, org);
 }
 
 void CPlaybackMenuwnd::slot_DelGroup(long orgId)
@@ -489,8 +481,8 @@ void CPlaybackMenuwnd::slot_DelGroup(long orgId)
     QTreeWidgetItem* item = FindOrgItem(orgId);
     if (!item)
         return;
-    if (item != m_rootItem)
-        CTreeItemMove::TakeTopLevel(m_tree, item);
+    if (!item->parent() && item != m_rootItem)
+        m_tree->takeTopLevelItem(m_tree->indexOfTopLevelItem(item));
     RemoveItem(item);
 }
 
@@ -510,8 +502,9 @@ void CPlaybackMenuwnd::slot_AddGroupOrg(long orgId)
 void CPlaybackMenuwnd::slot_DropGroup(long nchildID, long nfatherID)
 {
     QTreeWidgetItem* child = FindOrgItem(nchildID);
-    if (child && child->parent())
-        CTreeItemMove::MoveUnder(m_tree, child, FindOrgItem(nfatherID));
+    QTreeWidgetItem* father = FindOrgItem(nfatherID);
+    if (child && father && child->parent())
+        COrgTreeItems::MoveGroup(m_tree, child, father);
 }
 
 // Ticks, options, condition area ---------------------------------------------------------------
@@ -709,7 +702,7 @@ bool CPlaybackMenuwnd::BuildMultiConditions()
         condition.recordType = type;
         condition.maxRows = kMaxRecords;
         condition.bPicture = uint8_t(m_picture);
-        condition.bDevFlag = device->LoginHandle != 0 ? 1 : 0;
+        condition.bDevFlag = device->LoginHandleNow() != 0 ? 1 : 0;
         std::strncpy(condition.ip, device->Adress, sizeof condition.ip - 1);
         m_block.list.push_back(condition);
     }

@@ -317,18 +317,37 @@ XMLPlan* XMLMonitorScheme::AddPlan(const char* name)
 int XMLMonitorScheme::DeletePlan(int id)
 {
     for (auto it = m_plans.begin(); it != m_plans.end(); ++it) {
-        if ((*it)->GetId() != id)
-            continue;
-        XMLPlan* plan = *it;
-        if (m_cursor == it)
-            m_cursor = m_plans.end();
-        m_plans.erase(it);
-        for (XMLProject* project : m_projects)
-            project->RemovePlanItems(id);
-        delete plan;
-        return 0;
+        if ((*it)->GetId() == id) {
+            ErasePlan(it);
+            return 0;
+        }
     }
     return -1;
+}
+
+int XMLMonitorScheme::DeletePlan(const XMLPlan* plan)
+{
+    for (auto it = m_plans.begin(); it != m_plans.end(); ++it) {
+        if (*it == plan) {
+            ErasePlan(it);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+void XMLMonitorScheme::ErasePlan(std::list<XMLPlan*>::iterator it)
+{
+    XMLPlan* plan = *it;
+    const int id = plan->GetId();
+    if (m_cursor == it)
+        m_cursor = m_plans.end();
+    m_plans.erase(it);
+    // Schedule items name plans by id: they stay while another plan still holds it.
+    if (!GetPlan(id))
+        for (XMLProject* project : m_projects)
+            project->RemovePlanItems(id);
+    delete plan;
 }
 
 XMLPlan* XMLMonitorScheme::FirstPlan()

@@ -35,6 +35,8 @@ public:
     // Null for a null name, and when all 256 plan ids are taken.
     XMLPlan* AddPlan(const char* name);
     int DeletePlan(int id);
+    // Deletes exactly this plan, also where a file gave two plans one id; -1 when the store has none such.
+    int DeletePlan(const XMLPlan* plan);
     XMLPlan* FirstPlan();
     XMLPlan* NextPlan();
     void ClearPlans();
@@ -50,6 +52,7 @@ public:
 
 private:
     int Fail(int result, const char* text);
+    void ErasePlan(std::list<XMLPlan*>::iterator it);
     // Each returns the first required attribute that is missing, or null.
     const char* ParsePlans(TiXmlElement* plans);
     const char* ParseProjects(TiXmlElement* projects);

@@ -64,3 +64,21 @@ XMLTask* XMLPlan::NextTask()
 {
     return ListWalk::Next(m_tasks, m_cursor);
 }
+
+XMLTask* XMLPlan::FollowingTask(unsigned taskId, int& position) const
+{
+    if (m_tasks.empty())
+        return nullptr;
+    const int count = static_cast<int>(m_tasks.size());
+    int next = position;
+    int index = 0;
+    for (const XMLTask* task : m_tasks) {
+        if (task->GetId() == taskId) {
+            next = index + 1;
+            break;
+        }
+        ++index;
+    }
+    position = next >= 0 && next < count ? next : 0;
+    return *std::next(m_tasks.begin(), position);
+}

@@ -25,6 +25,10 @@ public:
     void SwapTasks(int i, int j);
     XMLTask* FirstTask();
     XMLTask* NextTask();
+    // The task that follows the one with `taskId` (the first after the last), without the shared
+    // cursor. When that task is gone, the one now at `position` follows it. `position` becomes the
+    // position of the task returned; null for a plan without tasks.
+    XMLTask* FollowingTask(unsigned taskId, int& position) const;
     const std::list<XMLTask*>& Tasks() const { return m_tasks; }
 
     int8_t id;

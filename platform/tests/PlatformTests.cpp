@@ -218,3 +218,21 @@ TEST(ProcessList, FindsThisProcess)
     EXPECT_TRUE(IsProcessRunning(self));
     EXPECT_FALSE(IsProcessRunning("no-such-process-name"));
 }
+
+TEST(ProcessList, AProgramRunsOnlyWhenItsOwnFileRuns)
+{
+    // A copy of this test program has the running program's name but is not running.
+    TempFolder folder;
+    char self[PATH_MAX] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    const std::string copy = folder.File(std::filesystem::path(self).filename().string());
+    std::filesystem::copy_file(self, copy);
+    const struct {
+        std::string path;
+        bool running;
+    } cases[] = {{self, true}, {copy, false}, {folder.File("missing"), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(IsProgramRunning(c.path), c.running);
+    }
+}

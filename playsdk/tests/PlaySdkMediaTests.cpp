@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -34,6 +36,7 @@ struct Seen {
     std::atomic<int> fileEnds{0};
     std::atomic<int> fileRefs{0};
     int width = 0, height = 0;
+    Rgb centre{0, 0, 0};  // of the last picture shown, read from its planes
 
     size_t count() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -45,13 +48,27 @@ struct Seen {
     }
 };
 
+// The picture's centre in RGB, from its 4:2:0 planes (limited-range BT.601, as the test streams are coded).
+Rgb CentreOf(const PLAY_PICTURE& picture, int width, int height) {
+    const int x = width / 2, y = height / 2;
+    const double l = 1.164 * (picture.planes[0][y * picture.strides[0] + x] - 16);
+    const double u = picture.planes[1][(y / 2) * picture.strides[1] + x / 2] - 128;
+    const double v = picture.planes[2][(y / 2) * picture.strides[2] + x / 2] - 128;
+    auto clamp = [](double c) { return int(std::lround(std::min(255.0, std::max(0.0, c)))); };
+    return Rgb{clamp(l + 1.596 * v), clamp(l - 0.392 * u - 0.813 * v), clamp(l + 2.017 * u)};
+}
+
 void OnDisplay(int32_t, const uint8_t* data, int32_t size, int32_t width, int32_t height, int32_t stamp, int32_t type,
                uint64_t user) {
     Seen* seen = reinterpret_cast<Seen*>(user);
     std::lock_guard<std::mutex> lock(seen->mutex);
-    if (data && type == PLAY_FRAME_I420 && size == width * height * 3 / 2) seen->stamps.push_back(uint32_t(stamp));
+    if (!data || type != PLAY_FRAME_PLANES || size != int32_t(sizeof(PLAY_PICTURE))) return;
+    const auto& picture = *reinterpret_cast<const PLAY_PICTURE*>(data);
+    if (picture.strides[0] < width || picture.strides[1] < width / 2 || picture.strides[2] < width / 2) return;
+    seen->stamps.push_back(uint32_t(stamp));
     seen->width = width;
     seen->height = height;
+    seen->centre = CentreOf(picture, width, height);
 }
 void OnFileEnd(uint32_t, uint64_t user) { reinterpret_cast<Seen*>(user)->fileEnds++; }
 void OnFileRef(uint32_t, uint64_t user) { reinterpret_cast<Seen*>(user)->fileRefs++; }
@@ -65,12 +82,16 @@ class NoDisplay : public ::testing::Environment {
 };
 const auto* const g_noDisplay = ::testing::AddGlobalTestEnvironment(new NoDisplay);
 
+// A live port playing into `window` whose shown pictures `seen` collects; false when a call failed.
+bool OpenCountedLivePort(uint32_t port, Seen* seen, uint64_t window) {
+    return Ordinal_17(port, nullptr, 0, 7680000) == 1 && Ordinal_26(port, &OnDisplay, reinterpret_cast<uint64_t>(seen)) == 1 &&
+           Ordinal_3(port, window) == 1;
+}
+
 // A live port fed with `spec`, whose pictures are counted; the window handle points nowhere.
 struct FedPort {
     FedPort(uint32_t number, const StreamSpec& spec) : port(number) {
-        EXPECT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
-        EXPECT_EQ(1, Ordinal_26(port, &OnDisplay, reinterpret_cast<uint64_t>(&seen)));
-        EXPECT_EQ(1, Ordinal_3(port, 0x400001));
+        EXPECT_TRUE(OpenCountedLivePort(port, &seen, 0x400001));
         Feed(port, EncodeStream(spec));
     }
     ~FedPort() {
@@ -92,6 +113,14 @@ TEST(PlaySdkPictures, CapturedJpegAndBmpDecodeToThePictureSize) {
     EXPECT_EQ(0, Ordinal_82(40, (dir + "/none.jpg").c_str(), PLAY_PIC_JPEG));  // nothing open
     FedPort fed(40, spec);
     ASSERT_TRUE(WaitFor([&] { return fed.seen.count() > 0; }));
+    {
+        // The display callback's picture is the one decoded, with its size and colour.
+        std::lock_guard<std::mutex> lock(fed.seen.mutex);
+        EXPECT_EQ(fed.seen.width, 176);
+        EXPECT_EQ(fed.seen.height, 144);
+        EXPECT_TRUE(Near(fed.seen.centre, kOrange, 32))
+            << fed.seen.centre.r << "," << fed.seen.centre.g << "," << fed.seen.centre.b;
+    }
     struct Case {
         const char* name;
         uint32_t type;
@@ -626,6 +655,50 @@ TEST(PlaySdkStreams, PlaybackModeRefusesInputWhileFullAndLosesNothing) {
     Ordinal_19(port);
 }
 
+// A live stream that comes faster than its port can decode and show: the port never catches up to a
+// quarter second behind. It still shows pictures of every key-frame interval, every picture is either
+// shown or counted as left out, and nothing is shown out of order.
+TEST(PlaySdkStreams, ALiveStreamThatCannotKeepUpShowsPartOfEveryKeyFrameInterval) {
+    const uint32_t port = 62;
+    Seen seen;
+    ASSERT_TRUE(OpenCountedLivePort(port, &seen, 0));
+    StreamSpec spec;
+    spec.frames = 150;
+    spec.gop = 25;
+    const auto frames = EncodeStream(spec);
+    ASSERT_EQ(frames.size(), size_t(spec.frames));
+    // Frames still waiting, from the bytes waiting: the newest ones fed.
+    auto waiting = [&](size_t fed) {
+        uint64_t bytes = Ordinal_71(port, PLAY_BUF_VIDEO_SRC);
+        size_t count = 0;
+        while (count < fed && bytes >= frames[fed - 1 - count].size() - 32) bytes -= frames[fed - 1 - count++].size() - 32;
+        return count;
+    };
+    constexpr size_t kKeptWaiting = 20;  // always more than the port can be behind and still show every picture
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (size_t fed = 0; fed < frames.size(); ++fed) {
+        // Refilled at once: a sleep here would let the port catch up.
+        while (fed >= kKeptWaiting && waiting(fed) >= kKeptWaiting)
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the port stopped taking frames";
+        ASSERT_EQ(1, Ordinal_18(port, frames[fed].data(), uint32_t(frames[fed].size())));
+    }
+    ASSERT_TRUE(WaitFor([&] { return Ordinal_71(port, PLAY_BUF_VIDEO_SRC) == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return seen.count() + Ordinal_71(port, PLAY_BUF_VIDEO_DROPPED) == frames.size(); }))
+        << seen.count() << " shown, " << Ordinal_71(port, PLAY_BUF_VIDEO_DROPPED) << " left out of " << frames.size();
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    const uint32_t first = uint32_t(spec.startMs);
+    const uint32_t interval = uint32_t(spec.gop * 1000 / spec.fps);
+    for (int g = 1; g < spec.frames / spec.gop; ++g) {
+        const uint32_t from = first + uint32_t(g) * interval;
+        EXPECT_TRUE(std::any_of(seen.stamps.begin(), seen.stamps.end(),
+                                [&](uint64_t t) { return t >= from && t < from + interval; }))
+            << "no picture of key-frame interval " << g;
+    }
+    for (size_t i = 1; i < seen.stamps.size(); ++i) EXPECT_LT(seen.stamps[i - 1], seen.stamps[i]);
+    Ordinal_4(port);
+    Ordinal_19(port);
+}
+
 TEST(PlaySdkStreams, BuffersResetByKind) {
     const uint32_t port = 61;
     ASSERT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
@@ -670,9 +743,7 @@ TEST(PlaySdkSound, NoSoundDeviceFailsCleanlyAndPlayingGoesOn) {
 TEST(PlaySdkStreams, CorruptTruncatedAndRandomDataNeitherCrashNorStopThePort) {
     const uint32_t port = 63;
     Seen seen;
-    ASSERT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
-    ASSERT_EQ(1, Ordinal_26(port, &OnDisplay, reinterpret_cast<uint64_t>(&seen)));
-    ASSERT_EQ(1, Ordinal_3(port, 0x400001));
+    ASSERT_TRUE(OpenCountedLivePort(port, &seen, 0x400001));
     StreamSpec spec;
     spec.frames = 30;
     spec.paint = [](int i, int x, int y) { return Rgb{(x + i) & 255, (y * 3) & 255, (x ^ y) & 255}; };

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
@@ -30,6 +31,13 @@
 #include "pages/playback/CPlayBackWidget.h"
 #include "pages/playback/CSeachResultsDialog.h"
 #include "pages/devices/CDevicesWidget.h"
+#include "pages/tours/CTaskEditDialog.h"
+#include "pages/tours/CTourTaskWidget.h"
+#include "pages/tours/XMLMonitorScheme.h"
+#include "pages/tours/XMLPlan.h"
+#include "pages/tours/XMLTask.h"
+#include "pages/tours/XMLWindow.h"
+#include "pages/users/CUsersWidget.h"
 #include "store/COrgDataStore.h"
 #include "store/DeviceInfo.h"
 #include "store/XMLDeviceInfo.h"
@@ -268,6 +276,10 @@ public:
         m_playbackPage->ResultsDialog()->slot_InsertRecords(found);
         m_playbackPage->ResultsDialog()->show();
         m_devices = DevicesPageWithOneRow();
+        ShowTourPageAndEditor();
+        m_users = std::make_unique<CUsersWidget>();
+        m_users->resize(1280, 800);
+        m_users->show();
         Settle();
         // The layout chooser, a pop-up, then the bar over a cell under the mouse, whose remote-control button
         // shows over a remote-controlled cell.
@@ -278,6 +290,10 @@ public:
     }
     ~SkinWindows()
     {
+        m_tourEditor.reset();
+        m_tours.reset();
+        m_task.reset();
+        m_users.reset();
         m_devices.reset();
         COrgDataStore::ReleaseInstance();
         qApp->setStyleSheet(QString());
@@ -290,7 +306,9 @@ public:
         std::vector<QAbstractButton*> buttons;
         for (QWidget* window : std::initializer_list<QWidget*>{m_page.get(), m_playback.get(), m_pager.get(),
                                                                m_dialog.get(), m_login.get(), m_uprightLogin.get(),
-                                                               m_playbackPage.get(), m_devices.get()})
+                                                               m_playbackPage.get(), m_devices.get(), m_tours.get(),
+                                                               m_tourEditor.get()})
+                                                               m_playbackPage.get(), m_devices.get(), m_users.get()})
             for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
                 buttons.push_back(button);
         return buttons;
@@ -316,6 +334,25 @@ private:
         return page;
     }
 
+    // The tour page showing a plan of one task, and the task editor with one channel step of the
+    // devices page's device: the tiles' and the step row's buttons.
+    void ShowTourPageAndEditor()
+    {
+        XMLPlan* plan = COrgDataStore::GetInstance()->GetMonitorScheme()->AddPlan("plan");
+        plan->AddTask(new XMLTask(0, "task", 4, 10));
+        m_tours = std::make_unique<CTourTaskWidget>();
+        m_tours->resize(1280, 800);
+        m_tours->show();
+        m_tours->PlanList()->setCurrentRow(0);
+        const int devId = COrgDataStore::GetInstance()->GetDevIdByAddress("192.168.1.20");
+        m_task = std::make_unique<XMLTask>(0, "task", 4, 10);
+        m_task->GetWindow(0)->AddChannel(devId, 0, 2, 10, 0);
+        m_tourEditor = std::make_unique<CTaskEditDialog>();
+        m_tourEditor->resize(960, 720);
+        m_tourEditor->SetTask(m_task.get());
+        m_tourEditor->show();
+    }
+
     static void Settle()
     {
         for (int i = 0; i < 3; ++i)
@@ -332,6 +369,10 @@ private:
     std::unique_ptr<CLoginPLV> m_uprightLogin;
     std::unique_ptr<CPlayBackWidget> m_playbackPage;
     std::unique_ptr<CDevicesWidget> m_devices;
+    std::unique_ptr<XMLTask> m_task;
+    std::unique_ptr<CTourTaskWidget> m_tours;
+    std::unique_ptr<CTaskEditDialog> m_tourEditor;
+    std::unique_ptr<CUsersWidget> m_users;
 };
 
 }  // namespace

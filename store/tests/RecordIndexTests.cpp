@@ -325,6 +325,68 @@ TEST_F(RecordIndex, ASearchFindsRecordingsOfAnyLengthThatOverlapItsWindow)
     EXPECT_EQ(Count(Cond(kTen - 300 * 86400, kTen - 299 * 86400)), 1);
 }
 
+// The bound of a channel's search comes from that channel's own longest recording: a recording that
+// began at time 0 on another channel, or in the index before its bound was kept per channel, leaves
+// the other channels' bound at their own length, and is still found on its own channel.
+TEST_F(RecordIndex, ALongRecordingWidensOnlyItsOwnChannelsSearch)
+{
+    auto longest = [&](int dev, int channel) {
+        QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "span-reader");
+        reader.setDatabaseName(tree.Path("StoryageInfo.db"));
+        qint64 value = -1;
+        if (!reader.open())
+            return value;
+        {
+            QSqlQuery q(reader);
+            q.prepare("SELECT longest FROM ChannelSpan WHERE tableName = 'ManualRecord' AND devID = ? AND channelNo = ?");
+            q.addBindValue(dev);
+            q.addBindValue(channel);
+            if (q.exec() && q.next())
+                value = q.value(0).toLongLong();
+        }
+        reader.close();
+        reader = QSqlDatabase();
+        QSqlDatabase::removeDatabase("span-reader");
+        return value;
+    };
+    // An index file of the former kind: rows and the table-wide bound only.
+    {
+        QSqlDatabase old = QSqlDatabase::addDatabase("QSQLITE", "old-writer");
+        old.setDatabaseName(tree.Path("StoryageInfo.db"));
+        ASSERT_TRUE(old.open());
+        QSqlQuery q(old);
+        ASSERT_TRUE(q.exec("DROP TRIGGER ManualRecord_channelspan"));
+        ASSERT_TRUE(q.exec("DELETE FROM ChannelSpan"));
+        ASSERT_TRUE(q.exec(QString("INSERT INTO ManualRecord (devID, ip, channelNo, startTime, endTime, recordType, "
+                                   "fileSize, fileDriver, filePath) VALUES (2, '', 0, 0, %1, 4, 1, '', '/r/zero')")
+                               .arg(kTen + 10)));
+        old.close();
+    }
+    QSqlDatabase::removeDatabase("old-writer");
+    db.CreateTable(CRecordIndexDB::kManualRecord);
+    const struct {
+        RECORD_FILE_INFO row;
+        int dev, channel;
+        qint64 longest;   // the channel's bound after the row
+    } rows[] = {
+        {Record("/r/a", kTen, kTen + 299), 1, 0, 299},
+        {Record("/r/b", kTen + 300, kTen + 899, 4, false, 1, 1), 1, 1, 599},
+        {Record("/r/zero2", 0, kTen + 20, 4, false, 3, 0), 3, 0, kTen + 20},
+        {Record("/r/c", kTen + 900, kTen + 1000), 1, 0, 299},
+    };
+    for (const auto& r : rows) {
+        ASSERT_TRUE(db.Insert(r.row));
+        EXPECT_EQ(longest(r.dev, r.channel), r.longest) << r.row.filePath;
+    }
+    EXPECT_EQ(longest(2, 0), kTen + 10);   // seeded from the rows already there
+    EXPECT_EQ(Count(Cond(kTen, kTen + 3600)), 2);
+    RECORD_QUERY_COND zero = Cond(kTen, kTen + 3600);
+    zero.devID = 2;
+    EXPECT_EQ(Count(zero), 1);
+    zero.devID = 3;
+    EXPECT_EQ(Count(zero), 1);
+}
+
 TEST_F(RecordIndex, FileNamesThatAreNotUtf8AreKeptAsTheirBytes)
 {
     const char latin1[] = "/r/caf\xe9.h264";
@@ -352,7 +414,8 @@ TEST_F(RecordIndex, TheChannelSearchReadsOnlyTheRowsNearItsWindow)
         QSqlQuery q(plain);
         ASSERT_TRUE(q.prepare("EXPLAIN QUERY PLAN " + CRecordIndexDB::ConditionQuery("ManualRecord")));
         for (const QVariant& value : {QVariant(1), QVariant(0), QVariant(4), QVariant(kTen + 86400), QVariant(kTen),
-                                      QVariant(kTen), QVariant("ManualRecord"), QVariant(320)})
+                                      QVariant(kTen), QVariant("ManualRecord"), QVariant(1), QVariant(0),
+                                      QVariant(320)})
             q.addBindValue(value);
         ASSERT_TRUE(q.exec());
         QString plan;

@@ -14,7 +14,6 @@
 #include "widgets/CLoginDeviceTree.h"
 #include "widgets/CMainWindowLink.h"
 #include "widgets/CSearchEdit.h"
-#include "widgets/CTreeItemMove.h"
 
 namespace {
 
@@ -300,36 +299,6 @@ TEST_F(LoginTreeFixture, RemovingTheCurrentDeviceInModeTwoSelectsTheRoot)
     emit main.sig_LogoutDevice(gate, yard);
     EXPECT_EQ(disabled.count(), 1);
     EXPECT_EQ(tree.Tree()->currentItem(), tree.Tree()->topLevelItem(0));
-}
-
-
-// Drops of organisations: below another item, never below itself or its own descendants.
-TEST(TreeItemMove, MovesBelowAnotherItemButNeverIntoItself)
-{
-    QTreeWidget tree;
-    auto* root = new QTreeWidgetItem(&tree, QStringList{"root"});
-    auto* north = new QTreeWidgetItem(root, QStringList{"north"});
-    auto* gate = new QTreeWidgetItem(north, QStringList{"gate"});
-    auto* south = new QTreeWidgetItem(root, QStringList{"south"});
-    auto* loose = new QTreeWidgetItem(&tree, QStringList{"loose"});
-    const struct { const char* what; QTreeWidgetItem* item; QTreeWidgetItem* target; bool moved; QTreeWidgetItem* parent; } moves[] = {
-        {"into itself", north, north, false, root},
-        {"into its child", north, gate, false, root},
-        {"root into a grandchild", root, gate, false, nullptr},
-        {"nowhere", north, nullptr, false, root},
-        {"nothing", nullptr, south, false, nullptr},
-        {"to a sibling", north, south, true, south},
-        {"from the top level", loose, gate, true, gate},
-        {"back up", north, root, true, root},
-    };
-    for (const auto& move : moves) {
-        SCOPED_TRACE(move.what);
-        EXPECT_EQ(CTreeItemMove::MoveUnder(&tree, move.item, move.target), move.moved);
-        if (move.item)
-            EXPECT_EQ(move.item->parent(), move.parent);
-    }
-    EXPECT_EQ(tree.topLevelItemCount(), 1) << "the loose item left the top level";
-    EXPECT_EQ(Visible(tree), (QStringList{"root", "south", "north", "gate", "loose"}));
 }
 
 }  // namespace

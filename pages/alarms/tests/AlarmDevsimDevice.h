@@ -18,6 +18,14 @@
 #include "store/TextField.h"
 #include "support/CDevSimProcess.h"
 
+// A recorder of four analog channels, as the road tests simulate it.
+inline const char* const kGateDevsim =
+    "<DevSim>\n"
+    "  <Device name=\"dvr\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"0\""
+    " analog=\"4\" main=\"320x180\" sub=\"160x96\" fps=\"5\">\n"
+    "  </Device>\n"
+    "</DevSim>\n";
+
 // The device's id once it is logged in; 0 when it could not be added or logged in.
 inline int AddLoggedInGate(FatherTabWidget& window, const CDevSimProcess::Device& dvr)
 {

@@ -22,12 +22,7 @@
 
 namespace {
 
-const char* kDevices =
-    "<DevSim>\n"
-    "  <Device name=\"dvr\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"0\""
-    " analog=\"4\" main=\"320x180\" sub=\"160x96\" fps=\"5\">\n"
-    "  </Device>\n"
-    "</DevSim>\n";
+const char* const kDevices = kGateDevsim;
 
 const char* kStormDevices =
     "<DevSim>\n"

@@ -11,6 +11,7 @@
 
 #include "CLiveViewWidget.h"
 #include "COrganizationswnd.h"
+#include "QMyLabel.h"
 #include "app/CGlobalContext.h"
 #include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
@@ -36,13 +37,14 @@ bool Near(const QColor& a, const QColor& b)
 
 }   // namespace
 
-std::string ClientLiveRun::RecorderXml(int channels, const char* mainSize, const char* subSize, int fps)
+std::string ClientLiveRun::RecorderXml(int channels, const char* mainSize, const char* subSize, int fps,
+                                       const char* more)
 {
-    char head[256];
+    char head[512];
     std::snprintf(head, sizeof head,
                   "<DevSim>\n  <Device name=\"%s\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"1\""
-                  " analog=\"%d\" main=\"%s\" sub=\"%s\" fps=\"%d\">\n",
-                  kRecorder, channels, mainSize, subSize, fps);
+                  " analog=\"%d\" main=\"%s\" sub=\"%s\" fps=\"%d\"%s>\n",
+                  kRecorder, channels, mainSize, subSize, fps, more);
     std::string xml = head;
     for (int i = 0; i < channels; ++i)
         xml += QStringLiteral("    <Channel index=\"%1\" name=\"%2\" colour=\"%3\"/>\n")
@@ -163,6 +165,12 @@ QImage ClientLiveRun::CellPicture(int window)
 {
     auto* cell = static_cast<QWidget*>(m_page->Grid()->GetHWND(window));
     return cell ? QGuiApplication::primaryScreen()->grabWindow(cell->winId()).toImage() : QImage();
+}
+
+QString ClientLiveRun::CellText(int window)
+{
+    auto* label = qobject_cast<QMyLabel*>(static_cast<QWidget*>(m_page->Grid()->GetHWND(window)));
+    return label ? label->Text() : QStringLiteral("(no cell)");
 }
 
 int ClientLiveRun::CellsShowingTheirChannel(int windows)

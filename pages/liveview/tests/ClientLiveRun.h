@@ -23,8 +23,10 @@ public:
     static constexpr int kMaxWindows = 64;
     static constexpr const char* kRecorder = "Recorder";
 
-    // A recorder of `channels` channels, each with its own colour and the name "Cam NN".
-    static std::string RecorderXml(int channels, const char* mainSize, const char* subSize, int fps);
+    // A recorder of `channels` channels, each with its own colour and the name "Cam NN"; `more` holds
+    // further attributes of the device element (" keyframe=\"2\"").
+    static std::string RecorderXml(int channels, const char* mainSize, const char* subSize, int fps,
+                                   const char* more = "");
     static QColor ChannelColour(int channel);
     static QString ChannelName(int channel);
 
@@ -45,6 +47,8 @@ public:
     bool OpenWindows(int windows, int ms);
     // Cells 0 to windows-1 whose picture is their channel's colour.
     int CellsShowingTheirChannel(int windows);
+    // The message a cell shows over its picture.
+    QString CellText(int window);
     // Whether the cell's picture is the channel's colour.
     bool CellShows(int window, int channel);
     // Empty when every window's title is the recorder's name and its channel's name; else the first wrong one.

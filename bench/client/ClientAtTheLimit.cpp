@@ -1,0 +1,353 @@
+// The whole client at the machine's limit, fed by rurivi-devsim with camera-like 1080p25 streams (a
+// panning grain texture, H.264 High profile, 3.5 Mbit/s, a key frame every 2 s, encoded with the
+// FFmpeg libraries when the simulator starts). The client and the X server run on 8 cores of their
+// own, the simulator on the rest. Each figure is printed as min / median of the runs beside its target:
+//   - CPU per shown picture at 16 windows (client and X server) over bare single-threaded decoding
+//     of the same stream, measured in the same run;
+//   - the most windows that lose no picture in any run, and the share the worst window shows;
+//   - resident memory per added window between 16 and 32 windows;
+//   - 64 windows opened at once by the open-all: the last first picture, after its specified wait.
+// Run: xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/client/bench_client_at_the_limit [runs] [seconds] [only]
+// where `only` is one of cpu, capacity, open-all (all of them when left out).
+// The figures are honest only on a quiet machine: the table says how busy it was.
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "ClientBenchSetup.h"
+#include "ClientLiveRun.h"
+#include "CorePinning.h"
+#include "CpuMeter.h"
+#include "StreamCapture.h"
+#include "CLiveViewWidget.h"
+#include "COrganizationswnd.h"
+#include "widgets/CDeviceTreeWidget.h"
+#include "app/CInitLanguage.h"
+#include "kxsdk/ClientRecords.h"
+#include "logic/CDecodeChannel.h"
+#include "logic/CDecodeChannelManager.h"
+#include "logic/CDeviceRef.h"
+#include "logic/CSdkManager.h"
+#include "store/COrgDataStore.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFps = 25;
+constexpr int kSubStream = 2;
+constexpr int kClientCores = 8;
+constexpr double kOpenAllWaitS = 0.5;
+
+// Every channel plays the same camera clip, so the simulator encodes one clip and not 64 (the client
+// decodes each stream on its own all the same).
+std::string CameraRecorderXml()
+{
+    std::string xml = std::string("<DevSim>\n  <Device name=\"") + ClientLiveRun::kRecorder +
+                      "\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"1\" analog=\"64\""
+                      " main=\"1920x1080\" sub=\"1920x1080\" fps=\"25\" keyframe=\"2\" picture=\"camera\""
+                      " kbps=\"3500\">\n";
+    for (int i = 0; i < ClientLiveRun::kMaxWindows; ++i)
+        xml += "    <Channel index=\"" + std::to_string(i) + "\" name=\"Camera\" colour=\"#4080B0\"/>\n";
+    return xml + "  </Device>\n</DevSim>\n";
+}
+
+std::array<std::atomic<uint64_t>, 256> g_shown{};
+
+void OnDrawn(int32_t port, uint64_t, uint64_t)
+{
+    if (port >= 0 && size_t(port) < g_shown.size())
+        ++g_shown[size_t(port)];
+}
+
+struct Figure {
+    std::vector<double> runs;
+    void Add(double value) { runs.push_back(value); }
+    double Min() const { return runs.empty() ? 0 : *std::min_element(runs.begin(), runs.end()); }
+    double Max() const { return runs.empty() ? 0 : *std::max_element(runs.begin(), runs.end()); }
+    double Median() const
+    {
+        std::vector<double> sorted = runs;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    }
+};
+
+// The decode channels that play into a window, by their play port.
+std::vector<CDecodeChannel*> PlayingChannels()
+{
+    CDecodeChannelManager* channels = CDecodeChannelManager::GetInstance();
+    std::vector<CDecodeChannel*> playing;
+    for (int i = 0; i < channels->ChannelCount(); ++i)
+        if (CDecodeChannel* channel = channels->GetChannel(i); channel && channel->GetDisplayWndCount() > 0)
+            playing.push_back(channel);
+    return playing;
+}
+
+CPlaySdkWrapper* Play()
+{
+    CSdkManager* sdk = CSdkManager::GetInstance();
+    return sdk->GetPlaySdk(sdk->GetDecodeType(0));
+}
+
+// Counts, from now on, the pictures each playing window draws (the client registers no draw function).
+std::vector<CDecodeChannel*> CountDrawnPictures()
+{
+    std::vector<CDecodeChannel*> playing = PlayingChannels();
+    for (CDecodeChannel* channel : playing) {
+        g_shown[size_t(channel->ChannelIndex()) % g_shown.size()] = 0;
+        Play()->RigisterDrawFun(uint32_t(channel->ChannelIndex()), &OnDrawn, 0);
+    }
+    return playing;
+}
+
+// Windows showing a picture: the play library has one on show for their decode channel.
+int WindowsWithAPicture()
+{
+    int shown = 0;
+    PLAYAPI_FRAME_TIME time{};
+    for (CDecodeChannel* channel : PlayingChannels())
+        shown += channel->QueryInfo(0, PLAYAPI_QUERY_FRAME_TIME, &time, int(sizeof time), nullptr);
+    return shown;
+}
+
+// As the user drops channel after channel onto the cells; true when every window shows a picture.
+bool OpenWindows(ClientLiveRun& run, int windows)
+{
+    run.Page().setPageNum(windows);
+    QTreeWidgetItem* recorder =
+        run.Page().OrgTree()->Tree()->findItems(ClientLiveRun::kRecorder, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    if (!recorder || recorder->childCount() < windows)
+        return false;
+    for (int i = 0; i < windows; ++i)
+        run.Page().OrgTree()->slot_DragEvent(recorder->child(i), i);
+    return ClientLiveRun::WaitFor([&] { return WindowsWithAPicture() >= windows; }, 60000);
+}
+
+struct Playing {
+    double cpuPerPictureMs = 0;   // the client's and the X server's
+    uint64_t lost = 0;            // pictures the windows did not show
+    double worstShare = 0;        // of the pictures sent, the smallest part one window showed
+    double residentMb = 0;
+};
+
+// The client's own event loop, blocked until its next event as when it runs by itself (a loop that
+// polls would add its own CPU to the client's).
+void RunEventLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+Playing Play(int windows, double seconds)
+{
+    std::vector<CDecodeChannel*> playing = CountDrawnPictures();
+    RunEventLoopFor(2000);   // settled
+    for (CDecodeChannel* channel : playing)
+        g_shown[size_t(channel->ChannelIndex()) % g_shown.size()] = 0;
+    const pid_t xServer = FindXServer();
+    const double cpuBefore = ProcessCpuSeconds() + ProcessCpuSecondsOf(xServer);
+    RunEventLoopFor(int(seconds * 1000));
+    const double cpu = ProcessCpuSeconds() + ProcessCpuSecondsOf(xServer) - cpuBefore;
+    Playing result;
+    const double sent = kFps * seconds;
+    uint64_t shown = 0;
+    result.worstShare = playing.size() == size_t(windows) ? 1.0 : 0.0;
+    for (CDecodeChannel* channel : playing) {
+        const uint64_t drawn = g_shown[size_t(channel->ChannelIndex()) % g_shown.size()].load();
+        shown += drawn;
+        // One picture either side of the measured span is the span's edge, not a loss.
+        result.lost += drawn + 2 < uint64_t(sent) ? uint64_t(sent) - 2 - drawn : 0;
+        result.worstShare = std::min(result.worstShare, double(drawn) / sent);
+    }
+    result.cpuPerPictureMs = shown ? cpu * 1000.0 / double(shown) : 0;
+    result.residentMb = ResidentMb();
+    return result;
+}
+
+// CPU ms per picture of single-threaded libavcodec decoding of the clip on `streams` threads at once.
+double BareCpuPerPictureMs(const std::vector<std::vector<uint8_t>>& clip, int streams)
+{
+    std::atomic<uint64_t> pictures{0};
+    const double before = ProcessCpuSeconds();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < streams; ++i)
+        threads.emplace_back([&] {
+            const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+            AVCodecContext* decoder = avcodec_alloc_context3(codec);
+            decoder->thread_count = 1;
+            decoder->flags |= AV_CODEC_FLAG_LOW_DELAY;
+            AVPacket* packet = av_packet_alloc();
+            AVFrame* picture = av_frame_alloc();
+            if (avcodec_open2(decoder, codec, nullptr) == 0)
+                for (int round = 0; round < 2; ++round)
+                    for (const auto& block : clip) {
+                        if (block.size() <= 32 || av_new_packet(packet, int(block.size() - 32)) < 0)
+                            continue;
+                        std::copy(block.begin() + 32, block.end(), packet->data);
+                        avcodec_send_packet(decoder, packet);
+                        av_packet_unref(packet);
+                        while (avcodec_receive_frame(decoder, picture) == 0) {
+                            ++pictures;
+                            av_frame_unref(picture);
+                        }
+                    }
+            av_frame_free(&picture);
+            av_packet_free(&packet);
+            avcodec_free_context(&decoder);
+        });
+    for (auto& thread : threads)
+        thread.join();
+    return pictures ? (ProcessCpuSeconds() - before) * 1000.0 / double(pictures) : 0;
+}
+
+// Seconds from the end of the open-all's wait to the last window's first picture; -1 when one never shows.
+double OpenAllAtOnce(ClientLiveRun& run, int windows)
+{
+    run.Page().setPageNum(windows);
+    if (CDeviceRef device(uint32_t(run.RecorderId())); device) {
+        DEVICE_INFO copy(*device);
+        copy.FirstPlay = 0;   // its channels go into free windows again
+        COrgDataStore::GetInstance()->ModifyDevice(run.RecorderId(), &copy);
+    }
+    const auto start = Clock::now();
+    run.Page().OrgTree()->slot_PlayAll();
+    if (!ClientLiveRun::WaitFor([&] { return WindowsWithAPicture() >= windows; }, 30000))
+        return -1;
+    return std::chrono::duration<double>(Clock::now() - start).count() - kOpenAllWaitS;
+}
+
+void Print(FILE* out, const char* what, const Figure& figure, const char* unit, const char* target, bool met)
+{
+    std::fprintf(out, "%-66s %9.3f / %9.3f %-4s  target %-10s %s\n", what, figure.Min(), figure.Median(), unit, target,
+                 met ? "met" : "OVER");
+}
+
+bool CpuFigure(FILE* out, ClientLiveRun& run, const std::vector<std::vector<uint8_t>>& clip, int runs, double seconds)
+{
+    Figure ratio;
+    for (int r = 0; r < runs; ++r) {
+        if (!OpenWindows(run, 16)) {
+            std::fprintf(out, "16 windows did not all show a picture\n");
+            return false;
+        }
+        const Playing playing = Play(16, seconds);
+        run.CloseAll(30000);
+        const double bare = BareCpuPerPictureMs(clip, 16);
+        ratio.Add(bare > 0 ? playing.cpuPerPictureMs / bare : 0);
+    }
+    Print(out, "CPU per shown picture, 16 windows, over bare decoding", ratio, "x", "<= 1.10", ratio.Median() <= 1.10);
+    return true;
+}
+
+// Windows that lose no picture in any run (16 windows only set the memory figure's base), and the
+// resident memory each window adds between 16 and 32.
+void CapacityFigures(FILE* out, ClientLiveRun& run, int runs, double seconds)
+{
+    Figure memoryPerWindow;
+    std::vector<double> resident16(size_t(runs), 0);
+    int capacity = 0;
+    bool stillMet = true;
+    for (int windows : {16, 32, 40, 48, 56}) {
+        Figure lost, worst;
+        for (int r = 0; r < runs; ++r) {
+            if (!OpenWindows(run, windows)) {
+                lost.Add(-1);
+                run.CloseAll(30000);
+                continue;
+            }
+            const Playing playing = Play(windows, seconds);
+            lost.Add(double(playing.lost));
+            worst.Add(playing.worstShare);
+            if (windows == 16)
+                resident16[size_t(r)] = playing.residentMb;
+            else if (windows == 32 && resident16[size_t(r)] > 0)
+                memoryPerWindow.Add((playing.residentMb - resident16[size_t(r)]) / 16.0);
+            run.CloseAll(30000);
+        }
+        const bool none = lost.Min() == 0 && lost.Max() == 0;
+        if (windows == 16)
+            continue;
+        if (none && stillMet)
+            capacity = windows;
+        stillMet = stillMet && none;
+        std::fprintf(out, "  %2d windows: pictures lost min / median / max %6.0f / %6.0f / %6.0f, worst window shows "
+                     "min / median %5.1f / %5.1f %%\n",
+                     windows, lost.Min(), lost.Median(), lost.Max(), worst.Min() * 100, worst.Median() * 100);
+    }
+    std::fprintf(out, "%-66s %9d %-17s  target %-10s %s\n", "windows with no picture lost in every run", capacity, "",
+                 ">= 48", capacity >= 48 ? "met" : "OVER");
+    Print(out, "memory per added window (RSS slope, 16 to 32 windows)", memoryPerWindow, "MB", "< 13",
+          memoryPerWindow.Median() < 13);
+}
+
+double LoadAverage()
+{
+    double load = 0;
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = 0;
+        std::fclose(file);
+    }
+    return load;
+}
+
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const double seconds = argc > 2 ? std::max(2.0, std::atof(argv[2])) : 6.0;
+    const std::string only = argc > 3 ? argv[3] : "";
+    auto wanted = [&](const char* figure) { return only.empty() || only == figure; };
+    const CorePinning cores(kClientCores);
+    ClientBench bench(argc, argv);
+    if (!bench.Start(CameraRecorderXml()))
+        return 1;
+    FILE* out = bench.Out();
+    ClientLiveRun& run = bench.Run();
+    cores.PinToOther(run.Devsim().Pid());
+    cores.PinToClient(FindXServer());
+    const auto clip = CaptureStream(CSdkManager::GetInstance()->GetNetSdk(0), run.Devsim().Find(ClientLiveRun::kRecorder),
+                                    kSubStream, 100);
+    std::fprintf(out, "whole client and X server on %d cores, rurivi-devsim on %d; camera-like 1080p25 streams "
+                 "(High, 3.5 Mbit/s, key frame every 2 s); %d runs of %.0f s; load average at start %.1f\n",
+                 cores.ClientCores(), cores.OtherCores(), runs, seconds, LoadAverage());
+
+    if (wanted("cpu") && !CpuFigure(out, run, clip, runs, seconds))
+        return 1;
+    if (wanted("capacity"))
+        CapacityFigures(out, run, runs, seconds);
+    Figure openAll;
+    if (wanted("open-all")) {
+        for (int r = 0; r < runs; ++r) {
+            openAll.Add(OpenAllAtOnce(run, ClientLiveRun::kMaxWindows));
+            run.CloseAll(30000);
+        }
+        Print(out, "64 windows opened at once: last first picture after the wait", openAll, "s", "< 1 always",
+              openAll.Min() >= 0 && openAll.Max() < 1.0);
+    }
+    if (wanted("open-all"))
+        std::fprintf(out, "  (max %.3f s)\n", openAll.Max());
+    std::fprintf(out, "load average at the end %.1f\n", LoadAverage());
+    return 0;
+}
