@@ -307,8 +307,7 @@ public:
         for (QWidget* window : std::initializer_list<QWidget*>{m_page.get(), m_playback.get(), m_pager.get(),
                                                                m_dialog.get(), m_login.get(), m_uprightLogin.get(),
                                                                m_playbackPage.get(), m_devices.get(), m_tours.get(),
-                                                               m_tourEditor.get()})
-                                                               m_playbackPage.get(), m_devices.get(), m_users.get()})
+                                                               m_tourEditor.get(), m_users.get()})
             for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
                 buttons.push_back(button);
         return buttons;
