@@ -1,5 +1,6 @@
 #include "CDownloadDialog.h"
 
+#include <cstring>
 #include <ctime>
 
 #include <QDesktopServices>
@@ -430,6 +431,10 @@ void CDownloadDialog::Complete(int row, DownloadTask* task)
             button->setObjectName(QString::fromLatin1(kind.name));
             button->setFixedSize(18, 18);
             button->setToolTip(Tr(kind.tip));
+            if (std::strcmp(kind.name, "btnOpen") == 0) {
+                button->setIcon(QIcon(CGlobalContext::GetInstance()->ResourcePath + "/Playback/open.png"));
+                button->setIconSize(QSize(16, 16));
+            }
             buttonRow->addWidget(button);
             connect(button, &QPushButton::clicked, this, kind.slot);
         }

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <string>
 
 class StoreTestTree : public TempQtFolder {
@@ -41,6 +42,15 @@ public:
         COrgDataStore* store = COrgDataStore::GetInstance();
         store->LoadAll();
         return store;
+    }
+    // Adds a device of `channels` channels to the loaded store; its id, or a negative error.
+    static int AddDevice(const char* name, const char* address, int channels)
+    {
+        DEVICE_INFO device;
+        std::strncpy(device.DevName, name, sizeof(device.DevName) - 1);
+        std::strncpy(device.Adress, address, sizeof(device.Adress) - 1);
+        device.TotalChannel = channels;
+        return COrgDataStore::GetInstance()->AddDevice(&device, false);
     }
     std::string PathText(const QString& relative) const { return Path(relative).toStdString(); }
 

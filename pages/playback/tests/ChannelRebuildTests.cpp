@@ -29,11 +29,7 @@ TEST(PlaybackChannelRebuild, ListsEveryChannelItMayPlayOnceInOrder)
 {
     StoreTestTree files;
     COrgDataStore* store = files.LoadDefaultStore();
-    DEVICE_INFO device;
-    std::strncpy(device.DevName, "Yard recorder", sizeof(device.DevName) - 1);
-    std::strncpy(device.Adress, "127.0.0.31", sizeof(device.Adress) - 1);
-    device.TotalChannel = 4;
-    const int id = store->AddDevice(&device, false);
+    const int id = StoreTestTree::AddDevice("Yard recorder", "127.0.0.31", 4);
     ASSERT_GT(id, 0);
     QMap<QString, QString>& rights = CGlobalContext::GetInstance()->ChannelRights;
     const QMap<QString, QString> keptRights = rights;
@@ -71,7 +67,9 @@ TEST(PlaybackChannelRebuild, ListsEveryChannelItMayPlayOnceInOrder)
         } else {
             operatorRights(rebuild.playable);
         }
-        DEVICE_INFO changed = device;
+        DEVICE_INFO changed;
+        std::strncpy(changed.DevName, "Yard recorder", sizeof(changed.DevName) - 1);
+        std::strncpy(changed.Adress, "127.0.0.31", sizeof(changed.Adress) - 1);
         changed.TotalChannel = rebuild.total;
         ASSERT_EQ(store->ModifyDevice(id, &changed), 0);
         pane.slot_UpDateDevice(id);

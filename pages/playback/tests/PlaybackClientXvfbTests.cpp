@@ -189,6 +189,26 @@ protected:
         return task;
     }
 
+    // Channel 1 searched, downloads into a folder of the test under MP4 names.
+    void OpenForDownloads()
+    {
+        Open(1);
+        CGlobalContext::GetInstance()->RemoteRecordPath = downloads.Path("remote");
+        CGlobalContext::GetInstance()->Record = 2;
+        ASSERT_TRUE(SearchYesterday(1));
+    }
+
+    // A downloaded file read back by ffmpeg: the recorded H.264 pictures, ten a second, no decoding
+    // error. The stream as recorded holds no duration of its own: its pictures give it.
+    static void ExpectAsRecorded(const QString& path, int frames)
+    {
+        const playsdk_test::IndependentReading reading = playsdk_test::ReadWithFfmpeg(path.toStdString());
+        ASSERT_TRUE(reading.read) << path.toStdString();
+        EXPECT_EQ(reading.codec, "h264");
+        EXPECT_EQ(reading.frames, frames);
+        EXPECT_EQ(reading.errorLines, 0);
+    }
+
     bool Fault(const std::string& what)
     {
         const std::vector<std::string> answer =
@@ -439,10 +459,7 @@ TEST_F(PlaybackClientTest, TheDownloadListGoesPastARefusedStartAndDeletesAFinish
 
 TEST_F(PlaybackClientTest, TwoDownloadsByTimeQueuedReadBackAsRecorded)
 {
-    Open(1);
-    CGlobalContext::GetInstance()->RemoteRecordPath = downloads.Path("remote");
-    CGlobalContext::GetInstance()->Record = 2;
-    ASSERT_TRUE(SearchYesterday(1));
+    OpenForDownloads();
     const struct { uint32_t from, seconds; } spans[] = {{Yesterday(10, 0, 0), 60}, {Yesterday(14, 35, 0), 30}};
     std::vector<DownloadTask*> tasks;
     for (const auto& span : spans)
@@ -450,23 +467,14 @@ TEST_F(PlaybackClientTest, TwoDownloadsByTimeQueuedReadBackAsRecorded)
     for (size_t i = 0; i < tasks.size(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return tasks[i]->nState == DownloadTask::kCompleted; }, 120000));
-        const std::string path = tasks[i]->strFilePath.toStdString();
         EXPECT_EQ(QFileInfo(tasks[i]->strFilePath).suffix(), QStringLiteral("mp4"));
-        const playsdk_test::IndependentReading reading = playsdk_test::ReadWithFfmpeg(path);
-        ASSERT_TRUE(reading.read) << path;
-        EXPECT_EQ(reading.codec, "h264");
-        // The stream as recorded holds no duration of its own: its pictures, ten a second, give it.
-        EXPECT_EQ(reading.frames, int(spans[i].seconds) * 10);
-        EXPECT_EQ(reading.errorLines, 0);
+        ExpectAsRecorded(tasks[i]->strFilePath, int(spans[i].seconds) * 10);
     }
 }
 
 TEST_F(PlaybackClientTest, ADownloadPausedOnItsRowAndResumedReadsBackWhole)
 {
-    Open(1);
-    CGlobalContext::GetInstance()->RemoteRecordPath = downloads.Path("remote");
-    CGlobalContext::GetInstance()->Record = 2;
-    ASSERT_TRUE(SearchYesterday(1));
+    OpenForDownloads();
     // The recorder sends a part of the download and then holds it: the task is caught in progress.
     ASSERT_TRUE(Fault("cut-download 40000 hold"));
     DownloadTask* task = DownloadByTime(Yesterday(10, 0, 0), 60);
@@ -482,10 +490,7 @@ TEST_F(PlaybackClientTest, ADownloadPausedOnItsRowAndResumedReadsBackWhole)
     pause->click();
     EXPECT_NE(task->nState, DownloadTask::kPaused) << "resumed";
     ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return task->nState == DownloadTask::kCompleted; }, 120000));
-    const playsdk_test::IndependentReading reading = playsdk_test::ReadWithFfmpeg(task->strFilePath.toStdString());
-    ASSERT_TRUE(reading.read) << task->strFilePath.toStdString();
-    EXPECT_EQ(reading.frames, 600) << "the whole minute, once";
-    EXPECT_EQ(reading.errorLines, 0);
+    ExpectAsRecorded(task->strFilePath, 600);   // the whole minute, once
 }
 
 }  // namespace

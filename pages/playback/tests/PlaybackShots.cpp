@@ -49,12 +49,8 @@ int main(int argc, char** argv)
     const QString stage = CGallerySkin::UseArguments(app.arguments());
     CTessela::SetLanguageFile(stage + "/Language/en.ini");
     StoreTestTree files;
-    COrgDataStore* store = files.LoadDefaultStore();
-    DEVICE_INFO device;
-    std::strncpy(device.DevName, "Lobby recorder", sizeof(device.DevName) - 1);
-    std::strncpy(device.Adress, "127.0.0.21", sizeof(device.Adress) - 1);
-    device.TotalChannel = 4;
-    const int recorder = store->AddDevice(&device, false);
+    files.LoadDefaultStore();
+    const int recorder = StoreTestTree::AddDevice("Lobby recorder", "127.0.0.21", 4);
 
     const uint32_t midnight = QDateTime(QDate::currentDate(), QTime(0, 0)).toSecsSinceEpoch();
     std::vector<RECORD_FILE_INFO> records = DayOfRecords(midnight, recorder);

@@ -125,12 +125,9 @@ TEST_P(PlaybackSkin, TheDownloadListsRowButtonsDrawTheirPictures)
     CGallerySkin::Use(Stage(), skin);
     StoreTestTree files;
     files.LoadDefaultStore();
-    DEVICE_INFO device;
     // The store outlives the case: each skin adds a recorder of its own.
-    std::snprintf(device.DevName, sizeof(device.DevName), "Lobby recorder %d", GetParam());
-    std::snprintf(device.Adress, sizeof(device.Adress), "127.0.0.%d", 21 + GetParam());
-    device.TotalChannel = 1;
-    const int recorder = COrgDataStore::GetInstance()->AddDevice(&device, false);
+    const int recorder = StoreTestTree::AddDevice(GetParam() == 0 ? "Lobby recorder 0" : "Lobby recorder 1",
+                                                  GetParam() == 0 ? "127.0.0.21" : "127.0.0.22", 1);
 
     CDownloadDialog list(nullptr);
     list.resize(750, 500);
