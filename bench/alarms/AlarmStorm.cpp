@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Percentile.h"
 #include "CAlarmVideoDlg.h"
 #include "CEventWidget.h"
 #include "MainWindowRuntime.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr int kPerKind = 32;   // channels the login module evaluates per alarm type
 constexpr int kRate = 200;
 
 const char* kDevices =
@@ -46,38 +46,6 @@ const char* kDevices =
     "    <Channel index=\"0\" colour=\"#E01010\"/>\n"
     "  </Device>\n"
     "</DevSim>\n";
-
-double Percentile(std::vector<double> values, double share)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
-}
-
-int AlarmLogRows(uint32_t devId)
-{
-    LOG_QUERY_COND query;
-    query.devId = int(devId);
-    query.alarmType = 20;
-    query.end = QDateTime::currentSecsSinceEpoch() + 3600;
-    query.limit = 100000;
-    std::vector<EVENT_INFO> rows(100000);
-    CLogDatabase* logs = COrgDataStore::GetInstance()->GetLogDatabase();
-    return logs ? logs->SelectAlarmRecords(query, rows.data()) : -1;
-}
-
-AlarmLinkConfig* Link(uint32_t devId, int channel, int channelType, uint16_t type)
-{
-    XMLAlarmLink* links = COrgDataStore::GetInstance()->GetAlarmLinkStore();
-    AlarmLinkDevice* record = links->GetDevice(devId, channel, channelType);
-    if (!record)
-        record = links->AddDevice(devId, channel, channelType);
-    AlarmLinkConfig* config = record->AddConfig(type);
-    config->ResetSchedule();
-    config->Open = 1;
-    return config;
-}
 
 class Runtime : public MainWindowRuntime {
 public:
@@ -111,13 +79,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the device did not log in\n");
             return 1;
         }
-        for (int channel = 0; channel < kPerKind; ++channel) {
-            Link(uint32_t(devId), channel, 1, 0);
-            Link(uint32_t(devId), channel, 0, 3);
-        }
+        AlarmStorm::LinkChannels(uint32_t(devId));
         WaitWithEvents([&] { return devsim.Control("alarm dvr 0 1 1").at(0) == "OK 1"; }, 10000);
         auto* events = qobject_cast<CEventWidget*>(CGuiCenter::GetInstance()->GetEventWidget());
-        const int logBefore = AlarmLogRows(uint32_t(devId));
+        const int logBefore = AlarmLogRows(uint32_t(devId), 100000);
 
         // Lateness of a 10 ms timer on the GUI thread.
         std::vector<double> delays;
@@ -136,16 +101,10 @@ int main(int argc, char** argv)
         std::thread storm([&] {
             using Clock = std::chrono::steady_clock;
             const auto begin = Clock::now();
-            bool on[2][kPerKind] = {};
+            AlarmStorm raising;
             for (long n = 0; n < long(seconds) * kRate; ++n) {
                 std::this_thread::sleep_until(begin + std::chrono::microseconds(n * 1000000 / kRate));
-                const int kind = int(n % 2);
-                const int channel = int((n / 2) % kPerKind);
-                on[kind][channel] = !on[kind][channel];
-                const std::string command = "alarm dvr " + std::to_string(channel) + (kind ? " 5 " : " 1 ") +
-                                            (on[kind][channel] ? "0" : "1");
-                devsim.Control(command);
-                if (on[kind][channel])
+                if (raising.Raise(devsim, n))
                     ++starts;
             }
             done = true;
@@ -154,11 +113,11 @@ int main(int argc, char** argv)
         storm.join();
         probe.stop();
         const double p99 = Percentile(delays, 0.99);
-        WaitWithEvents([&] { return AlarmLogRows(uint32_t(devId)) - logBefore >= starts; }, 60000);
-        const int logged = AlarmLogRows(uint32_t(devId)) - logBefore;
+        WaitWithEvents([&] { return AlarmLogRows(uint32_t(devId), 100000) - logBefore >= starts; }, 60000);
+        const int logged = AlarmLogRows(uint32_t(devId), 100000) - logBefore;
         // The list takes its rows from queued signals that follow the log's writes.
         WaitWithEvents([&] { return events && events->Table()->rowCount() >= std::min(logged, CEventWidget::kMaxEvents); }, 30000);
-        std::printf("storm: %d s at %d alarms/s on %d alarm channels\n", seconds, kRate, 2 * kPerKind);
+        std::printf("storm: %d s at %d alarms/s on %d alarm channels\n", seconds, kRate, 2 * AlarmStorm::kPerKind);
         std::printf("  event-loop delay: median %.1f ms, 99th percentile %.1f ms (goal under 50 ms), max %.1f ms\n",
                     Percentile(delays, 0.5), p99, Percentile(delays, 1.0));
         std::printf("  alarms raised %d, alarm-log rows %d (lost %d), event-list rows %d (cap %d)\n", starts.load(),
@@ -170,7 +129,7 @@ int main(int argc, char** argv)
         std::vector<double> firstPicture;
         for (int run = 0; run < runs && dlg; ++run) {
             const int channel = 1 + run;
-            AlarmLinkConfig* motion = Link(uint32_t(devId), channel, 0, 1);
+            AlarmLinkConfig* motion = OpenAlarmLink(uint32_t(devId), channel, 0, 1);
             AlarmLinkPolicy policy;
             policy.DevID = uint32_t(devId);
             policy.Channel = 0;

@@ -224,10 +224,17 @@ void CAlarmVideoDlg::OpenLinkVideo(const AlarmLinkPolicy& policy, int window, bo
 {
     CloseAlarmWnd(window);
     DEVICE_INFO* device = COrgDataStore::GetInstance()->GetDeviceInfo(int(policy.DevID));
-    if (!device)
+    const bool present = device && int(policy.Channel) < device->TotalChannel;
+    const int stream = device && device->bIp >= 3 ? 2 : policy.Stream;
+    if (device)
+        device->Release();
+    if (!present) {
+        // The link outlived its device or channel: opening it would log in to nothing.
+        qWarning().noquote() << QStringLiteral("Alarm link skipped: device %1 channel %2 is gone")
+                                    .arg(policy.DevID)
+                                    .arg(int(policy.Channel) + 1);
         return;
-    const int stream = device->bIp >= 3 ? 2 : policy.Stream;
-    device->Release();
+    }
     // Logs the device in first when it is not; the window's record is filled once the video opens.
     CMonitorHandle::GetInstance()->OpenVideo(policy.DevID, uint32_t(policy.Channel), uint32_t(stream), window,
                                              kAlarmKind, 0);

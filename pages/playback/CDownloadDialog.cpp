@@ -1,5 +1,6 @@
 #include "CDownloadDialog.h"
 
+#include <cstring>
 #include <ctime>
 
 #include <QDesktopServices>
@@ -30,6 +31,7 @@
 #include "widgets/CHintDialog.h"
 #include "widgets/CIconButton.h"
 #include "widgets/CPortTable.h"
+#include "widgets/CSkinStyleSheet.h"
 
 namespace {
 
@@ -82,6 +84,8 @@ void CDownloadDialog::BuildForm()
 {
     auto* inner = new QWidget(this);
     inner->setObjectName(QStringLiteral("centralWidget"));
+    // The list is a window of its own, outside the page's sheet: its row buttons take their pictures from it.
+    inner->setStyleSheet(CSkinStyleSheet::Load(QStringLiteral("/playbacksheet.qss")));
     auto* layout = new QHBoxLayout(inner);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -427,6 +431,10 @@ void CDownloadDialog::Complete(int row, DownloadTask* task)
             button->setObjectName(QString::fromLatin1(kind.name));
             button->setFixedSize(18, 18);
             button->setToolTip(Tr(kind.tip));
+            if (std::strcmp(kind.name, "btnOpen") == 0) {
+                button->setIcon(QIcon(CGlobalContext::GetInstance()->ResourcePath + "/Playback/open.png"));
+                button->setIconSize(QSize(16, 16));
+            }
             buttonRow->addWidget(button);
             connect(button, &QPushButton::clicked, this, kind.slot);
         }

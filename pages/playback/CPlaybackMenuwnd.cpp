@@ -30,6 +30,7 @@
 #include "store/DeviceInfo.h"
 #include "widgets/CMainWindowLink.h"
 #include "widgets/CSearchEdit.h"
+#include "widgets/COrgTreeItems.h"
 #include "widgets/DefDateTimeEdit.h"
 
 namespace {
@@ -471,10 +472,8 @@ void CPlaybackMenuwnd::slot_DropDevice(long id, long orgId)
     for (QTreeWidgetItemIterator it(m_tree); *it && !item; ++it)
         if (Kind(*it) == kDeviceItem && (*it)->data(0, kIdRole).toLongLong() == id)
             item = *it;
-    if (!org || !item || !item->parent())
-        return;
-    item->parent()->removeChild(item);
-    org->addChild(item);
+    if (org && item && item->parent())
+        COrgTreeItems::MoveGroup(m_tree, item, org);
 }
 
 void CPlaybackMenuwnd::slot_DelGroup(long orgId)
@@ -504,10 +503,8 @@ void CPlaybackMenuwnd::slot_DropGroup(long nchildID, long nfatherID)
 {
     QTreeWidgetItem* child = FindOrgItem(nchildID);
     QTreeWidgetItem* father = FindOrgItem(nfatherID);
-    if (!child || !father || child == father || !child->parent())
-        return;
-    child->parent()->removeChild(child);
-    father->addChild(child);
+    if (child && father && child->parent())
+        COrgTreeItems::MoveGroup(m_tree, child, father);
 }
 
 // Ticks, options, condition area ---------------------------------------------------------------

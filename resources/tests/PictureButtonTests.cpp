@@ -28,7 +28,10 @@
 #include "app/CGlobalContext.h"
 #include "logic/VG_Record_Result_Info.h"
 #include "mainwindow/CStartup.h"
+#include "pages/alarms/CEventCfg.h"
+#include "pages/playback/CDownloadDialog.h"
 #include "pages/playback/CPlayBackWidget.h"
+#include "pages/playback/DownloadTask.h"
 #include "pages/playback/CSeachResultsDialog.h"
 #include "pages/devices/CDevicesWidget.h"
 #include "pages/emap/CEMapEditPage.h"
@@ -284,6 +287,7 @@ public:
         m_emap = std::make_unique<CEMapEditPage>();
         m_emap->resize(1280, 800);
         m_emap->show();
+        ShowDownloadListAndLinkage();
         ShowTourPageAndEditor();
         m_users = std::make_unique<CUsersWidget>();
         m_users->resize(1280, 800);
@@ -307,6 +311,7 @@ public:
     ~SkinWindows()
     {
         m_emap.reset();
+        m_linkage.reset();
         m_tourEditor.reset();
         m_tours.reset();
         m_task.reset();
@@ -327,7 +332,8 @@ public:
                                                                m_dialog.get(), m_login.get(), m_uprightLogin.get(),
                                                                m_playbackPage.get(), m_devices.get(), m_tours.get(),
                                                                m_tourEditor.get(), m_users.get(), m_emap.get(), m_recordPlan.get(),
-                                                               m_recordWeek.get()})
+                                                               m_recordWeek.get(),
+                                                               m_playbackPage->DownloadList(), m_linkage.get()})
             for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
                 buttons.push_back(button);
         return buttons;
@@ -351,6 +357,27 @@ private:
         page->resize(1280, 800);
         page->show();
         return page;
+    }
+
+    // The playback page's download list with one task of the devices page's device (its pause and delete
+    // buttons), and the alarm linkage page on that device's first channel with open video on (its switches
+    // and the mark of the edited event).
+    void ShowDownloadListAndLinkage()
+    {
+        const int devId = COrgDataStore::GetInstance()->GetDevIdByAddress("192.168.1.20");
+        auto* task = new DownloadTask;
+        task->devID = devId;
+        task->nPlayKind = DownloadTask::kByTime;
+        task->startTime = 1700000000u;
+        task->endTime = task->startTime + 60u;
+        m_playbackPage->DownloadList()->AddTask(task);
+        m_playbackPage->DownloadList()->resize(750, 500);
+        m_playbackPage->DownloadList()->show();
+        m_linkage = std::make_unique<CEventCfg>();
+        m_linkage->resize(1280, 800);
+        m_linkage->show();
+        m_linkage->slot_currentCHNNL(devId, 0, 0);
+        m_linkage->findChild<QAbstractButton*>(QStringLiteral("btnOpen"))->click();
     }
 
     // The tour page showing a plan of one task, and the task editor with one channel step of the
@@ -395,6 +422,7 @@ private:
     std::unique_ptr<CUsersWidget> m_users;
     std::unique_ptr<CRecordPlanWidget> m_recordPlan;
     std::unique_ptr<CRecordPlanWidget> m_recordWeek;
+    std::unique_ptr<CEventCfg> m_linkage;
 };
 
 }  // namespace

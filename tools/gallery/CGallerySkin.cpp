@@ -22,3 +22,11 @@ void CGallerySkin::Use(const QString& stage, const Skin& skin)
     // As the client does at start-up.
     qApp->setStyleSheet(CSkinStyleSheet::Load(QStringLiteral("/mystylesheet.qss")));
 }
+
+QString CGallerySkin::UseArguments(const QStringList& arguments)
+{
+    const QString stage = arguments.value(1);
+    UseLanguage(stage);
+    Use(stage, kSkins[arguments.value(2).toInt() == 2 ? 1 : 0]);
+    return stage;
+}

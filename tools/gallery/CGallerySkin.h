@@ -3,6 +3,7 @@
 // client-wide style sheet, and the English language file.
 
 #include <QString>
+#include <QStringList>
 
 class CGallerySkin {
 public:
@@ -15,4 +16,6 @@ public:
     // `stage`: the runnable tree holding the skin folders, bin/ and Language/.
     static void UseLanguage(const QString& stage);
     static void Use(const QString& stage, const Skin& skin);
+    // A shots program's "STAGE SKIN(1|2)" arguments: the language and that skin; returns the stage.
+    static QString UseArguments(const QStringList& arguments);
 };

@@ -9,6 +9,8 @@
 #include "CAlarmVideoDlg.h"
 #include "CDefTimeSet.h"
 #include "CDefenceTimeWidget.h"
+#include <QPushButton>
+
 #include "CEventCfg.h"
 #include "CEventWidget.h"
 #include "CLinkPolicyTable.h"
@@ -171,6 +173,9 @@ TEST_P(AlarmPopup, TheLinkagePageOpensAsItsTab)
     item.setData(0, Qt::UserRole + 2, devId);
     item.setData(0, Qt::UserRole + 3, 2);
     page->Policies()->slot_DragEvent(&item, 0);
+    // Switches of both states in the pictures: open video and the e-map on, the others off.
+    page->findChild<QPushButton*>("btnOpen")->click();
+    page->findChild<QPushButton*>("btnEmap")->click();
     for (int tab = 0; tab < 3; ++tab) {
         page->findChild<QTabWidget*>("tabWidget")->setCurrentIndex(tab);
         QCoreApplication::processEvents();

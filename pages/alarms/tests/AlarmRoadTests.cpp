@@ -1,8 +1,12 @@
 // Alarms raised on a device in rurivi-devsim, through the real logic layer and main window: each
-// linked kind lands in the event list and the alarm log; one outside its arming week does not.
+// linked kind lands in the event list and the alarm log; one outside its arming week does not; a storm
+// lands whole in the alarm log while the list keeps its cap.
 #include "AlarmDevsimDevice.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+
+#include <algorithm>
 
 #include "CEventWidget.h"
 #include "app/EVENT_INFO.h"
@@ -19,6 +23,13 @@
 namespace {
 
 const char* const kDevices = kGateDevsim;
+
+const char* kStormDevices =
+    "<DevSim>\n"
+    "  <Device name=\"dvr\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"0\""
+    " analog=\"64\" main=\"320x180\" sub=\"160x96\" fps=\"5\">\n"
+    "  </Device>\n"
+    "</DevSim>\n";
 
 struct AlarmKind {
     const char* what;
@@ -49,31 +60,6 @@ protected:
         MainWindowTree::TearDown();
     }
 
-    AlarmLinkConfig* Link(uint32_t devId, int channel, int channelType, uint16_t type)
-    {
-        XMLAlarmLink* links = COrgDataStore::GetInstance()->GetAlarmLinkStore();
-        AlarmLinkDevice* record = links->GetDevice(devId, channel, channelType);
-        if (!record)
-            record = links->AddDevice(devId, channel, channelType);
-        AlarmLinkConfig* config = record->AddConfig(type);
-        config->ResetSchedule();
-        config->Open = 1;
-        return config;
-    }
-
-    int AlarmLogRows(uint32_t devId)
-    {
-        LOG_QUERY_COND query;
-        query.devId = int(devId);
-        query.alarmType = 20;
-        query.begin = 0;
-        query.end = QDateTime::currentSecsSinceEpoch() + 3600;
-        query.limit = 1000;
-        std::vector<EVENT_INFO> rows(1000);
-        CLogDatabase* logs = COrgDataStore::GetInstance()->GetLogDatabase();
-        return logs ? logs->SelectAlarmRecords(query, rows.data()) : -1;
-    }
-
     std::unique_ptr<FatherTabWidget> window;
 };
 
@@ -92,12 +78,12 @@ TEST_F(AlarmRoad, EachLinkedKindLandsInTheListAndTheLogAndADisarmedOneDoesNot)
     ASSERT_GT(devId, 0) << "the device is added and logged in";
 
     // Channel 3's motion is linked but armed only on a day that is not today.
-    AlarmLinkConfig* disarmed = Link(uint32_t(devId), 3, 0, 1);
+    AlarmLinkConfig* disarmed = OpenAlarmLink(uint32_t(devId), 3, 0, 1);
     const int today = QDate::currentDate().dayOfWeek() % 7;
     std::memset(disarmed->Schedule, 0, sizeof(disarmed->Schedule));
     disarmed->Schedule[(today + 3) % 7][0] = {0, 0, 0, 23, 59, 59};
     for (const AlarmKind& kind : kKinds)
-        Link(uint32_t(devId), kind.channel, kind.channelType, uint16_t(kind.alarmType));
+        OpenAlarmLink(uint32_t(devId), kind.channel, kind.channelType, uint16_t(kind.alarmType));
 
     ASSERT_TRUE(WaitFor([&] { return devsim.Control("alarm dvr 3 4 0").at(0) == "OK 1"; }, 10000)) << "the alarm channel is open";
     int rows = before;
@@ -115,8 +101,51 @@ TEST_F(AlarmRoad, EachLinkedKindLandsInTheListAndTheLogAndADisarmedOneDoesNot)
     }
     // The disarmed alarm came first: had it been linked, its row would stand among these.
     EXPECT_EQ(events->Table()->rowCount(), before + 3);
-    EXPECT_EQ(AlarmLogRows(uint32_t(devId)), 3) << "every listed alarm is in the alarm log";
+    EXPECT_EQ(AlarmLogRows(uint32_t(devId), 1000), 3) << "every listed alarm is in the alarm log";
     EXPECT_EQ(Program().EventUnhandled, 3);
+}
+
+
+TEST_F(AlarmRoad, AStormLandsWholeInTheAlarmLogAndTheListKeepsItsCap)
+{
+    CDevSimProcess devsim;
+    std::string why;
+    ASSERT_TRUE(devsim.Start(kStormDevices, &why)) << why;
+    window = std::make_unique<FatherTabWidget>();
+    auto* events = qobject_cast<CEventWidget*>(CGuiCenter::GetInstance()->GetEventWidget());
+    ASSERT_NE(events, nullptr);
+    const int devId = AddLoggedInGate(*window, devsim.Find("dvr"));
+    ASSERT_GT(devId, 0);
+    AlarmStorm::LinkChannels(uint32_t(devId));
+    ASSERT_TRUE(WaitFor([&] { return devsim.Control("alarm dvr 0 1 1").at(0) == "OK 1"; }, 10000));
+    const int before = AlarmLogRows(uint32_t(devId), 5000);
+
+    // As fast as the simulator takes them: more starts than the list may hold, on 64 channels.
+    constexpr int kLimit = 5000;
+    AlarmStorm storm;
+    int starts = 0;
+    int most = 0;
+    for (long n = 0; starts < CEventWidget::kMaxEvents + 400; ++n) {
+        starts += storm.Raise(devsim, n) ? 1 : 0;
+        if (n % 64 == 0) {
+            QCoreApplication::processEvents();
+            most = std::max(most, events->Table()->rowCount());
+        }
+    }
+    EXPECT_TRUE(WaitFor([&] { return AlarmLogRows(uint32_t(devId), kLimit) - before >= starts; }, 120000));
+    EXPECT_EQ(AlarmLogRows(uint32_t(devId), kLimit) - before, starts) << "every alarm raised, once";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            most = std::max(most, events->Table()->rowCount());
+            return events->Table()->rowCount() == CEventWidget::kMaxEvents;
+        },
+        60000));
+    EXPECT_EQ(events->Table()->rowCount(), CEventWidget::kMaxEvents) << "full, never emptied at once";
+    EXPECT_LE(most, CEventWidget::kMaxEvents) << "never above its cap";
+    // The newest alarm heads the list.
+    EVENT_INFO* newest = Program().GetEventInfo(events->EventId(0));
+    ASSERT_NE(newest, nullptr);
+    EXPECT_EQ(int(newest->DevID), devId);
 }
 
 }  // namespace

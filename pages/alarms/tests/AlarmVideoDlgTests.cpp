@@ -1,11 +1,15 @@
 // The alarm video pop-up offscreen, on a real store and window records: what OnAlarm answers and
-// changes, the sound and its switch, the stop-pop-up box and its flag, stay times and the stop button.
+// changes, the sound and its switch, the stop-pop-up box and its flag, stay times and the stop button,
+// and links whose device or channel is gone.
 #include "AlarmStoreFixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <vector>
 
 #include "CAlarmVideoDlg.h"
 #include "app/CLiveWndGuard.h"
@@ -149,6 +153,44 @@ TEST_F(AlarmVideo, ASecondAlarmOnAShownChannelRestartsItsStayTime)
     dlg->slot_OnWndBtnClicked(5, BTN_STOP);
     EXPECT_EQ(Wnd(5).state, 0) << "the stop button frees the window";
     EXPECT_EQ(Wnd(5).alarmOpenTime, 0u);
+}
+
+
+std::vector<QString> g_warnings;
+
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        g_warnings.push_back(text);
+}
+
+TEST_F(AlarmVideo, ALinkWhoseDeviceOrChannelIsGoneIsSkippedWithALogLine)
+{
+    const struct { const char* what; uint32_t device; int channel; QString line; } links[] = {
+        {"device gone", devId + 100, 0, QStringLiteral("Alarm link skipped: device %1 channel 1 is gone").arg(devId + 100)},
+        {"channel gone", devId, 4, QStringLiteral("Alarm link skipped: device %1 channel 5 is gone").arg(devId)},
+    };
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.what);
+        AlarmLinkConfig linked(1);
+        linked.Open = 1;
+        linked.WndCount = 4;
+        AlarmLinkPolicy policy;
+        policy.DevID = link.device;
+        policy.Channel = link.channel;
+        policy.window = 0;
+        policy.stayTime = 30;
+        linked.AddPolicy(policy);
+        ALARM_CONTEXT context = Context(1, 1);
+        context.Config = &linked;
+        g_warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(KeepWarning);
+        ASSERT_EQ(dlg->OnAlarm(context), 0);
+        Settle();
+        qInstallMessageHandler(previous);
+        EXPECT_NE(std::find(g_warnings.begin(), g_warnings.end(), link.line), g_warnings.end());
+        EXPECT_EQ(Wnd(0).state, 0) << "never opened";
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The alarm linkage page on a real store: which event types a node offers, edits saved to
 // alarmlink.xml and read back as written, and channels dropped on, moved and swapped between the
-// preview grid's cells.
+// preview grid's cells. In both skins its switches show whether they are on.
 #include "AlarmStoreFixture.h"
 
 #include <QCheckBox>
@@ -11,7 +11,13 @@
 #include <QTableWidget>
 #include <QTreeWidgetItem>
 
+#include <QApplication>
+#include <QImage>
+
+#include <cstdlib>
+
 #include "CEventCfg.h"
+#include "CGallerySkin.h"
 #include "CLinkPolicyTable.h"
 
 namespace {
@@ -169,5 +175,31 @@ TEST_F(LinkagePage, DroppedChannelsFillSortedRowsAndCellDragsMoveOrSwapThem)
     table->RemovePolicyRow(0);
     EXPECT_FALSE(page->Current()->HasPolicies());
 }
+
+
+class LinkageSkin : public AlarmStoreFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LinkageSkin, EachSwitchLooksDifferentOnAndOff)
+{
+    const char* stage = std::getenv("RURIVI_STAGE");
+    ASSERT_NE(stage, nullptr);
+    const CGallerySkin::Skin& skin = CGallerySkin::kSkins[GetParam()];
+    CGallerySkin::Use(QString::fromLocal8Bit(stage), skin);
+    CEventCfg page;
+    page.resize(1200, 800);
+    page.show();
+    for (const char* name : {"btnOpen", "btnEmap", "btnPicture", "btnSound"}) {
+        auto* button = page.findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        button->setChecked(false);
+        const QImage off = button->grab().toImage();
+        button->setChecked(true);
+        const QImage on = button->grab().toImage();
+        EXPECT_NE(on, off) << name << " in " << skin.folder;
+    }
+    qApp->setStyleSheet(QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSkins, LinkageSkin, ::testing::Values(0, 1));
 
 }  // namespace

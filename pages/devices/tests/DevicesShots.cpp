@@ -97,13 +97,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString stage = args.value(1);
-    const int style = args.value(2).toInt() == 2 ? 2 : 1;
-    CGallerySkin::UseLanguage(stage);
-    CGallerySkin::Use(stage, CGallerySkin::kSkins[style - 1]);
+    CGallerySkin::UseArguments(args);
     StoreTestTree files;
-    XMLDeviceInfo::CreateDefaultFile();
-    COrgDataStore::GetInstance()->LoadAll();
+    files.LoadDefaultStore();
     CGlobalContext* context = CGlobalContext::GetInstance();
     context->MenuRights = 0xFFFF;
     context->p2p = 0x30;

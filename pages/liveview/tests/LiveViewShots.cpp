@@ -186,15 +186,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString stage = args.value(1);
-    const int style = args.value(2).toInt() == 2 ? 2 : 1;
-    CGallerySkin::UseLanguage(stage);
-    CGallerySkin::Use(stage, CGallerySkin::kSkins[style - 1]);
+    const QString stage = CGallerySkin::UseArguments(args);
     CTessela::SetLanguageFile(stage + "/Language/en.ini");
     StoreTestTree files;
-    XMLDeviceInfo::CreateDefaultFile();
-    COrgDataStore* store = COrgDataStore::GetInstance();
-    store->LoadAll();
+    COrgDataStore* store = files.LoadDefaultStore();
     CGlobalContext* context = CGlobalContext::GetInstance();
     context->CurrentUser = QStringLiteral("admin");
     context->ChannelRights.insert(QStringLiteral("admin"), QStringLiteral("admin"));

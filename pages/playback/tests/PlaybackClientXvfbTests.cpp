@@ -1,13 +1,17 @@
-// The whole client on a display: the main window's playback page searching, playing and pausing the
+// The whole client on a display: the main window's playback page searching, playing by time and by file,
+// pausing, changing speed, seeking on the time line, playing nine windows in step and downloading the
 // recordings of a rurivi-devsim recorder, and a recorder that goes away during a playback.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -30,6 +34,7 @@
 #include "mainwindow/tab_type.h"
 #include "pages/liveview/tests/ClientLiveRun.h"
 #include "MediaProbe.h"
+#include "PlaybackRun.h"
 #include "testsupport/TempQtFolder.h"
 #include "widgets/DefDateTimeEdit.h"
 
@@ -38,11 +43,11 @@ namespace {
 constexpr int kFileEvery = 1800;   // the simulator records a file every half hour ...
 constexpr int kFileLength = 1200;  // ... of twenty minutes
 
-// Midnight of yesterday, local time: a whole day of recordings lies behind it.
-QDateTime Yesterday()
-{
-    return QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0, 0));
-}
+using playback_run::RecorderWithRecordings;
+using playback_run::ShownTime;
+using playback_run::Yesterday;
+
+constexpr int kClipFrames = 20;   // the simulator's pictures repeat every two seconds at ten a second
 
 // The start times of the files the simulator holds for a channel on yesterday's date.
 std::vector<uint32_t> HeldStarts()
@@ -54,14 +59,6 @@ std::vector<uint32_t> HeldStarts()
         if (slot + kFileLength > from)
             starts.push_back(uint32_t(slot));
     return starts;
-}
-
-std::string RecorderWithRecordings(int channels)
-{
-    std::string xml = ClientLiveRun::RecorderXml(channels, "320x180", "160x96", 10);
-    const std::string at = "type=\"1\"";
-    xml.insert(xml.find(at) + at.size(), " recordDays=\"2\"");
-    return xml;
 }
 
 class PlaybackClientTest : public ::testing::Test {
@@ -130,6 +127,96 @@ protected:
     }
 
     CPlayWndInfo* Window0() { return CGlobalContext::GetInstance()->GetPlaybackWndInfo(0); }
+    CPlayWndInfo* Window(int window) { return CGlobalContext::GetInstance()->GetPlaybackWndInfo(window); }
+
+    void ReleaseTimeLineAt(int secondOfDay) { ASSERT_TRUE(playback_run::ReleaseTimeLineAt(page, secondOfDay)); }
+
+    // Which of the clip's pictures a window shows, from where the bar crossing its bottom band stands;
+    // -1 when no bar is found.
+    int ShownClipFrame(int window, int channel)
+    {
+        auto* cell = static_cast<QWidget*>(page->Grid()->GetHWND(window));
+        const QImage picture = QGuiApplication::primaryScreen()->grabWindow(cell->winId()).toImage();
+        if (picture.isNull() || picture.width() < kClipFrames)
+            return -1;
+        const QColor field = ClientLiveRun::ChannelColour(channel);
+        const int y = picture.height() * 9 / 10;
+        std::vector<bool> bar(size_t(picture.width()));
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor seen = picture.pixelColor(x, y);
+            bar[size_t(x)] = std::abs(seen.red() - field.red()) + std::abs(seen.green() - field.green()) +
+                                 std::abs(seen.blue() - field.blue()) > 150;
+        }
+        // The bar's left edge: a bar column with no bar column before it (the bar wraps at the right edge).
+        const int width = picture.width();
+        for (int x = 0; x < width; ++x)
+            if (bar[size_t(x)] && !bar[size_t((x + width - 1) % width)])
+                return (x * kClipFrames + width / 2) / width % kClipFrames;
+        return -1;
+    }
+
+    // Every window of `windows` has paused on one picture: two looks at all of them see the same.
+    bool AllHeld(int windows, std::vector<int>* frames)
+    {
+        std::vector<int> first, second;
+        for (int w = 0; w < windows; ++w)
+            first.push_back(ShownClipFrame(w, w));
+        for (int w = 0; w < windows; ++w)
+            second.push_back(ShownClipFrame(w, w));
+        *frames = second;
+        return first == second && std::find(first.begin(), first.end(), -1) == first.end();
+    }
+
+    // The position reports of the active window from now on.
+    std::vector<unsigned long>& CollectPositions()
+    {
+        positions.clear();
+        QObject::connect(page, &CPlayBackWidget::sig_wndPose,
+                         [this](int, unsigned long position, bool) { positions.push_back(position); });
+        return positions;
+    }
+
+    // Queues a download of a span of channel 1 and waits for it to be done.
+    DownloadTask* DownloadByTime(uint32_t from, uint32_t seconds)
+    {
+        auto* task = new DownloadTask;
+        task->devID = run.RecorderId();
+        task->channelNo = 0;
+        task->nPlayKind = DownloadTask::kByTime;
+        task->startTime = from;
+        task->endTime = from + seconds;
+        EXPECT_TRUE(page->AddDownloadTask(task));
+        return task;
+    }
+
+    // Channel 1 searched, downloads into a folder of the test under MP4 names.
+    void OpenForDownloads()
+    {
+        Open(1);
+        CGlobalContext::GetInstance()->RemoteRecordPath = downloads.Path("remote");
+        CGlobalContext::GetInstance()->Record = 2;
+        ASSERT_TRUE(SearchYesterday(1));
+    }
+
+    // A downloaded file read back by ffmpeg: the recorded H.264 pictures, ten a second, no decoding
+    // error. The stream as recorded holds no duration of its own: its pictures give it.
+    static void ExpectAsRecorded(const QString& path, int frames)
+    {
+        const playsdk_test::IndependentReading reading = playsdk_test::ReadWithFfmpeg(path.toStdString());
+        ASSERT_TRUE(reading.read) << path.toStdString();
+        EXPECT_EQ(reading.codec, "h264");
+        EXPECT_EQ(reading.frames, frames);
+        EXPECT_EQ(reading.errorLines, 0);
+    }
+
+    bool Fault(const std::string& what)
+    {
+        const std::vector<std::string> answer =
+            run.Devsim().Control(std::string("fault ") + ClientLiveRun::kRecorder + " " + what);
+        return !answer.empty() && answer[0].substr(0, 2) == "OK";
+    }
+
+    std::vector<unsigned long> positions;
 
     TempQtFolder downloads;
     ClientLiveRun run{1};
@@ -138,14 +225,14 @@ protected:
     QTreeWidgetItem* recorder = nullptr;
 };
 
-TEST_F(PlaybackClientTest, ADaySearchOfOneAndOfFourChannelsFindsWhatTheRecorderHolds)
+TEST_F(PlaybackClientTest, ADaySearchOfOneFourAndNineChannelsFindsWhatTheRecorderHolds)
 {
-    Open(4);
+    Open(9);
     const std::vector<uint32_t> held = HeldStarts();
     ASSERT_EQ(held.size(), 48u);
-    for (int channels : {1, 4}) {
+    for (int channels : {1, 4, 9}) {
         SCOPED_TRACE(channels);
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 9; ++i)
             recorder->child(i)->setCheckState(0, Qt::Unchecked);
         ASSERT_TRUE(SearchYesterday(channels));
         for (int channel = 0; channel < channels; ++channel)
@@ -179,6 +266,121 @@ TEST_F(PlaybackClientTest, PlayByTimeShowsPicturesPausesAndResumes)
                      [&](int, unsigned long position, bool) { positions.push_back(position); });
     EXPECT_TRUE(ClientLiveRun::WaitFor(
         [&] { return positions.size() >= 2 && positions.back() > positions.front(); }, 20000));
+}
+
+TEST_F(PlaybackClientTest, PlayByFileShowsTheChosenFile)
+{
+    Open(1);
+    ASSERT_TRUE(SearchYesterday(1));
+    QTableWidget* results = page->ResultsDialog()->Table();
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return results->rowCount() == 48; }, 10000));
+    const std::vector<uint32_t> found = FoundStarts(0);
+    ASSERT_EQ(found.size(), 48u);
+    CGlobalContext::GetInstance()->ActivePlaybackWnd = 0;
+    std::vector<unsigned long>& reported = CollectPositions();
+    results->item(20, 0)->setCheckState(Qt::Checked);
+    page->ResultsDialog()->slot_Playselected();
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return WindowShows(0, 0); }, 20000)) << "a picture of channel 1";
+    EXPECT_EQ(Window0()->state, 2);
+    EXPECT_FALSE(Window0()->timePlayback);
+    // The pictures are the chosen file's, from its start on.
+    const uint32_t start = found[20];
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return ShownTime(0) != 0; }, 10000));
+    EXPECT_GE(ShownTime(0), start);
+    EXPECT_LT(ShownTime(0), start + kFileLength);
+    // Its place in the file moves on.
+    EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return reported.size() >= 2 && reported.back() > reported.front(); }, 20000));
+}
+
+TEST_F(PlaybackClientTest, ReleasingTheTimeLineSeeksToThatTimeOfTheDay)
+{
+    Open(1);
+    ASSERT_TRUE(SearchYesterday(1));
+    PlayByTime();
+    const struct { int hour, minute, second; } seeks[] = {{10, 5, 0}, {3, 31, 10}, {22, 45, 30}, {0, 12, 0}};
+    for (const auto& seek : seeks) {
+        const uint32_t target = Yesterday(seek.hour, seek.minute, seek.second);
+        SCOPED_TRACE(QDateTime::fromSecsSinceEpoch(target).toString().toStdString());
+        ReleaseTimeLineAt(seek.hour * 3600 + seek.minute * 60 + seek.second);
+        // The recorder goes on from the key picture at that second.
+        EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return ShownTime(0) >= target && ShownTime(0) < target + 5; }, 20000))
+            << "shown " << ShownTime(0);
+        EXPECT_EQ(Window0()->playState, 1);
+        EXPECT_EQ(Window0()->speed, 1024);
+    }
+}
+
+TEST_F(PlaybackClientTest, FastAndSlowStepTheSpeedWithinItsEndsAndTheRecorderPlaysAtIt)
+{
+    Open(1);
+    ASSERT_TRUE(SearchYesterday(1));
+    PlayByTime();
+    const struct { Btn_type_EX press; int speed; } steps[] = {
+        {BTN_FAST, 2048}, {BTN_FAST, 4096}, {BTN_FAST, 8192}, {BTN_FAST, 8192},   // eight times is the end
+        {BTN_SLOW, 4096}, {BTN_SLOW, 2048}, {BTN_SLOW, 1024}, {BTN_SLOW, 512},
+        {BTN_SLOW, 256},  {BTN_SLOW, 128},  {BTN_SLOW, 128},                       // an eighth is the other
+        {BTN_FAST, 256},  {BTN_FAST, 512},  {BTN_FAST, 1024}, {BTN_FAST, 2048}, {BTN_FAST, 4096}, {BTN_FAST, 8192}};
+    int step = 0;
+    for (const auto& each : steps) {
+        page->slot_BtnClicked(0, each.press);
+        EXPECT_EQ(Window0()->speed, each.speed) << "step " << step++;
+    }
+    // At eight times the recording's time runs well ahead of the reports, which come once a second.
+    std::vector<unsigned long>& reported = CollectPositions();
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return reported.size() >= 6; }, 30000));
+    const unsigned long fast = reported[5] - reported[2];
+    EXPECT_GE(fast, 3u * 3u) << "three reports at eight times";
+    // At an eighth it barely moves.
+    for (int i = 0; i < 6; ++i)
+        page->slot_BtnClicked(0, BTN_SLOW);
+    ASSERT_EQ(Window0()->speed, 128);
+    reported.clear();
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return reported.size() >= 6; }, 30000));
+    EXPECT_LE(reported[5] - reported[2], 1u) << "three reports at an eighth";
+}
+
+TEST_F(PlaybackClientTest, NineWindowsPlayInStepAndShowTheSamePictureAfterASeek)
+{
+    Open(9);
+    ASSERT_TRUE(SearchYesterday(9));
+    CGlobalContext::GetInstance()->ActivePlaybackWnd = 0;
+    page->slot_StartTimePlayback();
+    ASSERT_TRUE(ClientLiveRun::WaitFor(
+        [&] {
+            for (int w = 0; w < 9; ++w)
+                if (!WindowShows(w, w))
+                    return false;
+            return true;
+        },
+        30000))
+        << "every window a picture of its channel";
+    for (int w = 0; w < 9; ++w)
+        EXPECT_TRUE(Window(w)->timePlayback && Window(w)->state == 2) << "window " << w;
+
+    const uint32_t target = Yesterday(12, 10, 0);
+    ReleaseTimeLineAt(12 * 3600 + 10 * 60);
+    ASSERT_TRUE(ClientLiveRun::WaitFor(
+        [&] {
+            for (int w = 0; w < 9; ++w)
+                if (ShownTime(w) < target || ShownTime(w) > target + 5)
+                    return false;
+            return true;
+        },
+        20000))
+        << "every window went to the time";
+    // One pause holds all nine; then each shows the same picture of its channel's recording, one apart at most.
+    page->slot_BtnClicked(0, BTN_PLAY_PAUSE);
+    for (int w = 0; w < 9; ++w)
+        EXPECT_EQ(Window(w)->playState, 2) << "window " << w;
+    std::vector<int> frames;
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return AllHeld(9, &frames); }, 10000));
+    const uint32_t second = ShownTime(0);
+    for (int w = 0; w < 9; ++w) {
+        const int apart = std::abs(frames[size_t(w)] - frames[0]);
+        EXPECT_LE(std::min(apart, kClipFrames - apart), 1) << "window " << w << " picture " << frames[size_t(w)]
+                                                           << " against " << frames[0];
+        EXPECT_LE(std::abs(int(ShownTime(w)) - int(second)), 1) << "window " << w;
+    }
 }
 
 TEST_F(PlaybackClientTest, ARecorderGoneDuringPlaybackIsSaidInTheWindowAndNothingHangs)
@@ -253,6 +455,42 @@ TEST_F(PlaybackClientTest, TheDownloadListGoesPastARefusedStartAndDeletesAFinish
     EXPECT_EQ(reading.codec, "h264");
     EXPECT_EQ(reading.frames, kFileLength * 10) << "twenty minutes at ten pictures a second";
     EXPECT_EQ(reading.errorLines, 0);
+}
+
+TEST_F(PlaybackClientTest, TwoDownloadsByTimeQueuedReadBackAsRecorded)
+{
+    OpenForDownloads();
+    const struct { uint32_t from, seconds; } spans[] = {{Yesterday(10, 0, 0), 60}, {Yesterday(14, 35, 0), 30}};
+    std::vector<DownloadTask*> tasks;
+    for (const auto& span : spans)
+        tasks.push_back(DownloadByTime(span.from, span.seconds));
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return tasks[i]->nState == DownloadTask::kCompleted; }, 120000));
+        EXPECT_EQ(QFileInfo(tasks[i]->strFilePath).suffix(), QStringLiteral("mp4"));
+        ExpectAsRecorded(tasks[i]->strFilePath, int(spans[i].seconds) * 10);
+    }
+}
+
+TEST_F(PlaybackClientTest, ADownloadPausedOnItsRowAndResumedReadsBackWhole)
+{
+    OpenForDownloads();
+    // The recorder sends a part of the download and then holds it: the task is caught in progress.
+    ASSERT_TRUE(Fault("cut-download 40000 hold"));
+    DownloadTask* task = DownloadByTime(Yesterday(10, 0, 0), 60);
+    CDownloadDialog* list = page->DownloadList();
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return task->nState == DownloadTask::kDownloading; }, 20000));
+    auto* pause = list->InProgress()->cellWidget(0, 5)->findChild<QPushButton*>(QStringLiteral("btnPause"));
+    ASSERT_NE(pause, nullptr);
+    pause->click();
+    EXPECT_EQ(task->nState, DownloadTask::kPaused);
+    EXPECT_FALSE(list->IsBusy()) << "the queue is free for the next task";
+
+    ASSERT_TRUE(Fault("cut-download off"));
+    pause->click();
+    EXPECT_NE(task->nState, DownloadTask::kPaused) << "resumed";
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return task->nState == DownloadTask::kCompleted; }, 120000));
+    ExpectAsRecorded(task->strFilePath, 600);   // the whole minute, once
 }
 
 }  // namespace

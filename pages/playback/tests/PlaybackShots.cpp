@@ -46,21 +46,11 @@ std::vector<RECORD_FILE_INFO> DayOfRecords(uint32_t midnight, int deviceId)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const QString stage = args.value(1);
-    const int style = args.value(2).toInt() == 2 ? 2 : 1;
-    CGallerySkin::UseLanguage(stage);
-    CGallerySkin::Use(stage, CGallerySkin::kSkins[style - 1]);
+    const QString stage = CGallerySkin::UseArguments(app.arguments());
     CTessela::SetLanguageFile(stage + "/Language/en.ini");
     StoreTestTree files;
-    XMLDeviceInfo::CreateDefaultFile();
-    COrgDataStore* store = COrgDataStore::GetInstance();
-    store->LoadAll();
-    DEVICE_INFO device;
-    std::strncpy(device.DevName, "Lobby recorder", sizeof(device.DevName) - 1);
-    std::strncpy(device.Adress, "127.0.0.21", sizeof(device.Adress) - 1);
-    device.TotalChannel = 4;
-    const int recorder = store->AddDevice(&device, false);
+    files.LoadDefaultStore();
+    const int recorder = StoreTestTree::AddDevice("Lobby recorder", "127.0.0.21", 4);
 
     const uint32_t midnight = QDateTime(QDate::currentDate(), QTime(0, 0)).toSecsSinceEpoch();
     std::vector<RECORD_FILE_INFO> records = DayOfRecords(midnight, recorder);

@@ -4,10 +4,12 @@
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "CDownloadDialog.h"
 #include "CGalleryCheck.h"
@@ -15,8 +17,12 @@
 #include "CPlayBackWidget.h"
 #include "CSeachResultsDialog.h"
 #include "CTimeClipDialog.h"
+#include "DownloadTask.h"
 #include "Tessela.h"
 #include "logic/VG_Record_Result_Info.h"
+#include "store/COrgDataStore.h"
+#include "store/XMLDeviceInfo.h"
+#include "store/tests/StoreTestTree.h"
 
 namespace {
 
@@ -107,6 +113,50 @@ TEST_P(PlaybackSkin, PicturesLoadAndNoRawKeyShows)
     page.findChild<QPushButton*>(QStringLiteral("btnLocal"))->click();
     page.show();
     EXPECT_EQ(CGalleryCheck::RawKeys(&page, keys), QStringList()) << skin.folder;
+    qApp->setStyleSheet(QString());
+}
+
+// The download list is a window of its own: its row buttons must still draw their pictures, and a
+// paused row must show that it is paused.
+TEST_P(PlaybackSkin, TheDownloadListsRowButtonsDrawTheirPictures)
+{
+    const CGallerySkin::Skin& skin = CGallerySkin::kSkins[GetParam()];
+    CGallerySkin::UseLanguage(Stage());
+    CGallerySkin::Use(Stage(), skin);
+    StoreTestTree files;
+    files.LoadDefaultStore();
+    // The store outlives the case: each skin adds a recorder of its own.
+    const int recorder = StoreTestTree::AddDevice(GetParam() == 0 ? "Lobby recorder 0" : "Lobby recorder 1",
+                                                  GetParam() == 0 ? "127.0.0.21" : "127.0.0.22", 1);
+
+    CDownloadDialog list(nullptr);
+    list.resize(750, 500);
+    auto* task = new DownloadTask;
+    task->devID = recorder;
+    task->nPlayKind = DownloadTask::kByTime;
+    task->startTime = 1700000000u;
+    task->endTime = task->startTime + 60u;
+    ASSERT_TRUE(list.AddTask(task));
+    list.show();
+    QWidget* cell = list.InProgress()->cellWidget(0, 5);
+    ASSERT_NE(cell, nullptr);
+    auto* pause = cell->findChild<QPushButton*>(QStringLiteral("btnPause"));
+    auto* remove = cell->findChild<QPushButton*>(QStringLiteral("btnDelete"));
+    ASSERT_TRUE(pause && remove);
+    // What a row button looks like when no rule of the list gives it a picture.
+    QPushButton blank(pause->parentWidget());
+    blank.setFixedSize(pause->size());
+    blank.show();
+    const QImage empty = blank.grab().toImage();
+
+    const QImage running = pause->grab().toImage();
+    pause->setChecked(true);
+    const QImage paused = pause->grab().toImage();
+    const struct { const char* what; QImage drawn; } rows[] = {
+        {"pause", running}, {"paused", paused}, {"delete", remove->grab().toImage()}};
+    for (const auto& row : rows)
+        EXPECT_NE(row.drawn, empty) << row.what << " in " << skin.folder;
+    EXPECT_NE(running, paused) << "a paused row looks like a running one in " << skin.folder;
     qApp->setStyleSheet(QString());
 }
 
