@@ -895,7 +895,9 @@ TEST_F(LiveRoad, TheFiveSecondChecksReportStallsSplitFilesAndStopRecordingOnAFul
     from = page->notifications.size();
     ASSERT_TRUE(page->PumpUntil([&] { return Notes(NOTIFY_DISK_LOW, from).size() >= 2; }, 20000));
     EXPECT_TRUE(Session(cam, 0)->Recording());
-    EXPECT_TRUE(Notes(NOTIFY_RECORD_FILE_DONE, from).empty());
+    for (const Inner_Msg_t& done : Notes(NOTIFY_RECORD_FILE_DONE, from))
+        ADD_FAILURE() << "a file ended while recycling: reason " << done.param2 << ", " << done.text1 << " from "
+                      << done.value1 << " to " << done.value2;
     freeMiB = 5000;
     ASSERT_TRUE(Request(MSG_STOP_LOCAL_RECORD, [&] { page->Handle().SwitchHandleRecord(kWndA); }));
 }
