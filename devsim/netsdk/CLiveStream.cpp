@@ -37,7 +37,7 @@ void CLiveStream::Deliver(std::vector<uint8_t>& frame) {
     }
     NetSdkDataCallback callback;
     void* user;
-    std::deque<EarlyFrame> kept;
+    std::vector<EarlyFrame> kept;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (KeepEarly(frame, info.kind)) return;

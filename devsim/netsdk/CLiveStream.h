@@ -4,7 +4,6 @@
 // open) are kept from the first key frame and handed over, in order, ahead of the next frame after it
 // is: on the stream's own thread, as every frame, never on the registering one.
 
-#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -39,7 +38,7 @@ private:
         std::vector<uint8_t> bytes;
         uint32_t kind;
     };
-    std::deque<EarlyFrame> early_;
+    std::vector<EarlyFrame> early_;   // swapped out on every frame: an empty vector allocates nothing
     size_t earlyBytes_ = 0;
     bool everCalled_ = false;    // frames are kept only until the first registration
     std::shared_ptr<PushSink> sink_;
