@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -566,8 +568,15 @@ bool CSystemConfig::SaveConfig()
 bool CSystemConfig::UpdateRunAtStartup()
 {
     if (ui.ckbAutoStart->isChecked())
-        return platform::SetRunAtStartup(kStartupEntry, QCoreApplication::applicationFilePath().toStdString());
+        return platform::SetRunAtStartup(kStartupEntry,
+                                         StartupProgram(QCoreApplication::applicationFilePath()).toStdString());
     return platform::RemoveRunAtStartup(kStartupEntry);
+}
+
+QString CSystemConfig::StartupProgram(const QString& clientPath)
+{
+    const QFileInfo host(QFileInfo(clientPath).dir().filePath(QStringLiteral("rurivi-host")));
+    return host.isFile() && host.isExecutable() ? host.absoluteFilePath() : clientPath;
 }
 
 void CSystemConfig::ShowHint(const char* key, QWidget* parent)

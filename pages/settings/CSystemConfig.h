@@ -31,6 +31,9 @@ public:
     // False when Config.ini or the start-up entry could not be written.
     bool SaveConfig();
     bool UpdateRunAtStartup();
+    // What the autostart entry runs: the host beside the client, which gives the client its control
+    // channel (the client alone ends at once without one); the client itself when no host is there.
+    static QString StartupProgram(const QString& clientPath);
     void AnimateScrollTo(int target);
     void SetMenuButtonStyle(int index);
 

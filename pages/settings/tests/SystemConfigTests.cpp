@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -368,6 +369,32 @@ TEST_F(SystemConfig, RunAtStartupIsAnAutostartEntryWrittenAndRemoved)
         EXPECT_FALSE(QFile::exists(AutostartFile()));
     }
     EXPECT_EQ(Stored("Basic/AutoPower"), "false");
+}
+
+// Started alone the client has no control channel and ends at once: the entry runs the host beside it.
+TEST(SystemConfigStartup, TheAutostartEntryRunsTheHostBesideTheClientWhenThereIsOne)
+{
+    struct Case {
+        const char* what;
+        bool hostFile;
+        QFile::Permissions hostPermissions;
+        bool runsHost;
+    } cases[] = {
+        {"an executable host beside the client", true, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner, true},
+        {"a host file that cannot be run", true, QFile::ReadOwner | QFile::WriteOwner, false},
+        {"no host", false, {}, false},
+    };
+    for (const Case& c : cases) {
+        TempQtFolder folder;
+        folder.Write("bin/Rurivi", "client");
+        if (c.hostFile) {
+            folder.Write("bin/rurivi-host", "host");
+            ASSERT_TRUE(QFile::setPermissions(folder.Path("bin/rurivi-host"), c.hostPermissions)) << c.what;
+        }
+        const QString client = folder.Path("bin/Rurivi");
+        const QString expected = c.runsHost ? QFileInfo(folder.Path("bin/rurivi-host")).absoluteFilePath() : client;
+        EXPECT_EQ(CSystemConfig::StartupProgram(client), expected) << c.what;
+    }
 }
 
 TEST_F(SystemConfig, ASaveThatCannotBeWrittenSaysSoAndKeepsTheDialogOpen)
