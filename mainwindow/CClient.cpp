@@ -453,12 +453,13 @@ void CClient::FailCurrent(const char* reasonKey)
         const QSignalBlocker quiet(m_socket);
         m_socket->abort();
     }
-    // A launched program that was told to quit has been ended by the kill: what was asked is done.
-    const bool hadLaunched = m_process && m_process->state() != QProcess::NotRunning;
+    // A quit that cannot reach a program this client launched ends it by the kill: what was asked is
+    // done. Only a program found running stays up unasked.
+    const bool tell = code != kQuit || m_attached;
     if (code == kQuit)
         QuitFailed();
     emit sig_commandFailed(code);
-    if (!(code == kQuit && hadLaunched))
+    if (tell)
         Report(Tr(LANGKEY("Tip.Backup command error!")) + "\n" + Tr(reasonKey));
     PumpLater();
 }

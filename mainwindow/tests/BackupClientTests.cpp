@@ -393,6 +393,46 @@ TEST_F(BackupClientTest, TheGuiThreadRunsOnWhileAConnectionHangs)
     EXPECT_EQ(host.messages.first(), "Tip.Backup command error!\nTip.No backup program listens on its port.");
 }
 
+TEST_F(BackupClientTest, AConnectionThatOnlyTheGuiThreadCanLetThroughIsLetThrough)
+{
+    // The listener's queue is full until a timer on the GUI thread takes the waiting connection; the
+    // client's connect gets through on its next try, and the same timer answers its command. A client
+    // that waited on the GUI thread would keep the queue full until its wait ran out.
+    FullListener listener;
+    CClient client(BackupSettings(standIn.path, listener.Port()), &host);
+    client.CreateSocket();
+    QStringList events;
+    int answered = -1;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (!events.contains("room made")) {
+            if (listener.Take() >= 0)
+                events << "room made";
+            return;
+        }
+        const int fd = answered >= 0 ? answered : listener.Take();
+        if (fd < 0)
+            return;
+        answered = fd;
+        char line[64] = {};
+        if (::recv(fd, line, sizeof(line) - 1, 0) <= 0)
+            return;
+        events << QString::fromLatin1(line).trimmed();
+        ::send(fd, "qprocess::pause\n", 16, MSG_NOSIGNAL);
+    });
+    ticker.start(10);
+    QObject::connect(&client, &CClient::sig_commandFinished, [&](int code) { events << QString("finished %1").arg(code); });
+    QObject::connect(&client, &CClient::sig_commandFailed, [&](int code) { events << QString("failed %1").arg(code); });
+
+    Program().BackupState = 2;
+    EXPECT_TRUE(client.PauseBackup());
+    events << "given";
+    ASSERT_TRUE(WaitFor([&] { return events.size() >= 4; }, 15000));
+    EXPECT_EQ(events, (QStringList{"given", "room made", "qprocess::pause", "finished 1"}));
+    EXPECT_EQ(State(), 3);
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
 TEST_F(BackupClientTest, CommandsGivenWhileOneIsUnderWayGoOutInOrderEachOnItsOwnConnection)
 {
     CClient client(BackupSettings(standIn.path, server.Port()), &host);

@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -114,16 +115,32 @@ public:
         socklen_t size = sizeof(address);
         ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), size);
         ::listen(m_listener, 0);
+        ::fcntl(m_listener, F_SETFL, O_NONBLOCK);
         ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
         m_port = ntohs(address.sin_port);
         // The one place in the queue is taken.
         m_filler.connectToHost(QHostAddress::LocalHost, m_port);
         m_filler.waitForConnected(3000);
     }
-    ~FullListener() { ::close(m_listener); }
+    ~FullListener()
+    {
+        for (int fd : m_taken)
+            ::close(fd);
+        ::close(m_listener);
+    }
     quint16 Port() const { return m_port; }
+    // Takes the connection that waits in the queue, without waiting; -1 when none does. Taking the
+    // filler makes room for one more.
+    int Take()
+    {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK);
+        if (fd >= 0)
+            m_taken << fd;
+        return fd;
+    }
 
 private:
+    QList<int> m_taken;
     int m_listener = -1;
     quint16 m_port = 0;
     QTcpSocket m_filler;
