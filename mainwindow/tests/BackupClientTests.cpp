@@ -1,5 +1,7 @@
 // The backup client against a line server in this process and the stand-in program: the launch, the
-// program found running, the command lines and their replies, the program's end and the quit watchdog.
+// program found running, the command lines and their replies, listeners that are not the backup
+// program, the GUI thread running on while a command is under way, the program's end, the quit at the
+// end of the event loop and the quit watchdog.
 #include "BackupTestKit.h"
 #include "MainWindowTree.h"
 
