@@ -44,7 +44,7 @@ void CBackupControl::RunCommand(int command)
     case 4: m_client->RestartBackup(); break;
     default: return;
     }
-    // A start or a quit changes the state at once; the pages show it.
+    // A quit changes the state at once; a start and the replies tell the pages again when they come.
     m_window.EmitBackStatusChange();
 }
 

@@ -4,11 +4,13 @@
 #include <ctime>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QSignalBlocker>
 #include <QTcpSocket>
 
 #include "app/CGlobalContext.h"
@@ -22,6 +24,11 @@
 namespace {
 
 enum Code { kStart = 0, kPause = 1, kResume = 2, kQuit = 3, kRestart = 4, kStatus = 5 };
+constexpr int kCodes = 6;
+
+const char* const kNoListener = LANGKEY("Tip.No backup program listens on its port.");
+const char* const kNoAnswer = LANGKEY("Tip.The backup program gave no answer.");
+const char* const kForeign = LANGKEY("Tip.The answer is not from the backup program.");
 
 QString Tr(const char* key)
 {
@@ -31,6 +38,53 @@ QString Tr(const char* key)
 uint32_t Now()
 {
     return static_cast<uint32_t>(time(nullptr));
+}
+
+QByteArray CommandBytes(int code)
+{
+    QString line;
+    toolFuction::GetBackupCmdText(code, line);
+    return line.toUtf8();
+}
+
+// The code of a protocol line (line feed included), -1 for a line that is none of them.
+int ReplyCode(const QByteArray& line)
+{
+    int code = -1;
+    toolFuction::GetBackupCmdCode(QString::fromUtf8(line), code);
+    return code;
+}
+
+// A line of the protocol may still grow out of `piece`.
+bool MayBecomeReply(const QByteArray& piece)
+{
+    for (int code = 0; code < kCodes; ++code)
+        if (CommandBytes(code).startsWith(piece))
+            return true;
+    return false;
+}
+
+enum class Reply { Incomplete, Complete, Foreign };
+
+// What came back for one command, `ended` once the peer has closed. Every line must be one of the
+// protocol's; the last may lack its line feed, as no line is the beginning of another.
+Reply ParseReply(const QByteArray& data, bool ended, QList<int>& codes)
+{
+    QList<QByteArray> lines = data.split('\n');
+    const QByteArray rest = lines.takeLast();
+    if (lines.isEmpty()) {
+        if (ReplyCode(rest + '\n') >= 0)
+            lines << rest;
+        else
+            return !ended && MayBecomeReply(rest) ? Reply::Incomplete : Reply::Foreign;
+    }
+    for (const QByteArray& line : lines) {
+        const int code = ReplyCode(line + '\n');
+        if (code < 0)
+            return Reply::Foreign;
+        codes << code;
+    }
+    return Reply::Complete;
 }
 
 }  // namespace
@@ -53,18 +107,30 @@ CClient::CClient(const Settings& settings, IBackupClientHost* host, QObject* par
 {
     qRegisterMetaType<QProcess::ExitStatus>("QProcess::ExitStatus");
     connect(this, &CClient::sig_closebackupProcess, this, &CClient::slot_closebackupProcess);
+    m_commandBound.setSingleShot(true);
+    connect(&m_commandBound, &QTimer::timeout, this, [this] { FailCurrent(m_written ? kNoAnswer : kNoListener); });
 }
 
 CClient::~CClient()
 {
     StopWatchdog();
+    m_commandBound.stop();
+    // The windows are gone: a quit given just before the event loop ended is carried out here.
+    bool toldToQuit = m_quitting;
+    if (m_current == kQuit || m_pending.contains(kQuit))
+        toldToQuit = DeliverPendingQuitNow();
+    if (m_socket) {
+        disconnect(m_socket, nullptr, this, nullptr);
+        delete m_socket;
+        m_socket = nullptr;
+    }
     if (!m_process)
         return;
     // The owner is going: its slots must not run from here on.
     disconnect(m_process, nullptr, this, nullptr);
     if (m_process->state() != QProcess::NotRunning) {
         // A program told to quit gets the time to close its files before it is killed.
-        if (m_quitting)
+        if (toldToQuit)
             m_process->waitForFinished(m_settings.exitGraceMs);
         if (m_process->state() != QProcess::NotRunning) {
             m_process->kill();
@@ -84,7 +150,7 @@ void CClient::SetState(int32_t state)
 
 bool CClient::StartProcess(bool timeRecord)
 {
-    bool started = false;
+    Launch launch = Launch::Failed;
     {
         QMutexLocker locker(&m_lock);
         m_quitting = false;
@@ -92,19 +158,18 @@ bool CClient::StartProcess(bool timeRecord)
             DiscardProcess();
         if (m_process)
             return true;
-        started = LaunchOrAttach(timeRecord);
+        launch = LaunchOrAttach(timeRecord);
     }
-    if (!started)
+    if (launch != Launch::Attached)
         return true;
     if (!m_socket)
         CreateSocket();
     // A launched program learns its mode from its argument; one found running is asked.
-    if (m_attached)
-        SendCode(kStatus);
+    SendCode(kStatus);
     return true;
 }
 
-bool CClient::LaunchOrAttach(bool timeRecord)
+CClient::Launch CClient::LaunchOrAttach(bool timeRecord)
 {
     const QStringList arguments = {QString::fromStdString(COrgDataStore::GetInstance()->GetCurrentUserName()),
                                    timeRecord ? QStringLiteral("TimeRecord") : QStringLiteral("NoTimeRecord")};
@@ -116,43 +181,80 @@ bool CClient::LaunchOrAttach(bool timeRecord)
     if (platform::IsProgramRunning(m_settings.program.toStdString())) {
         m_attached = true;
         SetState(state);
-        return true;
+        return Launch::Attached;
     }
+    connect(m_process, &QProcess::started, this, &CClient::OnProcessStarted);
+    connect(m_process, &QProcess::errorOccurred, this, &CClient::OnProcessError);
     // The program's output goes where the client's goes, so nothing piles up unread.
     m_process->setProcessChannelMode(QProcess::ForwardedChannels);
+    m_launching = true;
+    m_launchState = state;
     // By its full path: a program of the same name elsewhere on the search path is never run instead.
     m_process->start(m_settings.program, arguments, QIODevice::ReadWrite);
-    if (m_process->waitForStarted(kWaitMs)) {
-        SetState(state);
-        return true;
-    }
-    const QString reason = QFileInfo::exists(m_settings.program) ? m_process->errorString()
-                                                                 : Tr(LANGKEY("Tip.The program file is missing."));
-    m_process->close();
-    DiscardProcess();
-    if (m_host)
-        m_host->ShowBackupMessage(Tr(LANGKEY("Tip.Start backup error!")) + "\n" +
-                                  QDir::toNativeSeparators(m_settings.program) + "\n" + reason);
-    return false;
+    return Launch::Underway;
 }
 
+void CClient::OnProcessStarted()
+{
+    m_launching = false;
+    SetState(m_launchState);
+    if (!m_socket)
+        CreateSocket();
+    if (m_host)
+        m_host->BackupStatusChanged();
+    emit sig_processStarted();
+    if (m_attached)
+        SendCode(kStatus);
+    PumpCommands();
+}
+
+void CClient::OnProcessError(QProcess::ProcessError error)
+{
+    if (!m_launching || error != QProcess::FailedToStart)
+        return;
+    QString reason;
+    {
+        QMutexLocker locker(&m_lock);
+        reason = QFileInfo::exists(m_settings.program) ? m_process->errorString()
+                                                       : Tr(LANGKEY("Tip.The program file is missing."));
+        DiscardProcess();
+    }
+    // Without a socket nothing that waited for this launch can go out.
+    if (!m_socket)
+        FailPending();
+    emit sig_processStartFailed();
+    Report(Tr(LANGKEY("Tip.Start backup error!")) + "\n" + QDir::toNativeSeparators(m_settings.program) + "\n" +
+           reason);
+    PumpLater();
+}
+
+// Forgets the process object; a program still running is killed, and its object goes once it has ended,
+// so that nothing waits for it here.
 void CClient::DiscardProcess()
 {
-    disconnect(m_process, nullptr, this, nullptr);
-    m_process->deleteLater();
+    QProcess* process = m_process;
     m_process = nullptr;
     m_processDone = false;
+    m_launching = false;
+    disconnect(process, nullptr, this, nullptr);
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        return;
+    }
+    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process, &QObject::deleteLater);
+    process->kill();
 }
 
 // ---- commands ----
 
 bool CClient::SendCode(int code)
 {
-    QString line;
-    toolFuction::GetBackupCmdText(code, line);
-    const QByteArray bytes = line.toUtf8();
-    // A command that could not be written, or not within the wait, did not go out.
-    return (IsConnected() || ConnectToHost()) && SendCommand(bytes);
+    // During a launch a command waits for the program's start and the socket that comes with it.
+    if (!m_socket && !m_launching)
+        return false;
+    m_pending.append(code);
+    PumpCommands();
+    return true;
 }
 
 bool CClient::StartBackup()
@@ -179,31 +281,38 @@ bool CClient::QuitBackup()
         SetState(0);
         return false;
     }
-    if (SendCode(kQuit)) {
+    locker.unlock();
+    SetState(0);
+    if (!SendCode(kQuit))
+        QuitFailed();
+    return true;
+}
+
+void CClient::QuitDelivered()
+{
+    {
+        QMutexLocker locker(&m_lock);
+        // The program may have ended before its answer was read: there is nothing to watch then.
+        if (!m_process || m_processDone)
+            return;
         // An attached program is not ours to watch end: the next start looks for it again.
         if (m_attached && m_process->state() == QProcess::NotRunning)
             m_processDone = true;
-        locker.unlock();
-        {
-            std::lock_guard<std::mutex> guard(m_watchdogLock);
-            m_quitTime = Now();
-            m_quitGrace = m_settings.quitGraceSeconds;
-        }
-        StartWatchdog();
-    } else {
-        // Nobody listens: a program this client launched is killed at once.
-        QProcess* process = m_process;
-        process->close();
-        if (m_process == process) {
-            disconnect(process, nullptr, this, nullptr);
-            delete process;
-            m_process = nullptr;
-            m_processDone = false;
-        }
-        locker.unlock();
     }
-    SetState(0);
-    return true;
+    {
+        std::lock_guard<std::mutex> guard(m_watchdogLock);
+        m_quitTime = Now();
+        m_quitGrace = m_settings.quitGraceSeconds;
+    }
+    StartWatchdog();
+}
+
+// Nobody took the quit: a program this client launched is killed at once.
+void CClient::QuitFailed()
+{
+    QMutexLocker locker(&m_lock);
+    if (m_process)
+        DiscardProcess();
 }
 
 void CClient::CreateSocket()
@@ -213,8 +322,10 @@ void CClient::CreateSocket()
     m_socket = new QTcpSocket(this);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 0);
     m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    connect(m_socket, &QTcpSocket::connected, this, &CClient::OnSocketConnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &CClient::slot_OnDataReceive);
     connect(m_socket, &QTcpSocket::disconnected, this, &CClient::slot_OnDisconnect);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &CClient::OnSocketError);
 }
 
 bool CClient::IsConnected() const
@@ -226,13 +337,13 @@ bool CClient::ConnectToHost()
 {
     if (!m_socket)
         return false;
-    // A connection attempt that timed out earlier may still be pending.
-    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+    if (m_socket->state() != QAbstractSocket::UnconnectedState) {
+        // What is left of an earlier connection is no news of the command under way.
+        const QSignalBlocker quiet(m_socket);
         m_socket->abort();
+    }
+    m_commandBound.start(m_settings.commandWaitMs);
     m_socket->connectToHost(QHostAddress(QHostAddress::LocalHost), m_settings.port, QIODevice::ReadWrite);
-    if (!m_socket->waitForConnected(kSocketWaitMs))
-        return false;
-    m_connected = true;
     return true;
 }
 
@@ -240,9 +351,179 @@ bool CClient::SendCommand(const QByteArray& bytes)
 {
     if (!m_socket)
         return true;
-    if (m_socket->write(bytes) != bytes.size())
+    return m_socket->write(bytes) == bytes.size();
+}
+
+// One command at a time, each on a connection of its own; a launch under way holds them back.
+void CClient::PumpCommands()
+{
+    if (m_current >= 0 || m_launching || m_pending.isEmpty() || !m_socket)
+        return;
+    m_current = m_pending.takeFirst();
+    m_written = false;
+    m_reply.clear();
+    if (IsConnected())
+        WriteCurrent();
+    else
+        ConnectToHost();
+}
+
+void CClient::OnSocketConnected()
+{
+    m_connected = true;
+    if (m_current >= 0 && !m_written)
+        WriteCurrent();
+}
+
+void CClient::WriteCurrent()
+{
+    if (!SendCommand(CommandBytes(m_current))) {
+        FailCurrent(kNoAnswer);
+        return;
+    }
+    m_written = true;
+    // The write and the reply together get the same bound as the connection.
+    m_commandBound.start(m_settings.commandWaitMs);
+}
+
+void CClient::OnSocketError()
+{
+    if (m_current < 0)
+        return;
+    if (!m_written) {
+        FailCurrent(kNoListener);
+        return;
+    }
+    // The peer may have closed right after its reply.
+    m_reply += m_socket->readAll();
+    TakeReply(true);
+}
+
+// Handles what came back so far; false while the reply is still incomplete.
+bool CClient::TakeReply(bool ended)
+{
+    QList<int> codes;
+    switch (ParseReply(m_reply, ended, codes)) {
+    case Reply::Incomplete:
         return false;
-    return m_socket->waitForBytesWritten(kSocketWaitMs) || m_socket->bytesToWrite() == 0;
+    case Reply::Foreign:
+        FailCurrent(m_reply.isEmpty() ? kNoAnswer : kForeign);
+        return true;
+    case Reply::Complete:
+        FinishCurrent(codes);
+        return true;
+    }
+    return true;
+}
+
+void CClient::FinishCurrent(const QList<int>& replies)
+{
+    const int code = m_current;
+    m_current = -1;
+    m_commandBound.stop();
+    m_reply.clear();
+    m_socket->close();
+    // Each line is one reply: two replies read at once each set the state in their order.
+    bool stateReply = false;
+    for (int reply : replies) {
+        if (reply == kStart || reply == kResume)
+            SetState(2);
+        else if (reply == kPause)
+            SetState(3);
+        stateReply = stateReply || reply <= kResume;
+    }
+    if (code == kQuit)
+        QuitDelivered();
+    if (stateReply && m_host)
+        m_host->BackupStatusChanged();
+    emit sig_commandFinished(code);
+    PumpLater();
+}
+
+void CClient::FailCurrent(const char* reasonKey)
+{
+    if (m_current < 0)
+        return;
+    const int code = m_current;
+    m_current = -1;
+    m_commandBound.stop();
+    m_reply.clear();
+    m_connected = false;
+    if (m_socket->state() != QAbstractSocket::UnconnectedState) {
+        const QSignalBlocker quiet(m_socket);
+        m_socket->abort();
+    }
+    // A quit that cannot reach a program this client launched ends it by the kill: what was asked is
+    // done. Only a program found running stays up unasked.
+    const bool tell = code != kQuit || m_attached;
+    if (code == kQuit)
+        QuitFailed();
+    emit sig_commandFailed(code);
+    if (tell)
+        Report(Tr(LANGKEY("Tip.Backup command error!")) + "\n" + Tr(reasonKey));
+    PumpLater();
+}
+
+void CClient::FailPending()
+{
+    const QList<int> pending = m_pending;
+    m_pending.clear();
+    for (int code : pending) {
+        if (code == kQuit)
+            QuitFailed();
+        emit sig_commandFailed(code);
+    }
+}
+
+void CClient::PumpLater()
+{
+    QMetaObject::invokeMethod(this, &CClient::PumpCommands, Qt::QueuedConnection);
+}
+
+void CClient::Report(const QString& text)
+{
+    QMetaObject::invokeMethod(
+        this, [this, text] {
+            if (m_host)
+                m_host->ShowBackupMessage(text);
+        },
+        Qt::QueuedConnection);
+}
+
+bool CClient::DeliverPendingQuitNow()
+{
+    if (!m_socket)
+        return false;
+    disconnect(m_socket, nullptr, this, nullptr);
+    const QDeadlineTimer deadline(m_settings.commandWaitMs);
+    const bool underway = m_current == kQuit && m_socket->state() == QAbstractSocket::ConnectedState;
+    if (!underway) {
+        m_socket->abort();
+        m_written = false;
+        m_reply.clear();
+        m_socket->connectToHost(QHostAddress(QHostAddress::LocalHost), m_settings.port, QIODevice::ReadWrite);
+        if (!m_socket->waitForConnected(int(deadline.remainingTime())))
+            return false;
+    }
+    if (!m_written && !SendCommand(CommandBytes(kQuit)))
+        return false;
+    while (m_socket->bytesToWrite() > 0)
+        if (!m_socket->waitForBytesWritten(int(deadline.remainingTime())))
+            return false;
+    m_current = -1;
+    m_pending.clear();
+    for (;;) {
+        m_reply += m_socket->readAll();
+        const bool ended = m_socket->state() != QAbstractSocket::ConnectedState || deadline.hasExpired();
+        QList<int> codes;
+        const Reply reply = ParseReply(m_reply, ended, codes);
+        if (reply != Reply::Incomplete)
+            return reply == Reply::Complete;
+        if (!m_socket->waitForReadyRead(int(deadline.remainingTime()))) {
+            m_reply += m_socket->readAll();
+            return ParseReply(m_reply, true, codes) == Reply::Complete;
+        }
+    }
 }
 
 // ---- replies, disconnects, the program's end ----
@@ -254,33 +535,24 @@ void CClient::slot_OnDataReceive()
         socket = m_socket;
     if (!socket)
         return;
-    // Each line is one reply: two replies read at once each set the state in their order.
     const QByteArray data = socket->readAll();
-    bool stateReply = false;
-    int from = 0;
-    while (from < data.size()) {
-        const int end = data.indexOf('\n', from);
-        const int next = end < 0 ? data.size() : end + 1;
-        const QString reply = QString::fromUtf8(data.mid(from, next - from));
-        from = next;
-        int code = kStart;
-        toolFuction::GetBackupCmdCode(reply, code);
-        if (code == kStart || code == kResume)
-            SetState(2);
-        else if (code == kPause)
-            SetState(3);
-        stateReply = stateReply || code <= kResume;
+    // Nothing was asked: whatever comes is nobody's answer.
+    if (socket != m_socket || m_current < 0 || !m_written) {
+        socket->close();
+        return;
     }
-    socket->close();
-    if (stateReply && m_host)
-        m_host->BackupStatusChanged();
+    m_reply += data;
+    TakeReply(false);
 }
 
 void CClient::slot_OnDisconnect()
 {
     if (!m_socket)
         return;
-    m_socket->close();
+    if (m_current >= 0)
+        OnSocketError();
+    if (m_socket->state() != QAbstractSocket::UnconnectedState || m_socket->isOpen())
+        m_socket->close();
     m_connected = false;
 }
 
@@ -316,8 +588,9 @@ void CClient::slot_Finished(int, QProcess::ExitStatus)
 void CClient::slot_closebackupProcess()
 {
     QMutexLocker locker(&m_lock);
+    // The kill is not waited for: the program's end comes back through slot_Finished.
     if (m_process)
-        m_process->close();
+        m_process->kill();
 }
 
 // ---- the quit watchdog ----

@@ -2,14 +2,17 @@
 // The backup program's controller: starts the program (or finds it running), sends it one command
 // line per connection to 127.0.0.1 and turns its replies into the backup state of the global context;
 // notices when the program ends and, 45 seconds after a quit, kills a program that is running again.
-// Everything runs on the GUI thread except the watchdog, which only waits and then asks the GUI
-// thread to look at the state.
+// Everything runs on the GUI thread and nothing there waits: the launch, the connection, the write and
+// the reply each come back as a signal, and commands given meanwhile queue in order. The watchdog
+// thread only waits and then asks the GUI thread to look at the state.
 
 #include <QByteArray>
+#include <QList>
 #include <QRecursiveMutex>
 #include <QObject>
 #include <QProcess>
 #include <QString>
+#include <QTimer>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -24,7 +27,6 @@ class CClient : public QObject {
 public:
     static constexpr quint16 kDefaultPort = 9800;
     static constexpr int kQuitGraceSeconds = 45;
-    static constexpr int kWaitMs = 30000;
     static constexpr int kSocketWaitMs = 5000;
     // How long the client, when it goes, lets a program that was told to quit end on its own.
     static constexpr int kExitGraceMs = 5000;
@@ -35,6 +37,7 @@ public:
         quint16 port = kDefaultPort;
         int quitGraceSeconds = kQuitGraceSeconds;
         int exitGraceMs = kExitGraceMs;
+        int commandWaitMs = kSocketWaitMs;   // the bound of a connect, and of a write with its reply
     };
     // The program beside the client; the port from Config.ini "Basic/BackupPort" (9800 when unset).
     static Settings ProgramSettings(const QString& configPath);
@@ -43,15 +46,21 @@ public:
     ~CClient() override;
     void SetSettings(const Settings& settings) { m_settings = settings; }
 
+    // Always true; the launch's outcome follows as sig_processStarted / sig_processStartFailed.
     bool StartProcess(bool timeRecord);
+    // True when the command was queued (there is a socket); its outcome follows as
+    // sig_commandFinished / sig_commandFailed.
     bool StartBackup();
     bool PauseBackup();
     bool RestartBackup();
+    // True when a process object existed. The state is 0 at once.
     bool QuitBackup();
 
     void CreateSocket();
     bool IsConnected() const;
+    // Begins connecting; false only without a socket.
     bool ConnectToHost();
+    // Writes the bytes; false only when the write reports an error, true when there is no socket.
     bool SendCommand(const QByteArray& bytes);
     void StartWatchdog();
     void StopWatchdog();
@@ -60,9 +69,18 @@ public:
     bool HasProcess() const { return m_process != nullptr; }
     // A program this client launched runs and its end has not been seen yet.
     bool ProgramRunning() const { return m_process && !m_processDone && m_process->state() != QProcess::NotRunning; }
+    // A command is under way or waits for its turn.
+    bool CommandsPending() const { return m_current >= 0 || !m_pending.isEmpty(); }
 
 signals:
     void sig_closebackupProcess();
+    void sig_processStarted();
+    void sig_processStartFailed();
+    // The program answered the command `code` with a line of the protocol.
+    void sig_commandFinished(int code);
+    // No connection, a failed write, no answer within the bound or an answer that is none of the
+    // protocol's lines: the command did not reach the backup program.
+    void sig_commandFailed(int code);
 
 public slots:
     void slot_OnDataReceive();
@@ -75,10 +93,32 @@ private slots:
     void slot_WatchdogExpired();
 
 private:
-    // The steps of sending one command code; true when it went out on a connection.
+    enum class Launch { Failed, Attached, Underway };
+
+    // Queues one command code; false when there is no socket to send it on.
     bool SendCode(int code);
-    bool LaunchOrAttach(bool timeRecord);
+    Launch LaunchOrAttach(bool timeRecord);
+    void OnProcessStarted();
+    void OnProcessError(QProcess::ProcessError error);
     void DiscardProcess();
+
+    void PumpCommands();
+    void OnSocketConnected();
+    void OnSocketError();
+    void WriteCurrent();
+    bool TakeReply(bool ended);
+    void FinishCurrent(const QList<int>& replies);
+    void FailCurrent(const char* reasonKey);
+    // The next command and the operator's messages start from the event loop, never from inside
+    // the socket's or the process's own signal.
+    void PumpLater();
+    void FailPending();
+    void Report(const QString& text);
+    void QuitDelivered();
+    void QuitFailed();
+    // At shut-down: the quit that is queued or under way is carried out with bounded waits.
+    bool DeliverPendingQuitNow();
+
     static void* WatchdogProc(void* self);
     void WatchdogLoop();
     static void SetState(int32_t state);
@@ -93,6 +133,14 @@ private:
     // The program of the process object has ended, or an attached program was told to quit: a
     // later start looks again instead of doing nothing.
     bool m_processDone = false;
+    // A launch waits for the process's start; commands wait for it too.
+    bool m_launching = false;
+    int32_t m_launchState = 0;
+    QList<int> m_pending;          // command codes in the order they were given
+    int m_current = -1;            // the command under way, -1 when none
+    bool m_written = false;        // the current command's line went out
+    QByteArray m_reply;            // what came back for the current command so far
+    QTimer m_commandBound;         // bounds the connect and, then, the write and its reply
     CMyThread m_watchdog;
     std::mutex m_watchdogLock;
     std::condition_variable m_watchdogWake;

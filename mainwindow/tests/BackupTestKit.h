@@ -12,6 +12,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "mainwindow/CClient.h"
@@ -59,7 +63,8 @@ inline quint16 FreePort()
     return probe.serverPort();
 }
 
-// Takes the client's connections and answers every command line with `reply` (nothing when empty).
+// Takes the client's connections and answers every command line with `reply` (nothing when empty);
+// with `closeAtOnce` it closes each connection as soon as it has taken it.
 class LineServer : public QObject {
 public:
     LineServer()
@@ -68,6 +73,12 @@ public:
         connect(&listen, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = listen.nextPendingConnection()) {
                 ++connections;
+                if (closeAtOnce) {
+                    ++closed;
+                    socket->abort();
+                    socket->deleteLater();
+                    continue;
+                }
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                     while (socket->canReadLine()) {
                         lines << QString::fromUtf8(socket->readLine());
@@ -86,9 +97,53 @@ public:
 
     QTcpServer listen;
     QByteArray reply;
+    bool closeAtOnce = false;
     QStringList lines;
     int connections = 0;
     int closed = 0;
+};
+
+// A port whose listener never takes a connection and whose queue is full: a connect to it hangs.
+class FullListener {
+public:
+    FullListener()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), size);
+        ::listen(m_listener, 0);
+        ::fcntl(m_listener, F_SETFL, O_NONBLOCK);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
+        m_port = ntohs(address.sin_port);
+        // The one place in the queue is taken.
+        m_filler.connectToHost(QHostAddress::LocalHost, m_port);
+        m_filler.waitForConnected(3000);
+    }
+    ~FullListener()
+    {
+        for (int fd : m_taken)
+            ::close(fd);
+        ::close(m_listener);
+    }
+    quint16 Port() const { return m_port; }
+    // Takes the connection that waits in the queue, without waiting; -1 when none does. Taking the
+    // filler makes room for one more.
+    int Take()
+    {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK);
+        if (fd >= 0)
+            m_taken << fd;
+        return fd;
+    }
+
+private:
+    QList<int> m_taken;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    QTcpSocket m_filler;
 };
 
 class RecordingBackupHost : public IBackupClientHost {

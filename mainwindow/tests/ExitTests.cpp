@@ -56,9 +56,9 @@ static void RunExitWithBackup()
         window.AddNewTab();
         window.BackupClient().SetSettings(BackupSettings(standIn.path, port));
         window.StartBackUp(true);
-        // The stand-in writes its arguments once it listens.
-        for (int i = 0; i < 300 && standIn.Invocations().isEmpty(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // The stand-in writes its arguments once it listens; the client's state follows its start.
+        WaitWithEvents([&] { return !standIn.Invocations().isEmpty() && CGlobalContext::GetInstance()->BackupState == 2; },
+                       10000);
         COrgDataStore* store = COrgDataStore::GetInstance();
         store->SetLocalRecordState("5:1", true);
         std::thread stopped([&] {

@@ -2,8 +2,8 @@
 // Appends its arguments as one line to $STANDIN_ARGS. With $STANDIN_EXIT it ends with that code after
 // $STANDIN_DELAY ms. With $STANDIN_PORT it listens on 127.0.0.1 at that port (and only then writes the
 // arguments line), logs every command line to $STANDIN_LOG, answers each command with its own line
-// ("qprocess::status" with "qprocess::start") and ends with 0 ($STANDIN_QUIT_DELAY ms) after
-// "qprocess::quite" unless $STANDIN_STAY is set. Otherwise it runs until it is killed.
+// ("qprocess::status" with "qprocess::start"), closes the connection after answering "qprocess::quite"
+// and then ends with 0 ($STANDIN_QUIT_DELAY ms later) unless $STANDIN_STAY is set. Otherwise it runs until it is killed.
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
@@ -26,6 +26,7 @@ static void Answer(QTcpSocket* socket)
         const QByteArray line = socket->readLine();
         AppendLine("STANDIN_LOG", line.trimmed());
         if (line == "qprocess::quite\n") {
+            socket->write(line);
             socket->disconnectFromHost();
             // Closing its files takes the program $STANDIN_QUIT_DELAY ms; a clean end is logged.
             if (qEnvironmentVariableIsEmpty("STANDIN_STAY"))

@@ -154,6 +154,7 @@ TEST_F(RecordPlanRoad, ThePagesPlanIsRecordedAndItsRunButtonFollowsTheProgram)
 
     // Run: the program starts with timed recording and both channels grow a file.
     page->RunButton()->click();
+    ASSERT_TRUE(Wait([&] { return context->BackupState == 2; }));   // the program has started
     EXPECT_TRUE(page->RunButton()->isChecked());
     EXPECT_EQ(page->RunLabel()->text(), "Running");
     ASSERT_TRUE(Wait([&] {
@@ -180,7 +181,7 @@ TEST_F(RecordPlanRoad, ThePagesPlanIsRecordedAndItsRunButtonFollowsTheProgram)
 
     // Started again in the same run, then killed from outside: the page says it stopped.
     page->RunButton()->click();
-    ASSERT_TRUE(Wait([&] { return PidOf(m_program.ProgramPath()) > 0; }));
+    ASSERT_TRUE(Wait([&] { return PidOf(m_program.ProgramPath()) > 0 && context->BackupState == 2; }));
     EXPECT_TRUE(page->RunButton()->isChecked());
     ::kill(PidOf(m_program.ProgramPath()), SIGKILL);
     ASSERT_TRUE(Wait([&] { return Shown("The backup program stopped unexpectedly."); }));
