@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "CLogDatabase.h"
@@ -207,12 +209,19 @@ int main(int argc, char** argv)
     const double fillBefore = Fill(file, kRows, base, gate, yard);
     const double insertBefore = InsertRate(logs, 1000, base - 86400);
     const double loginMs = ElapsedMs([&] { logs.CreateTables(); });
-    const double indexMs = ElapsedMs([&] { logs.CreateSearchIndexes(); });
+    // The purge thread's work, on a thread of its own; a search from the GUI thread meanwhile waits
+    // for the file's write lock.
+    double indexMs = 0;
+    std::thread maker([&] { indexMs = ElapsedMs([&] { logs.CreateSearchIndexes(); }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double waitMs = ElapsedMs([&] { Select(logs, 1, 0, -1, 20, base, base + kRows); });
+    maker.join();
     const double insertAfter = InsertRate(logs, 1000, base - 86400 + 1000);
     const double fillAfter = Fill(file, 100000, base - 86400 + 2000, gate, yard);
     std::printf("a file of an earlier version, %d rows per log:\n", kRows);
-    std::printf("  login step (tables) %8.2f ms; search indexes made by the purge thread in %8.2f ms\n", loginMs,
-                indexMs);
+    std::printf("  login step (tables) %8.2f ms; search indexes made by the purge thread in %8.2f ms; a search "
+                "begun 200 ms into it took %8.2f ms\n",
+                loginMs, indexMs, waitMs);
     std::printf("  inserts, one statement each: %8.0f rows/s without indexes, %8.0f rows/s with, ratio %5.2f\n",
                 insertBefore, insertAfter, insertAfter / insertBefore);
     std::printf("  inserts, one transaction:    %8.0f rows/s without indexes, %8.0f rows/s with, ratio %5.2f\n",
