@@ -1,7 +1,8 @@
-// The log page's search over a million rows in each log: the median of five searches from a click of
-// its search button to the filled table, for a range at the start of the log and one at its end, beside
-// the goal of 50 ms and beside the database's own query for the same rows (the reference: what the page
-// adds to it). Then the export of 100,000 rows, beside writing the same texts as plain lines.
+// The log page's search over a million rows in each log, in a file of an earlier version (no search
+// indexes): the first start's login step, the making of the indexes, the insert rate before and
+// after, then every form of search the page issues, from a click of its search button to the filled
+// table (min and median of repeats, beside the goal of 50 ms and beside the database call alone).
+// Then the export of 100,000 rows, beside writing the same texts as plain lines.
 // Run with QT_QPA_PLATFORM=offscreen.
 
 #include <QApplication>
@@ -17,7 +18,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "CLogDatabase.h"
@@ -36,71 +40,136 @@
 namespace {
 
 constexpr int kRows = 1000000;
+constexpr int kRepeats = 7;
+constexpr int kRareEvery = 1000;   // one alarm row in a thousand is the second device's
+constexpr int kRareType = 6;
 
-double MedianMs(const std::function<void()>& run)
+struct Times {
+    double min, median;
+};
+
+Times Measure(const std::function<void()>& run)
 {
     std::vector<double> times;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kRepeats; ++i) {
         QElapsedTimer timer;
         timer.start();
         run();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::sort(times.begin(), times.end());
-    return times[2];
+    return {times.front(), times[times.size() / 2]};
 }
 
-void Fill(const QString& file, uint32_t base, int device)
+double MedianMs(const std::function<void()>& run)
 {
-    const QString name = QStringLiteral("bench-fill");
+    return Measure(run).median;
+}
+
+double ElapsedMs(const std::function<void()>& run)
+{
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Runs `work` on a connection of the bench's own to the file.
+void WithConnection(const QString& file, const std::function<void(QSqlDatabase&)>& work)
+{
+    const QString name = QStringLiteral("bench-own");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(file);
         db.open();
-        db.transaction();
-        QSqlQuery operation(db);
-        operation.prepare(QStringLiteral("INSERT INTO %1 (receiveTime, description) VALUES (?, ?)")
-                              .arg(CLogDatabase::OperationTable("bench")));
-        QSqlQuery alarm(db);
-        alarm.prepare(QStringLiteral("INSERT INTO %1 (devID, channelNo, alarmType, receiveTime) VALUES (?, ?, ?, ?)")
-                          .arg(CLogDatabase::AlarmTable("bench")));
-        for (int row = 0; row < kRows; ++row) {
-            const QString time = CLogTime::ToText(base + uint32_t(row));
-            operation.bindValue(0, time);
-            operation.bindValue(1, QStringLiteral("Login user bench, entry %1").arg(row));
-            operation.exec();
-            alarm.bindValue(0, device);
-            alarm.bindValue(1, row % 16);
-            alarm.bindValue(2, row % 4);
-            alarm.bindValue(3, time);
-            alarm.exec();
-        }
-        db.commit();
+        work(db);
     }
     QSqlDatabase::removeDatabase(name);
 }
 
-double ReferenceQueryMs(const QString& file, const QString& table, uint32_t begin, uint32_t end)
+// What a file of an earlier version holds: the tables without any index of their own.
+void DropIndexes(const QString& file)
 {
-    const QString name = QStringLiteral("bench-reference");
+    WithConnection(file, [](QSqlDatabase& db) {
+        QSqlQuery names(db);
+        names.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+        QStringList indexes;
+        while (names.next())
+            indexes << names.value(0).toString();
+        names.finish();
+        for (QString index : indexes)
+            QSqlQuery(db).exec(QStringLiteral("DROP INDEX \"%1\"").arg(index.replace('"', QStringLiteral("\"\""))));
+    });
+}
+
+// `count` rows in each log in one transaction, a second apart from `firstTime`; rows/s.
+double Fill(const QString& file, int count, uint32_t firstTime, int gate, int yard)
+{
     double ms = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.open();
-        ms = MedianMs([&] {
-            QSqlQuery query(db);
-            query.prepare(QStringLiteral("SELECT * FROM %1 WHERE receiveTime >= ? AND receiveTime < ? ORDER BY id LIMIT 200")
-                              .arg(table));
-            query.addBindValue(CLogTime::ToText(begin));
-            query.addBindValue(CLogTime::ToText(end));
-            query.exec();
-            while (query.next()) {
+    WithConnection(file, [&](QSqlDatabase& db) {
+        ms = ElapsedMs([&] {
+            db.transaction();
+            QSqlQuery operation(db);
+            operation.prepare(QStringLiteral("INSERT INTO %1 (receiveTime, description) VALUES (?, ?)")
+                                  .arg(CLogDatabase::OperationTable("bench")));
+            QSqlQuery alarm(db);
+            alarm.prepare(QStringLiteral("INSERT INTO %1 (devID, channelNo, alarmType, receiveTime) VALUES (?, ?, ?, ?)")
+                              .arg(CLogDatabase::AlarmTable("bench")));
+            for (int row = 0; row < count; ++row) {
+                const QString time = CLogTime::ToText(firstTime + uint32_t(row));
+                operation.bindValue(0, time);
+                operation.bindValue(1, QStringLiteral("Login user bench, entry %1").arg(row));
+                operation.exec();
+                const bool rare = row % kRareEvery == 7;
+                alarm.bindValue(0, rare ? yard : gate);
+                alarm.bindValue(1, row % 16);
+                alarm.bindValue(2, rare ? kRareType : row % 4);
+                alarm.bindValue(3, time);
+                alarm.exec();
             }
+            db.commit();
         });
+    });
+    return count / (ms / 1000);
+}
+
+// Rows per second of the product's own inserts, one statement each (an alarm and an operation row).
+double InsertRate(CLogDatabase& logs, int count, uint32_t firstTime)
+{
+    const double ms = ElapsedMs([&] {
+        for (int i = 0; i < count; ++i) {
+            EVENT_INFO event{};
+            event.DevID = 1;
+            event.Channel = uint8_t(i % 16);
+            event.Type = uint8_t(i % 4);
+            event.Time = firstTime + uint32_t(i);
+            logs.InsertAlarmRecord(&event);
+            OPERATE_LOG_INFO entry{&event, {}};
+            std::strcpy(entry.text, "Login user bench");
+            logs.InsertOperateRecord(&entry);
+        }
+    });
+    return count / (ms / 1000);
+}
+
+void Select(CLogDatabase& logs, int logType, int device, int channel, int type, uint32_t begin, uint32_t end)
+{
+    static std::vector<EVENT_INFO> events(200);
+    static std::vector<OPERATE_LOG_INFO> entries(200);
+    if (logType == 0) {
+        for (int i = 0; i < 200; ++i)
+            entries[size_t(i)].pEvent = &events[size_t(i)];
+        logs.SelectOperateRecords(QString(), begin, end, entries.data(), 200);
+        return;
     }
-    QSqlDatabase::removeDatabase(name);
-    return ms;
+    LOG_QUERY_COND condition;
+    condition.devId = device;
+    condition.channel = channel;
+    condition.alarmType = type;
+    condition.begin = begin;
+    condition.end = end;
+    condition.limit = 200;
+    logs.SelectAlarmRecords(condition, events.data());
 }
 
 }  // namespace
@@ -108,6 +177,7 @@ double ReferenceQueryMs(const QString& file, const QString& table, uint32_t begi
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir root;
     QDir(root.path()).mkdir(QStringLiteral("Organization"));
     const QString org = root.path() + "/Organization";
@@ -121,42 +191,96 @@ int main(int argc, char** argv)
     COrgDataStore* store = COrgDataStore::GetInstance();
     store->SetCurrentUserName("bench");
     store->LoadAll();
-    DEVICE_INFO device;
-    store::CopyTextField(device.DevName, "Gate");
-    store::CopyTextField(device.Adress, "10.0.0.7");
-    const int deviceId = store->AddDevice(&device, false);
+    CLogDatabase& logs = *store->GetLogDatabase();
+    logs.StopPurgeThread();   // the bench makes the indexes itself, and measures it
+    DEVICE_INFO gateDevice;
+    store::CopyTextField(gateDevice.DevName, "Gate");
+    store::CopyTextField(gateDevice.Adress, "10.0.0.7");
+    const int gate = store->AddDevice(&gateDevice, false);
+    DEVICE_INFO yardDevice;
+    store::CopyTextField(yardDevice.DevName, "Yard");
+    store::CopyTextField(yardDevice.Adress, "10.0.0.8");
+    const int yard = store->AddDevice(&yardDevice, false);
 
-    // Within the days the purge keeps.
+    // Within the days the purge keeps; the rows of the insert-rate runs lie a day before the others.
     const uint32_t base = uint32_t(QDateTime(QDate::currentDate().addDays(-15), QTime(0, 0)).toSecsSinceEpoch());
     const QString file = org + "/ProcessInfo.db";
-    Fill(file, base, deviceId);
+    DropIndexes(file);
+    const double fillBefore = Fill(file, kRows, base, gate, yard);
+    const double insertBefore = InsertRate(logs, 1000, base - 86400);
+    const double loginMs = ElapsedMs([&] { logs.CreateTables(); });
+    // The purge thread's work, on a thread of its own; a search from the GUI thread meanwhile waits
+    // for the file's write lock.
+    double indexMs = 0;
+    std::thread maker([&] { indexMs = ElapsedMs([&] { logs.CreateSearchIndexes(); }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double waitMs = ElapsedMs([&] { Select(logs, 1, 0, -1, 20, base, base + kRows); });
+    maker.join();
+    const double insertAfter = InsertRate(logs, 1000, base - 86400 + 1000);
+    const double fillAfter = Fill(file, 100000, base - 86400 + 2000, gate, yard);
+    std::printf("a file of an earlier version, %d rows per log:\n", kRows);
+    std::printf("  login step (tables) %8.2f ms; search indexes made by the purge thread in %8.2f ms; a search "
+                "begun 200 ms into it took %8.2f ms\n",
+                loginMs, indexMs, waitMs);
+    std::printf("  inserts, one statement each: %8.0f rows/s without indexes, %8.0f rows/s with, ratio %5.2f\n",
+                insertBefore, insertAfter, insertAfter / insertBefore);
+    std::printf("  inserts, one transaction:    %8.0f rows/s without indexes, %8.0f rows/s with, ratio %5.2f\n",
+                fillBefore, fillAfter, fillAfter / fillBefore);
 
     CLogWidget page;
     page.resize(1200, 700);
     page.show();
-    const auto search = [&](int logType, uint32_t begin, uint32_t end) {
-        page.Form().cmbLogType->setCurrentIndex(logType);
+    const uint32_t whole[2] = {uint32_t(QDateTime(QDate(2000, 1, 1), QTime(0, 0)).toSecsSinceEpoch()),
+                               uint32_t(QDateTime(QDate::currentDate(), QTime(23, 59, 59)).toSecsSinceEpoch())};
+    const uint32_t lastHour[2] = {base + kRows - 3600, base + kRows};
+    const uint32_t middleDay[2] = {base + kRows / 2, base + kRows / 2 + 86400};
+    const uint32_t secondHalf[2] = {base + kRows / 2, base + kRows};
+    struct Form {
+        const char* name;
+        int logType, device, channel, type;
+        const uint32_t* range;
+        bool byPage;   // the page issues no channel, and answers no row with a modal box
+    };
+    const Form forms[] = {
+        {"operation, whole log", 0, 0, -1, 20, whole, true},
+        {"operation, last hour", 0, 0, -1, 20, lastHour, true},
+        {"operation, a middle day", 0, 0, -1, 20, middleDay, true},
+        {"operation, second half", 0, 0, -1, 20, secondHalf, true},
+        {"alarm, whole log", 1, 0, -1, 20, whole, true},
+        {"alarm, last hour", 1, 0, -1, 20, lastHour, true},
+        {"alarm, a middle day", 1, 0, -1, 20, middleDay, true},
+        {"alarm, second half", 1, 0, -1, 20, secondHalf, true},
+        {"alarm type 1, whole log", 1, 0, -1, 1, whole, true},
+        {"alarm type 1, a middle day", 1, 0, -1, 1, middleDay, true},
+        {"alarm rare type, whole log", 1, 0, -1, kRareType, whole, true},
+        {"alarm absent type, whole log", 1, 0, -1, 11, whole, false},
+        {"alarm device, whole log", 1, gate, -1, 20, whole, true},
+        {"alarm device, a middle day", 1, gate, -1, 20, middleDay, true},
+        {"alarm rare device, whole log", 1, yard, -1, 20, whole, true},
+        {"alarm device+type 2, whole log", 1, gate, -1, 2, whole, true},
+        {"alarm device+type 2, middle day", 1, gate, -1, 2, middleDay, true},
+        {"alarm device+channel 3, whole", 1, gate, 3, 20, whole, false},
+        {"alarm device+channel 3, mid day", 1, gate, 3, 20, middleDay, false},
+        {"alarm dev+chan 5+type 1, whole", 1, gate, 5, 1, whole, false},
+    };
+    std::printf("first page of 200 rows, min / median of %d (goal 50 ms); page = click to filled table\n", kRepeats);
+    for (const Form& f : forms) {
+        const uint32_t begin = f.range[0], end = f.range[1];
+        const Times call = Measure([&] { Select(logs, f.logType, f.device, f.channel, f.type, begin, end); });
+        if (!f.byPage) {
+            std::printf("  %-32s page        -            database %7.2f / %7.2f ms  goal/median %6.2f\n", f.name,
+                        call.min, call.median, 50.0 / call.median);
+            continue;
+        }
+        page.Form().cmbLogType->setCurrentIndex(f.logType);
+        page.Form().cmbAlarm->setCurrentIndex(page.Form().cmbAlarm->findData(f.type));
+        page.Form().cmbDevice->setCurrentIndex(page.Form().cmbDevice->findData(f.device));
         page.Form().dteStartTime->setDateTime(QDateTime::fromSecsSinceEpoch(begin));
         page.Form().dteLastTime->setDateTime(QDateTime::fromSecsSinceEpoch(end));
-        return MedianMs([&] { page.Form().btnSearch->click(); });
-    };
-    struct Range {
-        const char* name;
-        uint32_t begin;
-        uint32_t end;
-    };
-    const Range ranges[] = {{"the whole log", base, base + kRows},
-                            {"its last hour", base + kRows - 3600, base + kRows}};
-    std::printf("log page, first page of 200 rows over %d rows per log (goal 50 ms)\n", kRows);
-    for (int logType = 0; logType < 2; ++logType) {
-        const QString table = logType == 0 ? CLogDatabase::OperationTable("bench") : CLogDatabase::AlarmTable("bench");
-        for (const Range& r : ranges) {
-            const double pageMs = search(logType, r.begin, r.end);
-            const double queryMs = ReferenceQueryMs(file, table, r.begin, r.end);
-            std::printf("  %-9s %-14s page %8.2f ms  query %8.2f ms  page/query %5.2f  goal/page %5.2f  rows %d\n",
-                        logType == 0 ? "operation" : "alarm", r.name, pageMs, queryMs, pageMs / queryMs,
-                        50.0 / pageMs, page.Form().tableWidget->rowCount());
-        }
+        const Times shown = Measure([&] { page.Form().btnSearch->click(); });
+        std::printf("  %-32s page %7.2f / %7.2f ms  database %7.2f / %7.2f ms  goal/median %6.2f  rows %d\n",
+                    f.name, shown.min, shown.median, call.min, call.median, 50.0 / shown.median,
+                    page.Form().tableWidget->rowCount());
     }
 
     QVector<QStringList> rows;

@@ -1,5 +1,6 @@
 #include "CLogDatabase.h"
 
+#include "CLogRangeSearch.h"
 #include "CLogTime.h"
 #include "Utf8Field.h"
 #include "app/CGlobalContext.h"
@@ -38,6 +39,62 @@ bool HoldsDays(const QSettings& ini, const QString& key)
 {
     const QString text = ini.value(key).toString().trimmed();
     return !text.isEmpty() && text.at(0).isDigit();
+}
+
+// An index the searches read, named after its table. The prefix keeps the name apart from every
+// table's, since table and index names share one name space.
+struct SearchIndex {
+    const char* prefix;
+    const char* columns;   // after the block of the id
+};
+// By time, and for the alarm filters by device and by type; each holds the columns its searches
+// test, so that the index alone tells which rows match.
+const SearchIndex kTimeIndex{"byTime:", "receiveTime"};
+const SearchIndex kDeviceIndex{"byDevice:", "devID, receiveTime, alarmType, channelNo"};
+const SearchIndex kTypeIndex{"byType:", "alarmType, receiveTime"};
+const SearchIndex kAlarmIndexes[] = {kTimeIndex, kDeviceIndex, kTypeIndex};
+const SearchIndex kOperationIndexes[] = {kTimeIndex};
+
+// Rows of a table that CreateTables indexes at login; a table with more is left to the purge
+// thread, because making the indexes of a million rows takes seconds.
+constexpr int kIndexAtLogin = 20000;
+
+QString IndexName(const SearchIndex& index, const QString& table)
+{
+    return Quoted(QLatin1String(index.prefix) + table);
+}
+
+bool HasIndex(QSqlDatabase& db, const SearchIndex& index, const QString& table)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"));
+    query.addBindValue(QLatin1String(index.prefix) + table);
+    return query.exec() && query.next();
+}
+
+bool HoldsFewRows(QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery query(db);
+    if (!query.exec(
+            QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT %2)").arg(Quoted(table)).arg(kIndexAtLogin)) ||
+        !query.next())
+        return false;
+    return query.value(0).toInt() < kIndexAtLogin;
+}
+
+// Makes the indexes the table lacks; with `evenIfBig` false only while the table is small.
+template <size_t N>
+void IndexTable(QSqlDatabase& db, const QString& table, const SearchIndex (&indexes)[N], bool evenIfBig)
+{
+    if (std::all_of(std::begin(indexes), std::end(indexes),
+                    [&](const SearchIndex& index) { return HasIndex(db, index, table); }))
+        return;
+    if (!evenIfBig && !HoldsFewRows(db, table))
+        return;
+    for (const SearchIndex& index : indexes)
+        QSqlQuery(db).exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3, %4)")
+                               .arg(IndexName(index, table), Quoted(table), CLogRangeSearch::BlockExpression(),
+                                    QLatin1String(index.columns)));
 }
 
 // The values of an alarm row, in column order: devID, channelNo, alarmType, receiveTime.
@@ -174,6 +231,20 @@ void CLogDatabase::CreateTables()
     operation.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                                   "receiveTime datetime, description VARCHAR(256) NOT NULL)")
                        .arg(OperationTable(user)));
+    CreateIndexes(db, user, false);
+}
+
+void CLogDatabase::CreateSearchIndexes()
+{
+    QSqlDatabase db = m_connections.ForThisThread();
+    if (db.isOpen())
+        CreateIndexes(db, User(), true);
+}
+
+void CLogDatabase::CreateIndexes(QSqlDatabase& db, const QString& user, bool evenIfBig)
+{
+    IndexTable(db, QStringLiteral("alarm") + TableUser(user), kAlarmIndexes, evenIfBig);
+    IndexTable(db, QStringLiteral("operater") + TableUser(user), kOperationIndexes, evenIfBig);
 }
 
 bool CLogDatabase::InsertAlarmRecord(const EVENT_INFO* record)
@@ -236,47 +307,36 @@ int CLogDatabase::SelectAlarmRecords(LOG_QUERY_COND condition, EVENT_INFO* out)
 {
     if (!out || condition.devId < 0)
         return -1;
-    const int limit = condition.limit > 0 ? condition.limit : 0;
+    QSqlDatabase db = m_connections.ForThisThread();
+    if (!db.isOpen())
+        return -1;
     const int type = condition.alarmType;
     const bool byType = type != kEveryType;
     const bool byDevice = condition.devId > 0;
     const bool byChannel = byDevice && condition.channel != -1 && !IsDeviceLevelType(type);
 
-    QString sql = QStringLiteral("SELECT devID, channelNo, alarmType, receiveTime FROM %1 "
-                                 "WHERE receiveTime >= ? AND receiveTime < ?")
-                      .arg(AlarmTable(User(condition.user)));
-    if (byType)
-        sql += QStringLiteral(" AND alarmType = ?");
-    if (byDevice)
-        sql += QStringLiteral(" AND devID = ?");
-    if (byChannel)
-        sql += QStringLiteral(" AND channelNo = ?");
-    sql += QStringLiteral(" ORDER BY id LIMIT ?");
-
-    QSqlQuery query;
-    if (!Prepare(query, sql))
-        return -1;
-    query.addBindValue(CLogTime::ToText(static_cast<uint32_t>(condition.begin)));
-    query.addBindValue(CLogTime::ToText(static_cast<uint32_t>(condition.end)));
-    if (byType)
-        query.addBindValue(type);
-    if (byDevice)
-        query.addBindValue(condition.devId);
-    if (byChannel)
-        query.addBindValue(condition.channel);
-    query.addBindValue(limit);
-    if (!query.exec())
-        return -1;
-
-    int rows = 0;
-    while (rows < limit && query.next()) {
-        EVENT_INFO& record = out[rows++];
-        record.DevID = static_cast<uint32_t>(query.value(0).toLongLong());
-        record.Channel = static_cast<uint8_t>(query.value(1).toInt());
-        record.Type = static_cast<uint8_t>(query.value(2).toInt());
-        record.Time = CLogTime::FromText(query.value(3).toString());
+    const QString table = QStringLiteral("alarm") + TableUser(User(condition.user));
+    CLogRangeSearch search(db, Quoted(table), QStringLiteral("devID, channelNo, alarmType, receiveTime"));
+    if (byDevice) {
+        search.SetIndex(IndexName(kDeviceIndex, table));
+        search.AddFilter({QStringLiteral("devID"), condition.devId});
+    } else {
+        search.SetIndex(IndexName(byType ? kTypeIndex : kTimeIndex, table));
     }
-    return rows;
+    if (byType)
+        search.AddFilter({QStringLiteral("alarmType"), type});
+    if (byChannel)
+        search.AddFilter({QStringLiteral("channelNo"), condition.channel});
+    int rows = 0;
+    return search.Run(CLogTime::ToText(static_cast<uint32_t>(condition.begin)),
+                      CLogTime::ToText(static_cast<uint32_t>(condition.end)), condition.limit,
+                      [&](const QSqlQuery& row) {
+                          EVENT_INFO& record = out[rows++];
+                          record.DevID = static_cast<uint32_t>(row.value(0).toLongLong());
+                          record.Channel = static_cast<uint8_t>(row.value(1).toInt());
+                          record.Type = static_cast<uint8_t>(row.value(2).toInt());
+                          record.Time = CLogTime::FromText(row.value(3).toString());
+                      });
 }
 
 int CLogDatabase::SelectOperateRecords(const QString& user, uint32_t begin, uint32_t end, OPERATE_LOG_INFO* out,
@@ -284,26 +344,19 @@ int CLogDatabase::SelectOperateRecords(const QString& user, uint32_t begin, uint
 {
     if (!out)
         return -1;
-    limit = limit > 0 ? limit : 0;
-    QSqlQuery query;
-    if (!Prepare(query, QStringLiteral("SELECT receiveTime, description FROM %1 WHERE receiveTime >= ? AND "
-                                      "receiveTime < ? ORDER BY id LIMIT ?")
-                           .arg(OperationTable(User(user)))))
+    QSqlDatabase db = m_connections.ForThisThread();
+    if (!db.isOpen())
         return -1;
-    query.addBindValue(CLogTime::ToText(begin));
-    query.addBindValue(CLogTime::ToText(end));
-    query.addBindValue(limit);
-    if (!query.exec())
-        return -1;
-
+    const QString table = QStringLiteral("operater") + TableUser(User(user));
+    CLogRangeSearch search(db, Quoted(table), QStringLiteral("receiveTime, description"));
+    search.SetIndex(IndexName(kTimeIndex, table));
     int rows = 0;
-    while (rows < limit && query.next()) {
+    return search.Run(CLogTime::ToText(begin), CLogTime::ToText(end), limit, [&](const QSqlQuery& row) {
         OPERATE_LOG_INFO& entry = out[rows++];
         if (entry.pEvent)
-            entry.pEvent->Time = CLogTime::FromText(query.value(0).toString());
-        Utf8Field::Copy(entry.text, sizeof entry.text, query.value(1).toString().toUtf8().constData());
-    }
-    return rows;
+            entry.pEvent->Time = CLogTime::FromText(row.value(0).toString());
+        Utf8Field::Copy(entry.text, sizeof entry.text, row.value(1).toString().toUtf8().constData());
+    });
 }
 
 void CLogDatabase::DropTables(const QString& user)
@@ -371,6 +424,8 @@ void CLogDatabase::PurgeCheck()
 {
     const LogRetention retention = m_retention();
     const uint32_t now = m_clock();
+    // The indexes of a big table that CreateTables left out are made here, away from the GUI.
+    CreateSearchIndexes();
     ++m_checks;
     if (static_cast<uint32_t>(now - m_lastPurge) <= kPurgeEvery)
         return;

@@ -55,6 +55,9 @@ public:
     int SelectAlarmRecords(LOG_QUERY_COND condition, EVENT_INFO* out);
     int SelectOperateRecords(const QString& user, uint32_t begin, uint32_t end, OPERATE_LOG_INFO* out, int limit);
     void DropTables(const QString& user);
+    // Makes the indexes the searches read for the current user's tables, however many rows they
+    // hold; the purge thread does it for tables that CreateTables found too big.
+    void CreateSearchIndexes();
     void StartPurgeThread();
     void StopPurgeThread();
     void Close();
@@ -79,6 +82,8 @@ private:
     void WaitOneTurn();
     QString User(const QString& given = QString()) const;
     bool Prepare(QSqlQuery& query, const QString& sql);
+    // The search indexes of the user's tables; with `evenIfBig` false only for small tables.
+    void CreateIndexes(QSqlDatabase& db, const QString& user, bool evenIfBig);
     static void RenameEarlierTable(QSqlDatabase& db, const QString& prefix, const QString& user);
 
     UserSource m_user;

@@ -57,22 +57,29 @@ protected:
         return db.InsertOperateRecord(&entry);
     }
 
-    // Rows of a table, read through a connection of the test's own.
-    int Count(const QString& table)
+    // Runs `work` on a connection of the test's own to ProcessInfo.db, when it opens.
+    void WithOwnConnection(const std::function<void(QSqlDatabase&)>& work)
     {
         const QString name = QStringLiteral("test-inspect");
-        int rows = -1;
         {
             QSqlDatabase inspect = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             inspect.setDatabaseName(QString::fromStdString(folder.File("ProcessInfo.db")));
-            if (inspect.open()) {
-                QSqlQuery query(inspect);
-                if (query.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)) && query.next())
-                    rows = query.value(0).toInt();
-            }
+            if (inspect.open())
+                work(inspect);
             inspect.close();
         }
         QSqlDatabase::removeDatabase(name);
+    }
+
+    // Rows of a table, read through a connection of the test's own.
+    int Count(const QString& table)
+    {
+        int rows = -1;
+        WithOwnConnection([&](QSqlDatabase& inspect) {
+            QSqlQuery query(inspect);
+            if (query.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)) && query.next())
+                rows = query.value(0).toInt();
+        });
         return rows;
     }
 
