@@ -3,9 +3,12 @@
 // FFmpeg libraries when the simulator starts). The client and the X server run on 8 cores of their
 // own, the simulator on the rest. Each figure is printed as min / median of the runs beside its target:
 //   - CPU per shown picture at 16 windows (client and X server) over bare single-threaded decoding
-//     of the same stream, measured in the same run;
+//     of the same stream, measured in the same run; beside it, over bare decoders paced at the
+//     stream's 25 pictures a second as the client decodes them (each picture decoded as it comes
+//     finds its reference pictures gone from the caches, which decoding flat out does not);
 //   - the most windows that lose no picture in any run, and the share the worst window shows;
-//   - resident memory per added window between 16 and 32 windows;
+//   - resident memory per added window between 16 and 32 windows, and what a bare decoder of the
+//     same stream holds by itself;
 //   - 64 windows opened at once by the open-all: the last first picture, after its specified wait.
 // Run: xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/client/bench_client_at_the_limit [runs] [seconds] [only]
 // where `only` is one of cpu, capacity, open-all (all of them when left out).
@@ -28,6 +31,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "BareDecoders.h"
 #include "ClientBenchSetup.h"
 #include "ClientLiveRun.h"
 #include "CorePinning.h"
@@ -220,6 +224,28 @@ double BareCpuPerPictureMs(const std::vector<std::vector<uint8_t>>& clip, int st
     return pictures ? (ProcessCpuSeconds() - before) * 1000.0 / double(pictures) : 0;
 }
 
+// The same, with each decoder paced at the stream's rate, fed `seconds` of pictures.
+double PacedBareCpuPerPictureMs(const std::vector<std::vector<uint8_t>>& clip, int streams, double seconds)
+{
+    BareDecoders bare(streams, clip, kFps);
+    bare.start(size_t(seconds * kFps));
+    bare.join();
+    return bare.decoded() ? bare.cpuSeconds() * 1000.0 / double(bare.decoded()) : 0;
+}
+
+// Resident memory each of `decoders` paced bare decoders of the clip adds while they all decode.
+double BareMbPerDecoder(const std::vector<std::vector<uint8_t>>& clip, int decoders)
+{
+    const double before = ResidentMb();
+    BareDecoders bare(decoders, clip, kFps);
+    bare.start(size_t(4 * kFps));
+    // The last one starts within one key-frame interval (2 s), then holds its pictures.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    const double during = ResidentMb();
+    bare.join();
+    return (during - before) / double(decoders);
+}
+
 // Seconds from the end of the open-all's wait to the last window's first picture; -1 when one never shows.
 double OpenAllAtOnce(ClientLiveRun& run, int windows)
 {
@@ -242,9 +268,15 @@ void Print(FILE* out, const char* what, const Figure& figure, const char* unit, 
                  met ? "met" : "OVER");
 }
 
+// A figure printed for reference, without a target.
+void PrintReference(FILE* out, const char* what, const Figure& figure, const char* unit)
+{
+    std::fprintf(out, "%-66s %9.3f / %9.3f %-4s\n", what, figure.Min(), figure.Median(), unit);
+}
+
 bool CpuFigure(FILE* out, ClientLiveRun& run, const std::vector<std::vector<uint8_t>>& clip, int runs, double seconds)
 {
-    Figure ratio;
+    Figure ratio, pacedRatio;
     for (int r = 0; r < runs; ++r) {
         if (!OpenWindows(run, 16)) {
             std::fprintf(out, "16 windows did not all show a picture\n");
@@ -254,16 +286,20 @@ bool CpuFigure(FILE* out, ClientLiveRun& run, const std::vector<std::vector<uint
         run.CloseAll(30000);
         const double bare = BareCpuPerPictureMs(clip, 16);
         ratio.Add(bare > 0 ? playing.cpuPerPictureMs / bare : 0);
+        const double paced = PacedBareCpuPerPictureMs(clip, 16, seconds);
+        pacedRatio.Add(paced > 0 ? playing.cpuPerPictureMs / paced : 0);
     }
     Print(out, "CPU per shown picture, 16 windows, over bare decoding", ratio, "x", "<= 1.10", ratio.Median() <= 1.10);
+    PrintReference(out, "  the same over bare decoding paced at 25 pictures a second", pacedRatio, "x");
     return true;
 }
 
 // Windows that lose no picture in any run (16 windows only set the memory figure's base), and the
 // resident memory each window adds between 16 and 32.
-void CapacityFigures(FILE* out, ClientLiveRun& run, int runs, double seconds)
+void CapacityFigures(FILE* out, ClientLiveRun& run, const std::vector<std::vector<uint8_t>>& clip, int runs,
+                     double seconds)
 {
-    Figure memoryPerWindow;
+    Figure memoryPerWindow, memoryPerDecoder;
     std::vector<double> resident16(size_t(runs), 0);
     int capacity = 0;
     bool stillMet = true;
@@ -298,6 +334,9 @@ void CapacityFigures(FILE* out, ClientLiveRun& run, int runs, double seconds)
                  ">= 48", capacity >= 48 ? "met" : "OVER");
     Print(out, "memory per added window (RSS slope, 16 to 32 windows)", memoryPerWindow, "MB", "< 13",
           memoryPerWindow.Median() < 13);
+    for (int r = 0; r < runs; ++r)
+        memoryPerDecoder.Add(BareMbPerDecoder(clip, 16));
+    PrintReference(out, "  of it, held by a bare decoder of the same stream by itself", memoryPerDecoder, "MB");
 }
 
 double LoadAverage()
@@ -336,7 +375,7 @@ int main(int argc, char** argv)
     if (wanted("cpu") && !CpuFigure(out, run, clip, runs, seconds))
         return 1;
     if (wanted("capacity"))
-        CapacityFigures(out, run, runs, seconds);
+        CapacityFigures(out, run, clip, runs, seconds);
     Figure openAll;
     if (wanted("open-all")) {
         for (int r = 0; r < runs; ++r) {

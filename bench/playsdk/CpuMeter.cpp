@@ -1,8 +1,11 @@
 #include "CpuMeter.h"
 
 #include <dirent.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,22 +42,51 @@ double ResidentMb() {
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+namespace {
+// The process at the other end of the display's local socket: the way to find a server started with
+// -displayfd, whose command line names no display.
+pid_t PeerOfDisplaySocket(const std::string& display) {
+    const std::string path = "/tmp/.X11-unix/X" + display;
+    for (const bool abstract : {false, true}) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return 0;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + (abstract ? 1 : 0), path.c_str(), path.size());
+        const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
+        ucred peer{};
+        socklen_t peerLength = sizeof peer;
+        const bool found = connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+                           getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerLength) == 0 && peer.pid > 0;
+        close(fd);
+        if (found) return peer.pid;
+    }
+    return 0;
+}
+
+bool IsXServer(pid_t pid) {
+    std::istringstream words(CommandLine(pid));
+    std::string program;
+    words >> program;
+    const std::string base = program.substr(program.rfind('/') + 1);
+    return base == "Xvfb" || base == "Xorg" || base == "X";
+}
+}  // namespace
+
 pid_t FindXServer() {
     const char* display = std::getenv("DISPLAY");
     if (!display || !std::strchr(display, ':')) return 0;
     std::string number = std::strchr(display, ':');
     number = number.substr(0, number.find('.'));  // ":99"
+    if (const pid_t peer = PeerOfDisplaySocket(number.substr(1)); peer && IsXServer(peer)) return peer;
     DIR* proc = opendir("/proc");
     if (!proc) return 0;
     pid_t found = 0;
     while (dirent* entry = readdir(proc)) {
         const pid_t pid = pid_t(std::atoi(entry->d_name));
-        if (pid <= 0) continue;
+        if (pid <= 0 || !IsXServer(pid)) continue;
         std::istringstream words(CommandLine(pid));
-        std::string program, word;
-        words >> program;
-        const std::string base = program.substr(program.rfind('/') + 1);
-        if (base != "Xvfb" && base != "Xorg" && base != "X") continue;
+        std::string word;
         while (words >> word)
             if (word == number) found = pid;
         if (found) break;
