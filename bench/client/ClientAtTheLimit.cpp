@@ -6,7 +6,8 @@
 //     of the same stream, measured in the same run;
 //   - the most windows that lose no picture in any run, and the share the worst window shows;
 //   - resident memory per added window between 16 and 32 windows;
-//   - 64 windows opened at once by the open-all: the last first picture, after its specified wait.
+//   - 64 windows opened at once by the open-all: the last first picture, after its specified wait, and
+//     the time from the first to the last of their opens reaching the simulator.
 // Run: xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/client/bench_client_at_the_limit [runs] [seconds] [only]
 // where `only` is one of cpu, capacity, open-all (all of them when left out).
 // The figures are honest only on a quiet machine: the table says how busy it was.
@@ -221,7 +222,8 @@ double BareCpuPerPictureMs(const std::vector<std::vector<uint8_t>>& clip, int st
 }
 
 // Seconds from the end of the open-all's wait to the last window's first picture; -1 when one never shows.
-double OpenAllAtOnce(ClientLiveRun& run, int windows)
+// `spread`: seconds from the first to the last open reaching the simulator.
+double OpenAllAtOnce(ClientLiveRun& run, int windows, double* spread)
 {
     run.Page().setPageNum(windows);
     if (CDeviceRef device(uint32_t(run.RecorderId())); device) {
@@ -233,7 +235,9 @@ double OpenAllAtOnce(ClientLiveRun& run, int windows)
     run.Page().OrgTree()->slot_PlayAll();
     if (!ClientLiveRun::WaitFor([&] { return WindowsWithAPicture() >= windows; }, 30000))
         return -1;
-    return std::chrono::duration<double>(Clock::now() - start).count() - kOpenAllWaitS;
+    const double last = std::chrono::duration<double>(Clock::now() - start).count() - kOpenAllWaitS;
+    *spread = double(run.RecorderStat("open-spread-ms")) / 1000.0;
+    return last;
 }
 
 void Print(FILE* out, const char* what, const Figure& figure, const char* unit, const char* target, bool met)
@@ -337,17 +341,20 @@ int main(int argc, char** argv)
         return 1;
     if (wanted("capacity"))
         CapacityFigures(out, run, runs, seconds);
-    Figure openAll;
+    Figure openAll, openSpread;
     if (wanted("open-all")) {
         for (int r = 0; r < runs; ++r) {
-            openAll.Add(OpenAllAtOnce(run, ClientLiveRun::kMaxWindows));
+            double spread = 0;
+            openAll.Add(OpenAllAtOnce(run, ClientLiveRun::kMaxWindows, &spread));
+            openSpread.Add(spread);
             run.CloseAll(30000);
+            ClientLiveRun::WaitFor([&] { return run.RecorderStat("streams") == 0; }, 30000);
         }
         Print(out, "64 windows opened at once: last first picture after the wait", openAll, "s", "< 1 always",
               openAll.Min() >= 0 && openAll.Max() < 1.0);
+        std::fprintf(out, "  (max %.3f s; first to last open at the recorder min / median / max %.3f / %.3f / %.3f s)\n",
+                     openAll.Max(), openSpread.Min(), openSpread.Median(), openSpread.Max());
     }
-    if (wanted("open-all"))
-        std::fprintf(out, "  (max %.3f s)\n", openAll.Max());
     std::fprintf(out, "load average at the end %.1f\n", LoadAverage());
     return 0;
 }
