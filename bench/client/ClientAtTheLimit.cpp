@@ -151,11 +151,12 @@ struct Playing {
 };
 
 // The client's own event loop, blocked until its next event as when it runs by itself (a loop that
-// polls would add its own CPU to the client's).
+// polls would add its own CPU to the client's). A precise timer: a coarse one may end a 6 s span
+// 0.3 s early, which looked like seven pictures lost in every window.
 void RunEventLoopFor(int ms)
 {
     QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
@@ -163,14 +164,16 @@ Playing Play(int windows, double seconds)
 {
     std::vector<CDecodeChannel*> playing = CountDrawnPictures();
     RunEventLoopFor(2000);   // settled
+    const pid_t xServer = FindXServer();
     for (CDecodeChannel* channel : playing)
         g_shown[size_t(channel->ChannelIndex()) % g_shown.size()] = 0;
-    const pid_t xServer = FindXServer();
+    const auto spanStart = Clock::now();
     const double cpuBefore = ProcessCpuSeconds() + ProcessCpuSecondsOf(xServer);
     RunEventLoopFor(int(seconds * 1000));
     const double cpu = ProcessCpuSeconds() + ProcessCpuSecondsOf(xServer) - cpuBefore;
     Playing result;
-    const double sent = kFps * seconds;
+    // The pictures sent over the span as it was measured, not as it was asked for.
+    const double sent = kFps * std::chrono::duration<double>(Clock::now() - spanStart).count();
     uint64_t shown = 0;
     result.worstShare = playing.size() == size_t(windows) ? 1.0 : 0.0;
     for (CDecodeChannel* channel : playing) {
