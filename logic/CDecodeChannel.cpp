@@ -38,7 +38,8 @@ CDecodeChannel::~CDecodeChannel()
 
 CPlaySdkWrapper* CDecodeChannel::DefaultPlaySdk() const
 {
-    return m_sdk->FirstPlaySdk();
+    // Decode channels open side by side: the shared cursor is not theirs to move.
+    return m_sdk->LowestPlaySdk();
 }
 
 CPlaySdkWrapper* CDecodeChannel::RegionPlaySdk() const

@@ -74,20 +74,38 @@ bool CDecodeChannelManager::IsFixedPort(int port)
            port == kTalkPorts[1];
 }
 
-int CDecodeChannelManager::GetFreePort(int* slot)
+int CDecodeChannelManager::LowestFreePort() const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
     for (int port = 0; port < kPortSlots; ++port) {
         if (IsFixedPort(port))
             continue;
         auto it = m_portInUse.find(port);
-        if (it == m_portInUse.end() || !it->second) {
-            if (slot)
-                *slot = port;
-            return 0;
-        }
+        if (it == m_portInUse.end() || !it->second)
+            return port;
     }
     return -1;
+}
+
+int CDecodeChannelManager::GetFreePort(int* slot)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const int port = LowestFreePort();
+    if (port < 0)
+        return -1;
+    if (slot)
+        *slot = port;
+    return 0;
+}
+
+int CDecodeChannelManager::TakeFreePort(int* slot)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const int port = LowestFreePort();
+    if (port < 0 || !slot)
+        return -1;
+    m_portInUse[port] = true;
+    *slot = port;
+    return 0;
 }
 
 int CDecodeChannelManager::SetPortFree(int slot, bool free)

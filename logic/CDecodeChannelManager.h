@@ -46,6 +46,8 @@ public:
 
     // The lowest free slot that live video may use; -1 when none. The slot is not reserved.
     int GetFreePort(int* slot);
+    // The same, the slot marked in use at once: opens running side by side never share one.
+    int TakeFreePort(int* slot);
     int SetPortFree(int slot, bool free);
     int GetUsedPortCount();
     // Ports that a fixed user (playback windows, talk) owns, never handed out as free.
@@ -66,6 +68,8 @@ public:
 private:
     // The vendor's play library by its decode type alone; null when it has none.
     CPlaySdkWrapper* TalkPlaySdk(int vendorId) const;
+    // Under m_lock; -1 when every slot is in use.
+    int LowestFreePort() const;
     void Post(const Inner_Msg_t& msg);
 
     struct PasswordMemory {

@@ -43,7 +43,23 @@ enum InternalMsg : uint32_t {
     kDiskFull,
     kFileSplit,
     kStreamEvent,              // addr1 stream handle, param1 event code
+    kOpenDone,                 // the open's message, result its result
 };
+
+bool IsBackgroundTurn(uint32_t msgId)
+{
+    return msgId >= kSearchAnswer && msgId <= kStreamEvent;
+}
+
+int32_t OpenState(int32_t result)
+{
+    int32_t state = 0;
+    if (result == 1)
+        state = 1;
+    else
+        toolFuction::ConvertOpenVideoError(result, state);
+    return state;
+}
 
 int32_t KindBit(int32_t kind)
 {
@@ -101,6 +117,7 @@ CRealPlayMdl::~CRealPlayMdl()
     m_diskCheck.Stop();
     m_streamEvents.Stop();
     m_streamCheck.Stop();
+    m_openWorkers.Stop();
     Stop(kWaitForever);
     ClearSessions();
 }
@@ -165,6 +182,8 @@ void CRealPlayMdl::ClearSessions()
 
 int CRealPlayMdl::OnRequest(const Inner_Envelope_t& envelope)
 {
+    if (HoldBehindOpens(envelope))
+        return 0;
     switch (envelope.msg.msgId) {
     case MSG_CLOSE_VIDEO:
         return HandleCloseVideo(envelope);
@@ -185,6 +204,8 @@ int CRealPlayMdl::OnRequest(const Inner_Envelope_t& envelope)
 
 int CRealPlayMdl::OnNotify(const Inner_Envelope_t& envelope)
 {
+    if (HoldBehindOpens(envelope))
+        return 0;
     const Inner_Msg_t& msg = envelope.msg;
     switch (msg.msgId) {
     case MSG_OPEN_VIDEO:
@@ -318,23 +339,19 @@ void CRealPlayMdl::HandleOpenVideo(const Inner_Msg_t& msg)
             session->AddDisplayWnd(msg.addr1, msg.addr2, kind);
         } else {
             session->SetStreamType(uint32_t(msg.param2));
-            const int32_t result = session->OpenVideo(msg.addr1, msg.addr2, uint32_t(msg.value2), kind);
-            if (result == 0 || result == 1) {
-                LIVE_STREAM_ENTRY opened;
-                opened.OpenFlag = 1;
-                opened.Stream = msg.param2;
-                opened.ScreenMask = KindBit(kind);
-                opened.RequestValue = msg.value3;
-                store->SetStreamEntry(key, opened);
-            }
-            if (result == 1)
-                state = 1;
-            else
-                toolFuction::ConvertOpenVideoError(result, state);
+            if (device)
+                device->Release();
+            OpenAside(msg, session);
+            return;
         }
     }
     if (device)
         device->Release();
+    AfterOpen(msg, session, state);
+}
+
+void CRealPlayMdl::AfterOpen(const Inner_Msg_t& msg, const SessionPtr& session, int32_t state)
+{
     PostWndState(msg, state);
     if (state != 0 || !session)
         return;
@@ -342,6 +359,88 @@ void CRealPlayMdl::HandleOpenVideo(const Inner_Msg_t& msg)
         CaptureAfterOpen(*session, msg);
     if (msg.value4 != 0)
         session->SetWndWidget(msg.addr1, uint64_t(msg.value4));
+}
+
+void CRealPlayMdl::OpenAside(const Inner_Msg_t& msg, const SessionPtr& session)
+{
+    ++m_opening;
+    m_openingKeys.insert(SessionKey(msg.devId, uint32_t(msg.param1)));
+    const bool queued = m_openWorkers.Run([this, msg, session] {
+        Inner_Msg_t done = msg;
+        done.result = session->OpenVideo(msg.addr1, msg.addr2, uint32_t(msg.value2), msg.param3);
+        PostInternal(kOpenDone, done);
+    });
+    if (!queued) {
+        Inner_Msg_t done = msg;
+        done.result = CRealPlaySession::kOpenFailed;
+        FinishOpen(done);
+    }
+}
+
+void CRealPlayMdl::FinishOpen(const Inner_Msg_t& done)
+{
+    const std::string key = SessionKey(done.devId, uint32_t(done.param1));
+    --m_opening;
+    m_openingKeys.erase(key);
+    SessionPtr session = FindSession(key);
+    if (done.result == 0 || done.result == 1) {
+        LIVE_STREAM_ENTRY opened;
+        opened.OpenFlag = 1;
+        opened.Stream = done.param2;
+        opened.ScreenMask = KindBit(done.param3);
+        opened.RequestValue = done.value3;
+        COrgDataStore::GetInstance()->SetStreamEntry(key, opened);
+    }
+    if (done.result == 0 && session)
+        session->NoteConnectMode();
+    AfterOpen(done, session, OpenState(done.result));
+    ReleaseHeld();
+}
+
+bool CRealPlayMdl::CanOpenAside(const Inner_Envelope_t& envelope) const
+{
+    const Inner_Msg_t& msg = envelope.msg;
+    return msg.msgId == MSG_OPEN_VIDEO && msg.msgKind == MsgKind_Notify &&
+           !m_openingKeys.count(SessionKey(msg.devId, uint32_t(msg.param1)));
+}
+
+bool CRealPlayMdl::HoldBehindOpens(const Inner_Envelope_t& envelope)
+{
+    if (m_releasing) {
+        m_releasing = false;
+        return false;
+    }
+    const uint32_t id = envelope.msg.msgId;
+    if (id == kOpenDone || (m_opening == 0 && m_held.empty()))
+        return false;
+    if (IsBackgroundTurn(id)) {
+        m_heldTurns.push_back(envelope);
+        return true;
+    }
+    if (m_held.empty() && CanOpenAside(envelope))
+        return false;
+    m_held.push_back(envelope);
+    return true;
+}
+
+void CRealPlayMdl::ReleaseHeld()
+{
+    while (!m_held.empty() && (m_opening == 0 || CanOpenAside(m_held.front()))) {
+        const Inner_Envelope_t next = m_held.front();
+        m_held.pop_front();
+        m_releasing = true;
+        Dispatch(next);
+        m_releasing = false;
+    }
+    if (m_opening != 0 || !m_held.empty())
+        return;
+    std::deque<Inner_Envelope_t> turns;
+    turns.swap(m_heldTurns);
+    for (const Inner_Envelope_t& turn : turns) {
+        m_releasing = true;
+        Dispatch(turn);
+        m_releasing = false;
+    }
 }
 
 int CRealPlayMdl::HandleCloseVideo(const Inner_Envelope_t& request)
@@ -812,6 +911,9 @@ void CRealPlayMdl::HandleInternal(const Inner_Msg_t& msg)
         break;
     case kStreamEvent:
         HandleStreamEvent(int64_t(msg.addr1), uint32_t(msg.param1));
+        break;
+    case kOpenDone:
+        FinishOpen(msg);
         break;
     default:
         break;

@@ -9,6 +9,11 @@
 // released, so a close on another path can never free it under the handler. Sessions are only
 // worked on from the module's own thread: the background threads and the library callbacks post
 // what they found into its inbox.
+//
+// Stream opens run side by side on a few open workers, each on its own session: a new open starts
+// at once unless its channel is opening already; every other message waits, in order, until the
+// opens before it have finished (an open then a close of a window never swap), the background
+// checks until no open runs.
 
 #include <atomic>
 #include <deque>
@@ -16,12 +21,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 
 #include <QString>
 
 #include "logic/CLiveServices.h"
+#include "logic/COpenWorkers.h"
 #include "logic/CPeriodicWorker.h"
 #include "logic/CWorkerMdl.h"
 #include "logic/IInstantPlaybackListener.h"
@@ -40,6 +47,7 @@ public:
     static constexpr unsigned kStreamEventMs = 1000;
     static constexpr int32_t kReplayRows = 50;
     static constexpr uint32_t kStreamMessageKind = 10;
+    static constexpr int kOpenWorkers = 8;
 
     // Registers the stream-message callback with every network library and starts the stall check.
     explicit CRealPlayMdl(CProcessBase* owner, const CLiveServices& services = CLiveServices());
@@ -77,6 +85,17 @@ private:
     void ClearSessions();
 
     void HandleOpenVideo(const Inner_Msg_t& msg);
+    // True when the envelope waits behind the opens running now; it is handled when they finish.
+    bool HoldBehindOpens(const Inner_Envelope_t& envelope);
+    // An open of a channel that is not opening already, which may start beside the others.
+    bool CanOpenAside(const Inner_Envelope_t& envelope) const;
+    // Hands on the held envelopes that need not wait any more.
+    void ReleaseHeld();
+    void OpenAside(const Inner_Msg_t& msg, const SessionPtr& session);
+    // On the module's thread, with the open's message and its result.
+    void FinishOpen(const Inner_Msg_t& done);
+    // The window state of a finished open; the capture and widget it asked for.
+    void AfterOpen(const Inner_Msg_t& msg, const SessionPtr& session, int32_t state);
     int HandleCloseVideo(const Inner_Envelope_t& request);
     int HandleCloseVideoByDevID(const Inner_Envelope_t& request);
     void HandleDevLogout(const Inner_Msg_t& msg);
@@ -151,7 +170,14 @@ private:
     std::atomic<bool> m_splitQueued{false};
     std::mutex m_streamEventLock;
     std::deque<std::pair<int64_t, uint32_t>> m_streamEventQueue;
+    // The opens on the workers now, their channels, and what waits for them (module thread).
+    int m_opening = 0;
+    std::set<std::string> m_openingKeys;
+    std::deque<Inner_Envelope_t> m_held;        // the pages' messages, in their order
+    std::deque<Inner_Envelope_t> m_heldTurns;   // the background checks' work
+    bool m_releasing = false;                   // the envelope dispatched now was held already
     // Last: their turns use the members above until the destructor stops them.
+    COpenWorkers m_openWorkers{kOpenWorkers};
     CPeriodicWorker m_diskCheck;
     CPeriodicWorker m_streamCheck;
     CPeriodicWorker m_streamEvents;

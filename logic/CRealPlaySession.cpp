@@ -70,41 +70,55 @@ int64_t CRealPlaySession::StartLiveStream(int32_t* error)
 int32_t CRealPlaySession::OpenVideo(uint64_t wndId, uint64_t nativeWnd, uint32_t, int32_t openKind)
 {
     m_instant = 0;
-    int32_t result = kOpenFailed;
     int slot = -1;
-    if (m_services.Decoders()->GetFreePort(&slot) != 0 || slot < 0)
-        return result;
+    // Taken at once: another session may be opening beside this one.
+    if (m_services.Decoders()->TakeFreePort(&slot) != 0 || slot < 0)
+        return kOpenFailed;
     m_decodeIndex = slot;
+    const int32_t result = OpenOnSlot(wndId, nativeWnd, openKind);
+    if (result != 0) {
+        // Nothing of the open stays behind on the slot, which another window may take next.
+        if (CDecodeChannel* decoder = Decoder()) {
+            decoder->StopPlay(0, false);
+            decoder->CloseStream(0);
+            decoder->ClearDisplayWnds();
+        }
+        m_services.Decoders()->SetPortFree(slot, true);
+        m_decodeIndex = -1;
+    }
+    toolFuction::DebugLog("-----CRealPlaySession::OpenVideo nRet=%d-----\n", result);
+    return result;
+}
+
+int32_t CRealPlaySession::OpenOnSlot(uint64_t wndId, uint64_t nativeWnd, int32_t openKind)
+{
     CDeviceRef device(m_deviceId);
     if (!device)
-        return result;
+        return kOpenFailed;
     m_vendorId = device->DevFac;
     m_loginHandle = device->LoginHandleNow();
     m_connectMode = uint32_t(device->NetMode);
     CDecodeChannel* decoder = Decoder();
     if (!NetSdk() || !decoder || !decoder->OpenStream(0, m_vendorId, true))
-        return result;
+        return kOpenFailed;
     decoder->AddDisplayWnd(wndId, nativeWnd, openKind);
     if (!decoder->StartPlay(nativeWnd))
-        return result;
+        return kOpenFailed;
     int32_t error = -1;
     const int64_t handle = StartLiveStream(&error);
-    if (handle) {
-        m_justOpened = true;
-        m_streamHandle = handle;
-        m_services.Decoders()->SetPortFree(slot, false);
-        result = 0;
-        if (COrgDataStore::GetP2PTypeIndex(device->bIp) != 0)
-            device->P2PConnectMode = NetSdk()->HS_GetConnectMode(device->Adress, uint32_t(device->Port),
-                                                                  reinterpret_cast<uint64_t>(device->PassWord));
-    } else {
-        result = error;
-        decoder->StopPlay(0, false);
-        decoder->CloseStream(0);
-        decoder->ClearDisplayWnds();
-    }
-    toolFuction::DebugLog("-----CRealPlaySession::OpenVideo nRet=%d-----\n", result);
-    return result;
+    if (!handle)
+        return error == 0 ? kOpenFailed : error;
+    m_justOpened = true;
+    m_streamHandle = handle;
+    return 0;
+}
+
+void CRealPlaySession::NoteConnectMode()
+{
+    CDeviceRef device(m_deviceId);
+    if (device && m_streamHandle && COrgDataStore::GetP2PTypeIndex(device->bIp) != 0)
+        device->P2PConnectMode = NetSdk()->HS_GetConnectMode(device->Adress, uint32_t(device->Port),
+                                                              reinterpret_cast<uint64_t>(device->PassWord));
 }
 
 void CRealPlaySession::CloseDecoder(CDecodeChannel* decoder, int32_t)

@@ -34,8 +34,12 @@ public:
     CRealPlaySession(const CRealPlaySession&) = delete;
     CRealPlaySession& operator=(const CRealPlaySession&) = delete;
 
-    // 0 opened; -10009 or the device library's error code.
+    // 0 opened; -10009 or the device library's error code. May run on an open worker of the live
+    // module while nothing else works on this session.
     int32_t OpenVideo(uint64_t wndId, uint64_t nativeWnd, uint32_t ignored, int32_t openKind);
+    // After an open, on the module's thread: a P2P device's record takes the connection mode the
+    // library reports.
+    void NoteConnectMode();
     // The number of windows that still show the channel; 0 once the stream is closed.
     // A window id of 0 closes every window.
     int32_t CloseVideo(uint64_t wndId, uint64_t nativeWnd, int32_t openKind);
@@ -108,6 +112,8 @@ private:
     static void OnInstantData(int64_t handle, uint32_t dataType, const uint8_t* data, uint32_t length, void* user);
     static void OnInstantEnd(int64_t handle, uint32_t total, uint32_t current, void* user);
     bool InputData(const void* data, uint32_t length, uint32_t dataType);
+    // The decoder and the live stream on the slot OpenVideo took; 0 or the error code.
+    int32_t OpenOnSlot(uint64_t wndId, uint64_t nativeWnd, int32_t openKind);
     int64_t StartInstantStream(int64_t loginHandle, uint32_t from, uint32_t to, uint64_t nativeWnd);
     // Frees the instant playback's port and opens live again in the saved window.
     void ReturnToLive(CDecodeChannel* decoder);

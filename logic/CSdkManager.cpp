@@ -175,6 +175,11 @@ CPlaySdkWrapper* CSdkManager::FirstPlaySdk()
     return First(m_playSdks, m_playCursor);
 }
 
+CPlaySdkWrapper* CSdkManager::LowestPlaySdk() const
+{
+    return m_playSdks.empty() ? nullptr : m_playSdks.begin()->second.get();
+}
+
 CPlaySdkWrapper* CSdkManager::NextPlaySdk()
 {
     return Next(m_playSdks, m_playCursor);

@@ -45,6 +45,8 @@ public:
     CNetSdkWrapper* NextNetSdk();
     CPlaySdkWrapper* FirstPlaySdk();
     CPlaySdkWrapper* NextPlaySdk();
+    // The play library of the lowest play number, without the shared cursor: for any thread.
+    CPlaySdkWrapper* LowestPlaySdk() const;
 
     const QString& ProgramFolder() const { return m_programFolder; }
 

@@ -9,7 +9,8 @@
 //   - the most windows that lose no picture in any run, and the share the worst window shows;
 //   - resident memory per added window between 16 and 32 windows, and what a bare decoder of the
 //     same stream holds by itself;
-//   - 64 windows opened at once by the open-all: the last first picture, after its specified wait.
+//   - 64 windows opened at once by the open-all: the last first picture, after its specified wait, and
+//     the time from the first to the last of their opens reaching the simulator.
 // Run: xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/client/bench_client_at_the_limit [runs] [seconds] [only]
 // where `only` is one of cpu, capacity, open-all (all of them when left out).
 // The figures are honest only on a quiet machine: the table says how busy it was.
@@ -154,11 +155,12 @@ struct Playing {
 };
 
 // The client's own event loop, blocked until its next event as when it runs by itself (a loop that
-// polls would add its own CPU to the client's).
+// polls would add its own CPU to the client's). A precise timer: a coarse one may end a 6 s span
+// 0.3 s early, which looked like seven pictures lost in every window.
 void RunEventLoopFor(int ms)
 {
     QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
@@ -166,14 +168,16 @@ Playing Play(int windows, double seconds)
 {
     std::vector<CDecodeChannel*> playing = CountDrawnPictures();
     RunEventLoopFor(2000);   // settled
+    const pid_t xServer = FindXServer();
     for (CDecodeChannel* channel : playing)
         g_shown[size_t(channel->ChannelIndex()) % g_shown.size()] = 0;
-    const pid_t xServer = FindXServer();
+    const auto spanStart = Clock::now();
     const double cpuBefore = ProcessCpuSeconds() + ProcessCpuSecondsOf(xServer);
     RunEventLoopFor(int(seconds * 1000));
     const double cpu = ProcessCpuSeconds() + ProcessCpuSecondsOf(xServer) - cpuBefore;
     Playing result;
-    const double sent = kFps * seconds;
+    // The pictures sent over the span as it was measured, not as it was asked for.
+    const double sent = kFps * std::chrono::duration<double>(Clock::now() - spanStart).count();
     uint64_t shown = 0;
     result.worstShare = playing.size() == size_t(windows) ? 1.0 : 0.0;
     for (CDecodeChannel* channel : playing) {
@@ -247,7 +251,8 @@ double BareMbPerDecoder(const std::vector<std::vector<uint8_t>>& clip, int decod
 }
 
 // Seconds from the end of the open-all's wait to the last window's first picture; -1 when one never shows.
-double OpenAllAtOnce(ClientLiveRun& run, int windows)
+// `spread`: seconds from the first to the last open reaching the simulator.
+double OpenAllAtOnce(ClientLiveRun& run, int windows, double* spread)
 {
     run.Page().setPageNum(windows);
     if (CDeviceRef device(uint32_t(run.RecorderId())); device) {
@@ -259,7 +264,9 @@ double OpenAllAtOnce(ClientLiveRun& run, int windows)
     run.Page().OrgTree()->slot_PlayAll();
     if (!ClientLiveRun::WaitFor([&] { return WindowsWithAPicture() >= windows; }, 30000))
         return -1;
-    return std::chrono::duration<double>(Clock::now() - start).count() - kOpenAllWaitS;
+    const double last = std::chrono::duration<double>(Clock::now() - start).count() - kOpenAllWaitS;
+    *spread = double(run.RecorderStat("open-spread-ms")) / 1000.0;
+    return last;
 }
 
 void Print(FILE* out, const char* what, const Figure& figure, const char* unit, const char* target, bool met)
@@ -376,17 +383,20 @@ int main(int argc, char** argv)
         return 1;
     if (wanted("capacity"))
         CapacityFigures(out, run, clip, runs, seconds);
-    Figure openAll;
+    Figure openAll, openSpread;
     if (wanted("open-all")) {
         for (int r = 0; r < runs; ++r) {
-            openAll.Add(OpenAllAtOnce(run, ClientLiveRun::kMaxWindows));
+            double spread = 0;
+            openAll.Add(OpenAllAtOnce(run, ClientLiveRun::kMaxWindows, &spread));
+            openSpread.Add(spread);
             run.CloseAll(30000);
+            ClientLiveRun::WaitFor([&] { return run.RecorderStat("streams") == 0; }, 30000);
         }
         Print(out, "64 windows opened at once: last first picture after the wait", openAll, "s", "< 1 always",
               openAll.Min() >= 0 && openAll.Max() < 1.0);
+        std::fprintf(out, "  (max %.3f s; first to last open at the recorder min / median / max %.3f / %.3f / %.3f s)\n",
+                     openAll.Max(), openSpread.Min(), openSpread.Median(), openSpread.Max());
     }
-    if (wanted("open-all"))
-        std::fprintf(out, "  (max %.3f s)\n", openAll.Max());
     std::fprintf(out, "load average at the end %.1f\n", LoadAverage());
     return 0;
 }

@@ -118,7 +118,9 @@ std::vector<std::string> CControlServer::Execute(const std::string& line) {
         if (!device) return Error("no such device");
         return {"OK connections=" + std::to_string(device->ConnectionCount()) +
                 " dropped=" + std::to_string(device->DroppedFrames()) +
-                " streams=" + std::to_string(device->LiveStreams())};
+                " streams=" + std::to_string(device->LiveStreams()) +
+                " opening-most=" + std::to_string(device->MostOpensWaiting()) +
+                " open-spread-ms=" + std::to_string(device->OpenSpreadMs())};
     }
     if (command == "record" && words.size() == 5) {
         // A configuration record as the device holds it now, in hexadecimal.
@@ -187,7 +189,7 @@ std::vector<std::string> CControlServer::Alarm(const std::vector<std::string>& w
 
 std::vector<std::string> CControlServer::Fault(const std::vector<std::string>& words) {
     // fault <device> drop | silent on|off | streams off|on | hold on|off | delay <ms> | refuse-login <code>|off
-    //   | malformed <n> | answer-size <bytes>|off | cut-download <bytes> [hold]|off | clear
+    //   | malformed <n> | answer-size <bytes>|off | cut-download <bytes> [hold]|off | open-gate <n>|off | clear
     if (words.size() < 3) return Error("usage: fault <device> <kind> [value]");
     auto device = simulator_.Find(words[1]);
     if (!device) return Error("no such device");
@@ -217,6 +219,8 @@ std::vector<std::string> CControlServer::Fault(const std::vector<std::string>& w
                (words.size() == 4 || (words.size() == 5 && words[4] == "hold"))) {
         faults.downloadCutHolds = words.size() == 5;
         faults.downloadCutBytes = number;
+    } else if (kind == "open-gate" && (value == "off" || (ToInt(value, &number) && number > 1 && number <= 1024))) {
+        faults.openGate = value == "off" ? 0 : number;
     } else if (kind == "clear") {
         faults.silent = false;
         faults.delayMs = 0;
@@ -226,6 +230,7 @@ std::vector<std::string> CControlServer::Fault(const std::vector<std::string>& w
         faults.holdStreams = false;
         faults.downloadCutBytes = -1;
         faults.configAnswerBytes = 0;
+        faults.openGate = 0;
     } else {
         return Error("unknown fault");
     }

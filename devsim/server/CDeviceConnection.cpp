@@ -81,6 +81,7 @@ void CDeviceConnection::ReadLoop() {
     while (!closed_ && WaitForRoom(kRequestRoom, never)) {
         long got = socket_.Receive(buffer.data(), buffer.size(), 500);
         const int64_t now = CStreamPump::NowMs();
+        handler_->ReleaseHeldOpens(now, false);
         if (got == -2) {
             if (!Idle(now - startMs, now - lastRequestMs)) continue;
             platform::OutputDebugString("rurivi-devsim: " + device_->Spec().name + ": idle client dropped");

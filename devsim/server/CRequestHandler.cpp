@@ -70,15 +70,37 @@ void CRequestHandler::Handle(const CWireMessage& request) {
         Answer(request, NET_SDK_ERR_NOT_LOGGED_IN, {});
         return;
     }
+    if (request.type == wire::kStreamOpen) device_.NoteStreamOpen(CStreamPump::NowMs());
     Payload payload;
     int status = Dispatch(request, &payload);
     if (status == kMalformed)
         platform::OutputDebugString("rurivi-devsim: request " + std::to_string(request.type) + " not understood");
+    if (request.type == wire::kStreamOpen && HoldOpen(request, status)) return;
     Answer(request, status, payload);
     if (afterAnswer_) {
         auto action = std::move(afterAnswer_);
         afterAnswer_ = nullptr;
         action();
+    }
+}
+
+bool CRequestHandler::HoldOpen(const CWireMessage& request, int status) {
+    const int gate = device_.Faults().openGate.load();
+    device_.NoteOpensWaiting(int(heldOpens_.size()) + 1);
+    if (gate <= 1 && heldOpens_.empty()) return false;
+    heldOpens_.push_back(HeldOpen{request, status, std::move(afterAnswer_), CStreamPump::NowMs()});
+    afterAnswer_ = nullptr;
+    if (int(heldOpens_.size()) >= gate) ReleaseHeldOpens(0, true);
+    return true;
+}
+
+void CRequestHandler::ReleaseHeldOpens(int64_t nowMs, bool all) {
+    if (heldOpens_.empty() || (!all && nowMs - heldOpens_.front().sinceMs < DeviceFaults::kOpenGateMs)) return;
+    std::vector<HeldOpen> held;
+    held.swap(heldOpens_);
+    for (HeldOpen& open : held) {
+        Answer(open.request, open.status, {});
+        if (open.afterAnswer) open.afterAnswer();
     }
 }
 

@@ -30,6 +30,9 @@ public:
     // Stops every stream, playback and download of the connection. Idempotent.
     void Shutdown();
     bool LoggedIn() const { return loggedIn_; }
+    // Answers the live-stream opens that the open gate holds, all of them or only when the oldest
+    // has waited long enough; on the connection's reader thread, as Handle.
+    void ReleaseHeldOpens(int64_t nowMs, bool all);
 
 private:
     using Payload = std::vector<uint8_t>;
@@ -74,6 +77,8 @@ private:
     // Ids are the client's; one that is already open on this connection is refused.
     bool IdInUse(uint32_t id);
     void Answer(const wire::CWireMessage& request, int status, const Payload& payload);
+    // Holds the answer of a live-stream open while the device's open gate is shut; true when held.
+    bool HoldOpen(const wire::CWireMessage& request, int status);
     // Removes it from this connection and hands it over; null when no such id is open.
     template <typename Sessions>
     typename Sessions::mapped_type TakeOpen(Sessions& sessions, uint32_t id);
@@ -82,6 +87,13 @@ private:
     std::weak_ptr<CDeviceConnection> connection_;
     bool loggedIn_ = false;
     std::function<void()> afterAnswer_;   // runs once the current answer is queued
+    struct HeldOpen {
+        wire::CWireMessage request;
+        int status;
+        std::function<void()> afterAnswer;
+        int64_t sinceMs;
+    };
+    std::vector<HeldOpen> heldOpens_;     // the reader thread's only
     std::mutex mutex_;
     std::map<uint32_t, std::shared_ptr<CLiveSource>> streams_;
     std::map<uint32_t, std::shared_ptr<CPlaybackSource>> playbacks_;

@@ -160,3 +160,14 @@ uint64_t CSimDevice::DroppedFrames() {
     for (auto& connection : connections_) dropped += connection->DroppedFrames();
     return dropped;
 }
+
+void CSimDevice::NoteStreamOpen(int64_t nowMs) {
+    if (liveStreams_ == 0) firstOpenMs_ = nowMs;
+    lastOpenMs_ = nowMs;
+}
+
+void CSimDevice::NoteOpensWaiting(int waiting) {
+    int most = mostOpensWaiting_;
+    while (waiting > most && !mostOpensWaiting_.compare_exchange_weak(most, waiting)) {
+    }
+}

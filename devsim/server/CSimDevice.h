@@ -48,6 +48,13 @@ public:
     // Live streams open on all its connections, as the connections open and close them.
     int LiveStreams() const { return liveStreams_; }
     void CountLiveStreams(int change) { liveStreams_ += change; }
+    // A live-stream open arrived; a device without live streams starts a new spread of opens.
+    void NoteStreamOpen(int64_t nowMs);
+    // Live-stream opens a connection has taken and not yet answered.
+    void NoteOpensWaiting(int waiting);
+    // The most opens waiting at once, ever; the milliseconds from the first to the last open of the spread.
+    int MostOpensWaiting() const { return mostOpensWaiting_; }
+    int64_t OpenSpreadMs() const { return lastOpenMs_ - firstOpenMs_; }
 
     // Firmware upgrades the device took, and the length of the last image.
     void CountUpgrade(uint32_t bytes) { ++upgrades_; lastFirmwareBytes_ = bytes; }
@@ -75,6 +82,9 @@ private:
     uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<int> liveStreams_{0};
+    std::atomic<int> mostOpensWaiting_{0};
+    std::atomic<int64_t> firstOpenMs_{0};
+    std::atomic<int64_t> lastOpenMs_{0};
     std::atomic<int> upgrades_{0};
     std::atomic<uint32_t> lastFirmwareBytes_{0};
     std::thread acceptor_;

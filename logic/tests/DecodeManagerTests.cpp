@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "PlayTree.h"
 #include "app/CCipherKey.h"
@@ -79,6 +81,35 @@ TEST_F(DecodeManagerTest, FreePortsAreTheLowestUnusedOnes)
     manager->SetPortFree(1, true);
     ASSERT_EQ(manager->GetFreePort(&slot), 0);
     EXPECT_EQ(slot, 1);
+}
+
+// Opens running side by side each take their port at once: two takers never get the same one.
+TEST_F(DecodeManagerTest, TakenPortsAreNeverHandedOutTwice)
+{
+    std::vector<std::thread> takers;
+    std::vector<std::vector<int>> taken(4);
+    for (auto& mine : taken)
+        takers.emplace_back([&] {
+            for (int slot = -1; manager->TakeFreePort(&slot) == 0;)
+                mine.push_back(slot);
+        });
+    for (auto& taker : takers)
+        taker.join();
+    std::set<int> ports;
+    size_t count = 0;
+    for (const auto& mine : taken)
+        for (int port : mine) {
+            EXPECT_TRUE(ports.insert(port).second) << "port " << port << " taken twice";
+            EXPECT_FALSE(CDecodeChannelManager::IsFixedPort(port)) << port;
+            ++count;
+        }
+    EXPECT_EQ(count, size_t(128 - 11));
+    EXPECT_EQ(manager->GetUsedPortCount(), int(count));
+    manager->SetPortFree(7, true);
+    int slot = -1;
+    ASSERT_EQ(manager->TakeFreePort(&slot), 0);
+    EXPECT_EQ(slot, 7);
+    EXPECT_EQ(manager->TakeFreePort(&slot), -1);
 }
 
 TEST_F(DecodeManagerTest, WithEveryPortTakenNoTwoStreamsShareOne)

@@ -98,7 +98,10 @@ TEST_F(ManagerTest, LoadsTheCatalogueAndAnswersTheLookups)
     ASSERT_NE(manager.GetPlaySdk(1), nullptr);
     EXPECT_FALSE(manager.HasPlaySdk(2));
     EXPECT_EQ(manager.FirstPlaySdk()->PlayNumber(), 0);
+    // The lowest library is found for a decode channel without moving the cursor of a walk.
+    EXPECT_EQ(manager.LowestPlaySdk()->PlayNumber(), 0);
     EXPECT_EQ(manager.NextPlaySdk()->PlayNumber(), 1);
+    EXPECT_EQ(manager.LowestPlaySdk()->PlayNumber(), 0);
     EXPECT_EQ(manager.NextPlaySdk(), nullptr);
 
     // The missing library is reported once, with its path; the rest of the catalogue still loaded.

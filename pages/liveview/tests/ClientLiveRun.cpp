@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -240,6 +241,14 @@ int ClientLiveRun::WindowsWaitingForDevice(int windows)
     for (int i = 0; i < windows; ++i)
         waiting += Program().GetWndInfo(0, i)->reconnectWait ? 1 : 0;
     return waiting;
+}
+
+long long ClientLiveRun::RecorderStat(const std::string& name)
+{
+    const std::vector<std::string> answer = m_devsim.Control(std::string("stats ") + kRecorder);
+    const std::string line = " " + (answer.empty() ? std::string() : answer[0]);
+    const size_t at = line.find(" " + name + "=");
+    return at == std::string::npos ? -1 : std::atoll(line.c_str() + at + name.size() + 2);
 }
 
 int64_t ClientLiveRun::RecorderLoginHandle()

@@ -61,6 +61,8 @@ public:
     int WindowsWaitingForDevice(int windows);
     // The recorder's login handle in the data store; 0 while it is not logged in.
     int64_t RecorderLoginHandle();
+    // A figure of the simulator's stats line of the recorder ("streams", "opening-most" ...); -1 when missing.
+    long long RecorderStat(const std::string& name);
     // The simulator's command that adds the recorder of Start back, at the port it had.
     std::string RecorderAddCommand();
     QImage Shot();

@@ -10,7 +10,11 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <QTreeWidget>
+
 #include "CLiveViewWidget.h"
+#include "COrganizationswnd.h"
+#include "widgets/CDeviceTreeWidget.h"
 #include "mainwindow/CPageHandlers.h"
 #include "mainwindow/CStartup.h"
 #include "widgets/CHintDialog.h"
@@ -124,6 +128,45 @@ TEST(LiveClientKeyFrames, WindowsOpenedTogetherShowTheFirstKeyFrameOfTheirStream
             << run.CellsShowingTheirChannel(windows) << " of " << windows << " cells show their channel";
         EXPECT_TRUE(run.CloseAll(15000)) << "the streams of " << windows << " windows close";
     }
+}
+
+// Windows dropped together reach the recorder side by side: it answers no live-stream open until
+// four wait at once (or one has waited 2 s), which a client that opens one stream after another
+// only passes by waiting out every open.
+TEST(LiveClientOpens, WindowsDroppedTogetherOpenSideBySide)
+{
+    ClientLiveRun run(1);
+    std::string why;
+    ASSERT_TRUE(run.Start(ClientLiveRun::RecorderXml(16, "320x180", "160x96", 10), &why)) << why;
+    run.Devsim().Control(std::string("fault ") + ClientLiveRun::kRecorder + " open-gate 4");
+    EXPECT_TRUE(run.OpenWindows(16, 20000)) << run.CellsShowingTheirChannel(16) << " of 16 cells show their channel";
+    EXPECT_EQ(run.RecorderStat("opening-most"), 4) << "live-stream opens waiting at the recorder at once";
+    EXPECT_EQ(run.WrongTitle(16), QString());
+    EXPECT_TRUE(run.CloseAll(15000));
+    EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return run.RecorderStat("streams") == 0; }, 15000));
+}
+
+// A window closed while its stream is still opening ends closed: the close waits for the open and
+// then ends the stream, so nothing plays in a window the user closed.
+TEST(LiveClientOpens, AWindowClosedWhileItsStreamOpensEndsClosed)
+{
+    ClientLiveRun run(1);
+    std::string why;
+    ASSERT_TRUE(run.Start(ClientLiveRun::RecorderXml(4, "320x180", "160x96", 10), &why)) << why;
+    run.Page().setPageNum(4);
+    QTreeWidgetItem* recorder =
+        run.Page().OrgTree()->Tree()->findItems(ClientLiveRun::kRecorder, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    ASSERT_NE(recorder, nullptr);
+    // The recorder keeps the single open's answer back for 2 s, well after the close is sent.
+    run.Devsim().Control(std::string("fault ") + ClientLiveRun::kRecorder + " open-gate 2");
+    run.Page().OrgTree()->slot_DragEvent(recorder->child(0), 0);
+    run.Page().slot_closeAllWnd();
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return run.RecorderStat("opening-most") == 1; }, 15000))
+        << "the open reaches the recorder";
+    EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return run.RecorderStat("streams") == 0; }, 15000))
+        << "the stream of the closed window stays open";
+    EXPECT_TRUE(run.CloseAll(5000)) << "the channel's stream entry says open";
+    EXPECT_EQ(run.CellsShowingTheirChannel(1), 0);
 }
 
 }   // namespace
