@@ -119,6 +119,7 @@ std::vector<std::string> CControlServer::Execute(const std::string& line) {
         return {"OK connections=" + std::to_string(device->ConnectionCount()) +
                 " dropped=" + std::to_string(device->DroppedFrames()) +
                 " streams=" + std::to_string(device->LiveStreams()) +
+                " opened=" + std::to_string(device->LiveStreamsOpened()) +
                 " opening-most=" + std::to_string(device->MostOpensWaiting()) +
                 " open-spread-ms=" + std::to_string(device->OpenSpreadMs())};
     }

@@ -47,7 +47,13 @@ public:
     uint64_t DroppedFrames();
     // Live streams open on all its connections, as the connections open and close them.
     int LiveStreams() const { return liveStreams_; }
-    void CountLiveStreams(int change) { liveStreams_ += change; }
+    void CountLiveStreams(int change)
+    {
+        liveStreams_ += change;
+        if (change > 0) liveStreamsOpened_ += change;
+    }
+    // Live streams opened since the device started.
+    int LiveStreamsOpened() const { return liveStreamsOpened_; }
     // A live-stream open arrived; a device without live streams starts a new spread of opens.
     void NoteStreamOpen(int64_t nowMs);
     // Live-stream opens a connection has taken and not yet answered.
@@ -82,6 +88,7 @@ private:
     uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<int> liveStreams_{0};
+    std::atomic<int> liveStreamsOpened_{0};
     std::atomic<int> mostOpensWaiting_{0};
     std::atomic<int64_t> firstOpenMs_{0};
     std::atomic<int64_t> lastOpenMs_{0};

@@ -163,10 +163,14 @@ TEST(LiveClientOpens, AWindowClosedWhileItsStreamOpensEndsClosed)
     run.Page().slot_closeAllWnd();
     ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return run.RecorderStat("opening-most") == 1; }, 15000))
         << "the open reaches the recorder";
-    EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return run.RecorderStat("streams") == 0; }, 15000))
+    // The open goes through once the recorder's hold ends; the close held behind it then ends the stream.
+    EXPECT_TRUE(ClientLiveRun::WaitFor(
+        [&] { return run.RecorderStat("opened") == 1 && run.RecorderStat("streams") == 0; }, 15000))
         << "the stream of the closed window stays open";
     EXPECT_TRUE(run.CloseAll(5000)) << "the channel's stream entry says open";
-    EXPECT_EQ(run.CellsShowingTheirChannel(1), 0);
+    // A picture drawn before the stream ended goes when the close's answer resets the cell.
+    EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return run.CellsShowingTheirChannel(1) == 0; }, 5000))
+        << "the closed window still shows its picture";
 }
 
 }   // namespace
