@@ -363,7 +363,6 @@ void CRealPlayMdl::AfterOpen(const Inner_Msg_t& msg, const SessionPtr& session, 
 
 void CRealPlayMdl::OpenAside(const Inner_Msg_t& msg, const SessionPtr& session)
 {
-    ++m_opening;
     m_openingKeys.insert(SessionKey(msg.devId, uint32_t(msg.param1)));
     const bool queued = m_openWorkers.Run([this, msg, session] {
         Inner_Msg_t done = msg;
@@ -380,7 +379,6 @@ void CRealPlayMdl::OpenAside(const Inner_Msg_t& msg, const SessionPtr& session)
 void CRealPlayMdl::FinishOpen(const Inner_Msg_t& done)
 {
     const std::string key = SessionKey(done.devId, uint32_t(done.param1));
-    --m_opening;
     m_openingKeys.erase(key);
     SessionPtr session = FindSession(key);
     if (done.result == 0 || done.result == 1) {
@@ -411,7 +409,7 @@ bool CRealPlayMdl::HoldBehindOpens(const Inner_Envelope_t& envelope)
         return false;
     }
     const uint32_t id = envelope.msg.msgId;
-    if (id == kOpenDone || (m_opening == 0 && m_held.empty()))
+    if (id == kOpenDone || (m_openingKeys.empty() && m_held.empty()))
         return false;
     if (IsBackgroundTurn(id)) {
         m_heldTurns.push_back(envelope);
@@ -425,14 +423,14 @@ bool CRealPlayMdl::HoldBehindOpens(const Inner_Envelope_t& envelope)
 
 void CRealPlayMdl::ReleaseHeld()
 {
-    while (!m_held.empty() && (m_opening == 0 || CanOpenAside(m_held.front()))) {
+    while (!m_held.empty() && (m_openingKeys.empty() || CanOpenAside(m_held.front()))) {
         const Inner_Envelope_t next = m_held.front();
         m_held.pop_front();
         m_releasing = true;
         Dispatch(next);
         m_releasing = false;
     }
-    if (m_opening != 0 || !m_held.empty())
+    if (!m_openingKeys.empty() || !m_held.empty())
         return;
     std::deque<Inner_Envelope_t> turns;
     turns.swap(m_heldTurns);

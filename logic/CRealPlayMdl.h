@@ -170,8 +170,7 @@ private:
     std::atomic<bool> m_splitQueued{false};
     std::mutex m_streamEventLock;
     std::deque<std::pair<int64_t, uint32_t>> m_streamEventQueue;
-    // The opens on the workers now, their channels, and what waits for them (module thread).
-    int m_opening = 0;
+    // The channels opening on the workers now (one open each), and what waits for them (module thread).
     std::set<std::string> m_openingKeys;
     std::deque<Inner_Envelope_t> m_held;        // the pages' messages, in their order
     std::deque<Inner_Envelope_t> m_heldTurns;   // the background checks' work

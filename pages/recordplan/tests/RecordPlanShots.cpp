@@ -1,5 +1,5 @@
 // Shows the record plan page for screen shots under Xvfb (see /work/shared/tools/xshot); not a test.
-// recordplan_shots STYLE(1 Dark, 2 White) channels|week|dialog
+// recordplan_shots STYLE(1 Dark, 2 White) channels|week|dialog|message
 #include <QApplication>
 #include <QScreen>
 
@@ -17,6 +17,7 @@
 #include "store/XMLDeviceInfo.h"
 #include "testsupport/TempQtFolder.h"
 #include "widgets/CIconButton.h"
+#include "widgets/CInformation.h"
 
 int main(int argc, char** argv)
 {
@@ -71,6 +72,15 @@ int main(int argc, char** argv)
         dialog.SetCurrentDay(2);
         dialog.move(200, 60);
         dialog.show();
+    }
+    // The longest of the backup program's failure messages, as the main window shows it.
+    CInformation message;
+    if (what == "message") {
+        CInitLanguage* texts = CInitLanguage::GetInstance();
+        message.SetText(texts->GetString("Tip.Backup command error!") + "\n" +
+                        texts->GetString("Tip.The answer is not from the backup program."));
+        message.move(300, 200);
+        message.show();
     }
     return app.exec();
 }
