@@ -150,7 +150,7 @@ void CClient::SetState(int32_t state)
 
 bool CClient::StartProcess(bool timeRecord)
 {
-    Launch launch = Launch::Failed;
+    bool attached = false;
     {
         QMutexLocker locker(&m_lock);
         m_quitting = false;
@@ -158,9 +158,9 @@ bool CClient::StartProcess(bool timeRecord)
             DiscardProcess();
         if (m_process)
             return true;
-        launch = LaunchOrAttach(timeRecord);
+        attached = LaunchOrAttach(timeRecord);
     }
-    if (launch != Launch::Attached)
+    if (!attached)
         return true;
     if (!m_socket)
         CreateSocket();
@@ -169,7 +169,7 @@ bool CClient::StartProcess(bool timeRecord)
     return true;
 }
 
-CClient::Launch CClient::LaunchOrAttach(bool timeRecord)
+bool CClient::LaunchOrAttach(bool timeRecord)
 {
     const QStringList arguments = {QString::fromStdString(COrgDataStore::GetInstance()->GetCurrentUserName()),
                                    timeRecord ? QStringLiteral("TimeRecord") : QStringLiteral("NoTimeRecord")};
@@ -181,7 +181,7 @@ CClient::Launch CClient::LaunchOrAttach(bool timeRecord)
     if (platform::IsProgramRunning(m_settings.program.toStdString())) {
         m_attached = true;
         SetState(state);
-        return Launch::Attached;
+        return true;
     }
     connect(m_process, &QProcess::started, this, &CClient::OnProcessStarted);
     connect(m_process, &QProcess::errorOccurred, this, &CClient::OnProcessError);
@@ -191,7 +191,7 @@ CClient::Launch CClient::LaunchOrAttach(bool timeRecord)
     m_launchState = state;
     // By its full path: a program of the same name elsewhere on the search path is never run instead.
     m_process->start(m_settings.program, arguments, QIODevice::ReadWrite);
-    return Launch::Underway;
+    return false;
 }
 
 void CClient::OnProcessStarted()

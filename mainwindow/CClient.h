@@ -93,11 +93,10 @@ private slots:
     void slot_WatchdogExpired();
 
 private:
-    enum class Launch { Failed, Attached, Underway };
-
     // Queues one command code; false when there is no socket to send it on.
     bool SendCode(int code);
-    Launch LaunchOrAttach(bool timeRecord);
+    // True when the program was found running; false when its launch is under way.
+    bool LaunchOrAttach(bool timeRecord);
     void OnProcessStarted();
     void OnProcessError(QProcess::ProcessError error);
     void DiscardProcess();

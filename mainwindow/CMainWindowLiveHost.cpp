@@ -9,7 +9,6 @@
 #include "store/COrgDataStore.h"
 #include "widgets/CInformation.h"
 
-#include <cstring>
 
 CMainWindowLiveHost::CMainWindowLiveHost(FatherTabWidget& window) : m_window(window) {}
 
@@ -105,13 +104,11 @@ void CMainWindowLiveHost::MakeChannelNameDialog()
     // The names read from the device are in the data store when the bridge reports them.
     QObject::connect(bridge, &CConfigureHandle::sig_RefreshChannelName, dialog, [dialog](long devId) {
         auto names = std::make_unique<VG_CHANNELNAME_CFG>();
-        std::memset(names.get(), 0, sizeof(VG_CHANNELNAME_CFG));
         if (COrgDataStore::GetInstance()->GetChannelNames(int(devId), *names) == 0)
             dialog->onGetChannelName(*names, 0);
     });
     QObject::connect(bridge, &CConfigureHandle::sig_GetChannelNameResult, dialog, [dialog](long, int result) {
         auto empty = std::make_unique<VG_CHANNELNAME_CFG>();
-        std::memset(empty.get(), 0, sizeof(VG_CHANNELNAME_CFG));
         dialog->onGetChannelName(*empty, result);
     });
 }

@@ -15,7 +15,6 @@ class CChannelNameWidget : public CTitleDialog {
     Q_OBJECT
 public:
     static constexpr int kRows = 16;
-    static constexpr int kEditable = 32;
     // How long Exec waits for the names.
     static constexpr int kAnswerWaitMs = 8000;
 

@@ -7,6 +7,7 @@
 #include <QNetworkInterface>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSet>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -336,7 +337,7 @@ void CDeviceSearchDialog::FillResults(int vendor)
 void CDeviceSearchDialog::FillVendorResults(int vendor)
 {
     COrgDataStore* store = COrgDataStore::GetInstance();
-    QStringList listed;
+    QSet<QString> listed;
     for (int row = 0; row < tableAuto->rowCount(); ++row)
         if (QTableWidgetItem* address = tableAuto->item(row, 1))
             listed << address->text();

@@ -10,19 +10,15 @@
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "widgets/CInformation.h"
+#include "widgets/CWidgetSkin.h"
 
 namespace {
 
 constexpr int kRowsTop = 30;
 
-QString Skin(const char* picture)
-{
-    return CGlobalContext::GetInstance()->ResourcePath + QLatin1String(picture);
-}
-
 QCursor CursorOf(const char* picture)
 {
-    const QPixmap pixmap(Skin(picture));
+    const QPixmap pixmap(CWidgetSkin::Picture(QLatin1String(picture)));
     return QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2);
 }
 
@@ -31,9 +27,11 @@ QCursor CursorOf(const char* picture)
 CRecordTable::CRecordTable(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
-    m_green.load(Skin("/RecordPlan/color_green.png"));
-    m_yellow.load(Skin("/RecordPlan/color_yellow.png"));
-    m_red.load(Skin("/RecordPlan/color_red.png"));
+    m_green.load(CWidgetSkin::Picture(QStringLiteral("/RecordPlan/color_green.png")));
+    m_yellow.load(CWidgetSkin::Picture(QStringLiteral("/RecordPlan/color_yellow.png")));
+    m_red.load(CWidgetSkin::Picture(QStringLiteral("/RecordPlan/color_red.png")));
+    m_drawCursor = CursorOf("/RecordPlan/draw.png");
+    m_eraseCursor = CursorOf("/RecordPlan/erase.ico");
 }
 
 double CRecordTable::CellWidth() const
@@ -44,11 +42,6 @@ double CRecordTable::CellWidth() const
 int CRecordTable::RulerLength() const
 {
     return int(CellWidth() * kCells);
-}
-
-int CRecordTable::CellX(int boundary) const
-{
-    return m_nLeft + int(boundary * CellWidth());
 }
 
 int CRecordTable::HoldToRuler(int x) const
@@ -92,7 +85,7 @@ void CRecordTable::mouseMoveEvent(QMouseEvent* event)
             ApplyRange(x);
         return;
     }
-    setCursor(IsCellCovered(x) ? CursorOf("/RecordPlan/erase.ico") : CursorOf("/RecordPlan/draw.png"));
+    setCursor(IsCellCovered(x) ? m_eraseCursor : m_drawCursor);
 }
 
 void CRecordTable::mouseReleaseEvent(QMouseEvent* event)

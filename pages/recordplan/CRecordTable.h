@@ -3,6 +3,7 @@
 // Dragging along the ruler adds the half-hours to the periods of the current type, or takes them
 // away when the press falls on a half-hour that type covers; a day holds at most six periods.
 
+#include <QCursor>
 #include <QPixmap>
 #include <QWidget>
 
@@ -22,8 +23,6 @@ public:
     void MergeSection(TIME_SECTION* sections, TIME_SECTION piece);
     void MergeAllSections();
     double CellWidth() const;
-    // The x of a cell boundary (0 to 48) on the ruler.
-    int CellX(int boundary) const;
 
     TIME_SECTION m_periods[CRecordSections::kSlots];
     uint32_t m_nCurrentType = 0;
@@ -46,6 +45,8 @@ private:
     QPixmap m_green;
     QPixmap m_yellow;
     QPixmap m_red;
+    QCursor m_drawCursor;
+    QCursor m_eraseCursor;
     bool m_bPressed = false;
     bool m_bDraw = true;
     int m_nAnchor = 0;

@@ -29,6 +29,7 @@
 #include "widgets/CSkinStyleSheet.h"
 #include "widgets/CmbStreamDelegate.h"
 #include "widgets/TimeDelegate.h"
+#include "widgets/COrgTreeItems.h"
 
 using TourTexts::Tr;
 
@@ -74,7 +75,7 @@ QString DeviceName(int devId, int* storedId = nullptr)
     DEVICE_INFO* device = COrgDataStore::GetInstance()->GetDeviceInfo(devId);
     if (!device)
         return QString();
-    const QString name = TourTexts::FieldText(device->DevName, sizeof device->DevName);
+    const QString name = COrgTreeItems::FixedText(device->DevName, sizeof device->DevName);
     if (storedId)
         *storedId = device->ID;
     device->Release();
@@ -264,7 +265,7 @@ void CTaskEditDialog::SetTask(XMLTask* task)
     m_loading = false;
     if (!task)
         return;
-    m_name->setText(TourTexts::FieldText(task->name, sizeof task->name));
+    m_name->setText(COrgTreeItems::FixedText(task->name, sizeof task->name));
     m_time->setText(QString::number(task->time));
     UpdateTourCells();
     slot_updateTable();

@@ -17,6 +17,8 @@
 #include "XMLTask.h"
 #include "widgets/CDoubleButton.h"
 #include "widgets/CDoubleLabel.h"
+#include "widgets/COrgTreeItems.h"
+#include "widgets/CWidgetSkin.h"
 
 const char* const CTaskItem::kDragText = "?";
 
@@ -26,7 +28,7 @@ CTaskItem::CTaskItem(QWidget* parent) : QWidget(parent)
     m_nameEdit->hide();
     setAcceptDrops(true);
     for (int count : {1, 4, 6, 8, 9, 16, 25, 36, 64})
-        m_pictures[count] = TourTexts::SkinPicture(QString("/TourTask/%1.png").arg(count));
+        m_pictures[count] = CWidgetSkin::Picture(QString("/TourTask/%1.png").arg(count));
     connect(m_nameLabel, &CDoubleLabel::sig_openedit, this, &CTaskItem::slot_OpenEdit);
     connect(m_nameEdit, &QLineEdit::editingFinished, this, &CTaskItem::slot_CloseEdit);
     connect(m_picture, &CDoubleButton::doubleclick, this, &CTaskItem::sig_btnEditclick);
@@ -87,7 +89,7 @@ void CTaskItem::UpdateView()
 {
     if (!m_task)
         return;
-    m_nameLabel->setText(TourTexts::FieldText(m_task->name, sizeof m_task->name));
+    m_nameLabel->setText(COrgTreeItems::FixedText(m_task->name, sizeof m_task->name));
     m_picture->setStyleSheet("border-image: url(" + m_pictures.value(m_task->windows) + ")");
 }
 
@@ -109,7 +111,7 @@ void CTaskItem::slot_CloseEdit()
         m_task->SetName(m_nameEdit->text().toUtf8().constData());
     }
     // The label shows what the field kept: a long name is cut at a character boundary.
-    m_nameLabel->setText(m_task ? TourTexts::FieldText(m_task->name, sizeof m_task->name) : m_nameEdit->text());
+    m_nameLabel->setText(m_task ? COrgTreeItems::FixedText(m_task->name, sizeof m_task->name) : m_nameEdit->text());
     m_nameLabel->show();
     m_nameEdit->hide();
     emit sig_save();

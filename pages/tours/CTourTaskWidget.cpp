@@ -19,6 +19,8 @@
 #include "widgets/CLineDelegate.h"
 #include "widgets/CMainWindowLink.h"
 #include "widgets/CSkinStyleSheet.h"
+#include "widgets/COrgTreeItems.h"
+#include "widgets/CWidgetSkin.h"
 
 using TourTexts::Tr;
 
@@ -60,12 +62,12 @@ void CTourTaskWidget::BuildForm()
     m_add->setObjectName(QStringLiteral("btnAddPlan"));
     m_add->setFixedWidth(75);
     m_add->setText(Tr(LANGKEY("TourTask.Add")));
-    m_add->SetImage(TourTexts::SkinPicture(QStringLiteral("/TourTask/ADD.png")));
+    m_add->SetImage(CWidgetSkin::Picture(QStringLiteral("/TourTask/ADD.png")));
     m_delete = new CIconButton(left);
     m_delete->setObjectName(QStringLiteral("btnDeletePlan"));
     m_delete->setFixedWidth(75);
     m_delete->setText(Tr(LANGKEY("TourTask.Delete")));
-    m_delete->SetImage(TourTexts::SkinPicture(QStringLiteral("/TourTask/ListDelete.png")));
+    m_delete->SetImage(CWidgetSkin::Picture(QStringLiteral("/TourTask/ListDelete.png")));
     buttons->addWidget(m_add);
     buttons->addWidget(m_delete);
     leftLayout->addLayout(buttons);
@@ -125,7 +127,7 @@ void CTourTaskWidget::LoadPlans()
     if (!scheme)
         return;
     for (XMLPlan* plan : scheme->Plans())
-        NewItem(plan, TourTexts::FieldText(plan->name, sizeof plan->name));
+        NewItem(plan, COrgTreeItems::FixedText(plan->name, sizeof plan->name));
 }
 
 void CTourTaskWidget::ShowHint(const char* key)
@@ -148,7 +150,7 @@ void CTourTaskWidget::slot_addItem()
         return;
     }
     const QSignalBlocker quiet(m_list);
-    QListWidgetItem* item = NewItem(plan, TourTexts::FieldText(plan->name, sizeof plan->name));
+    QListWidgetItem* item = NewItem(plan, COrgTreeItems::FixedText(plan->name, sizeof plan->name));
     slot_onListItemCheckChange(item);
     m_list->setCurrentItem(item);
     slot_currentRowChanged(m_list->row(item));

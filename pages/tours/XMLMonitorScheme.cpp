@@ -316,13 +316,7 @@ XMLPlan* XMLMonitorScheme::AddPlan(const char* name)
 
 int XMLMonitorScheme::DeletePlan(int id)
 {
-    for (auto it = m_plans.begin(); it != m_plans.end(); ++it) {
-        if ((*it)->GetId() == id) {
-            ErasePlan(it);
-            return 0;
-        }
-    }
-    return -1;
+    return DeletePlan(GetPlan(id));
 }
 
 int XMLMonitorScheme::DeletePlan(const XMLPlan* plan)

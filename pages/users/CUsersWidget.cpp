@@ -662,7 +662,6 @@ void CUsersWidget::save()
     else
         ApplyToSession();
     LoadUserTree();
-    Updatewidget();
 }
 
 bool CUsersWidget::RefusesName(const QString& name, const QString& edited, bool user)
