@@ -28,6 +28,16 @@ QString CWidgetSkin::Folder()
     return CGlobalContext::GetInstance()->ResourcePath;
 }
 
+const QIcon& CWidgetSkin::RowSpacerIcon()
+{
+    static const QIcon icon = [] {
+        QPixmap pixmap(1, 24);
+        pixmap.fill(Qt::transparent);
+        return QIcon(pixmap);
+    }();
+    return icon;
+}
+
 QString CWidgetSkin::QssFolder()
 {
     return CGlobalContext::GetInstance()->QssPath;

@@ -18,6 +18,8 @@ public:
     static QString Folder();
     static QString Picture(const QString& relative) { return Folder() + relative; }
     static QString QssFolder();
+    // A transparent icon 1 pixel wide: list and combo rows that show it stay 24 pixels high.
+    static const QIcon& RowSpacerIcon();
 
     // The context's tree icon of a node kind and state; null for an unused pair.
     static const QIcon* TreeIcon(int kind, int state);

@@ -7,18 +7,9 @@
 
 #include "store/COrgDataStore.h"
 #include "store/OrgInfo.h"
+#include "widgets/CWidgetSkin.h"
 
 namespace {
-
-const QIcon& TransparentIcon()
-{
-    static const QIcon icon = [] {
-        QPixmap pixmap(1, 24);
-        pixmap.fill(Qt::transparent);
-        return QIcon(pixmap);
-    }();
-    return icon;
-}
 
 void AddGroups(QComboBox* box, int orgId, std::set<int>& seen)
 {
@@ -41,7 +32,7 @@ void CDeviceCombos::Prepare(QComboBox* box)
 
 void CDeviceCombos::AddItem(QComboBox* box, const QString& text, qlonglong data)
 {
-    box->addItem(TransparentIcon(), text, data);
+    box->addItem(CWidgetSkin::RowSpacerIcon(), text, data);
 }
 
 void CDeviceCombos::FillGroups(QComboBox* box, int orgId, bool clearFirst)

@@ -42,6 +42,7 @@
 #include "store/XMLViewInfo.h"
 #include "widgets/CInformation.h"
 #include "widgets/CMainWindowLink.h"
+#include "widgets/CWidgetSkin.h"
 
 namespace {
 
@@ -53,13 +54,6 @@ constexpr int32_t kFreezeCommand = 178;
 QString Tr(const char* key)
 {
     return CInitLanguage::GetInstance()->GetString(key);
-}
-
-QIcon RowIcon()
-{
-    QPixmap pixmap(1, 24);
-    pixmap.fill(Qt::transparent);
-    return QIcon(pixmap);
 }
 
 QString SkinSheet(const char* name)
@@ -205,7 +199,7 @@ void CLiveViewWidget::BuildToolBarWidgets()
         {Tr(LANGKEY("LiveView.Original")), 0}, {Tr(LANGKEY("LiveView.Full-Win")), 1}, {"4:3", 3}, {"3:4", 4},
         {"5:4", 5}, {"4:5", 6}, {"16:9", 7}, {"9:16", 8}, {"64:9", 9}, {"9:64", 10}};
     for (const auto& [text, scase] : items)
-        m_pCmbScale->addItem(RowIcon(), text, scase);
+        m_pCmbScale->addItem(CWidgetSkin::RowSpacerIcon(), text, scase);
     const int scale = CGlobalContext::GetInstance()->Scale;
     slot_cmbScaleChanged(scale);
     m_pCmbScale->setCurrentIndex(scale);
@@ -579,7 +573,7 @@ void CLiveViewWidget::slot_updateCmbTourPlan()
         return;
     // The item keeps the plan's id, so a plan deleted meanwhile is never used.
     for (const XMLPlan* plan : scheme->Plans())
-        m_pCmbTourPlan->addItem(RowIcon(), LiveFieldText(plan->name, sizeof(plan->name)), plan->GetId());
+        m_pCmbTourPlan->addItem(CWidgetSkin::RowSpacerIcon(), LiveFieldText(plan->name, sizeof(plan->name)), plan->GetId());
 }
 
 void CLiveViewWidget::slot_btnTourPlanClick()

@@ -29,6 +29,7 @@
 #include "widgets/CMainWindowLink.h"
 #include "widgets/CPTZButtons.h"
 #include "widgets/CPushButton.h"
+#include "widgets/CWidgetSkin.h"
 
 namespace {
 
@@ -38,13 +39,6 @@ constexpr size_t kPresetNameBytes = 32;
 QString Tr(const char* key)
 {
     return CInitLanguage::GetInstance()->GetString(key);
-}
-
-QIcon RowIcon()
-{
-    QPixmap pixmap(1, 24);
-    pixmap.fill(Qt::transparent);
-    return QIcon(pixmap);
 }
 
 struct RunState {
@@ -93,10 +87,10 @@ CPTZwnd::CPTZwnd(int page, QWidget* parent) : QWidget(parent), m_page(page)
     m_comFunlist->setIconSize(QSize(1, 24));
     for (const char* key : {LANGKEY("LiveView.Prewset point"), LANGKEY("LiveView.Tour"), LANGKEY("LiveView.Pan"),
                             LANGKEY("LiveView.Scan"), LANGKEY("LiveView.Patten"), LANGKEY("LiveView.Aux")})
-        m_comFunlist->addItem(RowIcon(), Tr(key));
+        m_comFunlist->addItem(CWidgetSkin::RowSpacerIcon(), Tr(key));
     // The wiper page is never offered.
     m_funWidget->removeWidget(m_funWidget->widget(6));
-    m_comFunlist->addItem(RowIcon(), Tr(LANGKEY("LiveView.Auto Fous")));
+    m_comFunlist->addItem(CWidgetSkin::RowSpacerIcon(), Tr(LANGKEY("LiveView.Auto Fous")));
     m_comFunlist->setCurrentIndex(0);
     m_funWidget->setCurrentIndex(0);
     CGlobalContext::GetInstance()->PtzPreset = 1;
@@ -281,7 +275,7 @@ void CPTZwnd::BuildFunctionPages()
     m_comPatten->setMinimumHeight(23);
     m_comPatten->setIconSize(QSize(1, 24));
     for (int n = 1; n <= 5; ++n)
-        m_comPatten->addItem(RowIcon(), QString::number(n));
+        m_comPatten->addItem(CWidgetSkin::RowSpacerIcon(), QString::number(n));
     m_btnPattenset = SmallButton(pattern, "btnPattenset", LANGKEY("LiveView.Start Set Patten"), true);
     m_btnPattenstart = SmallButton(pattern, "btnPattenstart", LANGKEY("LiveView.Start Patten"), true);
     patternRow->addWidget(m_comPatten);
@@ -322,7 +316,7 @@ void CPTZwnd::BuildPresetPage(QWidget* page)
         combo->setMinimumHeight(23);
         combo->setIconSize(QSize(1, 24));
         for (int n = 1; n <= 255; ++n)
-            combo->addItem(RowIcon(), QString::number(n));
+            combo->addItem(CWidgetSkin::RowSpacerIcon(), QString::number(n));
         top->addWidget(combo);
     }
     m_linePrewset = new QLineEdit(page);
@@ -357,7 +351,7 @@ void CPTZwnd::BuildTourPage(QWidget* page)
     m_comTour->setMinimumHeight(23);
     m_comTour->setIconSize(QSize(1, 24));
     for (int n = 1; n <= 8; ++n)
-        m_comTour->addItem(RowIcon(), QString::number(n));
+        m_comTour->addItem(CWidgetSkin::RowSpacerIcon(), QString::number(n));
     column->addWidget(m_comTour);
     auto* buttons = new QHBoxLayout();
     m_btnTourstart = SmallButton(page, "btnTourstart", LANGKEY("LiveView.start"), true);

@@ -64,12 +64,21 @@ QString IndexName(const SearchIndex& index, const QString& table)
     return Quoted(QLatin1String(index.prefix) + table);
 }
 
-bool HasIndex(QSqlDatabase& db, const SearchIndex& index, const QString& table)
+// 1 when the file holds a table or index (`type`) of that name, 0 when not, -1 when the look-up failed.
+int SchemaHolds(QSqlDatabase& db, const QString& type, const QString& name)
 {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"));
-    query.addBindValue(QLatin1String(index.prefix) + table);
-    return query.exec() && query.next();
+    query.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = ? AND name = ?"));
+    query.addBindValue(type);
+    query.addBindValue(name);
+    if (!query.exec())
+        return -1;
+    return query.next() ? 1 : 0;
+}
+
+bool HasIndex(QSqlDatabase& db, const SearchIndex& index, const QString& table)
+{
+    return SchemaHolds(db, QStringLiteral("index"), QLatin1String(index.prefix) + table) == 1;
 }
 
 bool HoldsFewRows(QSqlDatabase& db, const QString& table)
@@ -161,15 +170,8 @@ void CLogDatabase::RenameEarlierTable(QSqlDatabase& db, const QString& prefix, c
     const QString current = prefix + TableUser(user);
     if (!std::any_of(user.begin(), user.end(), [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); }))
         return;
-    QSqlQuery exists(db);
-    exists.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"));
-    exists.addBindValue(earlier);
-    if (!exists.exec() || !exists.next())
-        return;
-    QSqlQuery taken(db);
-    taken.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"));
-    taken.addBindValue(current);
-    if (!taken.exec() || taken.next())
+    const QString table = QStringLiteral("table");
+    if (SchemaHolds(db, table, earlier) != 1 || SchemaHolds(db, table, current) != 0)
         return;
     QSqlQuery(db).exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(Quoted(earlier), Quoted(current)));
 }

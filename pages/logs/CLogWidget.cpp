@@ -23,9 +23,11 @@
 #include "store/DeviceInfo.h"
 #include "widgets/CInformation.h"
 #include "widgets/CMainWindowLink.h"
+#include "widgets/COrgTreeItems.h"
 #include "widgets/CPortTable.h"
 #include "widgets/CSkinStyleSheet.h"
 #include "widgets/CTurePageWidget.h"
+#include "widgets/CWidgetSkin.h"
 #include "widgets/DefDateTimeEdit.h"
 
 namespace {
@@ -65,21 +67,6 @@ QString Tr(const char* key)
 QString TimeText(uint32_t seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
-
-QString DeviceName(const DEVICE_INFO& device)
-{
-    const QString name = QString::fromUtf8(device.DevName, int(strnlen(device.DevName, sizeof device.DevName)));
-    return name.isEmpty() ? QString::fromUtf8(device.Adress, int(strnlen(device.Adress, sizeof device.Adress)))
-                          : name;
-}
-
-// Every item of the page's lists shows a transparent icon 1 pixel wide, which keeps the rows 24 high.
-QIcon SpacerIcon()
-{
-    QPixmap pixmap(1, 24);
-    pixmap.fill(Qt::transparent);
-    return QIcon(pixmap);
 }
 
 }  // namespace
@@ -162,7 +149,7 @@ QString CLogWidget::AlarmTypeText(int code)
 
 void CLogWidget::FillLists()
 {
-    const QIcon icon = SpacerIcon();
+    const QIcon icon = CWidgetSkin::RowSpacerIcon();
     for (QComboBox* box : {ui.cmbLogType, ui.cmbAlarm, ui.cmbDevice, ui.cmbDeviceType})
         box->setIconSize(QSize(1, 24));
     ui.cmbLogType->addItem(icon, Tr(LANGKEY("Log.Operation Type")), 1);
@@ -174,7 +161,7 @@ void CLogWidget::FillLists()
     ui.cmbDevice->addItem(icon, Tr(LANGKEY("Log.All")), 0);
     COrgDataStore* store = COrgDataStore::GetInstance();
     for (DEVICE_INFO* device = store->GetFirstDevice(); device; device = store->GetNextDevice()) {
-        ui.cmbDevice->addItem(icon, DeviceName(*device), device->ID);
+        ui.cmbDevice->addItem(icon, COrgTreeItems::DeviceText(*device), device->ID);
         device->Release();
     }
 }
@@ -319,7 +306,7 @@ void CLogWidget::SearchAlarms(uint32_t begin, uint32_t end)
         DEVICE_INFO* device = store->GetDeviceInfo(int(event.DevID));
         if (!device)
             continue;
-        InsertRow({QString(), DeviceName(*device), channel + QString::number(int(event.Channel) + 1),
+        InsertRow({QString(), COrgTreeItems::DeviceText(*device), channel + QString::number(int(event.Channel) + 1),
                    TimeText(uint32_t(event.Time)), AlarmTypeText(event.Type)});
         device->Release();
     }
@@ -339,7 +326,7 @@ void CLogWidget::slot_addDevice(long devId)
     if (!device)
         return;
     if (DeviceItem(devId) < 0)
-        ui.cmbDevice->addItem(SpacerIcon(), DeviceName(*device), device->ID);
+        ui.cmbDevice->addItem(CWidgetSkin::RowSpacerIcon(), COrgTreeItems::DeviceText(*device), device->ID);
     device->Release();
 }
 
@@ -360,7 +347,7 @@ void CLogWidget::slot_UpDateDevice(long devId)
         return;
     const int item = DeviceItem(devId);
     if (item >= 0)
-        ui.cmbDevice->setItemText(item, DeviceName(*device));
+        ui.cmbDevice->setItemText(item, COrgTreeItems::DeviceText(*device));
     device->Release();
 }
 

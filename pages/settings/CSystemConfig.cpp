@@ -31,6 +31,7 @@
 #include "platform/Platform.h"
 #include "widgets/CFileLineEdit.h"
 #include "widgets/CHintDialog.h"
+#include "widgets/CWidgetSkin.h"
 
 namespace {
 
@@ -88,17 +89,10 @@ QString Flag(bool on)
     return on ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-QIcon SpacerIcon()
-{
-    QPixmap pixmap(1, 24);
-    pixmap.fill(Qt::transparent);
-    return QIcon(pixmap);
-}
-
 void AddItems(QComboBox* box, const char* const* keys, int count, const QVariant& datum = QVariant())
 {
     box->setIconSize(QSize(1, 24));
-    const QIcon icon = SpacerIcon();
+    const QIcon icon = CWidgetSkin::RowSpacerIcon();
     for (int i = 0; i < count; ++i)
         box->addItem(icon, Tr(keys[i]), datum);
 }
@@ -273,7 +267,7 @@ void CSystemConfig::LoadAlarm()
     ui.ckbAcceptAll->setChecked(m_context->AcceptAll);
     ui.ckbEventDialog->setChecked(m_context->EventDialog);
     ui.cmbAlarmType->setIconSize(QSize(1, 24));
-    const QIcon icon = SpacerIcon();
+    const QIcon icon = CWidgetSkin::RowSpacerIcon();
     for (const AlarmTypeItem& item : kAlarmTypeItems)
         ui.cmbAlarmType->addItem(icon, Tr(item.key), item.type);
     for (int slot = 0; slot < CGlobalContext::kAlarmSoundSlots; ++slot)
@@ -304,7 +298,7 @@ void CSystemConfig::LoadSystem()
     if (checkTime.isValid())
         ui.timeeditCheckTime->setTime(checkTime);
     ui.cmbLanguage->setIconSize(QSize(1, 24));
-    const QIcon icon = SpacerIcon();
+    const QIcon icon = CWidgetSkin::RowSpacerIcon();
     for (const CInitLanguage::Entry& entry : CInitLanguage::GetInstance()->Languages())
         ui.cmbLanguage->addItem(icon, CInitLanguage::GetInstance()->GetString(entry.language), entry.language);
     const int language = ui.cmbLanguage->findData(m_context->Language);

@@ -25,11 +25,12 @@
 #include "store/DeviceInfo.h"
 #include "widgets/CInformation.h"
 #include "widgets/CLoginDeviceTree.h"
+#include "widgets/COrgTreeItems.h"
 #include "widgets/CPortTable.h"
 #include "widgets/CSkinStyleSheet.h"
+#include "widgets/CWidgetSkin.h"
 #include "widgets/CmbStreamDelegate.h"
 #include "widgets/TimeDelegate.h"
-#include "widgets/COrgTreeItems.h"
 
 using TourTexts::Tr;
 
@@ -60,13 +61,6 @@ QTableWidgetItem* CentredItem(const QString& text, bool editable)
     if (!editable)
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
-}
-
-QIcon TransparentIcon()
-{
-    QPixmap pixmap(1, 24);
-    pixmap.fill(Qt::transparent);
-    return QIcon(pixmap);
 }
 
 // The device's name, or a null string when the store does not hold the device.
@@ -236,8 +230,8 @@ void CTaskEditDialog::BuildToolBar()
     m_stream = new QComboBox;
     m_stream->setObjectName(QStringLiteral("cmbStreamType"));
     m_stream->setIconSize(QSize(1, 24));
-    m_stream->addItem(TransparentIcon(), Tr(LANGKEY("TourTask.Main Stream")), kMainStream);
-    m_stream->addItem(TransparentIcon(), Tr(LANGKEY("TourTask.Sub Stream")), kSubStream);
+    m_stream->addItem(CWidgetSkin::RowSpacerIcon(), Tr(LANGKEY("TourTask.Main Stream")), kMainStream);
+    m_stream->addItem(CWidgetSkin::RowSpacerIcon(), Tr(LANGKEY("TourTask.Sub Stream")), kSubStream);
     m_stream->setCurrentIndex(1);
     // Each goes in at position 1 of the bar: the last handed over stands first.
     m_grid->addWidget(m_stream);
