@@ -139,6 +139,19 @@ protected:
 
     CPlayWndInfo* Wnd(int key) { return context->GetWndInfo(0, key); }
 
+    // What a recording check saw: the blocks the channel received and the record folder's files.
+    std::string RecordState(uint32_t devId, uint32_t channel)
+    {
+        std::string text;
+        if (CRealPlayMdl::SessionPtr session = Session(devId, channel))
+            text += "data blocks " + std::to_string(session->DataCount()) + (session->Recording() ? ", recording" : "");
+        for (const QFileInfo& file : QDir(tree.Path("Record")).entryInfoList(QDir::Files))
+            text += "; " + file.fileName().toStdString() + " " + std::to_string(file.size());
+        for (const std::string& line : devsim.Control("stats"))
+            text += "; " + line;
+        return text;
+    }
+
     // Opens a channel through the handle and waits for its window state.
     bool Open(uint32_t devId, uint32_t channel, uint32_t stream, int key, int32_t code = 0, uint32_t autoSwitch = 0)
     {
@@ -429,7 +442,9 @@ TEST_F(LiveRoad, SnapshotsAndRecordingsOfOneSecondEachGetTheirOwnFileAndIndexRow
         const CRealPlayMdl::SessionPtr session = Session(cam, 0);
         ASSERT_TRUE(session);
         const QString file = session->RecordFolder() + "/" + session->RecordFileName();
-        ASSERT_TRUE(page->PumpUntil([&] { return QFileInfo(file).size() > 1024; })) << file.toStdString();
+        const std::string before = RecordState(cam, 0);
+        ASSERT_TRUE(page->PumpUntil([&] { return QFileInfo(file).size() > 1024; }))
+            << file.toStdString() << "\nbefore: " << before << "\nafter: " << RecordState(cam, 0);
         const size_t from = page->notifications.size();
         ASSERT_TRUE(Request(MSG_STOP_LOCAL_RECORD, [&] { page->Handle().SwitchHandleRecord(kWndA); }));
         ASSERT_TRUE(WaitNote(NOTIFY_RECORD_FILE_DONE, from));
@@ -849,16 +864,22 @@ TEST_F(LiveRoad, TheFiveSecondChecksReportStallsSplitFilesAndStopRecordingOnAFul
     ASSERT_TRUE(WaitNote(NOTIFY_STREAM_DATA_AGAIN, from, ofCam, 45000));
     EXPECT_EQ(Notes(NOTIFY_STREAM_NO_DATA, from, ofCam).size(), 1u);
 
-    // The checks' disk and clock.
-    std::atomic<uint32_t> freeMiB{5000};
-    std::atomic<uint32_t> ahead{0};
+    // The checks' disk and clock; shared with the disk-check thread, which runs until the module ends.
+    struct CheckWorld {
+        std::atomic<uint32_t> freeMiB{5000};
+        std::atomic<uint32_t> ahead{0};
+    };
+    const auto world = std::make_shared<CheckWorld>();
+    std::atomic<uint32_t>& freeMiB = world->freeMiB;
+    std::atomic<uint32_t>& ahead = world->ahead;
+    const QString recordFolder = tree.Path("Record");
     page->LiveModule()->SetCheckServices(
-        [&](uint32_t* out, const QString& folder) {
-            EXPECT_EQ(folder, tree.Path("Record"));
-            *out = freeMiB;
+        [world, recordFolder](uint32_t* out, const QString& folder) {
+            EXPECT_EQ(folder, recordFolder);
+            *out = world->freeMiB;
             return true;
         },
-        [&] { return uint32_t(std::time(nullptr)) + ahead; });
+        [world] { return uint32_t(std::time(nullptr)) + world->ahead; });
     context->HandlePackInterval = 1;
     context->isTimeCover = false;
     EXPECT_FALSE(page->LiveModule()->DiskCheckRunning());
@@ -877,7 +898,8 @@ TEST_F(LiveRoad, TheFiveSecondChecksReportStallsSplitFilesAndStopRecordingOnAFul
     ahead = 0;
     EXPECT_TRUE(Session(cam, 0)->Recording());
     EXPECT_TRUE(COrgDataStore::GetInstance()->GetLocalRecordState(key));
-    EXPECT_TRUE(page->PumpUntil([&] { return QDir(tree.Path("Record")).entryList(QDir::Files).size() >= 2; }));
+    EXPECT_TRUE(page->PumpUntil([&] { return QDir(tree.Path("Record")).entryList(QDir::Files).size() >= 2; }))
+        << RecordState(cam, 0);
 
     // A full disk without recycling ends every recording and the disk check.
     page->PumpUntil([] { return false; }, 1500);

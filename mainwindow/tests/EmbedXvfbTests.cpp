@@ -59,14 +59,15 @@ TEST_F(EmbedTest, TheWindowLivesInTheHostWindowAndFollowsItsCommands)
     // "VAD_Show".
     window.showBrowser();
     EXPECT_TRUE(window.isVisible());
-    ASSERT_TRUE(WaitFor([&] { return window.geometry() == QRect(10, 20, 800, 600); }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return window.geometry() == QRect(10, 20, 800, 600); }));
+    XWindowAttributes attributes{};
     ASSERT_TRUE(WaitFor([&] {
         XSync(display, False);
-        XWindowAttributes attributes{};
         XGetWindowAttributes(display, static_cast<Window>(window.winId()), &attributes);
         return attributes.map_state == IsViewable && attributes.x == 10 && attributes.y == 20 &&
                attributes.width == 800;
-    })) << "placed inside the host window";
+    })) << "placed inside the host window; seen: map state " << attributes.map_state << " at " << attributes.x
+        << "," << attributes.y << " width " << attributes.width;
     // "VAD_Hide".
     window.hide();
     EXPECT_FALSE(window.isVisible());

@@ -11,8 +11,9 @@ protected:
     void SetUp() override { Open(); }
     void TearDown() override { Close(); }
 
+    // The bound is generous: on a busy machine the X server and the event loop answer late.
     template <typename Pred>
-    static bool WaitFor(Pred done, int ms = 3000)
+    static bool WaitFor(Pred done, int ms = 15000)
     {
         return WaitWithEvents(done, ms);
     }
