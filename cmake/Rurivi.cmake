@@ -47,7 +47,7 @@ if(NOT TARGET rurivi_sanitize_tests)
 endif()
 function(rurivi_add_gtest)
   cmake_parse_arguments(T "XVFB;SANITIZE" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
+  add_executable(${T_NAME} ${T_SOURCES} $<TARGET_OBJECTS:rurivi_failure_recap>)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${T_NAME} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
