@@ -73,22 +73,34 @@ void FillLoginInfo(const DEVICE_INFO& device, kxsdk::LoginInfoRecord& info)
     info.loginCodeFlag = device.LoginInfo32;
 }
 
+// A field of the shared device record written only when its value changes: a login again brings the
+// facts the record already holds, and the pump and the pages read them meanwhile without a lock.
+template <typename T, typename V>
+void SetIfChanged(T& field, V value)
+{
+    if (field != T(value))
+        field = T(value);
+}
+
 void CopyLoginInfoBack(const kxsdk::LoginInfoRecord& info, DEVICE_INFO& device)
 {
-    device.TotalChannel = info.totalChannels;
-    device.AlarmChannel = info.alarmInputs;
-    device.AlarmOutChannel = info.alarmOutputs;
-    device.LoginInfo12 = info.value12;
-    device.DigitChannel = info.digitalChannels;
-    device.LoginInfo20 = info.value20;
-    device.ExtraChannel = info.value40;
-    device.LoginInfo44 = info.value44;
-    device.LoginInfo36 = info.value36;
-    device.DevType = info.clientDeviceType;
-    device.LoginInfo32 = info.loginCodeFlag;
+    SetIfChanged(device.TotalChannel, info.totalChannels);
+    SetIfChanged(device.AlarmChannel, info.alarmInputs);
+    SetIfChanged(device.AlarmOutChannel, info.alarmOutputs);
+    SetIfChanged(device.LoginInfo12, info.value12);
+    SetIfChanged(device.DigitChannel, info.digitalChannels);
+    SetIfChanged(device.LoginInfo20, info.value20);
+    SetIfChanged(device.ExtraChannel, info.value40);
+    SetIfChanged(device.LoginInfo44, info.value44);
+    SetIfChanged(device.LoginInfo36, info.value36);
+    SetIfChanged(device.DevType, info.clientDeviceType);
+    SetIfChanged(device.LoginInfo32, info.loginCodeFlag);
     char text[sizeof info.buildTime + 1] = {};
     std::memcpy(text, info.buildTime, sizeof info.buildTime);
-    store::CopyTextField(device.BuildTimeText, text);
+    char field[sizeof device.BuildTimeText];
+    store::CopyTextField(field, text);
+    if (std::memcmp(field, device.BuildTimeText, sizeof field) != 0)
+        std::memcpy(device.BuildTimeText, field, sizeof field);
 }
 
 // The address handed to the library: a domain name (method 1) resolved first.
@@ -344,8 +356,8 @@ void CLoginDeviceMdl::ReadConfigAfterLogin(CNetSdkWrapper& net, int64_t handle, 
         int width = device.PicWidth;
         int height = device.PicHeight;
         toolFuction::ParseSizeText(QString::fromUtf8(text), width, height);
-        device.PicWidth = width;
-        device.PicHeight = height;
+        SetIfChanged(device.PicWidth, width);
+        SetIfChanged(device.PicHeight, height);
     }
 }
 

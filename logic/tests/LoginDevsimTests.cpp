@@ -11,6 +11,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "OrgStore.h"
 #include "LoginHarness.h"
@@ -244,6 +246,42 @@ TEST_F(LoginDevsim, AnAlarmRaisedOnTheDeviceIsHeldTenSecondsAndEndedOnce)
     marker(5);
     EXPECT_EQ(ends(2), 1u);
     EXPECT_EQ(ends(3), 1u);
+}
+
+// The pump and the pages read a device's login facts from its shared record without a lock while the
+// login module logs the device in again; ThreadSanitizer runs this too.
+TEST_F(LoginDevsim, ALoginAgainLeavesTheFactsOtherThreadsReadAsTheyWere)
+{
+    const uint32_t dvr = AddDevice("127.0.0.1", s_devsim->Find("dvr").port, "pass1", 0);
+    ASSERT_EQ(Login(dvr), 0);
+    CDeviceRef device(dvr);
+    ASSERT_TRUE(device);
+    const auto facts = [&] {
+        const DEVICE_INFO& d = *device;
+        return std::vector<int64_t>{d.TotalChannel, d.AlarmChannel, d.AlarmOutChannel, d.LoginInfo12,
+                                    d.DigitChannel, d.LoginInfo20, d.ExtraChannel, d.LoginInfo44,
+                                    d.LoginInfo36, d.DevType, d.LoginInfo32, d.PicWidth, d.PicHeight,
+                                    int64_t(std::hash<std::string>()(d.BuildTimeText))};
+    };
+    const std::vector<int64_t> first = facts();
+    EXPECT_EQ(first[0], 8) << "the recorder's channels";
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> changes{0};
+    std::thread reader([&] {
+        while (!stop)
+            if (facts() != first)
+                ++changes;
+    });
+    for (int round = 0; round < 3; ++round) {
+        harness->Notify(MSG_LOGOUT_DEVICE, dvr);
+        ASSERT_TRUE(::WaitFor([&] { return COrgDataStore::GetInstance()->GetDevLoginState(int(dvr)) == 0; }, 30000));
+        EXPECT_EQ(Login(dvr), 0) << "round " << round;
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(facts(), first);
 }
 
 TEST_F(LoginDevsim, CloudAccountsImportTheirDevicesIntoTheDataStore)
