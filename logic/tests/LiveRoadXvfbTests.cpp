@@ -152,6 +152,18 @@ protected:
         return text;
     }
 
+    // Waits until the channel's current recording file is one the client keeps when it ends (over 1 KB;
+    // smaller ones are removed). The recorder writes from the first key frame on, at each key frame, and
+    // a busy machine may deliver them seconds late.
+    bool RecordingHolds(uint32_t devId, uint32_t channel, qint64 bytes = 1024)
+    {
+        const CRealPlayMdl::SessionPtr session = Session(devId, channel);
+        if (!session || !session->Recording())
+            return false;
+        const QString file = session->RecordFolder() + "/" + session->RecordFileName();
+        return page->PumpUntil([&] { return QFileInfo(file).size() > bytes; });
+    }
+
     // Opens a channel through the handle and waits for its window state.
     bool Open(uint32_t devId, uint32_t channel, uint32_t stream, int key, int32_t code = 0, uint32_t autoSwitch = 0)
     {
@@ -360,7 +372,7 @@ TEST_F(LiveRoad, ALocalRecordingAndASnapshotKeepTheirFoldersAndAreIndexed)
     ASSERT_TRUE(Request(MSG_START_LOCAL_RECORD, [&] { EXPECT_EQ(page->Handle().SwitchHandleRecord(kWndA), 0); }));
     EXPECT_EQ(page->LastAnswer(MSG_START_LOCAL_RECORD)->result, 0);
     EXPECT_TRUE(Wnd(kWndA)->localRecording);
-    ASSERT_TRUE(page->PumpUntil([] { return false; }, 2500) || true);
+    ASSERT_TRUE(RecordingHolds(cam, 0)) << RecordState(cam, 0);
     const size_t from = page->notifications.size();
     ASSERT_TRUE(Request(MSG_STOP_LOCAL_RECORD, [&] { EXPECT_EQ(page->Handle().SwitchHandleRecord(kWndA), 0); }));
     ASSERT_TRUE(page->PumpUntil([&] {
@@ -439,12 +451,8 @@ TEST_F(LiveRoad, SnapshotsAndRecordingsOfOneSecondEachGetTheirOwnFileAndIndexRow
     for (int recording = 0; recording < 2; ++recording) {
         ASSERT_TRUE(Request(MSG_START_LOCAL_RECORD, [&] { page->Handle().SwitchHandleRecord(kWndA); }));
         ASSERT_EQ(page->LastAnswer(MSG_START_LOCAL_RECORD)->result, 0);
-        const CRealPlayMdl::SessionPtr session = Session(cam, 0);
-        ASSERT_TRUE(session);
-        const QString file = session->RecordFolder() + "/" + session->RecordFileName();
         const std::string before = RecordState(cam, 0);
-        ASSERT_TRUE(page->PumpUntil([&] { return QFileInfo(file).size() > 1024; }))
-            << file.toStdString() << "\nbefore: " << before << "\nafter: " << RecordState(cam, 0);
+        ASSERT_TRUE(RecordingHolds(cam, 0)) << "before: " << before << "\nafter: " << RecordState(cam, 0);
         const size_t from = page->notifications.size();
         ASSERT_TRUE(Request(MSG_STOP_LOCAL_RECORD, [&] { page->Handle().SwitchHandleRecord(kWndA); }));
         ASSERT_TRUE(WaitNote(NOTIFY_RECORD_FILE_DONE, from));
@@ -891,7 +899,7 @@ TEST_F(LiveRoad, TheFiveSecondChecksReportStallsSplitFilesAndStopRecordingOnAFul
     auto reason = [&](int32_t code) {
         return [&, code](const Inner_Msg_t& m) { return m.devId == cam && m.param1 == 0 && m.param2 == code; };
     };
-    page->PumpUntil([] { return false; }, 1500);
+    ASSERT_TRUE(RecordingHolds(cam, 0)) << RecordState(cam, 0);
     from = page->notifications.size();
     ahead = 120;
     ASSERT_TRUE(WaitNote(NOTIFY_RECORD_FILE_DONE, from, reason(1), 15000));
