@@ -1,5 +1,6 @@
 #include "mainwindow/CLogicMsgPump.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "app/CGlobalContext.h"
@@ -29,9 +30,20 @@ int CLogicMsgPump::Callback(Inner_Envelope_t* envelope, void* user)
     return 0;
 }
 
+namespace {
+
+int64_t SteadyNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
 void CLogicMsgPump::Start()
 {
     m_stop = false;
+    m_finish = false;
     m_thread.SetFunc(&CLogicMsgPump::LogicMsgThreadProc, this);
     m_thread.start();
 }
@@ -39,6 +51,13 @@ void CLogicMsgPump::Start()
 void CLogicMsgPump::Stop()
 {
     m_stop = true;
+    m_thread.wait();
+}
+
+void CLogicMsgPump::FinishAndStop(int boundMs)
+{
+    m_finishBy = SteadyNow() + int64_t(boundMs) * 1000000;
+    m_finish = true;
     m_thread.wait();
 }
 
@@ -52,11 +71,16 @@ void CLogicMsgPump::LogicMsgLoop()
 {
     CGlobalContext* context = CGlobalContext::GetInstance();
     while (!m_stop) {
+        const bool finishing = m_finish;
+        if (finishing && SteadyNow() >= m_finishBy)
+            return;
         Inner_Msg_t msg{};
         if (context->TakeMsg(msg) == 0) {
             CLiveWndGuard records(*context);
             if (m_dispatch(msg) == 0)
                 continue;
+        } else if (finishing) {
+            return;
         }
         context->WaitMsg(10);
     }

@@ -4,6 +4,7 @@
 // context, and the pump thread hands it on one message at a time, in the order it was posted.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 
 #include "app/CMyThread.h"
@@ -26,6 +27,10 @@ public:
     void Start();
     // Ends the pump and waits for it, without a time limit.
     void Stop();
+    // Hands on what the mailbox holds, then ends the pump and waits for it: what the modules posted
+    // before (a stopped recording's note, which indexes its file) is not left behind. At the latest
+    // after `boundMs`, so that notes that keep coming cannot hold the end.
+    void FinishAndStop(int boundMs);
 
 private:
     static void* LogicMsgThreadProc(void* self);
@@ -34,4 +39,6 @@ private:
     Dispatch m_dispatch;
     CMyThread m_thread;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_finish{false};
+    std::atomic<int64_t> m_finishBy{0};   // steady-clock nanoseconds
 };

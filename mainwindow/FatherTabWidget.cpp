@@ -183,10 +183,10 @@ int FatherTabWidget::LocalRecordStopPass()
 
 void FatherTabWidget::StopLocalRecordings()
 {
-    // The process ends right after: the recordings stop as at the exit, and the pump ends with the
-    // message in hand, so that the last file is indexed.
+    // The process ends right after: the recordings stop as at the exit, and the pump hands on the
+    // notes already posted (each indexes a stopped file) before it ends.
     StopAllLocalRecords();
-    StopLogicMsgLoop();
+    m_pump->FinishAndStop(kLastNotesMs);
 }
 
 void FatherTabWidget::InsertAlarmLog(Inner_Msg_t msg)

@@ -56,6 +56,8 @@ class FatherTabWidget : public MyTabWidget,
 public:
     static constexpr int kMaxOpenTabs = 18;
     static constexpr int kExitCode = 773;
+    // How long the channel's end lets the pump hand on the notes already posted.
+    static constexpr int kLastNotesMs = 5000;
 
     explicit FatherTabWidget(QWidget* parent = nullptr);
     ~FatherTabWidget() override;

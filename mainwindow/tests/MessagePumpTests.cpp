@@ -3,6 +3,7 @@
 #include "MainWindowTree.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -103,6 +104,41 @@ TEST_F(MessagePumpTest, AStoppedPumpLeavesTheMailboxAloneAndACallbackWithoutUser
     ASSERT_EQ(Program().TakeMsg(taken), 0);
     EXPECT_EQ(taken.result, 7);
     EXPECT_EQ(dispatched, 0);
+}
+
+TEST_F(MessagePumpTest, AFinishingPumpHandsOnWhatWasPostedAndEndsAtItsBoundWhenNotesKeepComing)
+{
+    // Slow dispatches, as a note that indexes a file on a busy disk: the mailbox still holds most of
+    // them when the finish is asked for.
+    std::atomic<int> dispatched{0};
+    CLogicMsgPump slow([&](const Inner_Msg_t&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ++dispatched;
+        return 0;
+    });
+    slow.Start();
+    for (int32_t n = 0; n < 30; ++n) {
+        Inner_Envelope_t envelope = Notification(n);
+        CLogicMsgPump::Callback(&envelope, &slow);
+    }
+    slow.FinishAndStop(60000);
+    EXPECT_EQ(dispatched, 30);
+    Inner_Msg_t left{};
+    EXPECT_NE(Program().TakeMsg(left), 0) << "nothing left in the mailbox";
+
+    // Every dispatch posts the next note: the mailbox never empties, the bound ends the pump.
+    CLogicMsgPump endless([&](const Inner_Msg_t& msg) {
+        Inner_Envelope_t envelope = Notification(msg.result + 1);
+        CLogicMsgPump::Callback(&envelope, &endless);
+        return 0;
+    });
+    Inner_Envelope_t first = Notification(0);
+    CLogicMsgPump::Callback(&first, &endless);
+    endless.Start();
+    const auto begin = std::chrono::steady_clock::now();
+    endless.FinishAndStop(300);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(20));
+    EXPECT_EQ(Program().TakeMsg(left), 0) << "the note posted last is still there";
 }
 
 class LocalRecordStopperTest : public MainWindowTree {

@@ -312,12 +312,13 @@ TEST(HostWindow, HandsOverUntilTheClientTakesTheDevicesHoweverLateThatIs)
     CHostWindow window(options);
     auto* log = window.findChild<QListWidget*>();
     ASSERT_NE(log, nullptr);
+    // Started before the client, whose late time runs from its own start.
+    QElapsedTimer timer;
+    timer.start();
     window.StartClient();
     const auto reported = [log] {
         return !log->findItems(QStringLiteral("device login state 2"), Qt::MatchEndsWith).isEmpty();
     };
-    QElapsedTimer timer;
-    timer.start();
     while (!reported() && timer.elapsed() < 8000)
         QTest::qWait(50);
     qunsetenv("FAKE_CLIENT_LATE_MS");
