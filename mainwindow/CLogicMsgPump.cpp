@@ -1,12 +1,12 @@
 #include "mainwindow/CLogicMsgPump.h"
 
-#include <chrono>
 #include <cstring>
 
 #include "app/CGlobalContext.h"
 #include "app/CLiveWndGuard.h"
 #include "logic/CLogicMdl.h"
 #include "logic/Inner_Envelope_t.h"
+#include "platform/Platform.h"
 
 int CLogicMsgPump::Send(Inner_Msg_t& msg)
 {
@@ -30,16 +30,6 @@ int CLogicMsgPump::Callback(Inner_Envelope_t* envelope, void* user)
     return 0;
 }
 
-namespace {
-
-int64_t SteadyNow()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
-
 void CLogicMsgPump::Start()
 {
     m_stop = false;
@@ -56,7 +46,8 @@ void CLogicMsgPump::Stop()
 
 void CLogicMsgPump::FinishAndStop(int boundMs)
 {
-    m_finishBy = SteadyNow() + int64_t(boundMs) * 1000000;
+    m_finishFrom = platform::GetTickCount();
+    m_finishBoundMs = uint32_t(boundMs);
     m_finish = true;
     m_thread.wait();
 }
@@ -72,7 +63,7 @@ void CLogicMsgPump::LogicMsgLoop()
     CGlobalContext* context = CGlobalContext::GetInstance();
     while (!m_stop) {
         const bool finishing = m_finish;
-        if (finishing && SteadyNow() >= m_finishBy)
+        if (finishing && platform::GetTickCount() - m_finishFrom >= m_finishBoundMs)
             return;
         Inner_Msg_t msg{};
         if (context->TakeMsg(msg) == 0) {

@@ -40,5 +40,6 @@ private:
     CMyThread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_finish{false};
-    std::atomic<int64_t> m_finishBy{0};   // steady-clock nanoseconds
+    std::atomic<uint32_t> m_finishFrom{0};   // tick count (ms) when the finish was asked for
+    std::atomic<uint32_t> m_finishBoundMs{0};
 };
