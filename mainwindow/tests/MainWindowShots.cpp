@@ -1,6 +1,8 @@
 // Screen shots of the main window under Xvfb (see /work/shared/tools/xshot); not a test.
 //   mainwindow_shots STYLE launcher|tabs|tearoff|backup|about   (backup: the message of a missing backup program;
 //   about: the about box of a new installation)
+//   mainwindow_shots STYLE page KIND [edit]   (the page of that tab kind after a first run, opened from the
+//   launcher; edit: the tour page's task dialog)
 //   mainwindow_shots prepare ORGANISATION-FOLDER [DEVSIM-DEVICE-FILE]   (an administrator "admin", password
 //   "abcd1234"; the file's devices added with their own address and port)
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QXmlStreamReader>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -22,6 +25,10 @@
 #include "mainwindow/CPageNames.h"
 #include "mainwindow/ChildTabWidget.h"
 #include "mainwindow/FatherTabWidget.h"
+#include "pages/tours/CTaskItem.h"
+#include "pages/tours/XMLMonitorScheme.h"
+#include "pages/tours/XMLPlan.h"
+#include "pages/tours/XMLTask.h"
 #include "store/COrgDataStore.h"
 #include "store/StoreEnvironment.h"
 #include "store/TextField.h"
@@ -89,7 +96,7 @@ int main(int argc, char** argv)
     if ((argc == 3 || argc == 4) && QString(argv[1]) == "prepare")
         return Prepare(QString::fromLocal8Bit(argv[2]), argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString());
     if (argc < 3) {
-        std::fprintf(stderr, "usage: mainwindow_shots STYLE launcher|tabs|tearoff|backup|about\n");
+        std::fprintf(stderr, "usage: mainwindow_shots STYLE launcher|tabs|tearoff|backup|about|page KIND\n");
         return 2;
     }
     QTemporaryDir tree;
@@ -111,6 +118,14 @@ int main(int argc, char** argv)
     app.setStyleSheet(CSkinStyleSheet::Load(QStringLiteral("/mystylesheet.qss")));
 
     const QString what = argv[2];
+    // A page shows what a first run leaves: the administrator and its role.
+    if (what == "page") {
+        Prepare(org, QString());
+        // A tour plan of two tasks for the tour page.
+        XMLPlan* plan = COrgDataStore::GetInstance()->GetMonitorScheme()->AddPlan("Entrance round");
+        plan->AddTask(new XMLTask(1, "Doors", 4, 30));
+        plan->AddTask(new XMLTask(2, "Yard", 9, 60));
+    }
     FatherTabWidget window;
     window.setGeometry(20, 20, 1280, 760);
     window.show();
@@ -120,6 +135,21 @@ int main(int argc, char** argv)
         for (int kind : {TAB_PLAYBACK, TAB_LOG, TAB_DEVICES, TAB_USER})
             window.slot_TabOpen(static_cast<tab_type>(kind), 1);
         window.slot_TabOpen(TAB_LIVEVIEW, 1);
+    }
+    if (what == "page" && argc > 3) {
+        const auto kind = static_cast<tab_type>(QString(argv[3]).toInt());
+        window.slot_TabOpen(kind, 1);
+        window.setCurrentIndex(CPageNames::FindTab(&window, CPageNames::PageName(kind)));
+        // The first entry of the page's lists chosen, as a click would (the tour page's plan).
+        for (QListWidget* list : window.findChildren<QListWidget*>())
+            if (list->isVisible() && list->count() > 0)
+                list->setCurrentRow(0);
+        // "page 13 edit": the first task's edit dialog.
+        if (argc > 4 && QString(argv[4]) == "edit")
+            QTimer::singleShot(500, &window, [&window] {
+                if (CTaskItem* task = window.findChild<CTaskItem*>())
+                    emit task->sig_btnEditclick();
+            });
     }
     if (what == "tearoff") {
         window.resize(900, 500);
