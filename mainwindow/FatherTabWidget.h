@@ -146,6 +146,7 @@ public:
     int AddGroupOrg(ORG_INFO& org) override { return AddGroupOrg(&org); }
     void LoginDevice(int deviceId) override;
     void StopLocalRecordings() override;
+    void EndBackupProgram() override;
 
     // Tabs.
     void AddNewTab();

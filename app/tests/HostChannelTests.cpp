@@ -63,6 +63,7 @@ public:
     }
     void LoginDevice(int id) override { loggedIn << id; }
     void StopLocalRecordings() override {}
+    void EndBackupProgram() override {}
 
     QStringList calls;
     QList<DEVICE_INFO> added;

@@ -4,14 +4,23 @@
 #include <QDir>
 #include <QTextStream>
 
+#include <algorithm>
+
 #include "kxsdk/ClientRecords.h"
 #include "kxsdk/KXSDK.h"
-#include "store/COrgDataStore.h"
 
 namespace {
 
 constexpr int kTurnMs = 1000;
 constexpr qint64 kLoginRetrySeconds = 10;
+
+using Reason = CBackupProgramReport::Reason;
+using Unrecorded = CBackupProgramReport::Unrecorded;
+
+bool SameChannel(const Unrecorded& u, int deviceId, int channelNo)
+{
+    return u.deviceId == deviceId && u.channelNo == channelNo;
+}
 
 }  // namespace
 
@@ -27,6 +36,8 @@ CTornavel::CTornavel(const Options& options, QObject* parent)
     LoadPlan();
     connect(&m_turns, &QTimer::timeout, this, &CTornavel::Turn);
     m_turns.start(kTurnMs);
+    m_lateRestart.setSingleShot(true);
+    connect(&m_lateRestart, &QTimer::timeout, this, &CTornavel::Restart);
     Turn();
 }
 
@@ -34,6 +45,7 @@ CTornavel::~CTornavel()
 {
     StopAll();
     LogoutAll();
+    CBackupProgramReport::Remove(m_options.orgFolder);
     Log(QStringLiteral("ended"));
 }
 
@@ -41,9 +53,20 @@ void CTornavel::Log(const QString& text)
 {
     if (!m_log.isOpen())
         return;
+    if (m_log.size() >= m_options.logLimit)
+        RotateLog();
     QTextStream out(&m_log);
     out << QDateTime::currentDateTime().toString(Qt::ISODate) << ' ' << text << '\n';
     out.flush();
+}
+
+void CTornavel::RotateLog()
+{
+    const QString path = m_log.fileName();
+    m_log.close();
+    QFile::remove(path + QStringLiteral(".1"));
+    QFile::rename(path, path + QStringLiteral(".1"));
+    m_log.open(QIODevice::Append | QIODevice::Text);
 }
 
 QByteArray CTornavel::Command(const QByteArray& line)
@@ -61,44 +84,79 @@ QByteArray CTornavel::Command(const QByteArray& line)
         return "qprocess::pause";
     }
     if (line == "qprocess::restart") {
-        Log(QStringLiteral("restarting with the saved plan"));
-        StopAll();
-        LoadPlan();
-        Turn();
+        // A burst of restarts is one restart once the burst has settled: no file is split more than
+        // once a second, however many come.
+        if (m_sinceRestart.isValid() && m_sinceRestart.elapsed() < kRestartGapMs) {
+            ++m_restartsTakenAsOne;
+            if (!m_lateRestart.isActive())
+                m_lateRestart.start(int(kRestartGapMs - m_sinceRestart.elapsed()));
+        } else {
+            Restart();
+        }
         return "qprocess::restart";
     }
     if (line == "qprocess::status")
         return m_running ? "qprocess::start" : "qprocess::pause";
     if (line == "qprocess::quite") {
         Log(QStringLiteral("told to quit"));
-        // No turn may open a file again before the program is gone.
-        m_turns.stop();
-        m_running = false;
-        StopAll();
-        emit quitRequested();
+        Quit();
         return "qprocess::quite";
     }
     Log(QStringLiteral("unknown command ignored"));
     return QByteArray();
 }
 
+void CTornavel::Quit()
+{
+    // No turn may open a file again before the program is gone.
+    m_turns.stop();
+    m_lateRestart.stop();
+    m_running = false;
+    StopAll();
+    Report();
+    emit quitRequested();
+}
+
+void CTornavel::Restart()
+{
+    if (m_restartsTakenAsOne > 0)
+        Log(QStringLiteral("restarting with the saved plan (%1 more restarts taken as one)").arg(m_restartsTakenAsOne));
+    else
+        Log(QStringLiteral("restarting with the saved plan"));
+    m_restartsTakenAsOne = 0;
+    m_sinceRestart.start();
+    StopAll();
+    LoadPlan();
+    Turn();
+}
+
 void CTornavel::LoadPlan()
 {
     m_plan.Load(m_options.orgFolder);
+    m_devices.Load(m_options.orgFolder);
     m_lastErrors.clear();
     m_recorders.clear();
-    COrgDataStore* store = COrgDataStore::GetInstance();
+    m_unknown.clear();
+    m_failing.clear();
+    // A device that is not there any more is logged in again once it is.
+    LogoutAll();
+    m_loginRetry.clear();
     uint32_t port = 0;
     for (const CBackupPlan::Channel& channel : m_plan.Channels()) {
-        DEVICE_INFO* device = store->GetDeviceInfo(channel.deviceId);
+        const DEVICE_INFO* device = m_devices.Find(channel.deviceId);
         if (!device) {
             Log(QStringLiteral("device %1 of the plan is unknown").arg(channel.deviceId));
+            m_unknown.push_back({channel.deviceId, channel.channelNo, Reason::UnknownDevice, 0});
             continue;
         }
         m_recorders.push_back(std::make_unique<CChannelRecorder>(*device, channel.channelNo, port++));
-        device->Release();
     }
-    Log(QStringLiteral("plan: %1 channels, %2 periods").arg(m_recorders.size()).arg(m_plan.Periods().size()));
+    Log(QStringLiteral("plan: %1 channels, %2 periods; %3 devices, %4 handed over by the client")
+            .arg(m_recorders.size())
+            .arg(m_plan.Periods().size())
+            .arg(m_devices.Count())
+            .arg(m_devices.HandedOver()));
+    Report();
 }
 
 int64_t CTornavel::LoginOf(const DEVICE_INFO& device)
@@ -115,10 +173,12 @@ int64_t CTornavel::LoginOf(const DEVICE_INFO& device)
                                             &info, &error, 0);
     if (!handle) {
         m_loginRetry[device.ID] = now + kLoginRetrySeconds;
+        m_loginErrors[device.ID] = error;
         Log(QStringLiteral("login to %1 failed (error %2)").arg(QString::fromUtf8(device.DevName)).arg(error));
         return 0;
     }
     m_loginRetry.erase(device.ID);
+    m_loginErrors.erase(device.ID);
     m_logins[device.ID] = handle;
     Log(QStringLiteral("logged in to %1").arg(QString::fromUtf8(device.DevName)));
     return handle;
@@ -140,6 +200,37 @@ void CTornavel::StopAll()
         }
 }
 
+void CTornavel::Unrecordable(const CChannelRecorder& recorder, Reason reason, int code)
+{
+    Recordable(recorder);
+    m_failing.push_back({recorder.DeviceId(), recorder.ChannelNo(), reason, code});
+}
+
+void CTornavel::Recordable(const CChannelRecorder& recorder)
+{
+    m_failing.erase(std::remove_if(m_failing.begin(), m_failing.end(),
+                                   [&](const Unrecorded& u) {
+                                       return SameChannel(u, recorder.DeviceId(), recorder.ChannelNo());
+                                   }),
+                    m_failing.end());
+}
+
+void CTornavel::Report()
+{
+    CBackupProgramReport report;
+    report.running = m_running;
+    report.unrecorded = m_unknown;
+    report.unrecorded.insert(report.unrecorded.end(), m_failing.begin(), m_failing.end());
+    if (m_reported && report == m_lastReport)
+        return;
+    if (!report.Write(m_options.orgFolder)) {
+        Log(QStringLiteral("the report for the client cannot be written"));
+        return;
+    }
+    m_lastReport = report;
+    m_reported = true;
+}
+
 void CTornavel::Turn()
 {
     const QDateTime now = QDateTime::currentDateTime();
@@ -149,10 +240,11 @@ void CTornavel::Turn()
     m_wasRecording = wanted;
     if (!wanted) {
         StopAll();
+        m_failing.clear();
+        Report();
         return;
     }
     const uint32_t packetSeconds = uint32_t(m_plan.PacketMinutes()) * 60u;
-    COrgDataStore* store = COrgDataStore::GetInstance();
     for (auto& recorder : m_recorders) {
         if (recorder->Recording() && uint32_t(now.toSecsSinceEpoch()) - recorder->StartTime() >= packetSeconds) {
             recorder->Stop(m_index);
@@ -160,21 +252,29 @@ void CTornavel::Turn()
         }
         if (recorder->Recording())
             continue;
-        DEVICE_INFO* device = store->GetDeviceInfo(recorder->DeviceId());
+        const DEVICE_INFO* device = m_devices.Find(recorder->DeviceId());
         if (!device)
             continue;
         const int64_t login = LoginOf(*device);
-        device->Release();
-        if (!login)
+        if (!login) {
+            Unrecordable(*recorder, Reason::LoginRefused, m_loginErrors[recorder->DeviceId()]);
             continue;
+        }
         QString error;
-        if (recorder->Start(login, m_options.recordFolder, &error)) {
+        int code = 0;
+        const CChannelRecorder::Failure failure = recorder->Start(login, m_options.recordFolder, &error, &code);
+        if (failure == CChannelRecorder::Failure::None) {
             m_lastErrors.erase(recorder.get());
+            Recordable(*recorder);
             Log(QStringLiteral("recording %1").arg(recorder->FilePath()));
-        } else if (m_lastErrors[recorder.get()] != error) {
+            continue;
+        }
+        Unrecordable(*recorder, failure == CChannelRecorder::Failure::Stream ? Reason::NoStream : Reason::NoFile, code);
+        if (m_lastErrors[recorder.get()] != error) {
             // Tried again every turn: the same failure is logged once.
             m_lastErrors[recorder.get()] = error;
             Log(error);
         }
     }
+    Report();
 }

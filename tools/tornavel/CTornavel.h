@@ -2,9 +2,12 @@
 // The backup program: follows the record plan while it runs, answers the client's commands and
 // logs what it does. Every turn (once a second, and at once after a command) it opens the files of
 // the planned channels when a Regular period covers the moment, closes them when none does, and
-// starts a new file when one has reached the plan's packet time.
+// starts a new file when one has reached the plan's packet time. Its state and the channels it
+// cannot record go to its report for the client. It writes no file of the client but its log, its
+// report, its recordings and their index entries.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
 #include <QString>
@@ -16,16 +19,24 @@
 
 #include "CBackupPlan.h"
 #include "CChannelRecorder.h"
+#include "CPlanDevices.h"
+#include "store/CBackupProgramReport.h"
 #include "store/CRecordIndexDB.h"
 
 class CTornavel : public QObject {
     Q_OBJECT
 public:
+    // The log moves to tornavel.log.1 when it reaches this size, so it never holds more than twice it.
+    static constexpr qint64 kLogLimit = 2 * 1024 * 1024;
+    // Restarts closer together than this are carried out as one, at its end.
+    static constexpr int kRestartGapMs = 1000;
+
     struct Options {
         QString orgFolder;
         QString recordFolder;
         QString user;
         bool timeRecord = true;
+        qint64 logLimit = kLogLimit;
     };
     explicit CTornavel(const Options& options, QObject* parent = nullptr);
     ~CTornavel() override;
@@ -34,13 +45,20 @@ public:
     QByteArray Command(const QByteArray& line);
     void Log(const QString& text);
     bool Running() const { return m_running; }
+    // Closes the files and asks the program to end, as a quit command does.
+    void Quit();
 
 signals:
     void quitRequested();
 
 private:
     void Turn();
+    void Restart();
     void LoadPlan();
+    void RotateLog();
+    void Unrecordable(const CChannelRecorder& recorder, CBackupProgramReport::Reason reason, int code);
+    void Recordable(const CChannelRecorder& recorder);
+    void Report();
     void StopAll();
     int64_t LoginOf(const DEVICE_INFO& device);
     void LogoutAll();
@@ -48,9 +66,18 @@ private:
     Options m_options;
     bool m_running;
     CBackupPlan m_plan;
+    CPlanDevices m_devices;
     std::vector<std::unique_ptr<CChannelRecorder>> m_recorders;
+    std::vector<CBackupProgramReport::Unrecorded> m_unknown;   // plan channels of devices nobody knows
+    std::vector<CBackupProgramReport::Unrecorded> m_failing;   // channels whose last try failed
+    CBackupProgramReport m_lastReport;
+    bool m_reported = false;
+    QElapsedTimer m_sinceRestart;
+    QTimer m_lateRestart;
+    int m_restartsTakenAsOne = 0;
     std::map<int, int64_t> m_logins;
     std::map<int, qint64> m_loginRetry;   // device id → when a failed login may be tried again
+    std::map<int, int32_t> m_loginErrors;   // device id → the error of its last failed login
     std::map<const CChannelRecorder*, QString> m_lastErrors;
     CRecordIndexDB m_index;
     QFile m_log;

@@ -77,11 +77,17 @@ void CWidgetProbe::RunCommands()
     file.remove();
     for (const QString& line : lines) {
         const QStringList words = line.split(' ', Qt::SkipEmptyParts);
-        if (words.size() != 3 || words[0] != QLatin1String("invoke"))
+        if ((words.size() != 3 && words.size() != 4) || words[0] != QLatin1String("invoke"))
             continue;
-        for (QWidget* widget : QApplication::allWidgets())
-            if (QString::fromLatin1(widget->metaObject()->className()) == words[1])
-                QMetaObject::invokeMethod(widget, words[2].toLatin1().constData(), Qt::QueuedConnection);
+        const QByteArray slot = words[2].toLatin1();
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (QString::fromLatin1(widget->metaObject()->className()) != words[1])
+                continue;
+            if (words.size() == 3)
+                QMetaObject::invokeMethod(widget, slot.constData(), Qt::QueuedConnection);
+            else
+                QMetaObject::invokeMethod(widget, slot.constData(), Qt::QueuedConnection, Q_ARG(int, words[3].toInt()));
+        }
     }
 }
 

@@ -9,8 +9,9 @@
 //   item <top-level X window> <x> <y> <w> <h> <text>
 //       for each item of a visible tree that shows in its tree's viewport.
 // Positions are in the top-level window's own coordinates. A file named by RURIVI_PROBE_COMMANDS, when
-// it appears, is taken (removed) and its lines "invoke <class> <slot>" call that slot of every widget of
-// the class, queued: what a menu entry would have called, for steps a test does not click its way to.
+// it appears, is taken (removed) and its lines "invoke <class> <slot> [<int>]" call that slot of every
+// widget of the class, queued, with the number when one is given: what a menu entry would have called,
+// for steps a test does not click its way to.
 
 #include <QObject>
 #include <QString>
