@@ -9,6 +9,9 @@ namespace {
 
 // A client that never ends its line cannot make the program hold more than this.
 constexpr qint64 kLongestLine = 256;
+// Nor one that never reads its answers: its lines wait, unread, until they have gone out.
+constexpr qint64 kMostUnread = 64 * 1024;
+constexpr qint64 kReadBuffer = 16 * 1024;
 
 }  // namespace
 
@@ -51,7 +54,9 @@ void CCommandServer::OnConnection()
         if (int(m_lastHeard.size()) >= kMostConnections)
             MakeRoom();
         m_lastHeard[socket] = m_clock.elapsed();
+        socket->setReadBufferSize(kReadBuffer);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadable(socket); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { OnReadable(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_lastHeard.erase(socket);
             socket->deleteLater();
@@ -62,7 +67,7 @@ void CCommandServer::OnConnection()
 void CCommandServer::OnReadable(QTcpSocket* socket)
 {
     m_lastHeard[socket] = m_clock.elapsed();
-    while (socket->canReadLine()) {
+    while (socket->canReadLine() && socket->bytesToWrite() < kMostUnread) {
         QByteArray line = socket->readLine();
         line.chop(1);
         if (line.endsWith('\r'))
@@ -71,7 +76,7 @@ void CCommandServer::OnReadable(QTcpSocket* socket)
         if (!answer.isEmpty())
             socket->write(answer + '\n');
     }
-    if (socket->bytesAvailable() > kLongestLine)
+    if (socket->bytesAvailable() > kLongestLine && !socket->canReadLine())
         Drop(socket);
 }
 

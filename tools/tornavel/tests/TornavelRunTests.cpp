@@ -1,15 +1,29 @@
 // rurivi-tornavel against rurivi-devsim: the plan's channels are recorded while a period covers the
 // moment, the files go into the index the playback page searches, and the commands do what they say.
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <grp.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 #include <list>
 #include <map>
+#include <vector>
 
 #include "TornavelProgram.h"
 #include "store/CRecordIndexDB.h"
@@ -236,6 +250,198 @@ TEST_F(TornavelRun, ASecondProgramOnTheSamePortEndsWithoutTakingIt)
     ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(second.exitCode(), 3);
     EXPECT_EQ(m_program.Send("qprocess::status"), "qprocess::start");
+    ASSERT_EQ(m_program.Send("qprocess::quite"), "qprocess::quite");
+    int code = -2;
+    ASSERT_TRUE(m_program.WaitForEnd(&code));
+}
+
+// A local user of its own for a test, removed again afterwards.
+class OtherUser {
+public:
+    OtherUser()
+    {
+        std::system(("useradd --system --no-create-home --shell /usr/sbin/nologin " + std::string(kName) +
+                     " >/dev/null 2>&1").c_str());
+        if (const passwd* entry = getpwnam(kName)) {
+            m_uid = entry->pw_uid;
+            m_gid = entry->pw_gid;
+        }
+    }
+    ~OtherUser() { std::system(("userdel " + std::string(kName) + " >/dev/null 2>&1").c_str()); }
+    bool Exists() const { return m_uid > 0 && m_uid != getuid(); }
+
+    enum Outcome { Answered = 0, Closed = 1, NoConnection = 2, NoEnd = 3 };
+    // Sends one line to the port as this user (a child process that takes the user's ids) and tells
+    // what came back within `ms`.
+    Outcome Send(quint16 port, const char* line, int ms) const
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(m_gid) != 0 || setuid(m_uid) != 0)
+                _exit(NoConnection);
+            const int fd = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(port);
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+                _exit(NoConnection);
+            const size_t length = strlen(line);
+            if (write(fd, line, length) != ssize_t(length) || write(fd, "\n", 1) != 1)
+                _exit(Closed);
+            pollfd wait{fd, POLLIN, 0};
+            if (poll(&wait, 1, ms) != 1)
+                _exit(NoEnd);
+            char answer[64];
+            _exit(read(fd, answer, sizeof(answer)) > 0 ? Answered : Closed);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? Outcome(WEXITSTATUS(status)) : NoConnection;
+    }
+
+private:
+    static constexpr const char* kName = "rurivi-peer";
+    uid_t m_uid = 0;
+    gid_t m_gid = 0;
+};
+
+// One command as the client sends it: its answer within the client's 5 s bound, empty without one.
+QByteArray SendWithinTheClientsBound(quint16 port, const QByteArray& command)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return QByteArray();
+    socket.write(command + '\n');
+    while (!socket.canReadLine() && clock.elapsed() < 5000)
+        socket.waitForReadyRead(int(5000 - clock.elapsed()));
+    QByteArray line = socket.canReadLine() ? socket.readLine() : QByteArray();
+    line.chop(1);
+    return line;
+}
+
+qint64 TotalSize(const QStringList& files)
+{
+    qint64 total = 0;
+    for (const QString& file : files)
+        total += QFileInfo(file).size();
+    return total;
+}
+
+// Another local user's pause and quit are refused and the recording goes on; an idle connection is
+// closed within a few seconds; 1,100 idle connections leave the client's own pause answered within its
+// bound.
+TEST_F(TornavelRun, OnlyItsOwnUserIsAnsweredAndIdleConnectionsDoNotShutTheClientOut)
+{
+    OtherUser other;
+    ASSERT_TRUE(other.Exists()) << "no second local user could be made";
+    m_program.WriteOrgFile("backupPeriod.xml", WeekXml(4));
+    ASSERT_TRUE(m_program.Start(QStringLiteral("TimeRecord")));
+    ASSERT_TRUE(WaitFor([&] { return GrownFiles(m_program.RecordFiles(), 2); }));
+
+    for (const char* command : {"qprocess::pause", "qprocess::quite", "qprocess::status"}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(other.Send(m_program.Port(), command, 10000), OtherUser::Closed);
+    }
+    EXPECT_EQ(m_program.Process().state(), QProcess::Running);
+    EXPECT_EQ(m_program.Send("qprocess::status"), "qprocess::start");
+    const qint64 size = TotalSize(m_program.RecordFiles());
+    EXPECT_TRUE(WaitFor([&] { return TotalSize(m_program.RecordFiles()) > size + 20000; }));
+    EXPECT_EQ(m_program.RecordFiles().size(), 2);
+
+    // An idle connection is closed by the program.
+    QTcpSocket idle;
+    idle.connectToHost(QHostAddress::LocalHost, m_program.Port());
+    ASSERT_TRUE(idle.waitForConnected(5000));
+    QElapsedTimer open;
+    open.start();
+    EXPECT_TRUE(WaitFor([&] { return !idle.waitForReadyRead(100) && idle.state() == QAbstractSocket::UnconnectedState; }, 30));
+    EXPECT_LT(open.elapsed(), 20000);
+
+    // 1,100 connections that say nothing, then the client's pause.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
+    setrlimit(RLIMIT_NOFILE, &files);
+    std::vector<int> quiet;
+    for (int i = 0; i < 1100; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0) << "connection " << i;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(m_program.Port());
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        quiet.push_back(fd);
+    }
+    EXPECT_EQ(SendWithinTheClientsBound(m_program.Port(), "qprocess::pause"), "qprocess::pause");
+    for (int fd : quiet)
+        close(fd);
+    ASSERT_EQ(m_program.Send("qprocess::quite"), "qprocess::quite");
+    int code = -2;
+    ASSERT_TRUE(m_program.WaitForEnd(&code));
+    QFile log(m_program.OrgFolder() + "/tornavel.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("a command connection of another user ("));
+}
+
+// Sends `count` copies of `line` on one connection, then a status command, reading the answers as
+// they come until the status is answered; the number of answers to `line`, -1 without that end.
+int Flood(quint16 port, const QByteArray& line, int count)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(10000))
+        return -1;
+    QByteArray batch;
+    for (int i = 0; i < 500; ++i)
+        batch += line + '\n';
+    QByteArray answers;
+    for (int sent = 0; sent < count; sent += 500) {
+        socket.write(batch);
+        while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(10000))
+            answers += socket.readAll();
+        answers += socket.readAll();
+    }
+    socket.write("qprocess::status\n");
+    while (!answers.endsWith("qprocess::start\n") && !answers.endsWith("qprocess::pause\n"))
+        if (!socket.waitForReadyRead(30000))
+            return -1;
+        else
+            answers += socket.readAll();
+    return answers.count('\n') - 1;
+}
+
+// 20,000 restarts in a burst split each file about once a second, not 20,000 times, and the log is
+// moved aside at its size bound instead of growing without end.
+TEST_F(TornavelRun, AFloodOfCommandsKeepsTheFilesAndTheLogBounded)
+{
+    m_program.WriteOrgFile("backupPeriod.xml", WeekXml(4));
+    ASSERT_TRUE(m_program.Start(QStringLiteral("TimeRecord")));
+    ASSERT_TRUE(WaitFor([&] { return m_program.RecordFiles().size() == 2; }));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(Flood(m_program.Port(), "qprocess::restart", 20000), 20000);
+    const int seconds = int(clock.elapsed() / 1000) + 1;
+    // The last of the burst is carried out a second later.
+    QThread::msleep(1500);
+    EXPECT_EQ(m_program.Send("qprocess::status"), "qprocess::start");
+    const int files = m_program.RecordFiles().size();
+    EXPECT_LE(files, 2 * (seconds + 3)) << "in " << seconds << " s";
+    EXPECT_GE(files, 4);   // the burst did restart
+
+    // 60,000 lines that are no command: the log is moved aside at 2 MiB.
+    EXPECT_EQ(Flood(m_program.Port(), "no such command", 60000), 0);
+    EXPECT_EQ(m_program.Send("qprocess::status"), "qprocess::start");
+    const QString log = m_program.OrgFolder() + "/tornavel.log";
+    const qint64 bound = 2 * 1024 * 1024 + 512;
+    EXPECT_TRUE(QFileInfo::exists(log + ".1"));
+    EXPECT_LE(QFileInfo(log).size(), bound);
+    EXPECT_LE(QFileInfo(log + ".1").size(), bound);
+    EXPECT_GT(QFileInfo(log + ".1").size(), 1024 * 1024);
     ASSERT_EQ(m_program.Send("qprocess::quite"), "qprocess::quite");
     int code = -2;
     ASSERT_TRUE(m_program.WaitForEnd(&code));
