@@ -13,6 +13,10 @@ namespace {
 
 constexpr int kTurnMs = 1000;
 constexpr qint64 kLoginRetrySeconds = 10;
+// The library's event callback, and its alarm types of a motion and of an alarm input.
+constexpr uint32_t kEventCallback = 0;
+constexpr uint32_t kMotionAlarm = 1;
+constexpr uint32_t kSensorAlarm = 0;
 
 using Reason = CBackupProgramReport::Reason;
 using Unrecorded = CBackupProgramReport::Unrecorded;
@@ -38,11 +42,14 @@ CTornavel::CTornavel(const Options& options, QObject* parent)
     m_turns.start(kTurnMs);
     m_lateRestart.setSingleShot(true);
     connect(&m_lateRestart, &QTimer::timeout, this, &CTornavel::Restart);
+    Kvxn_SetMessageCallback(kEventCallback, reinterpret_cast<void*>(&CTornavel::OnDeviceEvent),
+                            reinterpret_cast<uint64_t>(this));
     Turn();
 }
 
 CTornavel::~CTornavel()
 {
+    Kvxn_SetMessageCallback(kEventCallback, nullptr, 0);
     StopAll();
     LogoutAll();
     CBackupProgramReport::Remove(m_options.orgFolder);
@@ -231,10 +238,74 @@ void CTornavel::Report()
     m_reported = true;
 }
 
+int CTornavel::OnDeviceEvent(int64_t loginHandle, uint32_t alarmType, const void* states, uint32_t length,
+                             uint64_t user)
+{
+    if (alarmType != kMotionAlarm && alarmType != kSensorAlarm)
+        return 0;
+    auto* self = reinterpret_cast<CTornavel*>(user);
+    const QByteArray copy(static_cast<const char*>(states), states ? int(length) : 0);
+    QMetaObject::invokeMethod(
+        self, [self, loginHandle, alarmType, copy] { self->TakeEvent(loginHandle, alarmType, copy); },
+        Qt::QueuedConnection);
+    return 0;
+}
+
+void CTornavel::TakeEvent(int64_t loginHandle, uint32_t alarmType, const QByteArray& states)
+{
+    int deviceId = -1;
+    for (const auto& [id, handle] : m_logins)
+        if (handle == loginHandle)
+            deviceId = id;
+    if (deviceId < 0)
+        return;
+    const int type = alarmType == kMotionAlarm ? CBackupPlan::kMotion : CBackupPlan::kAlarm;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    bool began = false;
+    for (int channel = 0; channel < states.size(); ++channel) {
+        Event& event = m_events[{deviceId, type, channel}];
+        const bool active = states[channel] != 0;
+        if (active == event.active)
+            continue;
+        event.active = active;
+        if (active) {
+            event.startMs = now;
+            began = true;
+        }
+        Log(QStringLiteral("%1 of device %2, channel %3 %4")
+                .arg(type == CBackupPlan::kMotion ? "motion" : "alarm input")
+                .arg(deviceId)
+                .arg(channel + 1)
+                .arg(active ? "begins" : "ends"));
+    }
+    if (began)
+        Turn();
+}
+
+bool CTornavel::EventLasts(int deviceId, int channelNo, int type, qint64 nowMs) const
+{
+    const auto found = m_events.find({deviceId, type, channelNo});
+    if (found == m_events.end())
+        return false;
+    return found->second.active || nowMs - found->second.startMs < qint64(m_plan.LinkMinutes()) * 60000;
+}
+
+bool CTornavel::Wanted(const CChannelRecorder& recorder, int types, qint64 nowMs) const
+{
+    if (types & CBackupPlan::kRegular)
+        return true;
+    for (int type : {CBackupPlan::kMotion, CBackupPlan::kAlarm})
+        if ((types & type) && EventLasts(recorder.DeviceId(), recorder.ChannelNo(), type, nowMs))
+            return true;
+    return false;
+}
+
 void CTornavel::Turn()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const bool wanted = m_running && m_plan.RecordsAt(now);
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    const int types = m_running ? m_plan.TypesAt(now) : 0;
+    const bool wanted = types != 0;
     if (wanted != m_wasRecording)
         Log(wanted ? QStringLiteral("a period begins") : QStringLiteral("recording stops"));
     m_wasRecording = wanted;
@@ -246,6 +317,18 @@ void CTornavel::Turn()
     }
     const uint32_t packetSeconds = uint32_t(m_plan.PacketMinutes()) * 60u;
     for (auto& recorder : m_recorders) {
+        if (!Wanted(*recorder, types, nowMs)) {
+            if (recorder->Recording()) {
+                recorder->Stop(m_index);
+                Log(QStringLiteral("closed %1").arg(recorder->FilePath()));
+            }
+            // Logged in all the same, so that the device's events come.
+            if (const DEVICE_INFO* device = m_devices.Find(recorder->DeviceId()); device && !LoginOf(*device))
+                Unrecordable(*recorder, Reason::LoginRefused, m_loginErrors[recorder->DeviceId()]);
+            else
+                Recordable(*recorder);
+            continue;
+        }
         if (recorder->Recording() && uint32_t(now.toSecsSinceEpoch()) - recorder->StartTime() >= packetSeconds) {
             recorder->Stop(m_index);
             Log(QStringLiteral("closed %1").arg(recorder->FilePath()));

@@ -1,7 +1,8 @@
 #pragma once
 // The backup program: follows the record plan while it runs, answers the client's commands and
-// logs what it does. Every turn (once a second, and at once after a command) it opens the files of
-// the planned channels when a Regular period covers the moment, closes them when none does, and
+// logs what it does. Every turn (once a second, and at once after a command or a device's event) it
+// opens the files of the planned channels when a Regular period covers the moment, or an MD or Alarm
+// period and the channel's motion or alarm input event, closes them when nothing asks for them, and
 // starts a new file when one has reached the plan's packet time. Its state and the channels it
 // cannot record go to its report for the client. It writes no file of the client but its log, its
 // report, its recordings and their index entries.
@@ -15,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "CBackupPlan.h"
@@ -59,6 +61,14 @@ private:
     void Unrecordable(const CChannelRecorder& recorder, CBackupProgramReport::Reason reason, int code);
     void Recordable(const CChannelRecorder& recorder);
     void Report();
+    // Events come on the library's thread and are handed to the program's.
+    static int OnDeviceEvent(int64_t loginHandle, uint32_t alarmType, const void* states, uint32_t length,
+                             uint64_t user);
+    void TakeEvent(int64_t loginHandle, uint32_t alarmType, const QByteArray& states);
+    // A motion (kMotion) or alarm input (kAlarm) event of the channel lasts, or began less than the
+    // link packet time ago.
+    bool EventLasts(int deviceId, int channelNo, int type, qint64 nowMs) const;
+    bool Wanted(const CChannelRecorder& recorder, int types, qint64 nowMs) const;
     void StopAll();
     int64_t LoginOf(const DEVICE_INFO& device);
     void LogoutAll();
@@ -72,6 +82,11 @@ private:
     std::vector<CBackupProgramReport::Unrecorded> m_failing;   // channels whose last try failed
     CBackupProgramReport m_lastReport;
     bool m_reported = false;
+    struct Event {
+        bool active = false;
+        qint64 startMs = 0;
+    };
+    std::map<std::tuple<int, int, int>, Event> m_events;   // (device id, kMotion or kAlarm, channel)
     QElapsedTimer m_sinceRestart;
     QTimer m_lateRestart;
     int m_restartsTakenAsOne = 0;

@@ -447,4 +447,69 @@ TEST_F(TornavelRun, AFloodOfCommandsKeepsTheFilesAndTheLogBounded)
     ASSERT_TRUE(m_program.WaitForEnd(&code));
 }
 
+QByteArray LogOf(const TornavelProgram& program)
+{
+    QFile log(program.OrgFolder() + "/tornavel.log");
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+// Motion on channel 1 and the alarm input 2 raised for 10 s: a program whose week is MD records
+// channel 1 alone, one whose week is Alarm channel 2 alone, each file from the event's start for the
+// link packet time (1 minute), longer than the event itself.
+TEST_F(TornavelRun, MotionAndAlarmPeriodsRecordTheirChannelOnItsEventForTheLinkPacketTime)
+{
+    TornavelProgram alarmProgram;
+    alarmProgram.WriteOrgFile("data.xml", DataXml(m_devsim.Find("dvr").port));
+    alarmProgram.WriteOrgFile("backup.xml", kBackupXml);
+    alarmProgram.WriteConfig();
+    m_program.WriteOrgFile("backupPeriod.xml", WeekXml(2));
+    alarmProgram.WriteOrgFile("backupPeriod.xml", WeekXml(1));
+    ASSERT_TRUE(m_program.Start(QStringLiteral("TimeRecord")));
+    ASSERT_TRUE(alarmProgram.Start(QStringLiteral("TimeRecord")));
+    // Logged in, so that the events come; nothing recorded before them.
+    ASSERT_TRUE(WaitFor([&] { return LogOf(m_program).contains("logged in to Hall") &&
+                                     LogOf(alarmProgram).contains("logged in to Hall"); }));
+    QThread::msleep(1500);
+    EXPECT_TRUE(m_program.RecordFiles().isEmpty());
+    EXPECT_TRUE(alarmProgram.RecordFiles().isEmpty());
+
+    const uint32_t begin = uint32_t(QDateTime::currentSecsSinceEpoch());
+    ASSERT_EQ(m_devsim.Control("alarm dvr 0 4 0").front().rfind("OK", 0), 0u);   // motion, channel 1
+    ASSERT_EQ(m_devsim.Control("alarm dvr 1 1 0").front().rfind("OK", 0), 0u);   // alarm input 2
+    struct Case {
+        const char* week;
+        TornavelProgram* program;
+        int channel;   // the one recorded, from 0
+    };
+    const Case cases[] = {{"MD", &m_program, 0}, {"Alarm", &alarmProgram, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.week);
+        EXPECT_TRUE(WaitFor([&] { return GrownFiles(c.program->RecordFiles(), 1); }, 20)) << LogOf(*c.program).toStdString();
+        ASSERT_EQ(c.program->RecordFiles().size(), 1);
+        EXPECT_TRUE(QFileInfo(c.program->RecordFiles()[0]).fileName().startsWith(QStringLiteral("00_Hall_%1_").arg(c.channel + 1)));
+    }
+    QThread::msleep(10000 - std::min<qint64>(10000, (QDateTime::currentSecsSinceEpoch() - begin) * 1000));
+    m_devsim.Control("alarm dvr 0 4 1");
+    m_devsim.Control("alarm dvr 1 1 1");
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.week);
+        CRecordIndexDB index;
+        ASSERT_TRUE(index.OpenFile(c.program->OrgFolder() + "/StoryageInfo.db"));
+        // Closed at the end of the link packet time, well after the event ended.
+        std::list<RECORD_FILE_INFO> found;
+        EXPECT_TRUE(WaitFor([&] { return !(found = LocalSearch(index, c.channel)).empty(); }, 120))
+            << LogOf(*c.program).toStdString();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_LE(found.front().startTime, begin + 5);
+        EXPECT_GE(found.front().endTime, begin + 58);
+        EXPECT_LE(found.front().endTime, begin + 90);
+        EXPECT_TRUE(LocalSearch(index, 1 - c.channel).empty());
+        EXPECT_EQ(c.program->RecordFiles().size(), 1);
+        ASSERT_EQ(c.program->Send("qprocess::quite"), "qprocess::quite");
+        int code = -2;
+        ASSERT_TRUE(c.program->WaitForEnd(&code));
+    }
+}
+
 }  // namespace
