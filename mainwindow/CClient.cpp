@@ -96,7 +96,7 @@ QStringList UnrecordedLines(const CBackupProgramReport& report)
 {
     QStringList lines;
     for (const CBackupProgramReport::Unrecorded& u : report.unrecorded) {
-        QString device = QString::number(u.deviceId);
+        QString device = Tr(LANGKEY("RecordPlan.Device %1")).arg(u.deviceId);
         if (DEVICE_INFO* info = COrgDataStore::GetInstance()->GetDeviceInfo(u.deviceId)) {
             device = QString::fromUtf8(info->DevName);
             info->Release();

@@ -266,7 +266,7 @@ TEST_F(RecordPlanRoad, TheClientsOwnDevicesAreRecordedAndTheUnrecordableOnesAreS
     EXPECT_TRUE(text.startsWith("Not recorded:")) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression("Locked, channel 1: the login is refused \\(error -?\\d+\\)")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QString::number(m_devId) + ", channel 3: the backup program does not know the device"))
+    EXPECT_TRUE(text.contains(QStringLiteral("Device %1, channel 3: the backup program does not know the device").arg(m_devId)))
         << text.toStdString();
     EXPECT_FALSE(text.contains("Gate")) << text.toStdString();
     EXPECT_EQ(page->RunLabel()->text(), "Running");
