@@ -234,6 +234,8 @@ bool CClient::LaunchOrAttach(bool timeRecord)
         m_reportTimer.start(kReportEveryMs);
         return true;
     }
+    // What an earlier program left is not the news of this one.
+    CBackupProgramReport::Remove(StoreEnvironment::OrgFolder());
     HandDevicesOver();
     connect(m_process, &QProcess::started, this, &CClient::OnProcessStarted);
     connect(m_process, &QProcess::errorOccurred, this, &CClient::OnProcessError);
