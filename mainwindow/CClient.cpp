@@ -115,6 +115,9 @@ QStringList UnrecordedLines(const CBackupProgramReport& report)
         case CBackupProgramReport::Reason::NoFile:
             reason = Tr(LANGKEY("RecordPlan.no file can be written"));
             break;
+        case CBackupProgramReport::Reason::DiskFull:
+            reason = Tr(LANGKEY("RecordPlan.the disk is full and covering is off"));
+            break;
         }
         lines << Tr(LANGKEY("RecordPlan.%1, channel %2: %3")).arg(device).arg(u.channelNo + 1).arg(reason);
     }

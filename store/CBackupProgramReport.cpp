@@ -8,11 +8,11 @@ namespace {
 
 const char* const kFileName = "tornavel.state";
 
-const char* const kReasonWords[] = {"unknown", "login", "stream", "file"};
+const char* const kReasonWords[] = {"unknown", "login", "stream", "file", "full"};
 
 bool ReasonOf(const QByteArray& word, CBackupProgramReport::Reason* reason)
 {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < int(sizeof(kReasonWords) / sizeof(kReasonWords[0])); ++i)
         if (word == kReasonWords[i]) {
             *reason = CBackupProgramReport::Reason(i);
             return true;

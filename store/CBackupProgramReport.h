@@ -10,7 +10,7 @@
 
 class CBackupProgramReport {
 public:
-    enum class Reason { UnknownDevice, LoginRefused, NoStream, NoFile };
+    enum class Reason { UnknownDevice, LoginRefused, NoStream, NoFile, DiskFull };
     struct Unrecorded {
         int deviceId = 0;
         int channelNo = 0;   // from 0

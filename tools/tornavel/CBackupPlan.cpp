@@ -17,6 +17,7 @@ void CBackupPlan::Load(const QString& orgFolder)
     settings.LoadFile(folder.filePath(QStringLiteral("backup.xml")).toUtf8().constData());
     m_packetMinutes = settings.PacketTime() > 0 ? settings.PacketTime() : 15;
     m_linkMinutes = settings.LinkPacketTime() > 0 ? settings.LinkPacketTime() : 1;
+    m_cover = settings.Cover();
     for (CXmlBackupChannel* c = settings.FirstChannel(); c; c = settings.NextChannel())
         if (c->m_channelType == 2)
             m_channels.push_back({c->m_deviceId, c->m_channelNo});

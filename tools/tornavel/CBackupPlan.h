@@ -38,10 +38,13 @@ public:
     int PacketMinutes() const { return m_packetMinutes; }
     // Minutes an event recording lasts at least (backup.xml Linkpackettime, 1 when not a positive number).
     int LinkMinutes() const { return m_linkMinutes; }
+    // backup.xml Cover: on a full disk the oldest backups make room; otherwise the recording stops.
+    bool Cover() const { return m_cover; }
 
 private:
     std::vector<Channel> m_channels;
     std::vector<Period> m_periods;
     int m_packetMinutes = 15;
     int m_linkMinutes = 1;
+    bool m_cover = false;
 };

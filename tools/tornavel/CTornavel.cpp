@@ -8,6 +8,7 @@
 
 #include "kxsdk/ClientRecords.h"
 #include "kxsdk/KXSDK.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -300,6 +301,43 @@ bool CTornavel::Wanted(const CChannelRecorder& recorder, int types, qint64 nowMs
     return false;
 }
 
+bool CTornavel::MakeRoom()
+{
+    QDir().mkpath(m_options.recordFolder);
+    // A bounded number of removals a turn; the next turn goes on.
+    for (int removed = 0; removed < 20; ++removed) {
+        uint64_t free = 0;
+        if (!platform::GetDiskFreeSpace(m_options.recordFolder.toStdString(), &free) || qint64(free) >= kLeastFreeBytes)
+            return true;
+        if (!m_plan.Cover() || !RemoveOldestBackup())
+            return false;
+    }
+    return true;
+}
+
+bool CTornavel::RemoveOldestBackup()
+{
+    // The index holds the client's time recordings too: only files of the backup folder are ours.
+    const QString folder = QDir(m_options.recordFolder).absolutePath() + QLatin1Char('/');
+    std::list<RECORD_FILE_INFO> rows;
+    m_index.QueryByDrive(CRecordIndexDB::DriveName(folder), rows, 200, CRecordIndexDB::kTimeRecord);
+    for (const RECORD_FILE_INFO& row : rows) {
+        const QString path = QString::fromUtf8(row.filePath);
+        if (!path.startsWith(folder))
+            continue;
+        const bool open = std::any_of(m_recorders.begin(), m_recorders.end(), [&](const auto& r) {
+            return r->Recording() && r->FilePath() == path;
+        });
+        if (open)
+            continue;
+        QFile::remove(path);
+        m_index.DeleteByPath(path, CRecordIndexDB::kTimeRecord);
+        Log(QStringLiteral("removed %1 to make room").arg(path));
+        return true;
+    }
+    return false;
+}
+
 void CTornavel::Turn()
 {
     const QDateTime now = QDateTime::currentDateTime();
@@ -315,8 +353,21 @@ void CTornavel::Turn()
         Report();
         return;
     }
+    const bool room = MakeRoom();
+    if (room != !m_diskFull)
+        Log(room ? QStringLiteral("there is room on the disk again")
+                 : QStringLiteral("the disk of %1 is full and covering is off: recording stops").arg(m_options.recordFolder));
+    m_diskFull = !room;
     const uint32_t packetSeconds = uint32_t(m_plan.PacketMinutes()) * 60u;
     for (auto& recorder : m_recorders) {
+        if (m_diskFull) {
+            if (recorder->Recording()) {
+                recorder->Stop(m_index);
+                Log(QStringLiteral("closed %1").arg(recorder->FilePath()));
+            }
+            Unrecordable(*recorder, Reason::DiskFull, 0);
+            continue;
+        }
         if (!Wanted(*recorder, types, nowMs)) {
             if (recorder->Recording()) {
                 recorder->Stop(m_index);

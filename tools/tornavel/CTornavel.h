@@ -32,6 +32,8 @@ public:
     static constexpr qint64 kLogLimit = 2 * 1024 * 1024;
     // Restarts closer together than this are carried out as one, at its end.
     static constexpr int kRestartGapMs = 1000;
+    // Less free room than this on the record folder's disk counts as a full disk.
+    static constexpr qint64 kLeastFreeBytes = 8 * 1024 * 1024;
 
     struct Options {
         QString orgFolder;
@@ -69,6 +71,10 @@ private:
     // link packet time ago.
     bool EventLasts(int deviceId, int channelNo, int type, qint64 nowMs) const;
     bool Wanted(const CChannelRecorder& recorder, int types, qint64 nowMs) const;
+    // Free room on the record folder's disk: with covering, the oldest closed backups of the folder
+    // are removed until there is; false when there is not.
+    bool MakeRoom();
+    bool RemoveOldestBackup();
     void StopAll();
     int64_t LoginOf(const DEVICE_INFO& device);
     void LogoutAll();
@@ -87,6 +93,7 @@ private:
         qint64 startMs = 0;
     };
     std::map<std::tuple<int, int, int>, Event> m_events;   // (device id, kMotion or kAlarm, channel)
+    bool m_diskFull = false;
     QElapsedTimer m_sinceRestart;
     QTimer m_lateRestart;
     int m_restartsTakenAsOne = 0;

@@ -15,8 +15,10 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -254,6 +256,9 @@ TEST_F(TornavelRun, ASecondProgramOnTheSamePortEndsWithoutTakingIt)
     int code = -2;
     ASSERT_TRUE(m_program.WaitForEnd(&code));
 }
+
+// The free room below which the program takes its disk as full.
+constexpr qint64 kLeastFreeBytes = 8 * 1024 * 1024;
 
 // A local user of its own for a test, removed again afterwards.
 class OtherUser {
@@ -509,6 +514,98 @@ TEST_F(TornavelRun, MotionAndAlarmPeriodsRecordTheirChannelOnItsEventForTheLinkP
         ASSERT_EQ(c.program->Send("qprocess::quite"), "qprocess::quite");
         int code = -2;
         ASSERT_TRUE(c.program->WaitForEnd(&code));
+    }
+}
+
+// A small file system of its own at `path` for the life of the object (tmpfs; needs root).
+class SmallDisk {
+public:
+    SmallDisk(const QString& path, int mebibytes) : m_path(path)
+    {
+        QDir().mkpath(path);
+        const std::string options = "size=" + std::to_string(mebibytes) + "m";
+        m_mounted = mount("tmpfs", path.toUtf8().constData(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            umount2(m_path.toUtf8().constData(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+    qint64 Free() const
+    {
+        struct statvfs info {};
+        return statvfs(m_path.toUtf8().constData(), &info) == 0 ? qint64(info.f_bavail) * qint64(info.f_frsize) : -1;
+    }
+    // Fills the disk with a file that is no backup until `left` bytes are free.
+    bool FillUntil(qint64 left) const
+    {
+        QFile filler(m_path + "/filler.bin");
+        if (!filler.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray block(64 * 1024, 'x');
+        while (Free() > left + block.size())
+            if (filler.write(block) != block.size() || !filler.flush())
+                return false;
+        return true;
+    }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+};
+
+// The record folder's disk runs short while two channels record: with covering the oldest closed
+// backups are removed and the recording goes on; without it the recording stops and says so.
+TEST_F(TornavelRun, AFullDiskIsCoveredByRemovingTheOldestBackupsOrStopsTheRecording)
+{
+    for (const bool cover : {true, false}) {
+        SCOPED_TRACE(cover ? "covering on" : "covering off");
+        TornavelProgram program;
+        program.WriteOrgFile("data.xml", DataXml(m_devsim.Find("dvr").port));
+        program.WriteOrgFile("backup.xml", QByteArray(kBackupXml).replace("Cover=\"0\"", cover ? "Cover=\"1\"" : "Cover=\"0\""));
+        program.WriteOrgFile("backupPeriod.xml", WeekXml(4));
+        program.WriteConfig();
+        SmallDisk disk(program.RecordFolder(), 40);
+        if (!disk.Mounted())
+            GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+        ASSERT_TRUE(program.Start(QStringLiteral("TimeRecord")));
+        ASSERT_TRUE(WaitFor([&] { return GrownFiles(program.RecordFiles(), 2); }));
+        // Two restarts: four closed, indexed backups and two open files.
+        for (int files : {4, 6}) {
+            ASSERT_EQ(program.Send("qprocess::restart"), "qprocess::restart");
+            ASSERT_TRUE(WaitFor([&] { return GrownFiles(program.RecordFiles(), files); })) << LogOf(program).toStdString();
+        }
+        const QStringList before = program.RecordFiles();
+        CRecordIndexDB index;
+        ASSERT_TRUE(index.OpenFile(program.OrgFolder() + "/StoryageInfo.db"));
+        ASSERT_EQ(LocalSearch(index, 0).size() + LocalSearch(index, 1).size(), 4u);
+
+        ASSERT_TRUE(disk.FillUntil(kLeastFreeBytes + 32 * 1024));
+        if (cover) {
+            // The oldest go, the open files grow on.
+            ASSERT_TRUE(WaitFor([&] { return LogOf(program).contains("to make room"); }, 120)) << LogOf(program).toStdString();
+            const qint64 size = TotalSize(program.RecordFiles());
+            EXPECT_TRUE(WaitFor([&] { return TotalSize(program.RecordFiles()) > size + 20000; }));
+            const QStringList after = program.RecordFiles();
+            EXPECT_FALSE(after.contains(before[0]));
+            EXPECT_TRUE(after.contains(before.last()));
+            size_t indexed = LocalSearch(index, 0).size() + LocalSearch(index, 1).size();
+            EXPECT_EQ(indexed, size_t(after.size() - 2));
+            EXPECT_EQ(program.Send("qprocess::status"), "qprocess::start");
+        } else {
+            // Everything is closed and indexed, nothing removed, and the client is told.
+            ASSERT_TRUE(WaitFor([&] { return LogOf(program).contains("is full and covering is off"); }, 120))
+                << LogOf(program).toStdString();
+            EXPECT_TRUE(WaitFor([&] { return LocalSearch(index, 0).size() + LocalSearch(index, 1).size() == 6u; }));
+            EXPECT_EQ(program.RecordFiles(), before);
+            QFile state(program.OrgFolder() + "/tornavel.state");
+            ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(state.readAll().contains("unrecorded 3 0 full"));
+        }
+        ASSERT_EQ(program.Send("qprocess::quite"), "qprocess::quite");
+        int code = -2;
+        ASSERT_TRUE(program.WaitForEnd(&code));
     }
 }
 
