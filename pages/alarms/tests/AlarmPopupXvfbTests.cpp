@@ -18,6 +18,10 @@
 #include <QTabWidget>
 #include <QTreeWidgetItem>
 #include "CTimeWidget.h"
+#include <QFile>
+#include <QListWidget>
+#include "app/CCipherKey.h"
+#include "login/CFirstRunSetup.h"
 #include "widgets/CSkinStyleSheet.h"
 
 #include <QTest>
@@ -111,6 +115,72 @@ TEST_P(AlarmPopup, AMotionAlarmShowsTheLinkedChannelsVideo)
     ASSERT_TRUE(WaitFor([&] { return events->isVisible(); }, 5000));
     QCoreApplication::processEvents();
     Shot(window.get()).save(QStringLiteral(RURIVI_ALARMS_SHOTS "/alarms_events_%1.png").arg(GetParam()));
+}
+
+// A fresh installation: the first run writes its settings (no pop-up switch among them) and the
+// operator links channel 2's motion to channel 1's video on the linkage page; the device's motion
+// alarm then brings the pop-up up with the linked video.
+class FreshAlarmPopup : public MainWindowTree {
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        Program().PopDialog = false;
+        CPageHandlers::Get() = CPageHandlers();
+        MainWindowTree::TearDown();
+    }
+    std::unique_ptr<FatherTabWidget> window;
+};
+
+TEST_F(FreshAlarmPopup, AMotionLinkMadeOnThePagePopsItsVideoUp)
+{
+    CCipherKey::Instance().SetKeyFile(tree.Path("Organization/Cipher.ini").toStdString());
+    Program().PopDialog = false;
+    FirstRunChoices choices;
+    choices.password = QStringLiteral("abcd1234");
+    for (int i = 0; i < CSecurityAnswers::kCount; ++i)
+        choices.answers[i] = QStringLiteral("answer %1").arg(i);
+    choices.autoLogin = true;
+    CFirstRunSetup firstRun(Program(), *COrgDataStore::GetInstance());
+    ASSERT_TRUE(firstRun.Run(choices)) << firstRun.Problem().toStdString();
+    ASSERT_TRUE(QFile::exists(tree.Path("Organization/Config.ini")));
+    COrgDataStore::GetInstance()->LoadAll();
+    Program().ChannelRights.insert(QStringLiteral("admin"), QStringLiteral("admin"));
+    CTessela::SetLanguageFile(Stage() + "/Language/en.ini");
+
+    CDevSimProcess devsim;
+    std::string why;
+    ASSERT_TRUE(devsim.Start(kRedBlueDvr, &why)) << why;
+    window = std::make_unique<FatherTabWidget>();
+    window->resize(1200, 800);
+    window->show();
+    CAlarmVideoDlg* dlg = CMainWindowAlarmLink::VideoDlg();
+    ASSERT_NE(dlg, nullptr);
+    const int devId = AddLoggedInGate(*window, devsim.Find("dvr"));
+    ASSERT_GT(devId, 0) << "the device is added and logged in";
+
+    window->slot_TabOpen(TAB_EVENTCFG, 1);
+    auto* page = qobject_cast<CEventCfg*>(CGuiCenter::GetInstance()->GetEventCfg());
+    ASSERT_NE(page, nullptr);
+    page->slot_currentCHNNL(devId, 1, 0);
+    ASSERT_EQ(page->EventList()->item(0)->text(), "Motion");
+    page->EventList()->setCurrentRow(0);
+    page->OpenButton()->click();
+    QTreeWidgetItem channel;
+    channel.setData(0, Qt::UserRole + 1, 0);
+    channel.setData(0, Qt::UserRole + 2, devId);
+    channel.setData(0, Qt::UserRole + 3, 2);
+    page->Policies()->slot_DragEvent(&channel, 0);
+    page->slot_btnSaveclick();
+
+    ASSERT_TRUE(WaitFor([&] { return devsim.Control("alarm dvr 1 4 0").at(0) == "OK 1"; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return dlg->isVisible(); }, 10000)) << "the pop-up shows";
+    auto* cell = static_cast<QWidget*>(dlg->Grid()->GetHWND(0));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage shot = Shot(cell);
+        return !shot.isNull() && IsRed(shot.pixelColor(shot.width() / 2, shot.height() / 2));
+    }, 15000)) << "the linked channel's red picture shows in window 1";
 }
 
 // The week plan and the time-section dialog, drawn in the skin, kept to look at.
