@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <cstring>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "CDeviceAccess.h"
 #include "CFixedText.h"
 #include "ConfigureCodes.h"
+#include "platform/Platform.h"
 
 using namespace configure;
 
@@ -29,6 +31,21 @@ QSpinBox* NewSpin(QWidget* parent, int low, int high)
 char* NameOf(std::vector<char>& record, int channel)
 {
     return record.data() + kChannelRecordEntry + size_t(channel) * kChannelRecordEntryBytes + kChannelRecordName;
+}
+
+// The characters of `text` that the devices' code page cannot hold, each once, in their order.
+QStringList UnfitCharacters(const QString& text)
+{
+    QStringList unfit;
+    const std::string codePage = platform::DeviceCodePage();
+    for (uint codePoint : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&codePoint, 1);
+        std::string converted;
+        if (!platform::ConvertCodePage(character.toUtf8().toStdString(), "UTF-8", codePage.c_str(), &converted) &&
+            !unfit.contains(character))
+            unfit << character;
+    }
+    return unfit;
 }
 
 }  // namespace
@@ -103,12 +120,25 @@ bool CChannelPage::Store()
     std::memset(encoding.data(), 0, encoding.size() * sizeof(EncodingEntry));
     if (!device.Read(kChannelRecord, channel, names.data()) || !device.Read(kEncoding, channel, encoding.data()))
         return false;
-    PutFieldText(NameOf(names, channel), kChannelRecordNameBytes, m_name->text());
+    // A name the device cannot hold would fail the whole record: it is left out, the rest is written.
+    m_unfit = UnfitCharacters(m_name->text()).join(' ');
+    const bool nameFits = m_unfit.isEmpty();
+    if (nameFits)
+        PutFieldText(NameOf(names, channel), kChannelRecordNameBytes, m_name->text());
     EncodingEntry& entry = encoding[size_t(channel)];
     entry.main.codec = entry.sub.codec = uint32_t(m_codec->currentData().toInt());
     entry.main.fps = uint32_t(m_mainFps->value());
     entry.main.kbps = uint32_t(m_mainKbps->value());
     entry.sub.fps = uint32_t(m_subFps->value());
     entry.sub.kbps = uint32_t(m_subKbps->value());
-    return device.Write(kChannelRecord, channel, names.data()) && device.Write(kEncoding, channel, encoding.data());
+    const bool named = !nameFits || device.Write(kChannelRecord, channel, names.data());
+    return device.Write(kEncoding, channel, encoding.data()) && named;
+}
+
+QString CChannelPage::LeftOut() const
+{
+    if (m_unfit.isEmpty())
+        return QString();
+    return CConfigureText::Get("The name was not sent: the device cannot hold these characters:") + ' ' + m_unfit + ". " +
+           CConfigureText::Get("The other settings were saved.");
 }

@@ -22,6 +22,7 @@ public:
 protected:
     bool Load() override;
     bool Store() override;
+    QString LeftOut() const override;
 
 private:
     void FillChannels();
@@ -34,4 +35,5 @@ private:
     QSpinBox* m_mainKbps;
     QSpinBox* m_subFps;
     QSpinBox* m_subKbps;
+    QString m_unfit;   // characters of the last name the device could not hold, blank-separated
 };

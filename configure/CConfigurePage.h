@@ -26,6 +26,9 @@ protected:
     QVBoxLayout* Form() const { return m_form; }
     virtual bool Load() = 0;
     virtual bool Store() { return true; }
+    // Told instead of "Saved." after a Store that wrote the device but left something out; empty when
+    // nothing was left out.
+    virtual QString LeftOut() const { return QString(); }
     void ShowStatus(const QString& text, bool failed);
 
 private:

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTreeWidget>
+#include <QTreeWidget>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QSignalSpy>
@@ -246,6 +248,50 @@ TEST_F(DeviceConfigTest, EachPageWritesTheDevice)
     EXPECT_EQ(IntAt(clock, 4), 4);
     EXPECT_EQ(IntAt(clock, 8), 5);
     EXPECT_EQ(IntAt(clock, 16), 6);
+}
+
+// A name the device's code page cannot hold is not sent: the page names its characters and the
+// encoding is saved all the same. A name it can hold is written, and the client's trees take it.
+TEST_F(DeviceConfigTest, AChannelNameTheDeviceCannotHoldIsRefusedAndARenameReachesTheTrees)
+{
+    StartRecorder(2);
+    for (tab_type kind : {TAB_PLAYBACK, TAB_RECORDPLAN, TAB_EMAP})
+        window->slot_TabOpen(kind, 1);
+    CDeviceConfig* config = OpenPage();
+    ASSERT_NE(config, nullptr);
+    auto* channels = ShowPage<CChannelPage>(config);
+    ASSERT_NE(channels, nullptr);
+    channels->Channel()->setCurrentIndex(1);
+    channels->Reload();
+    ASSERT_EQ(channels->Name()->text(), "Cam2");
+    auto treesShowing = [&](const QString& text) {
+        int trees = 0;
+        for (QTreeWidget* tree : window->findChildren<QTreeWidget*>())
+            trees += !tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+        return trees;
+    };
+    const int treesWithChannels = treesShowing("Cam2");
+    ASSERT_GE(treesWithChannels, 3) << "the pages' trees list the channel";
+
+    channels->Name()->setText(QStringLiteral("Gate Nord \u00e4\u00f6"));
+    channels->Codec()->setCurrentIndex(channels->Codec()->findData(2));
+    channels->MainFps()->setValue(15);
+    channels->slot_Save();
+    const QString told = channels->Status()->text();
+    EXPECT_TRUE(channels->Status()->property("failed").toBool()) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("\u00e4 \u00f6"))) << told.toStdString();
+    EXPECT_TRUE(told.contains("other settings were saved")) << told.toStdString();
+    const QByteArray encoding = Record(19, 1);
+    EXPECT_EQ(IntAt(encoding, 4), 2) << "H.265";
+    EXPECT_EQ(IntAt(encoding, 16), 15) << "main stream frame rate";
+    EXPECT_EQ(Record(31, -1).mid(64, 4), QByteArray("Cam2")) << "the name was not sent";
+
+    channels->Name()->setText("Gate Nord");
+    channels->slot_Save();
+    EXPECT_EQ(channels->Status()->text(), "Saved.");
+    EXPECT_EQ(Record(31, -1).mid(64, 10), QByteArray("Gate Nord", 10));
+    EXPECT_TRUE(WaitFor([&] { return treesShowing("Cam2") == 0 && treesShowing("Gate Nord") >= treesWithChannels; }, 15000))
+        << "trees still showing the old name: " << treesShowing("Cam2") << ", the new: " << treesShowing("Gate Nord");
 }
 
 TEST_F(DeviceConfigTest, ASilentDeviceEndsTheWaitAndThePageSaysSo)

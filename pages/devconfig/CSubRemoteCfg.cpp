@@ -23,6 +23,8 @@ namespace {
 constexpr int kRelogin = -1;
 constexpr int kPreview = 151;
 constexpr int kUpgrade = 152;
+// A channel's record, its name among it: once the device has taken one, the trees show the name.
+constexpr int kChannelRecord = 42;
 constexpr int kFirstOverlay = 171;
 constexpr int kLastOverlay = 173;
 constexpr int kPreviewKind = 4;
@@ -226,11 +228,14 @@ int CSubRemoteCfg::SetConfigCallback(int code, int channel, quint64 value, quint
         return 0;
     }
     const long devId = host->m_devId.load();
-    return host->WaitForResponse([&] {
+    const int result = host->WaitForResponse([&] {
         return CConfigureHandle::GetInstance()->SetDevConfig(devId, channel, code,
                                                              reinterpret_cast<void*>(quintptr(value)),
                                                              int(uint32_t(argument)));
     });
+    if (code == kChannelRecord && result == 0)
+        CConfigureHandle::GetInstance()->GetChannelName(devId);
+    return result;
 }
 
 void CSubRemoteCfg::Relogin()
