@@ -18,7 +18,10 @@
 #include <QTabWidget>
 #include <QTreeWidgetItem>
 #include "CTimeWidget.h"
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include "mainwindow/CConfigureHandle.h"
 #include <QListWidget>
 #include "app/CCipherKey.h"
 #include "login/CFirstRunSetup.h"
@@ -181,6 +184,105 @@ TEST_F(FreshAlarmPopup, AMotionLinkMadeOnThePagePopsItsVideoUp)
         const QImage shot = Shot(cell);
         return !shot.isNull() && IsRed(shot.pixelColor(shot.width() / 2, shot.height() / 2));
     }, 15000)) << "the linked channel's red picture shows in window 1";
+}
+
+// A simulator device in the store and the main window under its own name; logged in when asked.
+int AddNamedDevice(FatherTabWidget& window, const CDevSimProcess::Device& sim, const char* name, bool login)
+{
+    DEVICE_INFO device;
+    store::CopyTextField(device.DevName, name);
+    store::CopyTextField(device.Adress, sim.address);
+    store::CopyTextField(device.UserName, "admin");
+    store::CopyTextField(device.PassWord, "pw");
+    device.Port = sim.port;
+    if (window.AddDevice(&device) != 0)
+        return 0;
+    COrgDataStore* store = COrgDataStore::GetInstance();
+    const int devId = store->GetDevIdByAddress(sim.address.c_str());
+    if (devId <= 0 || !login)
+        return devId;
+    CLiveViewHost::Get()->LoginDevice(devId);
+    return WaitWithEvents([&] { return store->GetDevLoginState(devId) == 2; }, 15000) ? devId : 0;
+}
+
+// A door camera whose motion alarms, a recorder of red and blue channels and a decoder of the wall.
+const char* const kDoorDvrAndDecoder =
+    "<DevSim>\n"
+    "  <Device name=\"door\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"0\""
+    " analog=\"1\" main=\"160x96\" sub=\"160x96\" fps=\"5\"/>\n"
+    "  <Device name=\"dvr\" address=\"127.0.0.2\" user=\"admin\" password=\"pw\" type=\"0\""
+    " analog=\"2\" main=\"320x180\" sub=\"160x96\" fps=\"10\">\n"
+    "    <Channel index=\"0\" colour=\"#E01010\"/>\n"
+    "    <Channel index=\"1\" colour=\"#1010E0\"/>\n"
+    "  </Device>\n"
+    "  <Device name=\"wall\" address=\"127.0.0.3\" user=\"admin\" password=\"pw\" type=\"1\""
+    " analog=\"1\" digital=\"2\" main=\"160x96\" sub=\"160x96\" fps=\"5\"/>\n"
+    "</DevSim>\n";
+
+using AlarmLinks = FreshAlarmPopup;
+
+// The door's motion is linked to the recorder's red channel, whose recorder is not logged in, and to
+// the video wall's decoder: the recorder is logged in for it and the red picture opens in window 1;
+// the wall is asked once and its answer is told.
+TEST_F(AlarmLinks, AChannelOfADeviceLoggedOutOpensAfterItsLoginAndTheWallIsLinkedOnce)
+{
+    OpenAsAdmin();
+    Program().PopDialog = true;
+    CDevSimProcess devsim;
+    std::string why;
+    ASSERT_TRUE(devsim.Start(kDoorDvrAndDecoder, &why)) << why;
+    window = std::make_unique<FatherTabWidget>();
+    window->resize(1200, 800);
+    window->show();
+    CAlarmVideoDlg* dlg = CMainWindowAlarmLink::VideoDlg();
+    ASSERT_NE(dlg, nullptr);
+    const int door = AddNamedDevice(*window, devsim.Find("door"), "Door", true);
+    const int wall = AddNamedDevice(*window, devsim.Find("wall"), "Wall", true);
+    const int dvr = AddNamedDevice(*window, devsim.Find("dvr"), "Yard", false);
+    ASSERT_GT(door, 0);
+    ASSERT_GT(wall, 0);
+    ASSERT_GT(dvr, 0);
+    ASSERT_EQ(COrgDataStore::GetInstance()->GetDevLoginState(dvr), 0) << "the recorder is not logged in";
+
+    AlarmLinkConfig* motion = OpenAlarmLink(uint32_t(door), 0, 0, 1);
+    motion->WndCount = 4;
+    AlarmLinkPolicy policy;
+    policy.DevID = uint32_t(dvr);
+    policy.Channel = 0;
+    policy.window = 0;
+    policy.stayTime = 60;
+    policy.Decoder = uint32_t(wall);
+    policy.DecoderChannel = 1;
+    motion->AddPolicy(policy);
+    // Counted on this thread: the answer is emitted on the message pump's.
+    int answers = 0;
+    bool took = false;
+    QObject counter;
+    QObject::connect(CConfigureHandle::GetInstance(), &CConfigureHandle::linkWallResponse, &counter,
+                     [&](bool ok) { ++answers, took = ok; }, Qt::QueuedConnection);
+
+    ASSERT_TRUE(WaitFor([&] { return devsim.Control("alarm door 0 4 0").at(0) == "OK 1"; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return dlg->isVisible(); }, 10000)) << "the pop-up shows";
+    ASSERT_TRUE(WaitFor([&] { return answers > 0; }, 10000)) << "the wall was never asked";
+    EXPECT_TRUE(took) << "the wall took the link";
+    const QString told = QStringLiteral("The alarm video is shown on the video wall.");
+    EXPECT_TRUE(WaitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("CHintDialog") && top->isVisible())
+                for (QPushButton* line : top->findChildren<QPushButton*>())
+                    if (line->text() == told)
+                        return true;
+        return false;
+    }, 5000)) << "the answer is not told";   // told at once, for a few seconds
+    auto* cell = static_cast<QWidget*>(dlg->Grid()->GetHWND(0));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage shot = Shot(cell);
+        return !shot.isNull() && IsRed(shot.pixelColor(shot.width() / 2, shot.height() / 2));
+    }, 20000)) << "the red channel opens once its recorder is logged in";
+    EXPECT_EQ(COrgDataStore::GetInstance()->GetDevLoginState(dvr), 2);
+
+    EXPECT_EQ(answers, 1) << "one link for one alarm";
 }
 
 // The week plan and the time-section dialog, drawn in the skin, kept to look at.
