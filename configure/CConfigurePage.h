@@ -15,6 +15,8 @@ public:
 
     // Reads the device into the form; the status line tells a failure.
     void Reload();
+    // Another device is about to be shown.
+    virtual void LeaveDevice() {}
     QLabel* Status() const { return m_status; }
     QPushButton* SaveButton() const { return m_save; }
     QPushButton* RefreshButton() const { return m_refresh; }
