@@ -2,6 +2,7 @@
 // rurivi-devsim: the page shows the chosen channel's live picture while it is open and stops it when it
 // closes, and its "Log in again" brings back a device that dropped.
 #include "DeviceConfigFixture.h"
+#include "testsupport/ScreenPicture.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -18,17 +19,6 @@ const char* const kRedBlueRecorder =
     "    <Channel index=\"1\" name=\"Cam2\" colour=\"#E01010\"/>\n"
     "  </Device>\n"
     "</DevSim>\n";
-
-bool IsRed(const QColor& c)
-{
-    return c.red() > 170 && c.green() < 80 && c.blue() < 80;
-}
-
-bool ShowsRed(QWidget* widget)
-{
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(widget->winId()).toImage();
-    return !shot.isNull() && IsRed(shot.pixelColor(shot.width() / 2, shot.height() / 2));
-}
 
 using DevicePreview = DeviceConfigTest;
 

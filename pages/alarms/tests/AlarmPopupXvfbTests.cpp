@@ -1,6 +1,7 @@
 // A motion alarm raised on a device in rurivi-devsim opens the linked channel's live video in the
 // alarm video pop-up of the real main window, under Xvfb, in both skins; pictures are kept to look at.
 #include "AlarmDevsimDevice.h"
+#include "testsupport/ScreenPicture.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -41,16 +42,6 @@
 #include "widgets/CPortTable.h"
 
 namespace {
-
-bool IsRed(const QColor& c)
-{
-    return c.red() > 170 && c.green() < 80 && c.blue() < 80;
-}
-
-QImage Shot(QWidget* widget)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(widget->winId()).toImage();
-}
 
 class AlarmPopup : public MainWindowTree, public ::testing::WithParamInterface<int> {
 protected:
