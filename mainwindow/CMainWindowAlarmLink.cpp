@@ -8,7 +8,7 @@
 #include "CAlarmVideoDlg.h"
 #include "CEventWidget.h"
 #include "mainwindow/CGuiCenter.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "logic/CMonitorHandle.h"
 #include "mainwindow/CConfigureHandle.h"
 #include "mainwindow/CGuiCenter.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "pages/devconfig/CChannelNameWidget.h"
 #include "pages/devconfig/CDeviceConfig.h"
