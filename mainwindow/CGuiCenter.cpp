@@ -15,7 +15,7 @@
 #include "pages/tours/CTourTaskWidget.h"
 #include "pages/users/CUsersWidget.h"
 #include "pages/settings/CSystemConfig.h"
-#include "mainwindow/tab_type.h"
+#include "widgets/tab_type.h"
 
 CGuiCenter* CGuiCenter::GetInstance()
 {

@@ -9,7 +9,7 @@
 #include "mainwindow/CConfigureHandle.h"
 #include "CEventWidget.h"
 #include "mainwindow/CGuiCenter.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 
 namespace {
 

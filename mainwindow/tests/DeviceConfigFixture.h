@@ -17,7 +17,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <QTreeWidget>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QSignalSpy>
@@ -35,7 +34,7 @@
 #include "logic/CMonitorHandle.h"
 #include "mainwindow/CConfigureHandle.h"
 #include "mainwindow/CGuiCenter.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "pages/devconfig/CChannelNameWidget.h"
 #include "pages/devconfig/CDeviceConfig.h"

@@ -15,7 +15,7 @@
 #include "Tessela.h"
 #include "app/CCipherKey.h"
 #include "mainwindow/CGuiCenter.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "store/TextField.h"
 #include "store/XMLDeviceInfo.h"

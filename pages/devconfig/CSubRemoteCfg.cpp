@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <cstring>
 
+#include "CDeviceConfigHost.h"
 #include "Configure.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
@@ -11,9 +12,7 @@
 #include "app/Inner_Msg_t.h"
 #include "logic/CDeviceRef.h"
 #include "logic/CMonitorHandle.h"
-#include "mainwindow/CConfigureHandle.h"
-#include "mainwindow/CPageHandlers.h"
-#include "mainwindow/FatherTabWidget.h"
+#include "logic/CPageHandlers.h"
 #include "store/DeviceInfo.h"
 #include "store/TextField.h"
 #include "widgets/CInformation.h"
@@ -50,8 +49,8 @@ Inner_Msg_t Message(uint32_t id, uint32_t kind)
 
 void SendToLogic(Inner_Msg_t& msg)
 {
-    if (FatherTabWidget* window = FatherTabWidget::Instance())
-        window->SendLogicMsg(msg);
+    if (CDeviceConfigHost* host = CDeviceConfigHost::Get())
+        host->SendLogicMsg(msg);
 }
 
 }  // namespace
@@ -67,8 +66,8 @@ CSubRemoteCfg::CSubRemoteCfg(QWidget* parent) : QWidget(parent)
     Configure_Init(this);
     Configure_SetCallbackFunc(&CSubRemoteCfg::GetConfigCallback, &CSubRemoteCfg::SetConfigCallback,
                               quint64(quintptr(this)));
-    if (FatherTabWidget* window = FatherTabWidget::Instance())
-        connect(window, SIGNAL(sig_UpgradeResult(int)), this, SLOT(slot_UpgradeResult(int)));
+    if (CDeviceConfigHost* host = CDeviceConfigHost::Get())
+        connect(host->Window(), SIGNAL(sig_UpgradeResult(int)), this, SLOT(slot_UpgradeResult(int)));
     {
         std::lock_guard<std::mutex> lock(s_hostLock);
         s_host = this;
@@ -203,7 +202,8 @@ int CSubRemoteCfg::GetConfigCallback(int command, int channel, quint64 input, vo
         return host->Summary(buffer);
     const long devId = host->m_devId.load();
     return host->WaitForResponse([&] {
-        return CConfigureHandle::GetInstance()->GetDevConfig(devId, channel, command, input, buffer, extra);
+        CDeviceConfigHost* bridge = CDeviceConfigHost::Get();
+        return bridge ? bridge->GetDevConfig(devId, channel, command, input, buffer, extra) : 0;
     });
 }
 
@@ -229,12 +229,15 @@ int CSubRemoteCfg::SetConfigCallback(int code, int channel, quint64 value, quint
     }
     const long devId = host->m_devId.load();
     const int result = host->WaitForResponse([&] {
-        return CConfigureHandle::GetInstance()->SetDevConfig(devId, channel, code,
-                                                             reinterpret_cast<void*>(quintptr(value)),
-                                                             int(uint32_t(argument)));
+        CDeviceConfigHost* bridge = CDeviceConfigHost::Get();
+        return bridge ? bridge->SetDevConfig(devId, channel, code, reinterpret_cast<void*>(quintptr(value)),
+                                             int(uint32_t(argument)))
+                      : 0;
     });
-    if (code == kChannelRecord && result == 0)
-        CConfigureHandle::GetInstance()->GetChannelName(devId);
+    // The wait ran the event loop: the window may have gone meanwhile.
+    CDeviceConfigHost* bridge = result == 0 && code == kChannelRecord ? CDeviceConfigHost::Get() : nullptr;
+    if (bridge)
+        bridge->GetChannelName(devId);
     return result;
 }
 

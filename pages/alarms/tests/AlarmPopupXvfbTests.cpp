@@ -33,7 +33,7 @@
 #include "Tessela.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CMainWindowAlarmLink.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "pages/liveview/CLiveViewHost.h"
 #include "store/COrgDataStore.h"

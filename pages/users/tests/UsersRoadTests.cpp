@@ -28,7 +28,7 @@
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CPageNames.h"
 #include "mainwindow/FatherTabWidget.h"
-#include "mainwindow/tab_type.h"
+#include "widgets/tab_type.h"
 #include "pages/devices/tests/ModalAnswer.h"
 #include "COrganizationswnd.h"
 #include "pages/liveview/tests/ClientLiveRun.h"
