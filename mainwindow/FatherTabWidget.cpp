@@ -38,6 +38,7 @@
 #include "widgets/CMainWindowLink.h"
 #include "app/ALARM_CONTEXT.h"
 #include "mainwindow/CMainWindowAlarmLink.h"
+#include "mainwindow/CMainWindowDevConfigHost.h"
 #include "mainwindow/CMainWindowEMapLink.h"
 
 FatherTabWidget* g_pFatherTabWidget = nullptr;
@@ -102,6 +103,7 @@ FatherTabWidget::FatherTabWidget(QWidget* parent)
     CGuiCenter::GetInstance();
     CMainWindowAlarmLink::Install(this);
     CMainWindowEMapLink::Install(this);
+    CMainWindowDevConfigHost::Install(*this);
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
@@ -144,6 +146,7 @@ FatherTabWidget::~FatherTabWidget()
     ICloudDeviceHost::Set(nullptr);
     // The pages go with the window's children, after the handles: from here on they send nothing.
     m_logic->WithdrawLiveHost();
+    CMainWindowDevConfigHost::Withdraw();
     m_titleBar->Clock().Delete();
     m_tearOffs->Delete();
     StopAllLocalRecords();
