@@ -599,9 +599,11 @@ TEST_F(TornavelRun, AFullDiskIsCoveredByRemovingTheOldestBackupsOrStopsTheRecord
                 << LogOf(program).toStdString();
             EXPECT_TRUE(WaitFor([&] { return LocalSearch(index, 0).size() + LocalSearch(index, 1).size() == 6u; }));
             EXPECT_EQ(program.RecordFiles(), before);
-            QFile state(program.OrgFolder() + "/tornavel.state");
-            ASSERT_TRUE(state.open(QIODevice::ReadOnly));
-            EXPECT_TRUE(state.readAll().contains("unrecorded 3 0 full"));
+            // The report follows at the end of the program's turn.
+            EXPECT_TRUE(WaitFor([&] {
+                QFile state(program.OrgFolder() + "/tornavel.state");
+                return state.open(QIODevice::ReadOnly) && state.readAll().contains("unrecorded 3 0 full");
+            }));
         }
         ASSERT_EQ(program.Send("qprocess::quite"), "qprocess::quite");
         int code = -2;
