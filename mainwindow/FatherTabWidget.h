@@ -145,6 +145,7 @@ public:
     int UpdateDevice(DEVICE_INFO& device) override { return UpdateDevice(&device); }
     int AddGroupOrg(ORG_INFO& org) override { return AddGroupOrg(&org); }
     void LoginDevice(int deviceId) override;
+    void HandOverTaken(const QList<int>& loggedIn) override { emit sig_HandOverTaken(loggedIn); }
     void StopLocalRecordings() override;
 
     // Tabs.
@@ -222,6 +223,7 @@ signals:
     void sig_StopPlay();
     void sig_Play();
     void sig_RefreshChannelName(long lDevID);
+    void sig_HandOverTaken(const QList<int>& loggedIn);
 
 public slots:
     void slot_TabOpen(tab_type tabType, int type);

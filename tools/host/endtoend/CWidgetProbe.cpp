@@ -77,11 +77,21 @@ void CWidgetProbe::RunCommands()
     file.remove();
     for (const QString& line : lines) {
         const QStringList words = line.split(' ', Qt::SkipEmptyParts);
-        if (words.size() != 3 || words[0] != QLatin1String("invoke"))
+        if ((words.size() != 3 && words.size() != 5) || words[0] != QLatin1String("invoke"))
             continue;
-        for (QWidget* widget : QApplication::allWidgets())
-            if (QString::fromLatin1(widget->metaObject()->className()) == words[1])
-                QMetaObject::invokeMethod(widget, words[2].toLatin1().constData(), Qt::QueuedConnection);
+        const QByteArray slot = words[2].toLatin1();
+        const QByteArray type = words.value(3).toLatin1();
+        int value = words.value(4).toInt();
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (QString::fromLatin1(widget->metaObject()->className()) != words[1])
+                continue;
+            // An argument is read where it lies, so the call is made at once.
+            if (words.size() == 5)
+                QMetaObject::invokeMethod(widget, slot.constData(), Qt::DirectConnection,
+                                          QGenericArgument(type.constData(), &value));
+            else
+                QMetaObject::invokeMethod(widget, slot.constData(), Qt::QueuedConnection);
+        }
     }
 }
 

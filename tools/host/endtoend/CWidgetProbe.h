@@ -10,7 +10,8 @@
 //       for each item of a visible tree that shows in its tree's viewport.
 // Positions are in the top-level window's own coordinates. A file named by RURIVI_PROBE_COMMANDS, when
 // it appears, is taken (removed) and its lines "invoke <class> <slot>" call that slot of every widget of
-// the class, queued: what a menu entry would have called, for steps a test does not click its way to.
+// the class, queued: what a menu entry would have called, for steps a test does not click its way to;
+// "invoke <class> <slot> <type> <integer>" calls it at once with one argument of that int-sized type.
 
 #include <QObject>
 #include <QString>
