@@ -21,6 +21,7 @@
 #include "CDownloadDialog.h"
 #include "CPlaybackPrompt.h"
 #include "CSeachResultsDialog.h"
+#include "CShapeWidget.h"
 #include "DownloadTask.h"
 #include "CPlayBackWidget.h"
 #include "CPlaybackMenuwnd.h"
@@ -290,6 +291,66 @@ TEST_F(PlaybackClientTest, PlayByFileShowsTheChosenFile)
     EXPECT_LT(ShownTime(0), start + kFileLength);
     // Its place in the file moves on.
     EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return reported.size() >= 2 && reported.back() > reported.front(); }, 20000));
+}
+
+// Where the time line's playhead stands: the second of the day it holds (what a release or a double
+// click takes) and whether its thumb is on show at that second, to the pixel.
+struct Playhead {
+    int second = -1;
+    bool thumbThere = false;
+};
+
+Playhead PlayheadOf(CPlayBackWidget* page)
+{
+    Playhead head;
+    auto* slider = page->Grid()->findChild<CPlaybackSliderWidget*>();
+    if (!slider || !slider->isVisible())
+        return head;
+    short h = 0, m = 0, s = 0, eh = 0, em = 0, es = 0;
+    slider->GetSelectedTime(h, m, s, eh, em, es);
+    head.second = h * 3600 + m * 60 + s;
+    CTimerSlider* ruler = slider->Ruler();
+    QWidget* thumb = ruler->Thumb();
+    // Most of it on show, not cut away by the page below the ruler's strip.
+    const QRegion shown = thumb->visibleRegion();
+    if (!thumb->isVisible() || shown.isEmpty() || shown.boundingRect().height() < thumb->height() * 3 / 4)
+        return head;
+    const int perPixel = 86400 / qMax(1, ruler->width()) + 1;
+    head.thumbThere = std::abs(ruler->ValueAt(thumb->x()) - head.second) <= perPixel;
+    return head;
+}
+
+int SecondOfDay(uint32_t time)
+{
+    return QDateTime::fromSecsSinceEpoch(time).time().msecsSinceStartOfDay() / 1000;
+}
+
+TEST_F(PlaybackClientTest, TheTimeLinesPlayheadFollowsThePlayingTimeOfTheActiveWindow)
+{
+    Open(1);
+    ASSERT_TRUE(SearchYesterday(1));
+    PlayByTime();
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return ShownTime(0) != 0; }, 10000));
+    const uint32_t start = ShownTime(0);
+    // Five seconds of the recording played.
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return ShownTime(0) >= start + 5; }, 30000));
+    Playhead head;
+    int shown = 0;
+    EXPECT_TRUE(ClientLiveRun::WaitFor([&] {
+        shown = SecondOfDay(ShownTime(0));
+        head = PlayheadOf(page);
+        return std::abs(head.second - shown) <= 1 && head.thumbThere;
+    }, 5000)) << "the playhead stands on second " << head.second << " of the day (thumb there: " << head.thumbThere
+              << "), the window plays second " << shown << " (started at " << SecondOfDay(start) << ")";
+    EXPECT_GE(head.second, SecondOfDay(start) + 4);
+
+    // A release of the thumb seeks (the release path), and the playhead goes on from there.
+    ReleaseTimeLineAt(15 * 3600 + 20 * 60);
+    EXPECT_TRUE(ClientLiveRun::WaitFor([&] {
+        head = PlayheadOf(page);
+        return ShownTime(0) >= Yesterday(15, 20, 0) && std::abs(head.second - SecondOfDay(ShownTime(0))) <= 1 &&
+               head.thumbThere;
+    }, 20000)) << "after the seek the playhead stands on " << head.second;
 }
 
 TEST_F(PlaybackClientTest, ReleasingTheTimeLineSeeksToThatTimeOfTheDay)
