@@ -148,8 +148,10 @@ public:
     void HandOverTaken(const QList<int>& loggedIn) override { emit sig_HandOverTaken(loggedIn); }
     void StopLocalRecordings() override;
 
-    // Tabs.
+    // Tabs. The first tabs: a launcher and a live view.
     void AddNewTab();
+    // The title bar's "+": one launcher tab.
+    void AddLauncherTab();
     void RefreshTabBar();
     int TabLimit() const;
     int VisibleTabCount() const;
