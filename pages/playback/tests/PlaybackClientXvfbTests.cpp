@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <QFileInfo>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -30,6 +31,7 @@
 #include "app/CPlayWndInfo.h"
 #include "logic/CPlaybackHandle.h"
 #include "logic/CPlaybackStore.h"
+#include "mainwindow/tests/UrlCatcher.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "mainwindow/tab_type.h"
@@ -533,6 +535,48 @@ TEST_F(PlaybackClientTest, TwoDownloadsByTimeQueuedReadBackAsRecorded)
     }
 }
 
+// A download into a folder whose name holds "#" and "?": the list shows its times to the second and its
+// size in kilobytes, and "open folder" hands the desktop that folder whole; so does a local picture
+// opened from the search results.
+TEST_F(PlaybackClientTest, TheDownloadListShowsKilobytesAndTimesAndOpensTheWholeFolder)
+{
+    Open(1);
+    const QString folder = downloads.Path(QStringLiteral("rec #1?x"));
+    CGlobalContext::GetInstance()->RemoteRecordPath = folder;
+    CGlobalContext::GetInstance()->Record = 2;
+    ASSERT_TRUE(SearchYesterday(1));
+    DownloadTask* task = DownloadByTime(Yesterday(0, 0, 0), 20);
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return task->nState == DownloadTask::kCompleted; }, 120000));
+    CDownloadDialog* list = page->DownloadList();
+    QTableWidget* done = list->Exported();
+    ASSERT_EQ(done->rowCount(), 1);
+    const QDate day = Yesterday().date();
+    const QString dayText = QStringLiteral("%1.%2.%3").arg(day.year()).arg(day.month(), 2, 10, QChar('0')).arg(day.day(), 2, 10, QChar('0'));
+    EXPECT_EQ(done->item(0, 1)->text(), dayText + QStringLiteral("    00:00:00"));
+    EXPECT_EQ(done->item(0, 2)->text(), dayText + QStringLiteral("    00:00:20"));
+    const qint64 bytes = QFileInfo(task->strFilePath).size();
+    ASSERT_GT(bytes, 2048);
+    EXPECT_EQ(done->item(0, 3)->text(), QString::number((bytes + 1023) / 1024)) << bytes << " bytes";
+
+    UrlCatcher desktop(QStringLiteral("file"));
+    auto* open = done->cellWidget(0, 5)->findChild<QPushButton*>(QStringLiteral("btnOpen"));
+    ASSERT_NE(open, nullptr);
+    open->click();
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened[0].toLocalFile(), QFileInfo(task->strFilePath).absolutePath());
+
+    Series_Play_Info_t picture;
+    picture.local = 1;
+    picture.picture = 1;
+    RECORD_FILE_INFO record{};
+    const QByteArray path = (folder + QStringLiteral("/snap #2.jpg")).toUtf8();
+    std::snprintf(record.filePath, sizeof(record.filePath), "%s", path.constData());
+    picture.records.push_back(record);
+    page->slot_StartFilePlayback(picture);
+    ASSERT_EQ(desktop.opened.size(), 2);
+    EXPECT_EQ(desktop.opened[1].toLocalFile(), QString::fromUtf8(path));
+}
+
 TEST_F(PlaybackClientTest, ADownloadPausedOnItsRowAndResumedReadsBackWhole)
 {
     OpenForDownloads();
@@ -555,3 +599,4 @@ TEST_F(PlaybackClientTest, ADownloadPausedOnItsRowAndResumedReadsBackWhole)
 }
 
 }  // namespace
+
