@@ -19,7 +19,7 @@
 #include "app/CPlayWndInfo.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CMainWindowEMapLink.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 
 namespace {
 
