@@ -20,7 +20,10 @@ VideoFileInfo ProbeVideoFile(const std::string& path);
 // What FFmpeg's own tools make of a file: ffprobe counting decoded pictures, ffmpeg decoding it all.
 struct IndependentReading {
     bool read = false;
+    std::string format;        // the container as ffprobe names it ("avi", "mov,mp4,m4a,3gp,3g2,mj2", ...)
     std::string codec;
+    int width = 0;             // of the first video stream
+    int height = 0;
     int frames = 0;            // pictures decoded by ffprobe
     double seconds = 0;        // the file's duration as ffprobe gives it
     int errorLines = 0;        // what ffmpeg complains about while decoding everything
