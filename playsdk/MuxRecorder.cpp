@@ -32,6 +32,8 @@ int64_t MuxRecorder::timestampOf(const MediaFrame& frame) const {
 bool MuxRecorder::begin(const MediaFrame& first, AVRational rate) {
     rate_ = rate;
     codec_ = first.codec;
+    width_ = first.width;
+    height_ = first.height;
     firstMs_ = first.timestampMs;
     if (!writeHeader(first)) return false;
     started_ = true;
@@ -103,6 +105,16 @@ bool MuxRecorder::writeVideo(const MediaFrame& frame) {
     // A key frame closes the previous fragment: put it on disk now.
     if (frame.key) avio_flush(format_->pb);
     return ok;
+}
+
+bool MuxRecorder::fits(const MediaFrame& frame) const {
+    if (!frame.isVideo() || !frame.key) return true;
+    const MediaFrame* first = started_ ? nullptr : haveFirst_ ? &first_ : nullptr;
+    if (!started_ && !first) return true;
+    const MediaCodec codec = first ? first->codec : codec_;
+    const uint16_t width = first ? first->width : width_;
+    const uint16_t height = first ? first->height : height_;
+    return frame.codec == codec && frame.width == width && frame.height == height;
 }
 
 bool MuxRecorder::write(const MediaFrame& frame) {

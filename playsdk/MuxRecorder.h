@@ -25,6 +25,8 @@ public:
     MuxRecorder(const std::string& path, Container container);
     ~MuxRecorder() override;
     bool write(const MediaFrame& frame) override;
+    // A key frame of another codec or picture size than the file's begins a file of its own.
+    bool fits(const MediaFrame& frame) const override;
     // False also when pictures were lost (another codec mid-recording) or none was recorded.
     bool finish() override;
 
@@ -50,6 +52,8 @@ private:
     bool lost_ = false;
     bool finished_ = false;
     MediaCodec codec_ = MediaCodec::None;
+    uint16_t width_ = 0;
+    uint16_t height_ = 0;
     AVRational rate_{25, 1};
     uint64_t firstMs_ = 0;
     int64_t lastPts_ = -1;

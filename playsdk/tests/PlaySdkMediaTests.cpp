@@ -268,31 +268,62 @@ TEST(PlaySdkRecording, EveryFrameKeepsItsOwnTime) {
 }
 
 // The live module records on across a switch from the main stream to the sub-stream.
-TEST(PlaySdkRecording, AStreamSwitchKeepsEachKeyFramesOwnParameterSets) {
+// A stream that changes codec or picture size at a key frame: the file keeps what it holds, the
+// pictures from the change wait for the next file the caller names, and start it; the two files
+// together hold every picture fed, each at its own size and codec.
+TEST(PlaySdkRecording, AStreamSwitchMovesOnIntoTheNextFileTheCallerNames) {
+    struct Case {
+        const char* what;
+        bool firstH265, secondH265;
+        int firstWidth, firstHeight, secondWidth, secondHeight;
+    } cases[] = {
+        {"H.264 to its sub-stream size", false, false, 320, 240, 160, 128},
+        {"H.265 to its sub-stream size", true, true, 320, 240, 160, 128},
+        {"H.264 640x360 to H.265 1920x1080", false, true, 640, 360, 1920, 1080},
+    };
     const std::string dir = MakeTempDir();
     uint32_t port = 80;
-    for (bool h265 : {false, true})
+    for (const Case& c : cases)
     for (const Container& container : kContainers) {
-        SCOPED_TRACE(std::string(h265 ? "H.265 in " : "H.264 in ") + container.extension);
-        StreamSpec main, sub;
-        main.width = 320;
-        main.height = 240;
-        main.h265 = sub.h265 = h265;
-        sub.startMs = main.startMs + 25 * 40;
-        auto frames = EncodeStream(main);
-        const auto second = EncodeStream(sub);
-        frames.insert(frames.end(), second.begin(), second.end());
-        const std::string path = dir + "/switch" + std::to_string(port) + "." + container.extension;
-        ASSERT_EQ(1, Record(port, path, container.type, frames));
-        const IndependentReading reading = ReadWithFfmpeg(path);
-        EXPECT_EQ(50, reading.frames);
-        EXPECT_EQ(0, reading.errorLines);
-        Seen seen;
-        PlayToEnd(port, path, &seen);
-        EXPECT_EQ(50u, seen.count());
-        std::lock_guard<std::mutex> lock(seen.mutex);
-        EXPECT_EQ(160, seen.width);  // the sub-stream's own size, not broken main-stream pictures
-        EXPECT_EQ(128, seen.height);
+        SCOPED_TRACE(std::string(c.what) + " in " + container.extension);
+        StreamSpec first, second;
+        first.h265 = c.firstH265;
+        first.width = c.firstWidth;
+        first.height = c.firstHeight;
+        second.h265 = c.secondH265;
+        second.width = c.secondWidth;
+        second.height = c.secondHeight;
+        second.startMs = first.startMs + 25 * 40;
+        const std::string paths[] = {dir + "/switch" + std::to_string(port) + "a." + container.extension,
+                                     dir + "/switch" + std::to_string(port) + "b." + container.extension};
+        ASSERT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
+        ASSERT_EQ(1, Ordinal_83(port, paths[0].c_str(), container.type));
+        Feed(port, EncodeStream(first));
+        EXPECT_EQ(0u, Ordinal_71(port, PLAY_BUF_RECORD_HELD));
+        Feed(port, EncodeStream(second));
+        EXPECT_EQ(25u, Ordinal_71(port, PLAY_BUF_RECORD_HELD)) << "the second stream waits for its file";
+        ASSERT_EQ(1, Ordinal_83(port, paths[1].c_str(), container.type));
+        EXPECT_EQ(0u, Ordinal_71(port, PLAY_BUF_RECORD_HELD));
+        EXPECT_EQ(1, Ordinal_84(port)) << "nothing was lost";
+        Ordinal_19(port);
+        const struct {
+            const char* codec;
+            int width, height;
+        } expected[] = {{c.firstH265 ? "hevc" : "h264", c.firstWidth, c.firstHeight},
+                        {c.secondH265 ? "hevc" : "h264", c.secondWidth, c.secondHeight}};
+        for (int i = 0; i < 2; ++i) {
+            const IndependentReading reading = ReadWithFfmpeg(paths[i]);
+            EXPECT_EQ(expected[i].codec, reading.codec) << paths[i];
+            EXPECT_EQ(25, reading.frames) << paths[i];
+            EXPECT_NEAR(1.0, reading.seconds, 0.05) << paths[i];
+            EXPECT_EQ(0, reading.errorLines) << paths[i];
+            Seen seen;
+            PlayToEnd(port + 100, paths[i], &seen);
+            EXPECT_EQ(25u, seen.count());
+            std::lock_guard<std::mutex> lock(seen.mutex);
+            EXPECT_EQ(expected[i].width, seen.width);
+            EXPECT_EQ(expected[i].height, seen.height);
+        }
         ++port;
     }
 }
