@@ -933,6 +933,23 @@ TEST_F(LiveRoad, TheFiveSecondChecksReportStallsSplitFilesAndStopRecordingOnAFul
     ASSERT_TRUE(Request(MSG_STOP_LOCAL_RECORD, [&] { page->Handle().SwitchHandleRecord(kWndA); }));
 }
 
+// The image adjustment's hue reaches the shown picture through the live-view handle: at its low end
+// the red channel shows turned by -90 degrees (a violet), back at 64 red again.
+TEST_F(LiveRoad, TheHueOfTheImageAdjustmentTurnsTheShownColours)
+{
+    const uint32_t cam = AddDevice("Gate", "pw");
+    ASSERT_TRUE(Open(cam, 0, 1, kWndA));
+    ASSERT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+    context->ActiveLivePage = 0;
+    context->ActiveLiveWnd[0] = kWndA;
+    ASSERT_TRUE(page->Handle().SetVideoColor(64, 64, 64, 0));
+    // Red (224, 16, 16) with its chroma turned a quarter back: (127, 17, 255).
+    EXPECT_TRUE(windowA->waitForColour(160, 90, Rgb{127, 17, 255}, 40, 30000))
+        << windowA->pixel(160, 90).r << "," << windowA->pixel(160, 90).g << "," << windowA->pixel(160, 90).b;
+    ASSERT_TRUE(page->Handle().SetVideoColor(64, 64, 64, 64));
+    EXPECT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+}
+
 // Under an MP4 recording the stream changes codec and picture size (a camera whose main stream is
 // H.264 640x360 and whose sub stream is H.265 1920x1080, switched): the recording goes on in a second
 // file from the change, both files are indexed, and FFmpeg reads each whole at its own codec and size.
