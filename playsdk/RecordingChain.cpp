@@ -8,6 +8,7 @@ void RecordingChain::start(std::unique_ptr<Recorder> next) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (recorder_) recorder_->finish();
     recorder_ = std::move(next);
+    if (sound_ != MediaCodec::None && recorder_) recorder_->expectSound(sound_);
     std::deque<MediaFrame> held;
     held.swap(held_);
     heldBytes_ = 0;
@@ -22,6 +23,7 @@ bool RecordingChain::stop() {
     held_.clear();
     heldBytes_ = 0;
     heldLost_ = false;
+    sound_ = MediaCodec::None;
     return whole;
 }
 
@@ -32,6 +34,7 @@ void RecordingChain::write(const MediaFrame& frame) {
 
 void RecordingChain::writeOrHold(const MediaFrame& frame) {
     if (held_.empty() && recorder_->fits(frame)) {
+        if (frame.isAudio()) sound_ = frame.codec;
         recorder_->write(frame);
         return;
     }

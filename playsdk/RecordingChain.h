@@ -35,6 +35,7 @@ private:
     std::deque<MediaFrame> held_;
     size_t heldBytes_ = 0;
     bool heldLost_ = false;
+    MediaCodec sound_ = MediaCodec::None;   // of the sound recorded, which the next file carries on
 };
 
 }  // namespace playsdk

@@ -950,6 +950,43 @@ TEST_F(LiveRoad, TheHueOfTheImageAdjustmentTurnsTheShownColours)
     EXPECT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
 }
 
+// With the window's sound on, the camera sends G.711 beside its pictures: an AVI recording keeps it as
+// PCM, the sound track starting with the pictures and as long as they are.
+TEST_F(LiveRoad, RecordingsOfAChannelWithSoundKeepItInStepWithThePictures)
+{
+    const uint32_t cam = AddDevice("Gate", "pw");
+    ASSERT_TRUE(Open(cam, 0, 1, kWndA));
+    ASSERT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+    ASSERT_TRUE(page->Handle().OpenSound(Wnd(kWndA)));
+    // Sound blocks come 25 a second beside 10 pictures: once these many blocks more arrived, sound flows.
+    const uint32_t counted = Session(cam, 0)->DataCount();
+    ASSERT_TRUE(page->PumpUntil([&] { return Session(cam, 0)->DataCount() > counted + 150; }, 60000));
+    const struct {
+        int32_t record;
+        const char* extension;
+    } formats[] = {{1, "avi"}};
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.extension);
+        context->Record = f.record;
+        ASSERT_TRUE(Request(MSG_START_LOCAL_RECORD, [&] { page->Handle().SwitchHandleRecord(kWndA); }));
+        ASSERT_EQ(page->LastAnswer(MSG_START_LOCAL_RECORD)->result, 0);
+        ASSERT_TRUE(RecordingHolds(cam, 0, 30000)) << RecordState(cam, 0);
+        const QString path = Session(cam, 0)->RecordFolder() + "/" + Session(cam, 0)->RecordFileName();
+        const size_t from = page->notifications.size();
+        ASSERT_TRUE(Request(MSG_STOP_LOCAL_RECORD, [&] { page->Handle().SwitchHandleRecord(kWndA); }));
+        ASSERT_TRUE(WaitNote(NOTIFY_RECORD_FILE_DONE, from));
+        EXPECT_EQ(QFileInfo(path).suffix(), f.extension);
+        const playsdk_test::VideoFileInfo video = playsdk_test::ProbeVideoFile(path.toStdString());
+        ASSERT_TRUE(video.opened) << path.toStdString();
+        const double pictures = video.lastSeconds - video.firstSeconds + video.frameSeconds;
+        const playsdk_test::SoundReading sound = playsdk_test::ReadSoundWithFfprobe(path.toStdString());
+        EXPECT_TRUE(sound.codec == "pcm_mulaw" || sound.codec == "pcm_alaw") << sound.codec;
+        EXPECT_NEAR(sound.firstSeconds, video.firstSeconds, 0.04) << "the sound starts with the pictures";
+        EXPECT_NEAR(sound.endSeconds - sound.firstSeconds, pictures, 0.1) << "as long as the pictures";
+        EXPECT_EQ(playsdk_test::ReadWithFfmpeg(path.toStdString()).errorLines, 0);
+    }
+}
+
 // Under an MP4 recording the stream changes codec and picture size (a camera whose main stream is
 // H.264 640x360 and whose sub stream is H.265 1920x1080, switched): the recording goes on in a second
 // file from the change, both files are indexed, and FFmpeg reads each whole at its own codec and size.

@@ -55,6 +55,25 @@ IndependentReading ReadWithFfmpeg(const std::string& path) {
     return reading;
 }
 
+SoundReading ReadSoundWithFfprobe(const std::string& path) {
+    SoundReading reading;
+    const std::string quoted = "'" + path + "'";
+    for (const std::string& line : OutputLines("ffprobe -v error -select_streams a:0 -show_entries stream=codec_name "
+                                               "-of default=nw=1 " + quoted + " 2>/dev/null"))
+        if (line.rfind("codec_name=", 0) == 0) reading.codec = line.substr(11);
+    bool first = true;
+    for (const std::string& line : OutputLines("ffprobe -v error -select_streams a:0 -show_entries "
+                                               "packet=pts_time,duration_time -of csv=p=0 " + quoted + " 2>/dev/null")) {
+        const size_t comma = line.find(',');
+        if (comma == std::string::npos) continue;
+        const double start = std::atof(line.c_str()), length = std::atof(line.c_str() + comma + 1);
+        if (first) reading.firstSeconds = start;
+        first = false;
+        reading.endSeconds = std::max(reading.endSeconds, start + length);
+    }
+    return reading;
+}
+
 double Mp4HeaderSeconds(const std::string& path) {
     const std::vector<uint8_t> bytes = ReadFile(path);
     // Top-level boxes to moov, then its mvhd.

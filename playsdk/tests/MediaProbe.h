@@ -30,6 +30,15 @@ struct IndependentReading {
 };
 IndependentReading ReadWithFfmpeg(const std::string& path);
 
+// The first sound track as ffprobe reads it: its codec and the time from its first packet's start to its
+// last packet's end; no codec when there is none.
+struct SoundReading {
+    std::string codec;
+    double firstSeconds = 0;
+    double endSeconds = 0;
+};
+SoundReading ReadSoundWithFfprobe(const std::string& path);
+
 // The duration an MP4's movie header gives (what players that read only the header show); -1 without one.
 double Mp4HeaderSeconds(const std::string& path);
 

@@ -328,6 +328,92 @@ TEST(PlaySdkRecording, AStreamSwitchMovesOnIntoTheNextFileTheCallerNames) {
     }
 }
 
+// A G.711 block of 40 ms at `ms` as a device sends it beside its pictures.
+std::vector<uint8_t> SoundBlock(uint32_t codec, uint64_t ms) {
+    std::vector<uint8_t> frame(32 + 320, 0);
+    auto put = [&frame](size_t at, uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) frame[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    const uint8_t magic[4] = {'K', 'X', 'F', 'R'};
+    std::copy(magic, magic + 4, frame.begin());
+    put(4, 1, 2);
+    put(6, 32, 2);
+    put(8, codec, 4);
+    put(12, 3, 4);
+    put(16, ms, 8);
+    put(24, 320, 4);
+    // A tone, so that the blocks are no silence.
+    for (size_t i = 0; i < 320; ++i) frame[32 + i] = uint8_t(i % 16 < 8 ? 0x20 : 0xA0);
+    return frame;
+}
+
+// A stream with sound (G.711 every 40 ms from before the first picture): the AVI keeps it as PCM mu-law
+// or A-law; FFmpeg reads a sound track that starts with the pictures and is as long as they are, within
+// 0.1 s, and decodes the whole file without error.
+TEST(PlaySdkRecording, SoundIsRecordedBesideThePicturesInStep) {
+    const struct {
+        const Container container;
+        uint32_t codec;
+        const char* soundCodec;
+    } cases[] = {{kContainers[1], 17, "pcm_mulaw"}, {kContainers[1], 16, "pcm_alaw"}};
+    const std::string dir = MakeTempDir();
+    uint32_t port = 120;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.container.extension) + " of " + c.soundCodec + " from codec " +
+                     std::to_string(c.codec));
+        StreamSpec spec;
+        spec.frames = 100;   // 4 s
+        std::vector<std::vector<uint8_t>> frames;
+        uint64_t soundMs = spec.startMs - 400;
+        for (auto& picture : EncodeStream(spec)) {
+            uint64_t ms = 0;
+            for (int i = 0; i < 8; ++i) ms |= uint64_t(picture[16 + size_t(i)]) << (8 * i);
+            for (; soundMs <= ms; soundMs += 40) frames.push_back(SoundBlock(c.codec, soundMs));
+            frames.push_back(std::move(picture));
+        }
+        const std::string path = dir + "/sound" + std::to_string(port) + "." + c.container.extension;
+        ASSERT_EQ(1, Record(port, path, c.container.type, frames));
+        const IndependentReading pictures = ReadWithFfmpeg(path);
+        EXPECT_EQ(100, pictures.frames);
+        EXPECT_EQ(0, pictures.errorLines);
+        const SoundReading sound = ReadSoundWithFfprobe(path);
+        EXPECT_EQ(c.soundCodec, sound.codec);
+        EXPECT_NEAR(0.0, sound.firstSeconds, 0.04) << "the sound starts with the first picture";
+        EXPECT_NEAR(4.0, sound.endSeconds, 0.1) << "as long as the pictures";
+        ++port;
+    }
+
+    // The stream changes codec: the next file carries the sound on from its first picture.
+    for (const Container& container : {kContainers[1]}) {
+        SCOPED_TRACE(std::string("a switch in ") + container.extension);
+        StreamSpec first, second;
+        first.frames = second.frames = 50;
+        second.h265 = true;
+        second.startMs = first.startMs + 50 * 40;
+        std::vector<std::vector<uint8_t>> pictures = EncodeStream(first);
+        for (auto& picture : EncodeStream(second)) pictures.push_back(std::move(picture));
+        const std::string paths[] = {dir + "/switch-sound-a." + container.extension,
+                                     dir + "/switch-sound-b." + container.extension};
+        ASSERT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
+        ASSERT_EQ(1, Ordinal_83(port, paths[0].c_str(), container.type));
+        uint64_t soundMs = first.startMs - 400;
+        for (const auto& picture : pictures) {
+            uint64_t ms = 0;
+            for (int i = 0; i < 8; ++i) ms |= uint64_t(picture[16 + size_t(i)]) << (8 * i);
+            for (; soundMs <= ms; soundMs += 40) Feed(port, {SoundBlock(17, soundMs)});
+            Feed(port, {picture});
+        }
+        ASSERT_EQ(1, Ordinal_83(port, paths[1].c_str(), container.type));
+        EXPECT_EQ(1, Ordinal_84(port));
+        Ordinal_19(port++);
+        for (const std::string& path : paths) {
+            const SoundReading sound = ReadSoundWithFfprobe(path);
+            EXPECT_FALSE(sound.codec.empty()) << path;
+            EXPECT_NEAR(2.0, sound.endSeconds - sound.firstSeconds, 0.1) << path;
+        }
+    }
+}
+
 TEST(PlaySdkRecording, LostPicturesFailTheStop) {
     StreamSpec h264, h265;
     h265.h265 = true;
