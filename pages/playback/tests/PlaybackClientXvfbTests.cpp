@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 #include <QGuiApplication>
@@ -66,10 +67,13 @@ std::vector<uint32_t> HeldStarts()
 
 class PlaybackClientTest : public ::testing::Test {
 protected:
-    void Open(int channels)
+    void Open(int channels, const char* codec = "h264")
     {
         std::string why;
-        ASSERT_TRUE(run.Start(RecorderWithRecordings(channels), &why)) << why;
+        std::string xml = RecorderWithRecordings(channels);
+        const std::string at = "type=\"1\"";
+        xml.insert(xml.find(at) + at.size(), std::string(" codec=\"") + codec + "\"");
+        ASSERT_TRUE(run.Start(xml, &why)) << why;
         run.Window().TabOpen(TAB_PLAYBACK);
         page = qobject_cast<CPlayBackWidget*>(CGuiCenter::GetInstance()->ExistingPage(TAB_PLAYBACK));
         ASSERT_NE(page, nullptr);
@@ -192,23 +196,26 @@ protected:
         return task;
     }
 
-    // Channel 1 searched, downloads into a folder of the test under MP4 names.
-    void OpenForDownloads()
+    // Channel 1 searched, downloads into a folder of the test under the names the setting Record
+    // chooses (1 AVI, 2 MP4).
+    void OpenForDownloads(int record = 2, const char* codec = "h264")
     {
-        Open(1);
+        Open(1, codec);
         CGlobalContext::GetInstance()->RemoteRecordPath = downloads.Path("remote");
-        CGlobalContext::GetInstance()->Record = 2;
+        CGlobalContext::GetInstance()->Record = record;
         ASSERT_TRUE(SearchYesterday(1));
     }
 
-    // A downloaded file read back by ffmpeg: the recorded H.264 pictures, ten a second, no decoding
-    // error. The stream as recorded holds no duration of its own: its pictures give it.
-    static void ExpectAsRecorded(const QString& path, int frames)
+    // A downloaded MP4 or AVI read back by FFmpeg's own tools: that container, the recorded pictures,
+    // ten a second, no decoding error, and the span downloaded as its length.
+    static void ExpectAsRecorded(const QString& path, int seconds, const char* codec = "h264")
     {
         const playsdk_test::IndependentReading reading = playsdk_test::ReadWithFfmpeg(path.toStdString());
         ASSERT_TRUE(reading.read) << path.toStdString();
-        EXPECT_EQ(reading.codec, "h264");
-        EXPECT_EQ(reading.frames, frames);
+        EXPECT_EQ(reading.format, QFileInfo(path).suffix() == QStringLiteral("avi") ? "avi" : "mov,mp4,m4a,3gp,3g2,mj2");
+        EXPECT_EQ(reading.codec, codec);
+        EXPECT_EQ(reading.frames, seconds * 10);
+        EXPECT_NEAR(reading.seconds, seconds, seconds / 100.0);
         EXPECT_EQ(reading.errorLines, 0);
     }
 
@@ -531,7 +538,7 @@ TEST_F(PlaybackClientTest, TwoDownloadsByTimeQueuedReadBackAsRecorded)
         SCOPED_TRACE(i);
         ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return tasks[i]->nState == DownloadTask::kCompleted; }, 120000));
         EXPECT_EQ(QFileInfo(tasks[i]->strFilePath).suffix(), QStringLiteral("mp4"));
-        ExpectAsRecorded(tasks[i]->strFilePath, int(spans[i].seconds) * 10);
+        ExpectAsRecorded(tasks[i]->strFilePath, int(spans[i].seconds));
     }
 }
 
@@ -577,6 +584,28 @@ TEST_F(PlaybackClientTest, TheDownloadListShowsKilobytesAndTimesAndOpensTheWhole
     EXPECT_EQ(desktop.opened[1].toLocalFile(), QString::fromUtf8(path));
 }
 
+// An H.265 recorder's span by time and its first file by file, under AVI names: both AVI files that
+// FFmpeg reads whole, each as long as what was downloaded; no partial name is left beside them.
+TEST_F(PlaybackClientTest, DownloadsOfAnH265RecorderUnderAviNamesAreAviFilesOfTheirSpan)
+{
+    OpenForDownloads(1, "h265");
+    DownloadTask* byTime = DownloadByTime(Yesterday(10, 0, 0), 30);
+    QTableWidget* results = page->ResultsDialog()->Table();
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return results->rowCount() == 48; }, 10000));
+    results->item(0, 0)->setCheckState(Qt::Checked);
+    page->ResultsDialog()->DownloadSelected()->click();
+    CDownloadDialog* list = page->DownloadList();
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return list->Exported()->rowCount() == 2; }, 240000));
+    ASSERT_EQ(byTime->nState, DownloadTask::kCompleted);
+    ExpectAsRecorded(byTime->strFilePath, 30, "hevc");
+    DownloadTask* byFile = list->TaskById(list->TaskIdOfRow(list->Exported(), 1));
+    ASSERT_NE(byFile, nullptr);
+    EXPECT_EQ(QFileInfo(byFile->strFilePath).suffix(), QStringLiteral("avi"));
+    ExpectAsRecorded(byFile->strFilePath, kFileLength, "hevc");
+    const QStringList left = QDir(downloads.Path("remote")).entryList({QStringLiteral("*.part")}, QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+}
+
 TEST_F(PlaybackClientTest, ADownloadPausedOnItsRowAndResumedReadsBackWhole)
 {
     OpenForDownloads();
@@ -595,7 +624,7 @@ TEST_F(PlaybackClientTest, ADownloadPausedOnItsRowAndResumedReadsBackWhole)
     pause->click();
     EXPECT_NE(task->nState, DownloadTask::kPaused) << "resumed";
     ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return task->nState == DownloadTask::kCompleted; }, 120000));
-    ExpectAsRecorded(task->strFilePath, 600);   // the whole minute, once
+    ExpectAsRecorded(task->strFilePath, 60);   // the whole minute, once
 }
 
 }  // namespace
