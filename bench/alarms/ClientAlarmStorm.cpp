@@ -4,7 +4,7 @@
 // delay through the control channel (median, 99th percentile, max, unanswered), the slope of resident
 // memory over the storm and what stayed after it, and the alarm-log rows beside the alarms begun;
 // min / median of the repeats beside the targets.
-// Run: xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/alarms/bench_client_alarm_storm [seconds] [repeats] [rate]
+// Run: xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/alarms/bench_client_alarm_storm [seconds] [repeats] [rate] [skin 1|2]
 //      ... bench_client_alarm_storm --long     (1,000 alarms/s for 10 minutes, once)
 #include <algorithm>
 #include <cstdio>
@@ -44,11 +44,13 @@ void Print(int rate, const Row& row)
     std::printf("  alarms begun but not in the alarm log: %s (target 0)\n", MinMedian(row.lostRows, "%.0f / %.0f").c_str());
 }
 
+int g_skin = 1;
+
 Row Measure(int rate, int seconds, int repeats)
 {
     Row row;
     for (int run = 0; run < repeats; ++run) {
-        CAlarmStormRun storm(1);
+        CAlarmStormRun storm(g_skin);
         const std::string problem = storm.Start();
         if (!problem.empty()) {
             std::fprintf(stderr, "%s\n", problem.c_str());
@@ -88,6 +90,8 @@ int main(int argc, char** argv)
     std::vector<int> rates{100, 1000, 5000};
     if (argc > 3)
         rates = {std::max(1, std::atoi(argv[3]))};
+    if (argc > 4)
+        g_skin = std::atoi(argv[4]) == 2 ? 2 : 1;
     for (int rate : rates)
         Print(rate, Measure(rate, seconds, repeats));
     return 0;

@@ -217,7 +217,7 @@ CAlarmStormRun::Figures CAlarmStormRun::Storm(int rate, int seconds, int beatMs,
         std::string pending;
         const std::string key = "\"probe\":";
         while (!stopReading) {
-            pending += m_host.Read(20);
+            pending += m_host.Read(20, "}");   // back at once with an echo
             for (size_t at; (at = pending.find(key)) != std::string::npos;) {
                 const size_t end = pending.find('}', at);
                 if (end == std::string::npos)
@@ -241,6 +241,15 @@ CAlarmStormRun::Figures CAlarmStormRun::Storm(int rate, int seconds, int beatMs,
         const auto begin = Clock::now();
         const long lines = long(rate) * seconds;
         char drain[4096];
+        long answered = 0;
+        auto readAnswers = [&](int flags) {
+            ssize_t got;
+            while ((got = ::recv(m_control, drain, sizeof drain, flags)) > 0) {
+                answered += std::count(drain, drain + got, '\n');
+                if (answered >= lines)
+                    return;
+            }
+        };
         std::string batch;
         for (long n = 0; n < lines;) {
             const auto now = Clock::now();
@@ -259,10 +268,14 @@ CAlarmStormRun::Figures CAlarmStormRun::Storm(int rate, int seconds, int beatMs,
                     break;
                 off += size_t(put);
             }
-            while (::recv(m_control, drain, sizeof drain, MSG_DONTWAIT) > 0) {
-            }
+            readAnswers(MSG_DONTWAIT);
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
+        // The simulator has carried out a line once it has answered it.
+        timeval wait{10, 0};
+        setsockopt(m_control, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        if (answered < lines)
+            readAnswers(0);
         stormDone = true;
     });
 
@@ -277,12 +290,20 @@ CAlarmStormRun::Figures CAlarmStormRun::Storm(int rate, int seconds, int beatMs,
     storm.join();
     figures.rssSlopeMiBPerS = Slope(rss);
 
-    // The log takes what was begun; heartbeats go on meanwhile, as a host's do.
+    // The log takes what was begun, or stops growing for a few seconds; heartbeats go on meanwhile, as a
+    // host's do.
+    int lastRows = -1;
+    auto lastChange = Clock::now();
     WaitFor([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(450));   // the log is read seldom, beside its writer
         int rows = 0, told = 0;
         ToldNotLogged(&rows, &told);
-        return !m_client.Running() || LoggedRows() - loggedBefore + told >= figures.begun;
+        const int logged = LoggedRows() - loggedBefore;
+        if (logged != lastRows) {
+            lastRows = logged;
+            lastChange = Clock::now();
+        }
+        return !m_client.Running() || logged + told >= figures.begun || Clock::now() - lastChange > std::chrono::seconds(5);
     }, settleMs);
     figures.logged = LoggedRows() - loggedBefore;
     ToldNotLogged(&figures.tellings, &figures.toldNotLogged);
