@@ -21,6 +21,9 @@ using Clock = std::chrono::steady_clock;
 const std::string kChannel = "stormhost";
 constexpr int kEventPage = 5;
 constexpr int kAlarmInputCode = 1;   // what the recorder reports for an alarm input
+// A recorder reports a raised alarm with state 0 and a cleared one with any other state.
+const std::string kBegins = " 0";
+const std::string kEnds = " 1";
 
 std::string Recorder()
 {
@@ -121,7 +124,7 @@ std::string CAlarmStormRun::Start()
     // inputs' states only from its end on.
     const bool logging = WaitFor([&] {
         for (int channel = 0; channel < kChannels; ++channel)
-            for (const char* state : {" 1", " 0"})
+            for (const std::string& state : {kBegins, kEnds})
                 m_devsim.Control("alarm dvr " + std::to_string(channel) + " " + std::to_string(kAlarmInputCode) + state);
         m_host.Send(R"({"type":"heartbeat"};)");
         m_host.Read(500);
@@ -139,7 +142,8 @@ std::string CAlarmStormRun::Start()
 bool CAlarmStormRun::ListenerReady()
 {
     // Ending an alarm that is off reaches the listener and changes nothing.
-    const std::vector<std::string> answer = m_devsim.Control("alarm dvr 0 " + std::to_string(kAlarmInputCode) + " 0");
+    const std::vector<std::string> answer =
+        m_devsim.Control("alarm dvr 0 " + std::to_string(kAlarmInputCode) + kEnds);
     return !answer.empty() && answer[0] == "OK 1";
 }
 
@@ -260,7 +264,7 @@ CAlarmStormRun::Figures CAlarmStormRun::Storm(int rate, int seconds, int beatMs,
                 m_on[channel] = !m_on[channel];
                 figures.begun += m_on[channel] ? 1 : 0;
                 batch += "alarm dvr " + std::to_string(channel) + " " + std::to_string(kAlarmInputCode) +
-                         (m_on[channel] ? " 1\n" : " 0\n");
+                         (m_on[channel] ? kBegins : kEnds) + "\n";
             }
             for (size_t off = 0; off < batch.size();) {
                 const ssize_t put = ::send(m_control, batch.data() + off, batch.size() - off, MSG_NOSIGNAL);
