@@ -60,7 +60,7 @@ Inner_Msg_t LoginEvent(const QString& user)
     login.param2 = CEventLogWriter::kOperationType;
     login.value1 = static_cast<int32_t>(time(nullptr));
     const QByteArray text =
-        (QString("[%1]").arg(user) + CInitLanguage::GetInstance()->GetString("Main.Login System")).toUtf8();
+        (QString("[%1]").arg(user) + CInitLanguage::GetInstance()->GetString("Login System")).toUtf8();
     strncpy(login.text1, text.constData(), sizeof(login.text1) - 1);
     return login;
 }

@@ -20,6 +20,7 @@
 #include "logic/CMonitorHandle.h"
 #include "logic/LogicMsgIds.h"
 #include "pages/liveview/CLiveViewHost.h"
+#include "widgets/CMainWindowLink.h"
 #include "store/AlarmLinkConfig.h"
 #include "store/COrgDataStore.h"
 
@@ -337,6 +338,14 @@ void CAlarmVideoDlg::slot_setShowWndNo(int count)
 
 void CAlarmVideoDlg::slot_ShowDialog(bool show)
 {
-    if (show)
-        this->show();
+    if (!show)
+        return;
+    if (!isVisible()) {
+        // Over the middle of the client's window, not at the screen's corner over other windows.
+        const QRect client = CMainWindowLink::ShownWindowRect(parentWidget());
+        if (!client.isEmpty())
+            move(qMax(client.left(), client.center().x() - width() / 2),
+                 qMax(client.top(), client.center().y() - height() / 2));
+    }
+    this->show();
 }
