@@ -22,6 +22,8 @@ namespace {
 constexpr int kRelogin = -1;
 constexpr int kPreview = 151;
 constexpr int kUpgrade = 152;
+// A channel's record, its name among it: once the device has taken one, the trees show the name.
+constexpr int kChannelRecord = 42;
 constexpr int kFirstOverlay = 171;
 constexpr int kLastOverlay = 173;
 constexpr int kPreviewKind = 4;
@@ -226,12 +228,17 @@ int CSubRemoteCfg::SetConfigCallback(int code, int channel, quint64 value, quint
         return 0;
     }
     const long devId = host->m_devId.load();
-    return host->WaitForResponse([&] {
+    const int result = host->WaitForResponse([&] {
         CDeviceConfigHost* bridge = CDeviceConfigHost::Get();
         return bridge ? bridge->SetDevConfig(devId, channel, code, reinterpret_cast<void*>(quintptr(value)),
                                              int(uint32_t(argument)))
                       : 0;
     });
+    // The wait ran the event loop: the window may have gone meanwhile.
+    CDeviceConfigHost* bridge = result == 0 && code == kChannelRecord ? CDeviceConfigHost::Get() : nullptr;
+    if (bridge)
+        bridge->GetChannelName(devId);
+    return result;
 }
 
 void CSubRemoteCfg::Relogin()
@@ -258,13 +265,15 @@ int CSubRemoteCfg::OpenPreview(int channel, quint64 widget, quint64 argument)
     wnd->playState = 1;
     wnd->state = 1;
     wnd->wndKind = kPreviewKind;
+    // In the fields the live module reads an open of any window from: channel, stream and window kind.
     Inner_Msg_t msg = Message(161, MsgKind_Notify);
     msg.devId = wnd->devId;
     msg.addr1 = quint64(quintptr(wnd->wndWidget));
     msg.addr2 = wnd->nativeWnd;
-    msg.value1 = channel;
-    msg.value2 = device->DevType == 9 ? 1 : 2;
-    msg.value3 = kPreviewKind;
+    msg.param1 = channel;
+    msg.param2 = device->DevType == 9 ? 1 : 2;
+    msg.param3 = kPreviewKind;
+    msg.value2 = wnd->WndKey();
     msg.param4 = argument == 1 ? 0 : int32_t(argument);
     SendToLogic(msg);
     return 0;
@@ -275,12 +284,14 @@ void CSubRemoteCfg::ClosePreview()
     CPlayWndInfo* wnd = CGlobalContext::GetInstance()->GetCfgWndInfo();
     if (!wnd || wnd->state != 1)
         return;
+    // The live module finds the session by device and channel, and the window by its widget.
     Inner_Msg_t msg = Message(152, MsgKind_Request);
     msg.devId = wnd->devId;
     msg.addr1 = quint64(quintptr(wnd->wndWidget));
-    msg.value1 = wnd->channel;
-    msg.value2 = wnd->WndKey();
-    msg.value4 = kPreviewKind;
+    msg.addr2 = wnd->nativeWnd;
+    msg.param1 = wnd->channel;
+    msg.param2 = wnd->WndKey();
+    msg.param4 = kPreviewKind;
     SendToLogic(msg);
     // At once: the preview can be opened again before the video is closed.
     wnd->Reset();
