@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "CBeatingHost.h"
 #include "CChannelPeer.h"
@@ -627,3 +628,113 @@ TEST(ClientChannel, AConnectionOfAnotherUserIsRefused)
     EXPECT_TRUE(FreshHostIsAnswered(client.ChannelPath(kChannel), 10000));
 }
 
+namespace {
+
+// A sound database of some pages: a table of 200 rows of 200 bytes each.
+std::string SoundDatabase(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
+        return std::string();
+    sqlite3_exec(db, "CREATE TABLE kept (id INTEGER PRIMARY KEY, text TEXT)", nullptr, nullptr, nullptr);
+    for (int i = 0; i < 200; ++i)
+        sqlite3_exec(db, ("INSERT INTO kept (text) VALUES ('" + std::string(200, char('a' + i % 26)) + "')").c_str(),
+                     nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const std::string bytes = TempFolder::Read(path);
+    std::remove(path.c_str());
+    return bytes;
+}
+
+// "ok" when SQLite finds the file sound, otherwise what it found.
+std::string QuickCheck(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    std::string result;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* check = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(check) == SQLITE_ROW)
+                result += reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+            sqlite3_finalize(check);
+        }
+        if (result.empty())
+            result = sqlite3_errmsg(db);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+}  // namespace
+
+// A damaged log database or record index met at the client's start: the client comes up, says which
+// file it was and where it now lies, moves it there unchanged (never writing into it) and makes a new,
+// sound one in its place.
+TEST(ClientStart, ADamagedLogOrRecordIndexIsMovedAsideUnchangedAndANewOneMade)
+{
+    struct Damage {
+        const char* what;
+        std::function<std::string(const std::string& sound)> bytes;   // empty for a folder
+    };
+    const Damage damages[] = {
+        {"cut short", [](const std::string& sound) { return sound.substr(0, 4096 + 1000); }},
+        {"bits flipped in a page", [](const std::string& sound) {
+             std::string flipped = sound;
+             for (size_t at = 4096; at < 4096 + 12; ++at)
+                 flipped[at] = char(flipped[at] ^ 0x5a);
+             return flipped;
+         }},
+        {"not a database", [](const std::string&) { return std::string(6000, 'x'); }},
+        {"a folder", nullptr},
+    };
+    const char* files[] = {"ProcessInfo.db", "StoryageInfo.db"};
+    for (const char* file : files) {
+        for (const Damage& damage : damages) {
+            SCOPED_TRACE(std::string(file) + ", " + damage.what);
+            CClientProcess client(CClientProcess::Organisation::AutoLogin);
+            ASSERT_EQ(client.Problem(), "");
+            const std::string path = client.File(std::string("Organization/") + file);
+            std::filesystem::remove_all(path);   // the prepared organisation's own
+            std::string bytes;
+            if (damage.bytes) {
+                const std::string sound = SoundDatabase(path);
+                ASSERT_GT(sound.size(), 8192u);
+                bytes = damage.bytes(sound);
+                TempFolder::Write(path, bytes);
+                ASSERT_NE(QuickCheck(path), "ok") << "the damage is not one SQLite sees";
+            } else {
+                ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+            }
+            const std::string log = client.File("client.log");
+            ASSERT_TRUE(client.Start({kChannel}, {}, log));
+            CBeatingHost keeper;
+            ASSERT_TRUE(keeper.Start(client.ChannelPath(kChannel), 30000)) << "the client never listened";
+            const std::string told = path + " (";
+            const std::string where = "It was moved aside, unchanged, to ";
+            for (const Clock::time_point start = Clock::now();
+                 MsSince(start) < 60000 && TempFolder::Read(log).find(where) == std::string::npos;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const std::string output = TempFolder::Read(log);
+            const size_t message = output.find(told);
+            ASSERT_NE(message, std::string::npos) << "the user was not told which file:\n" << output;
+            const size_t at = output.find(where, message);
+            ASSERT_NE(at, std::string::npos) << output;
+            const size_t from = at + where.size();
+            const std::string aside = output.substr(from, output.find(", and a new", from) - from);
+            SCOPED_TRACE(aside);
+            EXPECT_EQ(aside.rfind(client.File("Organization/"), 0), 0u) << "moved out of the organisation folder";
+            if (damage.bytes)
+                EXPECT_TRUE(TempFolder::Read(aside) == bytes) << "the damaged file changed";
+            else
+                EXPECT_TRUE(std::filesystem::is_directory(aside));
+            // The new file is made by the client's first use of it.
+            for (const Clock::time_point start = Clock::now();
+                 MsSince(start) < 30000 && QuickCheck(path) != "ok";)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_TRUE(std::filesystem::is_regular_file(path));
+            EXPECT_EQ(QuickCheck(path), "ok");
+            EXPECT_TRUE(client.Running());
+            EXPECT_TRUE(FreshHostIsAnswered(client.ChannelPath(kChannel), 10000));
+        }
+    }
+}
