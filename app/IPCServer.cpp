@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QTimerEvent>
 
-#include "app/CHostDeviceCommands.h"
 #include "app/CHostMainWindow.h"
 #include "app/CStrictJson.h"
 #include "app/HostJsonValues.h"
@@ -21,6 +20,8 @@
 namespace {
 
 std::atomic<IPCServer*> g_channel{nullptr};
+std::atomic<IPCServer::AddDevicesFn> g_addDevices{nullptr};
+std::atomic<IPCServer::ClearDevicesFn> g_clearDevices{nullptr};
 constexpr int kBacklog = 50;
 
 void Debug(const QString& text)
@@ -94,6 +95,12 @@ IPCServer::~IPCServer()
 IPCServer* IPCServer::Instance()
 {
     return g_channel.load();
+}
+
+void IPCServer::SetDeviceHandOver(AddDevicesFn add, ClearDevicesFn clear)
+{
+    g_addDevices = add;
+    g_clearDevices = clear;
 }
 
 QString IPCServer::SocketPath(const QString& name)
@@ -260,9 +267,11 @@ void IPCServer::RunCommand(const QString& type, const QJsonObject& message, cons
     } else if (type == QLatin1String("VAD_SwitchTab")) {
         window->TabOpen(HostJson::Integer(message.value(QLatin1String("tab"))));
     } else if (type == QLatin1String("VAD_AddDevice")) {
-        CHostDeviceCommands::AddDevices(message, *window);
+        if (AddDevicesFn add = g_addDevices.load())
+            add(message, *window);
     } else if (type == QLatin1String("VAD_ClrDevice")) {
-        CHostDeviceCommands::ClearDevices(*window);
+        if (ClearDevicesFn clear = g_clearDevices.load())
+            clear(*window);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "app/CHostMessageSplitter.h"
 #include "platform/Platform.h"
 
+class CHostMainWindow;
 class QLocalSocket;
 
 class IPCServer : public QLocalServer {
@@ -48,6 +49,12 @@ public:
 
     // One message to the host's newest connection, from any thread; dropped without a connection.
     void SendMsg(const QString& text);
+
+    // The host's device hand-over ("VAD_AddDevice", "VAD_ClrDevice") is the data store's work: start-up
+    // names its two functions here before the channel listens. Unset, the two commands are ignored.
+    using AddDevicesFn = void (*)(const QJsonObject& command, CHostMainWindow& window);
+    using ClearDevicesFn = void (*)(CHostMainWindow& window);
+    static void SetDeviceHandOver(AddDevicesFn add, ClearDevicesFn clear);
 
     // More than the limit since the last activity, across the tick counter's wrap.
     static bool HostSilentTooLong(uint32_t lastActivity, uint32_t now);

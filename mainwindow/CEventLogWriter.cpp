@@ -4,8 +4,8 @@
 
 #include "app/CGlobalContext.h"
 #include "logic/LogicMsgText.h"
-#include "pages/logs/CLogDatabase.h"
-#include "pages/logs/OPERATE_LOG_INFO.h"
+#include "store/logs/CLogDatabase.h"
+#include "store/logs/OPERATE_LOG_INFO.h"
 #include "store/COrgDataStore.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "login/CStartupLogin.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "platform/Platform.h"
+#include "store/CHostDeviceCommands.h"
 #include "store/DeviceConfigRecords.h"
 
 QString CStartup::BaseName(const QString& filePath)
@@ -50,6 +51,7 @@ void CStartup::ApplyStyleSheet()
 
 bool CStartup::ListenOnHostChannel(IPCServer*& channel, const QString& name)
 {
+    CHostDeviceCommands::Install();
     // The first channel made is the process-wide one.
     channel = new IPCServer;
     if (channel->Listen(name))

@@ -29,7 +29,7 @@
 #include "mainwindow/CTearOffWindows.h"
 #include "mainwindow/ChildTabWidget.h"
 #include "mainwindow/FatherTabBar.h"
-#include "pages/users/io/CStoreReport.h"
+#include "store/io/CStoreReport.h"
 #include "store/COrgDataStore.h"
 #include "store/CRecordFileManager.h"
 #include "tessela/Tessela.h"

@@ -225,6 +225,11 @@ XmlFile::LoadResult XmlFile::Load(TiXmlDocument& doc, const std::string& path, T
 
 bool XmlFile::Save(const TiXmlDocument& doc, const std::string& path, mode_t newFileMode)
 {
+    return SaveWith(path, [&doc](FILE* fp) { return doc.SaveFile(fp); }, newFileMode);
+}
+
+bool XmlFile::SaveWith(const std::string& path, const std::function<bool(FILE*)>& print, mode_t newFileMode)
+{
     if (path.empty())
         return false;
     static std::atomic<unsigned> counter{0};
@@ -244,7 +249,7 @@ bool XmlFile::Save(const TiXmlDocument& doc, const std::string& path, mode_t new
         std::remove(temp.c_str());
         return false;
     }
-    const bool printed = doc.SaveFile(fp);
+    const bool printed = print(fp);
     bool ok = printed && std::fflush(fp) == 0 && ::fsync(::fileno(fp)) == 0;
     ok = (std::fclose(fp) == 0) && ok;
     if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {

@@ -5,6 +5,8 @@
 
 #include <tinyxml.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -23,6 +25,9 @@ public:
                            TiXmlEncoding encoding = TIXML_ENCODING_UNKNOWN);
     // An existing file keeps its mode; a new one gets `newFileMode` (narrowed by the umask).
     static bool Save(const TiXmlDocument& doc, const std::string& path, mode_t newFileMode = 0666);
+    // The same safe save for a file printed piece by piece (one too large to hold as a document):
+    // `print` writes the whole text and returns false to give up; the old file stays then.
+    static bool SaveWith(const std::string& path, const std::function<bool(FILE*)>& print, mode_t newFileMode = 0666);
     // True when something is at `path` that a save would replace and lose: a non-empty file, or
     // anything that is not a regular file.
     static bool HoldsData(const std::string& path);

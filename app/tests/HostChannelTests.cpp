@@ -22,7 +22,7 @@
 #include <QDir>
 #include <QLocalServer>
 
-#include "app/CHostDeviceCommands.h"
+#include "store/CHostDeviceCommands.h"
 #include "app/CHostMainWindow.h"
 #include "app/CHostMessageSplitter.h"
 #include "app/CStrictJson.h"
@@ -125,6 +125,7 @@ protected:
     {
         OrgStoreFixture::SetUp();
         name = UniqueName(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        CHostDeviceCommands::Install();
         ASSERT_TRUE(channel.Listen(name));
         CHostMainWindow::Set(&window);
     }

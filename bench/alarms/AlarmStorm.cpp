@@ -30,7 +30,7 @@
 #include "mainwindow/CMainWindowAlarmLink.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "pages/alarms/tests/AlarmDevsimDevice.h"
-#include "pages/logs/CLogDatabase.h"
+#include "store/logs/CLogDatabase.h"
 #include "support/CDevSimProcess.h"
 #include "testsupport/QtEventWait.h"
 #include "widgets/CPortTable.h"

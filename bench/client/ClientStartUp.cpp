@@ -75,7 +75,7 @@ double StartToMapped(const CStagedTree& tree, Display* display)
     CChannelPeer host;
     const auto start = Clock::now();
     if (!client.Start("Rurivi", {kChannel}, {}, tree.File("client.log")) ||
-        !host.Connect(tree.Root() + "/" + kChannel + "webcontrol", 30000) ||
+        !host.Connect(tree.SocketFolder() + "/" + kChannel + "webcontrol", 30000) ||
         !host.Send(R"({"type":"heartbeat"};{"type":"VAD_Show"};)"))
         return -1;
     const auto deadline = start + std::chrono::seconds(30);

@@ -1,6 +1,6 @@
 // A map of 1,000 hot spots in the viewer's map view: the median time to load map.info and build the
 // map, and the median repaint after one zoom step and after one pan step, beside the goals (load
-// 200 ms, repaint 16 ms) and beside a map of 100 hot spots. Run with QT_QPA_PLATFORM=offscreen.
+// 200 ms, repaint 8 ms) and beside a map of 100 hot spots. Run with QT_QPA_PLATFORM=offscreen.
 
 #include <QApplication>
 #include <QDir>
@@ -29,7 +29,11 @@ namespace {
 
 constexpr int kMapId = 10001;
 
-double MedianMs(int runs, const std::function<void()>& run)
+struct Timing {
+    double min, median;
+};
+
+Timing MinMedianMs(int runs, const std::function<void()>& run)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
@@ -39,7 +43,7 @@ double MedianMs(int runs, const std::function<void()>& run)
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {times.front(), times[times.size() / 2]};
 }
 
 // map.info with one 2400 x 1600 map holding `spots` camera hot spots of the store's devices.
@@ -69,7 +73,7 @@ void WriteMap(int spots, const std::vector<int>& devices)
 }
 
 struct Figures {
-    double load, zoom, pan;
+    Timing load, zoom, pan;
 };
 
 Figures Measure(int spots, const std::vector<int>& devices)
@@ -82,18 +86,18 @@ Figures Measure(int spots, const std::vector<int>& devices)
     QApplication::processEvents();
     CMapFile file;
     Figures f{};
-    f.load = MedianMs(5, [&] {
+    f.load = MinMedianMs(5, [&] {
         file.Load(doc);
         view.SetMapInfo(CMapFile::Section(doc, "MAPINFO"), CMapFile::Section(doc, "IMGINFO"));
         view.ShowMapScene(kMapId);
     });
     view.viewport()->repaint();
     int step = 0;
-    f.zoom = MedianMs(21, [&] {
+    f.zoom = MinMedianMs(21, [&] {
         (step++ % 2 ? view.Panel().smaller : view.Panel().larger)->click();
         view.viewport()->repaint();
     });
-    f.pan = MedianMs(21, [&] {
+    f.pan = MinMedianMs(21, [&] {
         (step++ % 2 ? view.Panel().left : view.Panel().right)->click();
         view.viewport()->repaint();
     });
@@ -130,11 +134,15 @@ int main(int argc, char** argv)
 
     const Figures small = Measure(100, devices);
     const Figures large = Measure(1000, devices);
-    std::printf("e-map, map of 2400 x 1600 pixels in a 1280 x 800 view (median)\n");
-    std::printf("%-22s %10s %10s %12s %14s\n", "", "100 spots", "1000 spots", "goal", "1000 / goal");
-    std::printf("%-22s %8.2fms %8.2fms %10.0fms %14.2f\n", "load map.info + map", small.load, large.load, 200.0, large.load / 200.0);
-    std::printf("%-22s %8.2fms %8.2fms %10.0fms %14.2f\n", "repaint after zoom", small.zoom, large.zoom, 16.0, large.zoom / 16.0);
-    std::printf("%-22s %8.2fms %8.2fms %10.0fms %14.2f\n", "repaint after pan", small.pan, large.pan, 16.0, large.pan / 16.0);
+    std::printf("e-map, map of 2400 x 1600 pixels in a 1280 x 800 view (min / median of the repeats)\n");
+    std::printf("%-22s %16s %16s %8s %12s\n", "", "100 spots", "1000 spots", "goal", "1000 / goal");
+    const auto row = [](const char* name, Timing small, Timing large, double goal) {
+        std::printf("%-22s %6.2f / %6.2fms %6.2f / %6.2fms %6.0fms %12.2f\n", name, small.min, small.median, large.min,
+                    large.median, goal, large.median / goal);
+    };
+    row("load map.info + map", small.load, large.load, 200.0);
+    row("repaint after zoom", small.zoom, large.zoom, 8.0);
+    row("repaint after pan", small.pan, large.pan, 8.0);
     COrgDataStore::ReleaseInstance();
     return 0;
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "mainwindow/CEventLogWriter.h"
-#include "pages/logs/CLogDatabase.h"
+#include "store/logs/CLogDatabase.h"
 
 class EventLogWriterTest : public MainWindowTree {
 protected:

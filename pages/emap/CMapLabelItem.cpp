@@ -63,12 +63,13 @@ void CMapLabelItem::SetLabel(const QString& label)
 {
     prepareGeometryChange();
     m_label = label;
+    m_labelWidth = m_metrics->horizontalAdvance(m_label);
     update();
 }
 
 int CMapLabelItem::LabelWidth() const
 {
-    return m_metrics->horizontalAdvance(m_label);
+    return m_labelWidth;
 }
 
 QRectF CMapLabelItem::boundingRect() const

@@ -78,6 +78,7 @@ private:
     TiXmlElement* m_node;
     QFontMetrics* m_metrics;
     QString m_label;
+    int m_labelWidth = 0;   // the scene asks for the bounding box far more often than the label changes
     bool m_pressed = false;
     bool m_editable;
     QPointF m_pressPos;

@@ -26,6 +26,7 @@ void CThumbnail::Reset()
     m_frame[3] = QPoint(0, m_height);
     m_framePos = QPoint(0, 0);
     m_points.clear();
+    m_composed = QPixmap();
     if (!m_showHide) {
         m_showHide = new QToolButton(this);
         m_showHide->setObjectName(QStringLiteral("m_showHide"));
@@ -46,6 +47,7 @@ void CThumbnail::SetPicture(const QPixmap& picture)
     m_picture = picture.scaled(m_width, m_height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     m_xScale = double(m_width) / picture.width();
     m_yScale = double(m_height) / picture.height();
+    m_composed = QPixmap();
     update();
 }
 
@@ -111,6 +113,7 @@ void CThumbnail::updateItems(QMap<int, QGraphicsWidget*>& items)
     for (auto it = items.cbegin(); it != items.cend(); ++it)
         if (it.value())
             m_points.append(MapToThumb(it.value()->pos().toPoint()));
+    m_composed = QPixmap();
     update();
 }
 
@@ -134,17 +137,26 @@ void CThumbnail::mouseMoveEvent(QMouseEvent* event)
 void CThumbnail::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (!m_picture.isNull())
-        painter.drawPixmap(0, 0, m_width, m_height, m_picture);
-    painter.save();
+    painter.drawPixmap(0, 0, Composed());
     painter.translate(m_framePos);
     painter.setPen(Qt::green);
     painter.setBrush(Qt::NoBrush);
     painter.drawPolygon(m_frame, 4);
-    painter.restore();
+}
+
+const QPixmap& CThumbnail::Composed()
+{
+    if (!m_composed.isNull() && m_composed.size() == size())
+        return m_composed;
+    m_composed = QPixmap(size());
+    m_composed.fill(Qt::transparent);
+    QPainter painter(&m_composed);
+    if (!m_picture.isNull())
+        painter.drawPixmap(0, 0, m_width, m_height, m_picture);
     painter.setPen(QPen(Qt::red, 3));
     for (const QPoint& point : m_points)
         painter.drawEllipse(point, 3, 3);
+    return m_composed;
 }
 
 void CThumbnail::resizeEvent(QResizeEvent* event)

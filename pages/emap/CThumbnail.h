@@ -51,6 +51,7 @@ protected:
 
 private:
     void Pick(const QPoint& pos);
+    const QPixmap& Composed();
 
     int m_width = 200;
     int m_height = 150;
@@ -61,5 +62,8 @@ private:
     QPoint m_framePos;
     QPoint m_frame[4];
     QList<QPoint> m_points;
+    // The picture with its hot-spot dots, drawn again only when either changes: a zoom or pan
+    // moves only the frame, and a thousand stroked dots a repaint cost more than the whole map.
+    QPixmap m_composed;
     QToolButton* m_showHide = nullptr;
 };

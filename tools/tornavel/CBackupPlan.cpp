@@ -2,11 +2,11 @@
 
 #include <QDir>
 
-#include "pages/recordplan/CXmlBackUpManager.h"
-#include "pages/recordplan/CXmlBackupChannel.h"
-#include "pages/recordplan/CXmlBackupPeriod.h"
-#include "pages/recordplan/CXmlBackupPeriodTimeManager.h"
-#include "pages/recordplan/CXmlBackupWeek.h"
+#include "store/backup/CXmlBackUpManager.h"
+#include "store/backup/CXmlBackupChannel.h"
+#include "store/backup/CXmlBackupPeriod.h"
+#include "store/backup/CXmlBackupPeriodTimeManager.h"
+#include "store/backup/CXmlBackupWeek.h"
 
 void CBackupPlan::Load(const QString& orgFolder)
 {

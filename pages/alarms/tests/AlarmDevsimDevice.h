@@ -13,7 +13,7 @@
 #include "mainwindow/tests/MainWindowTree.h"
 #include "testsupport/QtEventWait.h"
 #include "pages/liveview/CLiveViewHost.h"
-#include "pages/logs/CLogDatabase.h"
+#include "store/logs/CLogDatabase.h"
 #include "store/COrgDataStore.h"
 #include "store/TextField.h"
 #include "support/CDevSimProcess.h"

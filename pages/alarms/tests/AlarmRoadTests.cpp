@@ -14,7 +14,7 @@
 #include "mainwindow/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "pages/liveview/CLiveViewHost.h"
-#include "pages/logs/CLogDatabase.h"
+#include "store/logs/CLogDatabase.h"
 #include "store/COrgDataStore.h"
 #include "store/TextField.h"
 #include "support/CDevSimProcess.h"

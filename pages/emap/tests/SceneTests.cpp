@@ -3,6 +3,7 @@
 #include "EMapFixture.h"
 
 #include <QApplication>
+#include <QGraphicsWidget>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QToolButton>
@@ -281,6 +282,41 @@ TEST_F(MapViewTest, TheNavigatorScalesFramesAndPicksPointsOfTheMap)
     EXPECT_EQ(thumb.size(), QSize(15, 15));
     thumb.ToggleButton()->click();
     EXPECT_EQ(thumb.size(), QSize(201, 151));
+}
+
+TEST_F(MapViewTest, TheNavigatorDrawsTheHotSpotsWhereTheyAreNow)
+{
+    CThumbnail thumb(nullptr);
+    QPixmap picture(1000, 500);
+    picture.fill(Qt::gray);
+    thumb.SetPicture(picture);
+    thumb.ToggleButton()->click();
+    QGraphicsWidget spot;
+    spot.setPos(500, 250);
+    QMap<int, QGraphicsWidget*> items{{1, &spot}};
+    const auto isRed = [&thumb](QPoint at) {
+        const QColor c = thumb.grab().toImage().pixelColor(at);
+        return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    };
+    const QPoint first = thumb.MapToThumb(QPoint(500, 250));
+    const QPoint dotEdge(3, 0);   // the dot is a ring: its pen runs 3 pixels from the centre
+    EXPECT_FALSE(isRed(first + dotEdge)) << "no hot spot yet";
+    thumb.updateItems(items);
+    EXPECT_TRUE(isRed(first + dotEdge));
+
+    thumb.scaled(2);
+    thumb.translate(500, 250);
+    EXPECT_TRUE(isRed(first + dotEdge)) << "a zoom moves only the frame";
+
+    spot.setPos(100, 100);
+    thumb.updateItems(items);
+    const QPoint moved = thumb.MapToThumb(QPoint(100, 100));
+    EXPECT_TRUE(isRed(moved + dotEdge));
+    EXPECT_FALSE(isRed(first + dotEdge)) << "the old place is drawn again without the spot";
+
+    picture.fill(Qt::blue);
+    thumb.SetPicture(picture);
+    EXPECT_EQ(thumb.grab().toImage().pixelColor(QPoint(150, 20)), QColor(Qt::blue)) << "a new picture shows";
 }
 
 TEST_F(MapViewTest, AlarmsBlinkTheirHotSpotSwitchMapsAndEveryEndCountsDown)

@@ -24,8 +24,8 @@
 #include "app/CPlayWndInfo.h"
 #include "testsupport/TempQtFolder.h"
 #include "widgets/CTitleDialog.h"
-#include "pages/tours/XMLMonitorScheme.h"
-#include "pages/tours/XMLPlan.h"
+#include "store/tours/XMLMonitorScheme.h"
+#include "store/tours/XMLPlan.h"
 #include "store/XMLViewInfo.h"
 
 namespace {

@@ -15,11 +15,11 @@
 #include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
 #include "mainwindow/CPageHandlers.h"
-#include "pages/tours/XMLChannel.h"
-#include "pages/tours/XMLMonitorScheme.h"
-#include "pages/tours/XMLPlan.h"
-#include "pages/tours/XMLTask.h"
-#include "pages/tours/XMLWindow.h"
+#include "store/tours/XMLChannel.h"
+#include "store/tours/XMLMonitorScheme.h"
+#include "store/tours/XMLPlan.h"
+#include "store/tours/XMLTask.h"
+#include "store/tours/XMLWindow.h"
 #include "store/COrgDataStore.h"
 
 namespace {

@@ -13,6 +13,9 @@
 #include <QVariant>
 #include <QXmlStreamReader>
 
+#include <tinyxml.h>
+
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -434,6 +437,49 @@ TEST(LogExportFile, TenThousandRowsWithAwkwardTextsReadBackUnchanged)
     EXPECT_TRUE(file.readLine().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>"));
     EXPECT_EQ(file.readLine(), "<Loginfo>\n");
     EXPECT_TRUE(file.readLine().startsWith("    <loginfo "));
+}
+
+TEST(LogExportFile, PrintsRowByRowWhatTheWholeDocumentWouldPrint)
+{
+    TempQtFolder out;
+    const QStringList headers{"No.", "Time", "Event Type", "a b"};
+    struct Case {
+        const char* what;
+        QVector<QStringList> rows;
+    };
+    const Case cases[] = {
+        {"no rows", {}},
+        {"awkward texts", {{"", "1", "A & B <c> \"q\" 'a' \u00e9\u4e2d", "x"},
+                           {"", "2", "only 'single'", ""},
+                           {"", "3", "tab\tand\nline", "&amp;"},
+                           {"short row"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TiXmlDocument doc;
+        doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+        auto* root = new TiXmlElement("Loginfo");
+        doc.LinkEndChild(root);
+        for (const QStringList& row : c.rows) {
+            auto* element = new TiXmlElement("loginfo");
+            const QStringList names{"No.", "Time", "Event_Type", "a_b"};
+            for (int column = 0; column < names.size(); ++column)
+                element->SetAttribute(names.at(column).toStdString(),
+                                      column < row.size() ? row.at(column).toStdString() : std::string());
+            root->LinkEndChild(element);
+        }
+        const QString reference = out.Path("reference.xml");
+        ASSERT_TRUE(doc.SaveFile(QFile::encodeName(reference).constData()));
+        std::vector<int> reports;
+        ASSERT_TRUE(CLogExportFile::Write(out.Path("export.xml"), headers, c.rows,
+                                          [&reports](int percent) { reports.push_back(percent); }));
+        EXPECT_EQ(out.Read("export.xml"), out.Read("reference.xml"));
+        if (!c.rows.isEmpty()) {
+            ASSERT_FALSE(reports.empty());
+            EXPECT_EQ(reports.back(), 100);
+            EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+        }
+    }
 }
 
 }  // namespace

@@ -18,4 +18,6 @@ public:
     static int TakeDevice(DEVICE_INFO& device, CHostMainWindow& window);
     static void AddDevices(const QJsonObject& command, CHostMainWindow& window);
     static void ClearDevices(CHostMainWindow& window);
+    // Hands the two commands above to the host control channel; start-up calls it before listening.
+    static void Install();
 };

@@ -30,7 +30,7 @@ protected:
     // A golden file of this folder, as TinyXML prints it.
     static std::string Golden(const std::string& name)
     {
-        return TempFolder::Read(SourceFile("pages/users/tests/golden/" + name));
+        return TempFolder::Read(SourceFile("store/users/tests/golden/" + name));
     }
 
     std::string UserPath() const { return folder.File("userinfo.xml"); }

@@ -1,4 +1,4 @@
-#include "app/CHostDeviceCommands.h"
+#include "store/CHostDeviceCommands.h"
 
 #include <cstring>
 
@@ -7,6 +7,7 @@
 
 #include "app/CHostMainWindow.h"
 #include "app/HostJsonValues.h"
+#include "app/IPCServer.h"
 #include "app/toolFuction.h"
 #include "store/CDeviceBatch.h"
 #include "store/COrgDataStore.h"
@@ -93,4 +94,9 @@ void CHostDeviceCommands::ClearDevices(CHostMainWindow& window)
         shared->Release();
         window.DelDevice(copy);
     }
+}
+
+void CHostDeviceCommands::Install()
+{
+    IPCServer::SetDeviceHandOver(&CHostDeviceCommands::AddDevices, &CHostDeviceCommands::ClearDevices);
 }
