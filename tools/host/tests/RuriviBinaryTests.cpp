@@ -652,6 +652,7 @@ std::string QuickCheck(const std::string& path)
     sqlite3* db = nullptr;
     std::string result;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 10000);   // the client may be writing it just then
         sqlite3_stmt* check = nullptr;
         if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK) {
             while (sqlite3_step(check) == SQLITE_ROW)
@@ -728,11 +729,12 @@ TEST(ClientStart, ADamagedLogOrRecordIndexIsMovedAsideUnchangedAndANewOneMade)
             else
                 EXPECT_TRUE(std::filesystem::is_directory(aside));
             // The new file is made by the client's first use of it.
-            for (const Clock::time_point start = Clock::now();
-                 MsSince(start) < 30000 && QuickCheck(path) != "ok";)
+            std::string check = QuickCheck(path);
+            for (const Clock::time_point start = Clock::now(); MsSince(start) < 30000 && check != "ok";
+                 check = QuickCheck(path))
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             EXPECT_TRUE(std::filesystem::is_regular_file(path));
-            EXPECT_EQ(QuickCheck(path), "ok");
+            EXPECT_EQ(check, "ok");
             EXPECT_TRUE(client.Running());
             EXPECT_TRUE(FreshHostIsAnswered(client.ChannelPath(kChannel), 10000));
         }
