@@ -989,7 +989,9 @@ void CRealPlayMdl::SplitRecordings()
     const uint32_t now = Now();
     std::lock_guard<std::mutex> guard(m_sessionLock);
     for (const auto& [key, session] : m_sessions) {
-        if (!session->Recording() || now - session->RecordStartTime() < interval)
+        // A recording started after `now` was read is not older than the interval (never a wrapped difference).
+        const uint32_t started = session->RecordStartTime();
+        if (!session->Recording() || now < started || now - started < interval)
             continue;
         session->StopRecord();
         const uint32_t start = session->RecordStartTime();
