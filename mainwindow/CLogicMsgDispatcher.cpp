@@ -10,7 +10,7 @@
 #include "logic/LOGININFO.h"
 #include "logic/LogicMsgText.h"
 #include "mainwindow/CGuiCenter.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "pages/alarms/CAlarmHandle.h"
 #include "store/COrgDataStore.h"

@@ -6,9 +6,10 @@
 
 #include "CAlarmHandle.h"
 #include "CAlarmVideoDlg.h"
+#include "mainwindow/CConfigureHandle.h"
 #include "CEventWidget.h"
 #include "mainwindow/CGuiCenter.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 
 namespace {
 
@@ -29,6 +30,13 @@ void CMainWindowAlarmLink::Install(QWidget* window)
     QObject::connect(window, SIGNAL(sig_resetAlarmWnd(int)), dlg, SLOT(slot_resetWnd(int)));
     QObject::connect(window, SIGNAL(sig_SetWndMessage(int, int, QString)), dlg, SLOT(slot_SetMessage(int, int, QString)));
     QObject::connect(window, SIGNAL(sig_SetWndTitle(int, int, QString)), dlg, SLOT(slot_SetWindTitle(int, int, QString)));
+    // A policy naming a decoder shows its channel on the video wall; the answer comes back to the pop-up.
+    CConfigureHandle* configure = CConfigureHandle::GetInstance();
+    QObject::connect(dlg, &CAlarmVideoDlg::sig_LinkWall, configure,
+                     [configure](int devId, int channel, int decoder, int decoderChannel) {
+                         configure->LinkWall(devId, channel, decoder, decoderChannel);
+                     });
+    QObject::connect(configure, &CConfigureHandle::linkWallResponse, dlg, &CAlarmVideoDlg::onLinkWallResponse);
 }
 
 void CMainWindowAlarmLink::Uninstall()

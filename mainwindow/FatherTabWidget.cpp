@@ -37,6 +37,7 @@
 #include "widgets/CMainWindowLink.h"
 #include "app/ALARM_CONTEXT.h"
 #include "mainwindow/CMainWindowAlarmLink.h"
+#include "mainwindow/CMainWindowDevConfigHost.h"
 #include "mainwindow/CMainWindowEMapLink.h"
 
 FatherTabWidget* g_pFatherTabWidget = nullptr;
@@ -61,7 +62,7 @@ Inner_Msg_t LoginEvent(const QString& user)
     login.param2 = CEventLogWriter::kOperationType;
     login.value1 = static_cast<int32_t>(time(nullptr));
     const QByteArray text =
-        (QString("[%1]").arg(user) + CInitLanguage::GetInstance()->GetString("Main.Login System")).toUtf8();
+        (QString("[%1]").arg(user) + CInitLanguage::GetInstance()->GetString("Login System")).toUtf8();
     strncpy(login.text1, text.constData(), sizeof(login.text1) - 1);
     return login;
 }
@@ -102,6 +103,7 @@ FatherTabWidget::FatherTabWidget(QWidget* parent)
     CGuiCenter::GetInstance();
     CMainWindowAlarmLink::Install(this);
     CMainWindowEMapLink::Install(this);
+    CMainWindowDevConfigHost::Install(*this);
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
@@ -144,6 +146,7 @@ FatherTabWidget::~FatherTabWidget()
     ICloudDeviceHost::Set(nullptr);
     // The pages go with the window's children, after the handles: from here on they send nothing.
     m_logic->WithdrawLiveHost();
+    CMainWindowDevConfigHost::Withdraw();
     m_titleBar->Clock().Delete();
     m_tearOffs->Delete();
     StopAllLocalRecords();

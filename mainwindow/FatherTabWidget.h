@@ -26,7 +26,7 @@
 #include "logic/LOGININFO.h"
 #include "mainwindow/CMainTitleBar.h"
 #include "mainwindow/MyTabWidget.h"
-#include "mainwindow/tab_type.h"
+#include "widgets/tab_type.h"
 #include "store/DeviceConfigRecords.h"
 #include "store/DeviceInfo.h"
 #include "store/OrgInfo.h"

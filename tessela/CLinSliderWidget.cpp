@@ -60,8 +60,13 @@ void CLinSliderWidget::paintEvent(QPaintEvent*)
         const int x = kMargin + i * px;
         const bool end = i == 0 || i == m_divisions;
         painter.drawLine(x, y - (end ? 10 : 5), x, y);
-        if (end)
-            painter.drawText(QRect(x - 18, qMax(0, y - 20), 35, 20), Qt::AlignCenter, QString("%1").arg(i * step));
+        // The end labels stand beside their ticks, inside the scale: centred on them, the tick ran through
+        // the digits.
+        if (end) {
+            const QRect beside(i == 0 ? x + 3 : x - 43, qMax(0, y - 20), 40, 20);
+            painter.drawText(beside, (i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                             QString("%1").arg(i * step));
+        }
         last = x;
     }
     painter.drawLine(kMargin, y, last, y);

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFrame>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
@@ -13,6 +14,7 @@
 
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
+#include "widgets/CMainWindowLink.h"
 #include "widgets/CSkinStyleSheet.h"
 #include "widgets/DialogForm.h"
 #include "widgets/CWidgetSkin.h"
@@ -122,6 +124,10 @@ void CHintDialog::SetHint(const QString& text, int mode)
 
 QRect CHintDialog::ReferenceRect() const
 {
+    // The client's window, where the user looks; the screen only while it has none.
+    const QRect client = CMainWindowLink::ShownWindowRect(parentWidget());
+    if (!client.isEmpty())
+        return client;
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return QRect();
@@ -131,6 +137,11 @@ QRect CHintDialog::ReferenceRect() const
 void CHintDialog::ShowHint()
 {
     qDebug() << "hint show";
+    // One hint at a time: a newer one takes the place of the one still showing instead of covering it.
+    static QPointer<CHintDialog> shown;
+    if (shown && shown != this)
+        shown->close();
+    shown = this;
     StartTimers();
     show();
     const QRect reference = ReferenceRect();

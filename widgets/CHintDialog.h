@@ -1,6 +1,7 @@
 #pragma once
-// Non-modal notification that slides into the bottom right corner of the screen, fades out after
-// five seconds and closes at six unless the mouse rests on it. It deletes itself once closed.
+// Non-modal notification that slides into the bottom right corner of the client's window (of the screen
+// while there is none), fades out after five seconds and closes at six unless the mouse rests on it. A newer
+// hint closes the one still showing. It deletes itself once closed.
 
 #include <QPropertyAnimation>
 #include <QRect>
@@ -27,7 +28,7 @@ public:
 
     // The folder a file link opens: `path` up to its last "/" or "\", or `path` without one.
     static QString FolderOfFile(const QString& path);
-    // The screen rectangle the pop-up rests in.
+    // The rectangle the pop-up rests in: the client's window, or the screen while the client has none.
     QRect ReferenceRect() const;
     QString FilePath() const { return m_filePath; }
 

@@ -78,6 +78,11 @@ void CInformation::ShowCancelButton()
     m_btnCancel->show();
 }
 
+void CInformation::ShowAsInformation()
+{
+    m_labPix->setPixmap(QPixmap(CWidgetSkin::Picture(QStringLiteral("/Common/Information_tip.png"))));
+}
+
 void CInformation::btnOk_click()
 {
     accept();

@@ -1,5 +1,5 @@
 #pragma once
-// The client's modal message box: a warning icon, a wrapped message, OK and on request Cancel.
+// The client's modal message box: a warning (or information) icon, a wrapped message, OK and on request Cancel.
 // exec() gives 1 after OK only.
 
 #include "widgets/CTitleDialog.h"
@@ -14,6 +14,8 @@ public:
 
     void SetText(const QString& text);
     void ShowCancelButton();
+    // A message that something went well: the information icon instead of the warning.
+    void ShowAsInformation();
 
 private slots:
     void btnOk_click();

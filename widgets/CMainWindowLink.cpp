@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
+#include <QWidget>
 
 namespace {
 QPointer<QObject> g_mainWindow;
@@ -15,6 +17,12 @@ void CMainWindowLink::Set(QObject* mainWindow)
 QObject* CMainWindowLink::Get()
 {
     return g_mainWindow.data();
+}
+
+QRect CMainWindowLink::ShownWindowRect(const QWidget* parent)
+{
+    const QWidget* window = parent ? parent->window() : qobject_cast<QWidget*>(g_mainWindow.data());
+    return window && window->isVisible() && !window->isMinimized() ? window->geometry() : QRect();
 }
 
 void CMainWindowLink::FollowOrgChanges(QObject* receiver)

@@ -18,15 +18,17 @@ CTitleDialog::CTitleDialog(QWidget* parent, bool translucent) : QDialog(parent)
     m_outerLayout = new QVBoxLayout(this);
     m_outerLayout->setContentsMargins(0, 0, 0, 0);
     m_outerLayout->setSpacing(0);
-    m_outerLayout->setAlignment(Qt::AlignTop);
     m_outerLayout->addWidget(&m_titleBar);
 
+    // The frame fills the dialog when it is sized above its form, so no bare (black, when translucent)
+    // band shows under the form; the form itself keeps to the top.
     auto* background = new QFrame(this);
     background->setObjectName(QStringLiteral("background"));
-    m_outerLayout->addWidget(background);
+    m_outerLayout->addWidget(background, 1);
     m_contentLayout = new QVBoxLayout(background);
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     m_contentLayout->setSpacing(0);
+    m_contentLayout->setAlignment(Qt::AlignTop);
 
     BuildTitleBar();
     m_dragging = false;

@@ -1,8 +1,11 @@
 #include "widgets/DialogForm.h"
 
+#include <algorithm>
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace DialogForm {
@@ -34,6 +37,19 @@ QHBoxLayout* OkCancelRow(QWidget* parent, QPushButton*& ok, QPushButton*& cancel
         row->addWidget(button);
     }
     return row;
+}
+
+void KeepHintRoom(QWidget* hint, const QStringList& texts)
+{
+    hint->ensurePolished();
+    QSizePolicy policy = hint->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    hint->setSizePolicy(policy);
+    hint->setMinimumHeight(std::max(hint->minimumHeight(), hint->fontMetrics().height()));
+    int width = hint->minimumWidth();
+    for (const QString& text : texts)
+        width = std::max(width, hint->fontMetrics().horizontalAdvance(text) + 4);
+    hint->setMinimumWidth(width);
 }
 
 }  // namespace DialogForm

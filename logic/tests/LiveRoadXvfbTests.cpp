@@ -554,6 +554,35 @@ TEST_F(LiveRoad, PtzMovesPresetsAndToursReachTheDevice)
     EXPECT_NE(Field(devsim.Control("ptz door 0").back(), "running"), "0");
 }
 
+// The panel's tour button hands the handle command 14 with the chosen tour: the device runs that tour and
+// stops it again, and its auxiliary output is left as it was.
+TEST_F(LiveRoad, TheTourButtonRunsAndStopsTheChosenTourOnTheDevice)
+{
+    const uint32_t cam = AddDevice("Gate", "pw");
+    ASSERT_TRUE(Open(cam, 0, 1, kWndA));
+    context->ActiveLiveWnd[0] = kWndA;
+    auto state = [&] { return devsim.Control("ptz cam 0").back(); };
+    const std::string before = state();
+    ASSERT_EQ(Field(before, "running"), "0") << before;
+    context->PtzCruise = 3;
+    struct Step {
+        int stop;
+        const char* running;
+        int runState;
+    };
+    for (const Step& step : {Step{0, "3", 3}, Step{1, "0", 0}}) {
+        SCOPED_TRACE(step.stop ? "stop" : "start");
+        ASSERT_TRUE(Request(MSG_PTZ_OTHER, [&] { page->Handle().PtzControl(0, 14, step.stop, 0); }));
+        EXPECT_EQ(page->LastAnswer(MSG_PTZ_OTHER)->result, 0);
+        const std::string now = state();
+        EXPECT_EQ(Field(now, "running"), step.running) << now;
+        EXPECT_EQ(Field(now, "aux"), Field(before, "aux")) << now;
+        PTZ_RUN_STATE run{};
+        ASSERT_EQ(COrgDataStore::GetInstance()->GetPtzRunState(CRealPlayMdl::SessionKey(cam, 0), run), 0);
+        EXPECT_EQ(run.Data[0], step.runState);
+    }
+}
+
 TEST_F(LiveRoad, ConfigurationReadsTheLanSearchAndNetworkSettings)
 {
     const uint32_t cam = AddDevice("Gate", "pw");

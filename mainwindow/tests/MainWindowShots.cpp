@@ -1,6 +1,7 @@
 // Screen shots of the main window under Xvfb (see /work/shared/tools/xshot); not a test.
-//   mainwindow_shots STYLE launcher|tabs|tearoff|backup|about   (backup: the message of a missing backup program;
-//   about: the about box of a new installation)
+//   mainwindow_shots STYLE launcher|tabs|tearoff|backup|about|hints|alarm   (backup: the message of a missing
+//   backup program; about: the about box of a new installation; hints: two hints shown one after the other;
+//   alarm: the alarm video pop-up)
 //   mainwindow_shots STYLE page KIND [edit]   (the page of that tab kind after a first run, opened from the
 //   launcher; edit: the tour page's task dialog)
 //   mainwindow_shots prepare ORGANISATION-FOLDER [DEVSIM-DEVICE-FILE]   (an administrator "admin", password
@@ -33,6 +34,7 @@
 #include "store/StoreEnvironment.h"
 #include "store/TextField.h"
 #include <QSettings>
+#include "widgets/CHintDialog.h"
 #include "widgets/CSkinStyleSheet.h"
 
 // A first run done, as the wizard does it, with the login dialog due at the next start.
@@ -96,7 +98,7 @@ int main(int argc, char** argv)
     if ((argc == 3 || argc == 4) && QString(argv[1]) == "prepare")
         return Prepare(QString::fromLocal8Bit(argv[2]), argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString());
     if (argc < 3) {
-        std::fprintf(stderr, "usage: mainwindow_shots STYLE launcher|tabs|tearoff|backup|about|page KIND\n");
+        std::fprintf(stderr, "usage: mainwindow_shots STYLE launcher|tabs|tearoff|backup|about|hints|alarm|page KIND\n");
         return 2;
     }
     QTemporaryDir tree;
@@ -157,6 +159,19 @@ int main(int argc, char** argv)
         window.TearOff(0)->AddNewTab();
         window.TearOff(0)->setCurrentIndex(0);
     }
+    // Two hints one after the other, as a download's end and a saved setting give them: the newer one alone,
+    // in the window's corner.
+    if (what == "hints")
+        QTimer::singleShot(500, &window, [] {
+            for (const char* key : {"Main.System config is saved successfully.", "Playback.Waiting"}) {
+                auto* hint = new CHintDialog(nullptr);
+                hint->SetHint(CInitLanguage::GetInstance()->GetString(key), CHintDialog::kText);
+                hint->ShowHint();
+            }
+        });
+    // The alarm video pop-up as a linked alarm opens it.
+    if (what == "alarm")
+        QTimer::singleShot(500, &window, [&window] { window.EmitShowAlarmVideoDlg(); });
     if (what == "backup")
         QTimer::singleShot(500, &window, [&window] { window.StartBackUp(true); });
     if (what == "about") {

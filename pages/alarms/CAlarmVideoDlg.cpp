@@ -20,8 +20,10 @@
 #include "logic/CMonitorHandle.h"
 #include "logic/LogicMsgIds.h"
 #include "pages/liveview/CLiveViewHost.h"
+#include "widgets/CMainWindowLink.h"
 #include "store/AlarmLinkConfig.h"
 #include "store/COrgDataStore.h"
+#include "widgets/CHintDialog.h"
 
 namespace {
 
@@ -224,7 +226,8 @@ void CAlarmVideoDlg::OpenLinkVideo(const AlarmLinkPolicy& policy, int window, bo
 {
     CloseAlarmWnd(window);
     DEVICE_INFO* device = COrgDataStore::GetInstance()->GetDeviceInfo(int(policy.DevID));
-    const bool present = device && int(policy.Channel) < device->TotalChannel;
+    // A device never logged in does not know its channels yet: its login comes first.
+    const bool present = device && (device->TotalChannel == 0 || int(policy.Channel) < device->TotalChannel);
     const int stream = device && device->bIp >= 3 ? 2 : policy.Stream;
     if (device)
         device->Release();
@@ -319,6 +322,11 @@ void CAlarmVideoDlg::slot_SetWindTitle(int nWndNo, int nWndType, QString strMsg)
 void CAlarmVideoDlg::onLinkWallResponse(bool ok)
 {
     qDebug() << (ok ? "Link successfully" : "Link failed");
+    // The wall is out of sight of the operator: the answer is told where the operator is.
+    auto* hint = new CHintDialog;
+    hint->SetHint(Tr(ok ? LANGKEY("Alarm.Video wall linked") : LANGKEY("Alarm.Video wall link failed")),
+                  CHintDialog::kText);
+    hint->ShowHint();
 }
 
 void CAlarmVideoDlg::slot_Popup()
@@ -333,6 +341,14 @@ void CAlarmVideoDlg::slot_setShowWndNo(int count)
 
 void CAlarmVideoDlg::slot_ShowDialog(bool show)
 {
-    if (show)
-        this->show();
+    if (!show)
+        return;
+    if (!isVisible()) {
+        // Over the middle of the client's window, not at the screen's corner over other windows.
+        const QRect client = CMainWindowLink::ShownWindowRect(parentWidget());
+        if (!client.isEmpty())
+            move(qMax(client.left(), client.center().x() - width() / 2),
+                 qMax(client.top(), client.center().y() - height() / 2));
+    }
+    this->show();
 }

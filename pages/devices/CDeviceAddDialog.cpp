@@ -77,11 +77,15 @@ CDeviceAddDialog::~CDeviceAddDialog() = default;
 void CDeviceAddDialog::BuildForm(QDialog* content)
 {
     QWidget* central = DialogForm::CentralWidget(content, QStringLiteral("CDeviceAddDialogClass"));
-    central->setMinimumSize(468, 335);
+    // Taller than the design's 291 pixels of fields: the four hint lines have their room from the start,
+    // so a hint never pushes the fields down over the buttons; the whole still fits the 468 x 387 dialog.
+    central->setMinimumSize(468, 358);
     auto* fields = new QWidget(central);
     fields->setObjectName(QStringLiteral("widget_2"));
-    fields->setGeometry(30, 0, 401, 291);
+    fields->setGeometry(30, 0, 401, 320);
     auto* grid = new QGridLayout(fields);
+    grid->setContentsMargins(9, 4, 9, 0);
+    grid->setVerticalSpacing(4);
     auto label = [&](const char* key, int row) {
         auto* l = new QLabel(GetString(key), fields);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -94,6 +98,7 @@ void CDeviceAddDialog::BuildForm(QDialog* content)
         l->setStyleSheet(QStringLiteral("color:red;"));
         l->setAlignment(Qt::AlignCenter);
         l->setMaximumHeight(23);
+        DialogForm::KeepHintRoom(l);
         grid->addWidget(l, row, 0, 1, 3);
         return l;
     };
@@ -137,11 +142,11 @@ void CDeviceAddDialog::BuildForm(QDialog* content)
     linePassword = edit(14);
     linePassword->setEchoMode(QLineEdit::Password);
     btnSaveContinue = new QPushButton(central);
-    btnSaveContinue->setGeometry(130, 310, 131, 23);
+    btnSaveContinue->setGeometry(130, 330, 131, 23);
     btnadd = new QPushButton(central);
-    btnadd->setGeometry(280, 310, 75, 23);
+    btnadd->setGeometry(280, 330, 75, 23);
     btnCancel = new QPushButton(central);
-    btnCancel->setGeometry(370, 310, 75, 23);
+    btnCancel->setGeometry(370, 330, 75, 23);
     lineDeviceName->setObjectName(QStringLiteral("lineDeviceName"));
     lineIPDomain->setObjectName(QStringLiteral("lineIPDomain"));
     linePort->setObjectName(QStringLiteral("linePort"));

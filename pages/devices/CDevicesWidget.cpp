@@ -662,6 +662,14 @@ void CDevicesWidget::Inform(const QString& text)
     box.exec();
 }
 
+void CDevicesWidget::InformSuccess(const QString& text)
+{
+    CInformation box(nullptr);
+    box.SetText(text);
+    box.ShowAsInformation();
+    box.exec();
+}
+
 void CDevicesWidget::btnBackup_click()
 {
     CDeviceExport dialog(nullptr);
@@ -673,7 +681,7 @@ void CDevicesWidget::btnBackup_click()
     switch (CDeviceListFile::Write(COrgDataStore::GetInstance()->CopyDevices(),
                                    dialog.GetFilePath().toUtf8().toStdString(), &refused)) {
     case CDeviceListFile::WriteResult::Written:
-        return Inform(GetString("Device.Successfully exported device config filr!"));
+        return InformSuccess(GetString("Device.Successfully exported device config filr!"));
     case CDeviceListFile::WriteResult::PasswordTooLong:
         return Inform(GetString("Device.The user name and password of this device are too long to be exported:") +
                       QLatin1Char(' ') + refused);

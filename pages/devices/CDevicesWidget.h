@@ -56,6 +56,8 @@ public:
 
     // A modal message box without parent, for the page and its dialogs.
     static void Inform(const QString& text);
+    // The same box for a success, with the information icon.
+    static void InformSuccess(const QString& text);
 
 public slots:
     void updateLocalTableWidgetinfo();

@@ -26,5 +26,6 @@ void CLoginAli::slot_AliLoginResult(int ok, int reason)
     if (ok != 0)
         emit sig_LoginSuccess();
     else
-        CDevicesWidget::Inform(GetString(reason != 0 ? "Login.Login failed-invalid user name or password!" : "Network error"));
+        CDevicesWidget::Inform(GetString(reason != 0 ? LANGKEY("Login.Login failed-invalid user name or password!")
+                                                      : LANGKEY("Network error")));
 }

@@ -57,8 +57,8 @@ void CLogindanale::slot_DanaResult(int type, int error)
     switch (type) {
     case 19: emit sig_LoginSuccess(); break;
     case 20: case 22: emit sig_code(); break;
-    case 21: CDevicesWidget::Inform(GetString("Device.User Registered success")); break;
-    case 23: CDevicesWidget::Inform(GetString("Device.Retrieve password success")); break;
+    case 21: CDevicesWidget::InformSuccess(GetString("Device.User Registered success")); break;
+    case 23: CDevicesWidget::InformSuccess(GetString("Device.Retrieve password success")); break;
     case 24: case 25: emit sig_updataTable(); break;
     default: break;
     }

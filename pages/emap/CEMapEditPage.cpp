@@ -1,5 +1,7 @@
 #include "CEMapEditPage.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -138,6 +140,10 @@ void CEMapEditPage::SetTexts()
     static_cast<QLabel*>(m_labels[2])->setText(
         QStringLiteral("(%1)").arg(EMapText(LANGKEY("Emap.Please drag the picture to emap for adding hot point"))));
     m_newMapSource->setText(EMapText(LANGKEY("Emap.Add picture")));
+    // 86 pixels, or what the text and the button's padding need.
+    m_newMapSource->ensurePolished();
+    m_newMapSource->setFixedWidth(
+        std::max(86, m_newMapSource->fontMetrics().horizontalAdvance(m_newMapSource->text()) + 30));
     m_saveBtn->setText(EMapText(LANGKEY("Emap.Save")));
     m_clearBtn->setText(EMapText(LANGKEY("Emap.Clear")));
     m_backBtn->setText(EMapText(LANGKEY("Emap.Recover")));

@@ -69,7 +69,7 @@ void CEditMapSources::Tell(const char* key)
 
 void CEditMapSources::on_browse_clicked()
 {
-    m_filepath->setText(QFileDialog::getOpenFileName(this, EMapText(LANGKEY("Emap.Browse")), QDir::currentPath(),
+    m_filepath->setText(QFileDialog::getOpenFileName(this, EMapText(LANGKEY("Browse")), QDir::currentPath(),
                                                      QStringLiteral("Images (*.png *.xpm *.jpg *.bmp)")));
 }
 

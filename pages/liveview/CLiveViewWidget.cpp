@@ -146,12 +146,12 @@ void CLiveViewWidget::BuildForm()
 
 void CLiveViewWidget::StyleSection(QPushButton* button, bool selected)
 {
-    // The section colours are for the skin's own plate: the light text of the dark skin needs its dark plate.
-    const bool dark = CGlobalContext::GetInstance()->Style == 1;
-    button->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:%2;border:1px solid %3;border-radius:3px;}")
-                              .arg(selected ? m_strSelectColor : m_strUnselectColor,
-                                   dark ? QStringLiteral("#2a2f36") : QStringLiteral("#ffffff"),
-                                   dark ? QStringLiteral("#3a414a") : QStringLiteral("#c3c8cf")));
+    const QString folder = CGlobalContext::GetInstance()->ResourcePath;
+    const QString picture = selected ? QStringLiteral("checkitem") : QStringLiteral("uncheckitem");
+    button->setStyleSheet(QStringLiteral("QPushButton{border-image: url(%1/LiveView/%2.png);color:%3;%4}"
+                                         "QPushButton:hover{border-image: url(%1/LiveView/%2_hover.png);color:%5;}")
+                              .arg(folder, picture, selected ? m_strSelectColor : m_strUnselectColor,
+                                   selected ? QStringLiteral("padding-left:0px;") : QString(), m_strSelectColor));
 }
 
 void CLiveViewWidget::RegisterWindows()
@@ -180,6 +180,8 @@ void CLiveViewWidget::BuildToolBarWidgets()
     m_pBtnEmap->setToolTip(Tr(LANGKEY("LiveView.open map")));
     m_pCmbTourPlan = new QComboBox(this);
     m_pCmbTourPlan->setObjectName(QStringLiteral("cmbTourPlan"));
+    // The plans are filled in after the first show: the box follows its longest name.
+    m_pCmbTourPlan->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_pBtnTourPlan = new QPushButton(this);
     m_pBtnTourPlan->setObjectName(QStringLiteral("btnTourPlan"));
     m_pBtnTourPlan->setFixedSize(18, 18);

@@ -313,6 +313,9 @@ void CPTZwnd::BuildPresetPage(QWidget* page)
     m_comPrewset2 = new QComboBox(page);
     m_comPrewset2->setObjectName(QStringLiteral("comPrewset2"));
     for (QComboBox* combo : {m_comPrewset, m_comPrewset2}) {
+        // As wide as a three-digit number, so the name beside them has its room.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(3);
         combo->setMinimumHeight(23);
         combo->setIconSize(QSize(1, 24));
         for (int n = 1; n <= 255; ++n)
@@ -323,6 +326,9 @@ void CPTZwnd::BuildPresetPage(QWidget* page)
     m_linePrewset->setObjectName(QStringLiteral("linePrewset"));
     m_linePrewset->setMinimumHeight(23);
     m_linePrewset->setPlaceholderText(Tr(LANGKEY("LiveView.Enter preset name")));
+    m_linePrewset->ensurePolished();
+    const int placeholder = m_linePrewset->fontMetrics().horizontalAdvance(m_linePrewset->placeholderText());
+    m_linePrewset->setMinimumWidth(placeholder + 20);
     top->addWidget(m_linePrewset);
     column->addLayout(top);
     auto* buttons = new QHBoxLayout();

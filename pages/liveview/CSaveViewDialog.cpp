@@ -56,6 +56,9 @@ void CSaveViewDialog::BuildForm(QDialog* content)
     m_labHint = new QLabel(central);
     m_labHint->setObjectName(QStringLiteral("labHint"));
     m_labHint->setStyleSheet(QStringLiteral("color:red;"));
+    DialogForm::KeepHintRoom(m_labHint, {Tr(LANGKEY("LiveView.Please create a view group!")),
+                                         Tr(LANGKEY("LiveView.Please input a view name!")),
+                                         Tr(LANGKEY("LiveView.View name existed."))});
     m_labGroup = new QLabel(central);
     m_labGroup->setObjectName(QStringLiteral("labGroup"));
     m_cmbGroup = new QComboBox(central);

@@ -63,6 +63,8 @@ void CVideoGroupAddDialog::BuildForm(QDialog* content)
     m_labHint->setStyleSheet(QStringLiteral("color:red;"));
     m_labHint->setAlignment(Qt::AlignCenter);
     m_labHint->setFixedHeight(23);
+    DialogForm::KeepHintRoom(m_labHint, {Tr(LANGKEY("LiveView.Place input a Groud Name.")),
+                                         Tr(LANGKEY("LiveView.Groud name existed."))});
     column->addWidget(m_labHint);
     column->addStretch();
     auto* buttons = new QHBoxLayout();

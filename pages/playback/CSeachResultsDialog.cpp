@@ -41,6 +41,13 @@ QString DeviceTitleOf(long id, bool* found)
     return title;
 }
 
+// The size in the unit the column names: local files are indexed in KiB, a device gives bytes.
+qint64 KilobytesOf(const RECORD_FILE_INFO& record)
+{
+    const qint64 size = qMax(0, record.fileSize);
+    return record.bLocal ? size : (size + 1023) / 1024;
+}
+
 }  // namespace
 
 CSeachResultsDialog::CSeachResultsDialog(QWidget* parent) : CTitleDialog(parent, true)
@@ -86,7 +93,7 @@ CSeachResultsDialog::CSeachResultsDialog(QWidget* parent) : CTitleDialog(parent,
     m_table->setHorizontalHeader(m_header);
     m_header->setStretchLastSection(true);
     m_table->setColumnWidth(0, 25);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("ID"), Tr("PlayBack.File"), Tr("PlayBack.Size"), Tr("PlayBack.Type")});
+    m_table->setHorizontalHeaderLabels({QStringLiteral("ID"), Tr("PlayBack.File"), Tr("PlayBack.Size(KB)"), Tr("PlayBack.Type")});
     column->addWidget(m_table);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -116,10 +123,12 @@ QString CSeachResultsDialog::SourceText() const
 
 void CSeachResultsDialog::resizeEvent(QResizeEvent* event)
 {
+    // The last column stretches over what is left: fixed at 26 % it made the four wider than the table
+    // (whose frame and vertical scroll bar take part of the dialog's width) and brought a horizontal
+    // scroll bar with nothing behind it.
     const int width = event->size().width() - 20;
     for (int c = 0; c < 3; ++c)
         m_table->setColumnWidth(c, int(width * 0.25));
-    m_table->setColumnWidth(3, int(width * 0.26));
     CTitleDialog::resizeEvent(event);
 }
 
@@ -168,7 +177,7 @@ void CSeachResultsDialog::FillTable(const std::vector<RECORD_FILE_INFO>& records
                                  .arg(QDateTime::fromSecsSinceEpoch(record.startTime).toString(QStringLiteral("hh:mm:ss")),
                                       QDateTime::fromSecsSinceEpoch(record.endTime).toString(QStringLiteral("hh:mm:ss")));
         m_table->setItem(row, 1, new QTableWidgetItem(span));
-        m_table->setItem(row, 2, new QTableWidgetItem(QString::number(record.fileSize)));
+        m_table->setItem(row, 2, new QTableWidgetItem(QString::number(KilobytesOf(record))));
         auto* cell = new QWidget(this);
         auto* layout = new QHBoxLayout(cell);
         layout->setSpacing(10);

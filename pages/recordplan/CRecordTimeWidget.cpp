@@ -106,7 +106,9 @@ void CRecordTimeWidget::BuildForm()
         auto* bar = new CRecordTable(container);
         bar->setObjectName(QLatin1String(row.bar));
         bar->setFocusPolicy(Qt::ClickFocus);
-        bar->setMinimumHeight(day == 0 ? 85 : 60);
+        // One height for every day: each bar keeps the ruler's room above its rows (only Sunday draws the
+        // ruler there), so equal bars give equal rows.
+        bar->setMinimumHeight(60);
         bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         m_setButtons[day] = new QPushButton(container);
         m_setButtons[day]->setObjectName(QLatin1String(row.button));

@@ -14,6 +14,8 @@
 
 #include "app/CCipherKey.h"
 #include "app/CGlobalContext.h"
+#include "app/CIniFile.h"
+#include "app/CInitLanguage.h"
 #include "testsupport/TempQtFolder.h"
 
 namespace {
@@ -157,5 +159,65 @@ TEST(StagedCatalogue, NamesTheStagedVendorLibraries)
     for (const TiXmlElement* entry : {vendor, player}) {
         EXPECT_TRUE(QFileInfo(sdk + "/" + entry->Attribute("path")).isFile()) << entry->Attribute("path");
         EXPECT_TRUE(QFileInfo(sdk + "/" + entry->Attribute("Dirpath")).isDir());
+    }
+}
+
+// Texts the client shows, or keeps for a question, in English; a key the file lacks would be shown as the raw key.
+TEST(StagedLanguage, EnglishFileHoldsTheClientsTexts)
+{
+    struct Case {
+        const char* key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Alarm.Disconnect", "Disconnect"},
+        {"Browse", "Browse"},
+        {"Device.Export Channel code", "Export Channel code"},
+        {"Device.The device name or the devIp or the devmac has already exist!",
+         "The device name or the devIp or the devmac has already exist!"},
+        {"Login System", "Login System"},
+        {"Main.Are you restarting?", "Are you restarting?"},
+        {"Network error", "Network error"},
+        {"PlayBack.The Function can only be effective on KX Device,Next time you need to remind or not?",
+         "The Function can only be effective on KX Device,Next time you need to remind or not?"},
+        {"Playback.Waiting", "Waiting"},
+        {"User.Access", "Access"},
+        {"User.Intercom", "Intercom"},
+        {"User.People Counting", "People Counting"},
+        {"User.Video Wall", "Video Wall"},
+        {"Emap.The map setting has changed,do you want to save now?",
+         "The map setting has changed,do you want to save now?"},
+    };
+    CInitLanguage language;
+    ASSERT_TRUE(language.SetRootPath(Stage() + "/bin"));
+    ASSERT_TRUE(language.SetLanguage("en")) << "no English file in the staged Language folder";
+    const CIniFile file(language.GetLanguageFile());
+    for (const Case& c : cases) {
+        EXPECT_FALSE(file.GetValue(QStringLiteral("String/") + c.key).isEmpty()) << c.key;
+        EXPECT_EQ(language.GetString(c.key), QString::fromUtf8(c.text)) << c.key;
+    }
+}
+
+// Files the client and the grid library open by name: a style sheet that is missing leaves the tab bar in the sheet
+// it had, a missing tile picture leaves a hole on the launcher, and without the icons folder the grid's icon buttons
+// have no folder to look in.
+TEST(StagedSkins, NamedSheetsPicturesAndFoldersExist)
+{
+    struct Case {
+        const char* path;
+        bool folder;
+    };
+    const Case cases[] = {
+        {"ResourcesBlank/Qss/newtabsheet.qss", false}, {"ResourcesWhite/Qss/newtabsheet.qss", false},
+        {"ResourcesBlank/Newtab/VideoWall.png", false}, {"ResourcesWhite/Newtab/VideoWall.png", false},
+        {"Resources/icons", true}, {"Resources/icons/IconSetting.Conf", false},
+    };
+    for (const Case& c : cases) {
+        const QFileInfo info(Stage() + "/" + c.path);
+        EXPECT_TRUE(c.folder ? info.isDir() : info.isFile() && info.size() > 0) << c.path;
+        if (info.suffix() == "png")
+            EXPECT_FALSE(QImage(info.filePath()).isNull()) << c.path;
+        if (info.suffix() == "qss")
+            EXPECT_TRUE(ReadFile(info.filePath()).contains("QWidget")) << c.path;
     }
 }

@@ -37,7 +37,8 @@ struct AddEntry {
     QString name, address, port, user, password;
 };
 
-// Fills the add dialog, saves with `button` and keeps the hints shown.
+// Fills the add dialog, saves with `button` and keeps the hints shown. A hint that shows leaves the dialog's
+// size and its buttons where they were.
 void FillAndSave(CDeviceAddDialog* dialog, const AddEntry& entry, QPushButton* button, QStringList* hints)
 {
     dialog->lineDeviceName->setText(entry.name);
@@ -45,7 +46,18 @@ void FillAndSave(CDeviceAddDialog* dialog, const AddEntry& entry, QPushButton* b
     dialog->linePort->setText(entry.port);
     dialog->lineUserName->setText(entry.user);
     dialog->linePassword->setText(entry.password);
+    const QSize size = dialog->size();
+    const QPoint at = button->mapTo(dialog, QPoint());
+    const QRect password = dialog->linePassword->geometry();
     button->click();
+    if (dialog->isVisible()) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog->size(), size) << entry.name.toStdString();
+        EXPECT_EQ(button->mapTo(dialog, QPoint()), at) << entry.name.toStdString();
+        EXPECT_EQ(dialog->linePassword->geometry(), password) << "the fields move down";
+        EXPECT_LE(dialog->linePassword->mapTo(dialog, QPoint(0, dialog->linePassword->height())).y(), at.y())
+            << "the last field runs into the buttons";
+    }
     for (QLabel* hint : {dialog->labHintDName, dialog->labHintIPName, dialog->labHintPort, dialog->labHintUName})
         if (hint->isVisibleTo(dialog))
             *hints << hint->text();

@@ -15,6 +15,8 @@
 #include "CDeviceSearchDialog.h"
 #include "CForget.h"
 #include "CRegistered.h"
+#include "CDeviceTexts.h"
+#include "widgets/CInformation.h"
 #include "store/SearchDeviceInfo.h"
 #include "CDevicesWidget.h"
 #include "CGallerySkin.h"
@@ -88,6 +90,12 @@ int ShowDialogs(QApplication& app)
     CForget forget(nullptr);
     forget.move(1050, 200);
     forget.show();
+    // A success, with the information icon.
+    CInformation done(nullptr);
+    done.SetText(devices_text::GetString("Device.Successfully exported device config filr!"));
+    done.ShowAsInformation();
+    done.move(1050, 470);
+    done.show();
     return app.exec();
 }
 

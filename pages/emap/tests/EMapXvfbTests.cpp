@@ -17,7 +17,7 @@
 #include "CViewDialog.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CMainWindowEMapLink.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 
 namespace {
 

@@ -253,6 +253,14 @@ int main(int argc, char** argv)
     ptzPresets.Button("btnicon")->click();
     ptzPresets.PresetList()->setItemText(0, QStringLiteral("1 Entrance"));
     ptzPresets.show();
+    // A preset being named: the empty name shows its placeholder.
+    CPTZwnd ptzNaming(0);
+    ptzNaming.resize(212, 360);
+    ptzNaming.move(930, 560);
+    ptzNaming.UpdateWndState(0);
+    ptzNaming.Button("btnicon")->click();
+    ptzNaming.findChild<QPushButton*>(QStringLiteral("btnPrewsetSet"))->click();
+    ptzNaming.show();
     CPTZwnd ptzIdle(1);
     ptzIdle.move(470, 560);
     ptzIdle.UpdateWndState(0);

@@ -1,7 +1,9 @@
-// Every picture the live view names exists in both skins, and no text it shows is a raw key.
+// Every picture the live view names exists in both skins, no text it shows is a raw key, and its dialogs keep
+// their size when a hint shows.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include "CViewTreeWidget.h"
 #include "LiveStoreFixture.h"
 #include "Tessela.h"
+#include "store/XMLViewInfo.h"
 
 namespace {
 
@@ -70,6 +73,38 @@ TEST_P(SkinCheck, PicturesLoadAndNoRawKeyShows)
         window->show();
         EXPECT_EQ(CGalleryCheck::RawKeys(window, keys), QStringList()) << skin.folder;
         window->hide();
+    }
+    qApp->setStyleSheet(QString());
+}
+
+// A refused name shows the hint line under it; the dialog keeps its size and its buttons stay under the pointer.
+TEST_P(SkinCheck, AHintShowsWithoutGrowingItsDialog)
+{
+    CGallerySkin::Use(Stage(), CGallerySkin::kSkins[GetParam()]);
+    ASSERT_TRUE(XMLViewInfo::CreateFile());
+    ASSERT_TRUE(XMLViewInfo::AddGroup(QStringLiteral("Hall"))) << "with a group the save dialog opens without a hint";
+    CSaveViewDialog save;
+    CVideoGroupAddDialog group;
+    struct Case {
+        const char* what;
+        QDialog* dialog;
+    };
+    for (const Case& c : {Case{"save view", &save}, Case{"add group", &group}}) {
+        c.dialog->show();
+        QCoreApplication::processEvents();
+        auto* hint = c.dialog->findChild<QLabel*>(QStringLiteral("labHint"));
+        auto* ok = c.dialog->findChild<QPushButton*>(QStringLiteral("btnOk"));
+        ASSERT_TRUE(hint && ok) << c.what;
+        ASSERT_FALSE(hint->isVisible()) << c.what;
+        const QSize size = c.dialog->size();
+        const QPoint at = ok->mapTo(c.dialog, QPoint());
+        ok->click();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(hint->isVisible()) << c.what << ": an empty name is refused with a hint";
+        EXPECT_EQ(c.dialog->size(), size) << c.what;
+        EXPECT_EQ(ok->mapTo(c.dialog, QPoint()), at) << c.what;
+        EXPECT_GE(hint->height(), hint->fontMetrics().height()) << c.what << ": the hint is cut";
+        c.dialog->hide();
     }
     qApp->setStyleSheet(QString());
 }

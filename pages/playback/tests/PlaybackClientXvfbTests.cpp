@@ -32,7 +32,7 @@
 #include "logic/CPlaybackStore.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/FatherTabWidget.h"
-#include "mainwindow/tab_type.h"
+#include "widgets/tab_type.h"
 #include "pages/liveview/tests/ClientLiveRun.h"
 #include "MediaProbe.h"
 #include "PlaybackRun.h"
