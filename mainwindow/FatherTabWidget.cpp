@@ -278,6 +278,11 @@ void FatherTabWidget::AddNewTab()
     m_tabs->AddLauncher();
 }
 
+void FatherTabWidget::AddLauncherTab()
+{
+    m_tabs->AddLauncher(false);
+}
+
 void FatherTabWidget::RefreshTabBar()
 {
     m_tabs->Refresh();

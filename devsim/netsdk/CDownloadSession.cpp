@@ -55,6 +55,8 @@ std::shared_ptr<CDownloadSession> CDownloadSession::Open(const std::shared_ptr<C
     session->file_ = probe->file_;
     session->partPath_ = probe->partPath_;
     probe->file_ = nullptr;
+    // Into the partial file made new above (the container writer opens it again by its name).
+    session->container_ = CDownloadContainer::ForName(path, session->partPath_);
     auto sink = SinkTo(session, false);
     std::weak_ptr<CDownloadSession> weak = session;
     sink->onLost = [weak] {
@@ -82,6 +84,7 @@ void CDownloadSession::OnProgress(uint32_t total, uint32_t /*current*/) {
 void CDownloadSession::Discard() {
     std::lock_guard<std::mutex> lock(fileMutex_);
     if (!file_) return;
+    container_.reset();
     std::fclose(file_);
     file_ = nullptr;
     std::remove(partPath_.c_str());
@@ -92,7 +95,9 @@ void CDownloadSession::OnData(std::vector<uint8_t>& bytes) {
     {
         std::lock_guard<std::mutex> lock(fileMutex_);
         if (!file_) return;
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+        if (container_) {
+            container_->Feed(bytes.data(), bytes.size());
+        } else if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
             platform::OutputDebugString("NetSdkModule: download file write failed: " + path_);
         }
         written_ += bytes.size();
@@ -105,8 +110,14 @@ void CDownloadSession::OnData(std::vector<uint8_t>& bytes) {
 bool CDownloadSession::FinishFile() {
     std::lock_guard<std::mutex> lock(fileMutex_);
     if (!file_) return false;
+    const bool whole = !container_ || container_->Finish();
+    container_.reset();
     std::fclose(file_);
     file_ = nullptr;
+    if (!whole) {
+        platform::OutputDebugString("NetSdkModule: the download " + path_ + " holds no whole recording");
+        return false;
+    }
     if (!totalKnown_ || written_ != total_) {
         platform::OutputDebugString("NetSdkModule: download of " + path_ + " incomplete: " +
                                     std::to_string(written_) + " of " + std::to_string(total_) + " bytes");

@@ -218,6 +218,66 @@ TEST_F(DeviceConfigTest, FirmwareUpgradeShowsItsProgressAndARefusedImageIsTold)
     EXPECT_EQ(devsim.Control("firmware dvr").at(0), "OK upgrades=1 bytes=4096");
 }
 
+TEST_F(DeviceConfigTest, AFirmwareFileThatIsMissingOrUnreadableIsNamedAndNothingIsSent)
+{
+    StartRecorder(1);
+    CDeviceConfig* config = OpenPage();
+    ASSERT_NE(config, nullptr);
+    auto* upgrade = ShowPage<CUpgradePage>(config);
+    ASSERT_NE(upgrade, nullptr);
+    TempFolder folder;
+    const struct { std::string path; const char* told; } cases[] = {
+        {folder.Root() + "/no such firmware.bin", "The firmware file does not exist."},
+        {folder.Root(), "The firmware file cannot be read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        CMessageBoxReader boxes;
+        upgrade->FirmwarePath()->setText(QString::fromStdString(c.path));
+        upgrade->slot_Upgrade();
+        EXPECT_EQ(upgrade->Status()->text(), c.told);
+        EXPECT_TRUE(upgrade->Status()->property("failed").toBool());
+        EXPECT_TRUE(boxes.Told().isEmpty()) << "no word of the device: " << boxes.Told().toStdString();
+        EXPECT_EQ(devsim.Control("firmware dvr").at(0), "OK upgrades=0 bytes=0");
+    }
+}
+
+TEST_F(DeviceConfigTest, ADeviceUserWithNoNameATakenNameOrATooLongNameIsRefusedWithItsReason)
+{
+    StartRecorder(1);
+    CDeviceConfig* config = OpenPage();
+    ASSERT_NE(config, nullptr);
+    auto* users = ShowPage<CUserPage>(config);
+    ASSERT_NE(users, nullptr);
+    ASSERT_EQ(users->Accounts()->rowCount(), 1);
+    const QString forty(40, QChar('g'));
+    const struct { QString name, password; const char* told; } cases[] = {
+        {"", "s3cret", "Enter a user name."},
+        {"   ", "s3cret", "Enter a user name."},
+        {"admin", "s3cret", "The device already has a user of this name."},
+        {forty, "s3cret", "The user name is too long for the device (at most 31 bytes)."},
+        {QString(16, QChar(0x00E4)), "s3cret", "The user name is too long for the device (at most 31 bytes)."},
+        {"guard", forty, "The password is too long for the device (at most 31 bytes)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        users->NewName()->setText(c.name);
+        users->NewPassword()->setText(c.password);
+        EXPECT_EQ(users->NewName()->text(), c.name) << "typed whole, not cut";
+        users->slot_Add();
+        EXPECT_EQ(users->Status()->text(), c.told);
+        EXPECT_TRUE(users->Status()->property("failed").toBool());
+        EXPECT_EQ(users->Accounts()->rowCount(), 1);
+        EXPECT_EQ(IntAt(Record(1, -1), 421200), 1) << "nothing written to the device";
+    }
+    // A name of 31 bytes fits.
+    users->NewName()->setText(QString(31, QChar('g')));
+    users->NewPassword()->setText("s3cret");
+    users->slot_Add();
+    EXPECT_EQ(users->Status()->text(), "Saved.");
+    EXPECT_EQ(users->Accounts()->rowCount(), 2);
+}
+
 TEST_F(DeviceConfigTest, ChannelNamesOfA32ChannelRecorderOverBothPages)
 {
     StartRecorder(32);

@@ -283,6 +283,53 @@ TEST_P(DragAndDrop, AChannelDraggedFromTheTreeLandsOnALiveCellTheRecordPlanAndAM
 
 INSTANTIATE_TEST_SUITE_P(DarkSkin, DragAndDrop, ::testing::Values(1));
 
+// A recorder the operator added on the device page is kept in data.xml, and the host hands over only
+// the cameras: at the next start the client logs the recorder in by itself, so its channels are in the
+// live view's tree and on the record plan page within 5 seconds, with no click on a login button.
+using StoredDevices = EndToEnd;
+
+TEST_P(StoredDevices, AreLoggedInAtStartAndListedOnTheLiveAndRecordPlanPages)
+{
+    ASSERT_EQ(screen.Problem(), QString());
+    ASSERT_EQ(tree.Problem(), "");
+    ASSERT_EQ(world.Start(tree.File("host-devices.xml")), "");
+    std::string handOver = TempFolder::Read(tree.File("host-devices.xml"));
+    const std::string recorder = CDemoWorld::TakeDevice(handOver, "NVR-Lobby");
+    ASSERT_NE(recorder, "");
+    TempFolder::Write(tree.File("host-devices.xml"), handOver);
+    TempFolder::Write(tree.File("stored.xml"), "<DevSim>" + recorder + "</DevSim>");
+    ASSERT_EQ(tree.StoreDevices(tree.File("stored.xml")), "");
+    ASSERT_NE(TempFolder::Read(tree.File("Organization/data.xml")).find("NVR-Lobby"), std::string::npos);
+
+    ASSERT_TRUE(StartHost("FatherTabWidget,CRecordPlanWidget"));
+    CXScreen::Window hostWindow = 0;
+    ASSERT_TRUE(WaitFor([&] { return (hostWindow = screen.TopLevel(QStringLiteral("Rurivi host"))) != 0; }, 30000));
+    const CProbeReport::Widget main = HostedMainWindow(hostWindow, 60000);
+    ASSERT_NE(main.own, 0u) << "the main window never showed" << HostLog();
+    EXPECT_TRUE(WaitFor([&] { return Probe().FindItem(kChannel).topLevel == main.own; }, 5000))
+        << "the stored recorder's channel is not in the live view's tree 5 s after the start" << HostLog();
+
+    TempFolder::Write(tree.File("commands.txt"), "invoke FatherTabWidget slot_TabOpen 15\n");
+    ASSERT_TRUE(WaitFor([&] { return Probe().Widgets(QStringLiteral("CRecordPlanWidget")).value(0).visible; }, 30000))
+        << "the record plan page did not open" << HostLog();
+    // Only trees on show are reported: the live view's is hidden behind the record plan page now. Its
+    // organisation is opened by a double click, as a user opens it.
+    CProbeReport::Item group;
+    ASSERT_TRUE(WaitFor([&] { return (group = Probe().FindItem(QStringLiteral("Device Group"))).topLevel == main.own; }, 5000))
+        << "the record plan page shows no organisation" << HostLog();
+    screen.DoubleClick(screen.ToRoot(main.own, group.rect.center()));
+    EXPECT_TRUE(WaitFor([&] {
+        const CProbeReport report = Probe();
+        return report.FindItem(QStringLiteral("NVR-Lobby")).topLevel == main.own || report.FindItem(kChannel).topLevel == main.own;
+    }, 5000)) << "the record plan page does not list the stored recorder; on show:\n"
+              << TempFolder::Read(tree.File("probe.txt")) << HostLog();
+
+    screen.Close(hostWindow);
+    EXPECT_EQ(host.Wait(15000), 0) << "the host did not end when its window closed" << HostLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(DarkSkin, StoredDevices, ::testing::Values(1));
+
 // Switch User in the hosted client: the instance it starts shows its login dialog, which stays (the host
 // keeps the new instance alive), and after the login its main window is in the host window again, with
 // the host's devices. The user menu's entry is called through the probe; the rest is clicked.
