@@ -144,11 +144,15 @@ int CAlarmVideoDlg::OnAlarm(const ALARM_CONTEXT& context)
         return -1;
     device->Release();
     std::shared_ptr<AlarmLinkConfig> config(context.Config->Clone());
-    const uint32_t devId = context.DevID;
-    const int channel = int(context.Channel);
-    const int alarmType = int(context.AlarmType);
-    PostQueuedCall(this, [this, devId, channel, alarmType, config] { HandleAlarm(devId, channel, alarmType, *config); });
+    if (m_pending.Put({context.DevID, int(context.Channel), int(context.AlarmType), std::move(config)}))
+        PostQueuedCall(this, [this] { HandlePending(); });
     return 0;
+}
+
+void CAlarmVideoDlg::HandlePending()
+{
+    for (const CPendingAlarms::Alarm& alarm : m_pending.TakeAll())
+        HandleAlarm(alarm.devId, alarm.channel, alarm.alarmType, *alarm.config);
 }
 
 void CAlarmVideoDlg::HandleAlarm(uint32_t devId, int channel, int alarmType, const AlarmLinkConfig& config)
