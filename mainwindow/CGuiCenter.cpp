@@ -68,6 +68,17 @@ void CGuiCenter::RunSystemConfig()
     dialog.exec();
 }
 
+void CGuiCenter::AskBeforeClose(QWidget* page)
+{
+    if (auto* emap = qobject_cast<CEMapEditPage*>(page))
+        emap->AskToSaveChanges();
+}
+
+void CGuiCenter::AskBeforeExit() const
+{
+    AskBeforeClose(ExistingPage(TAB_EMAP));
+}
+
 QWidget* CGuiCenter::ExistingPage(int kind, int screen) const
 {
     if (kind == TAB_LIVEVIEW)

@@ -33,6 +33,10 @@ public:
     QWidget* GetPage(int kind);
     // The page of a kind if it exists, without creating it.
     QWidget* ExistingPage(int kind, int screen = 0) const;
+    // A page's tab is closing: a page with unsaved edits asks what to do with them.
+    static void AskBeforeClose(QWidget* page);
+    // The client is ending: the same for every page built so far.
+    void AskBeforeExit() const;
 
 signals:
     void sig_Creat(int kind);

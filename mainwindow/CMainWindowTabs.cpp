@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "app/CGlobalContext.h"
+#include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CMainTitleBar.h"
 #include "mainwindow/CNewtab.h"
 #include "mainwindow/CPageNames.h"
@@ -50,6 +51,7 @@ void CMainWindowTabs::Remove(int index)
             AddLauncher();
         return;
     }
+    CGuiCenter::AskBeforeClose(m_window.widget(index));
     const bool several = m_window.count() >= 2;
     m_window.removeTab(index);
     if (several) {

@@ -12,6 +12,7 @@
 #include "login/CLockDialog.h"
 #include "mainwindow/CAboutDialog.h"
 #include "mainwindow/CClient.h"
+#include "mainwindow/CGuiCenter.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "widgets/CInformation.h"
 
@@ -46,6 +47,7 @@ void CSessionCommands::Exit(bool exitLoop, bool ask)
 {
     if (ask && !Confirmed("Main.Are you sure to exit application?"))
         return;
+    CGuiCenter::GetInstance()->AskBeforeExit();
     CGlobalContext* context = CGlobalContext::GetInstance();
     context->ExitAfterBackupArg = exitLoop;
     m_window.StopAllLocalRecords();

@@ -8,6 +8,7 @@
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "mainwindow/CAction.h"
+#include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CNewtab.h"
 #include "mainwindow/CStartup.h"
 #include "mainwindow/CPageNames.h"
@@ -87,6 +88,7 @@ void ChildTabWidget::HideWhenEmpty()
 
 void ChildTabWidget::slot_closeTab(int index)
 {
+    CGuiCenter::AskBeforeClose(widget(index));
     removeTab(index);
     Recount();
     HideWhenEmpty();

@@ -345,6 +345,20 @@ void CEMapEditPage::on_backBtn_clicked()
     m_changed = false;
 }
 
+void CEMapEditPage::AskToSaveChanges()
+{
+    if (!m_changed)
+        return;
+    CInformation box;
+    box.SetText(EMapText(LANGKEY("Emap.The map setting has changed,do you want to save now?")));
+    box.ShowCancelButton();
+    if (box.exec() == 1)
+        on_saveBtn_clicked();
+    else
+        on_backBtn_clicked();
+    m_changed = false;
+}
+
 void CEMapEditPage::on_cancelBtn_clicked() {}
 
 void CEMapEditPage::slot_delDevice(long, long)

@@ -30,6 +30,9 @@ public:
     bool AddMapSource(const QString& file, const QString& name, const QString& description);
     // Writes map.info; true on success.
     bool Save();
+    // Before the page is left: with unsaved edits asks whether to save them; OK saves as the save
+    // button does, anything else goes back to map.info as Recover does.
+    void AskToSaveChanges();
 
     CMapView* MapView() const { return m_mapView; }
     CListWidgetWithDrag* MapSourceList() const { return m_mapSourceList; }

@@ -4,6 +4,7 @@
 #include "AlarmDevsimDevice.h"
 #include "EMapPages.h"
 
+#include <QFile>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -13,6 +14,7 @@
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CMainWindowEMapLink.h"
 #include "logic/CPageHandlers.h"
+#include "pages/devices/tests/ModalAnswer.h"
 #include "store/AlarmLinkDevice.h"
 #include "store/XMLAlarmLink.h"
 
@@ -92,6 +94,89 @@ TEST_F(EMapRoad, ALinkedAlarmBlinksItsCameraOnItsMapAndADeletedDeviceLeavesTheMa
     ASSERT_NE(page->MapView()->CurrentMap(), nullptr);
     EXPECT_TRUE(WaitFor([&] { return page->MapView()->CurrentMap()->GetItems()->size() == 1; }, 5000))
         << "the edit page's map drops them too";
+}
+
+QByteArray MapInfo()
+{
+    QFile file(QString::fromStdString(CMapFile::FilePath()));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Edits left unsaved on the edit page are not lost without a word: closing its tab, or ending the
+// client, asks whether to save them; OK writes map.info, Cancel goes back to what map.info holds.
+TEST_F(EMapRoad, LeavingTheEditPageWithUnsavedEditsAsksWhetherToSaveThem)
+{
+    CDevSimProcess devsim;
+    std::string why;
+    ASSERT_TRUE(devsim.Start(kGateDevsim, &why)) << why;
+    window = std::make_unique<FatherTabWidget>();
+    const int devId = AddLoggedInGate(*window, devsim.Find("dvr"));
+    ASSERT_GT(devId, 0) << "the device is added and logged in";
+    window->slot_TabOpen(TAB_EMAP, 1);
+    auto* page = qobject_cast<CEMapEditPage*>(CGuiCenter::GetInstance()->GetEMapEditPage());
+    ASSERT_NE(page, nullptr);
+    // A map of its own, saved: the page is the client's one and may hold maps from before.
+    const QString office = CEditMapSources::CopyIntoMaps(WriteTestPicture(pictures, "office.png", 800, 600, Qt::gray));
+    ASSERT_TRUE(page->AddMapSource(office, "Office", "first floor"));
+    auto* tile = static_cast<CMyListWidgetItem*>(page->MapSourceList()->item(page->MapSourceList()->count() - 1));
+    const int mapId = CMapFile::Int(tile->Element(), "id");
+    page->on_mapSourceList_itemActivated(tile);
+    page->on_saveBtn_clicked();
+    ASSERT_FALSE(page->Changed());
+
+    enum Road { CloseTab, Exit };
+    struct Case {
+        const char* what;
+        Road road;
+        int channel;   // the camera placed on the map and left unsaved, on no other map; -1 for no edit
+        bool ok;
+    };
+    const Case cases[] = {
+        {"an edit, OK", CloseTab, 2, true},
+        {"an edit, Cancel", CloseTab, 3, false},
+        {"no edit", CloseTab, -1, true},
+        {"an edit, OK, the client ends", Exit, 3, true},
+    };
+    const QString question = QStringLiteral("The map setting has changed,do you want to save now?");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (window->indexOf(page) < 0)
+            window->slot_TabOpen(TAB_EMAP, 1);
+        ASSERT_GE(window->indexOf(page), 0) << "the page has its tab";
+        page->MapView()->ShowMapScene(mapId);
+        const int key = CMapFile::Key(devId, 1, c.channel);
+        if (c.channel >= 0)
+            ASSERT_TRUE(page->MapView()->AddMapItem(EMapPlan::Channel(devId, c.channel, 1), 500, 100 + 60 * c.channel));
+        ASSERT_EQ(page->Changed(), c.channel >= 0);
+        const QByteArray before = MapInfo();
+        ASSERT_FALSE(before.isEmpty());
+        {
+            ModalAnswer answer([&](QDialog* box) { c.ok ? box->accept() : box->reject(); });
+            if (c.road == CloseTab)
+                emit window->tabCloseRequested(window->indexOf(page));   // its close button
+            else
+                window->on_closeBtn_clicked(false, false);
+            ASSERT_EQ(answer.texts.size(), c.channel >= 0 ? 1 : 0) << "asked only about unsaved edits";
+            if (c.channel >= 0)
+                EXPECT_TRUE(answer.texts[0].endsWith(question)) << answer.texts[0].toStdString();
+        }
+        if (c.road == CloseTab)
+            EXPECT_LT(window->indexOf(page), 0) << "the tab closes whatever the answer";
+        EXPECT_FALSE(page->Changed());
+        CMapScene* map = page->MapView()->Maps().value(mapId);
+        ASSERT_NE(map, nullptr);
+        if (c.channel < 0) {
+            EXPECT_EQ(MapInfo(), before) << "nothing to save, nothing written";
+        } else if (c.ok) {
+            EXPECT_NE(MapInfo(), before) << "OK saves the edit";
+            const QByteArray camera = QStringLiteral("channel=\"%1\"").arg(c.channel).toUtf8();
+            EXPECT_TRUE(!before.contains(camera) && MapInfo().contains(camera)) << "the camera is in map.info";
+            EXPECT_TRUE(map->GetItems()->contains(key)) << "the saved camera stays on the page";
+        } else {
+            EXPECT_EQ(MapInfo(), before) << "Cancel writes nothing";
+            EXPECT_FALSE(map->GetItems()->contains(key)) << "and drops the edit from the page";
+        }
+    }
 }
 
 }  // namespace
