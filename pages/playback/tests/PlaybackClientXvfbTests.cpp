@@ -28,7 +28,10 @@
 #include "DownloadTask.h"
 #include "CPlayBackWidget.h"
 #include "CPlaybackMenuwnd.h"
+#include "CPlaybackToolBar.h"
+#include "CVideoPicButton.h"
 #include "Tessela.h"
+#include "TesselaLanguage.h"
 #include "app/CGlobalContext.h"
 #include "app/CPlayWndInfo.h"
 #include "logic/CPlaybackHandle.h"
@@ -388,15 +391,24 @@ TEST_F(PlaybackClientTest, FastAndSlowStepTheSpeedWithinItsEndsAndTheRecorderPla
     Open(1);
     ASSERT_TRUE(SearchYesterday(1));
     PlayByTime();
-    const struct { Btn_type_EX press; int speed; } steps[] = {
-        {BTN_FAST, 2048}, {BTN_FAST, 4096}, {BTN_FAST, 8192}, {BTN_FAST, 8192},   // eight times is the end
-        {BTN_SLOW, 4096}, {BTN_SLOW, 2048}, {BTN_SLOW, 1024}, {BTN_SLOW, 512},
-        {BTN_SLOW, 256},  {BTN_SLOW, 128},  {BTN_SLOW, 128},                       // an eighth is the other
-        {BTN_FAST, 256},  {BTN_FAST, 512},  {BTN_FAST, 1024}, {BTN_FAST, 2048}, {BTN_FAST, 4096}, {BTN_FAST, 8192}};
+    CPlaybackToolBar* bar = page->Grid()->PlaybackToolBar();
+    ASSERT_NE(bar, nullptr);
+    const QString quickTip = tessela::GetString("Tessela.Quick"), slowTip = tessela::GetString("Tessela.Slow");
+    const struct { Btn_type_EX press; int speed; const char* shown; } steps[] = {
+        {BTN_FAST, 2048, "2X"}, {BTN_FAST, 4096, "4X"}, {BTN_FAST, 8192, "8X"}, {BTN_FAST, 8192, "8X"},   // the end
+        {BTN_SLOW, 4096, "4X"}, {BTN_SLOW, 2048, "2X"}, {BTN_SLOW, 1024, "1X"}, {BTN_SLOW, 512, "1/2X"},
+        {BTN_SLOW, 256, "1/4X"}, {BTN_SLOW, 128, "1/8X"}, {BTN_SLOW, 128, "1/8X"},                      // the other
+        {BTN_FAST, 256, "1/4X"}, {BTN_FAST, 512, "1/2X"}, {BTN_FAST, 1024, "1X"}, {BTN_FAST, 2048, "2X"},
+        {BTN_FAST, 4096, "4X"}, {BTN_FAST, 8192, "8X"}};
     int step = 0;
     for (const auto& each : steps) {
         page->slot_BtnClicked(0, each.press);
-        EXPECT_EQ(Window0()->speed, each.speed) << "step " << step++;
+        EXPECT_EQ(Window0()->speed, each.speed) << "step " << step;
+        // The window's speed is what the fast and slow buttons tell on hovering.
+        EXPECT_EQ(page->Grid()->GetSpeedInfo(), each.shown) << "step " << step;
+        EXPECT_EQ(bar->HoverText(bar->Ui().m_quickBtn), quickTip + each.shown) << "step " << step;
+        EXPECT_EQ(bar->HoverText(bar->Ui().m_slowBtn), slowTip + each.shown) << "step " << step;
+        ++step;
     }
     // At eight times the recording's time runs well ahead of the reports, which come once a second.
     std::vector<unsigned long>& reported = CollectPositions();
