@@ -45,6 +45,10 @@ using C = CGlobalContext;
 
 QString ToSecret(const QVariant& value) { return CConfigValue::Unprotect(CConfigValue::ToText(value)); }
 
+// A switch that is on until the file says otherwise: an alarm linked to video pops its video up on a
+// fresh installation, whose settings dialog does not show the switch.
+bool ToBoolOnWhenMissing(const QVariant& value) { return !value.isValid() || CConfigValue::ToBool(value); }
+
 template <auto member, auto parse>
 void Assign(C& c, const QVariant& value)
 {
@@ -74,7 +78,7 @@ const Setting kSettings[] = {
     {"Basic/ReplayTime", Assign<&C::ReplayTime, Int>},
     {"Basic/Disablehscloud", Assign<&C::Disablehscloud, Bool>},
 
-    {"Alarm/PopDialog", Assign<&C::PopDialog, Bool>},
+    {"Alarm/PopDialog", Assign<&C::PopDialog, ToBoolOnWhenMissing>},
     {"Alarm/PopEmap", Assign<&C::PopEmap, Bool>},
     {"Alarm/AcceptAll", Assign<&C::AcceptAll, Bool>},
     {"Alarm/EventDialog", Assign<&C::EventDialog, Bool>},

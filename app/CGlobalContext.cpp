@@ -146,7 +146,25 @@ EVENT_INFO* CGlobalContext::NewEventInfo()
     EVENT_INFO* result = record.get();
     std::lock_guard<std::mutex> guard(EventLock);
     EventInfos[result->ID] = std::move(record);
+    while (EventInfos.size() > kEventInfosKept)
+        EventInfos.erase(EventInfos.begin());
     return result;
+}
+
+bool CGlobalContext::CopyEventInfo(uint32_t id, EVENT_INFO& out)
+{
+    std::lock_guard<std::mutex> guard(EventLock);
+    auto it = EventInfos.find(id);
+    if (it == EventInfos.end())
+        return false;
+    out = *it->second;
+    return true;
+}
+
+size_t CGlobalContext::EventInfoCount()
+{
+    std::lock_guard<std::mutex> guard(EventLock);
+    return EventInfos.size();
 }
 
 EVENT_INFO* CGlobalContext::GetEventInfo(uint32_t id)

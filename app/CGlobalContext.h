@@ -47,8 +47,14 @@ public:
     void DeleteLogicMdl();
 
     void BuildDeviceRights();
+    // Event records: the newest kEventInfosKept are kept, as many as the event page lists; the alarm
+    // and operation logs keep them all. A record is filled and read on the thread that made it.
+    static constexpr size_t kEventInfosKept = 2048;
     EVENT_INFO* NewEventInfo();
     EVENT_INFO* GetEventInfo(uint32_t id);
+    // A copy taken under the records' guard, for another thread; false when the record is gone.
+    bool CopyEventInfo(uint32_t id, EVENT_INFO& out);
+    size_t EventInfoCount();
     int GetFreeScreenIndex() const;
 
     // Config.ini

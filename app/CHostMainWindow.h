@@ -3,6 +3,7 @@
 // publishes itself with Set once it exists (and Set(nullptr) before it goes away); until then
 // the channel ignores the commands that act on it.
 
+#include <QList>
 #include <QtGlobal>
 
 class QRect;
@@ -31,6 +32,8 @@ public:
     virtual void DelDevice(DEVICE_INFO& device) = 0;
     // `CMonitorHandle::LoginDevice`.
     virtual void LoginDevice(int deviceId) = 0;
+    // A "VAD_AddDevice" has been taken; `loggedIn` the ids it asked to be logged in.
+    virtual void HandOverTaken(const QList<int>& loggedIn) = 0;
     // Called just before the channel ends the process (999, 222), which runs no static destructors:
     // stop local recordings and return once their files are closed and indexed (bounded).
     virtual void StopLocalRecordings() = 0;

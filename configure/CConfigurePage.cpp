@@ -48,8 +48,9 @@ void CConfigurePage::Reload()
 
 void CConfigurePage::slot_Save()
 {
-    if (Store())
-        ShowStatus(CConfigureText::Get("Saved."), false);
-    else
+    if (Store()) {
+        const QString leftOut = LeftOut();
+        ShowStatus(leftOut.isEmpty() ? CConfigureText::Get("Saved.") : leftOut, !leftOut.isEmpty());
+    } else
         ShowStatus(CConfigureText::Get("The device did not take the settings."), true);
 }

@@ -15,6 +15,8 @@ public:
 
     // Reads the device into the form; the status line tells a failure.
     void Reload();
+    // Another device is about to be shown.
+    virtual void LeaveDevice() {}
     QLabel* Status() const { return m_status; }
     QPushButton* SaveButton() const { return m_save; }
     QPushButton* RefreshButton() const { return m_refresh; }
@@ -26,6 +28,9 @@ protected:
     QVBoxLayout* Form() const { return m_form; }
     virtual bool Load() = 0;
     virtual bool Store() { return true; }
+    // Told instead of "Saved." after a Store that wrote the device but left something out; empty when
+    // nothing was left out.
+    virtual QString LeftOut() const { return QString(); }
     void ShowStatus(const QString& text, bool failed);
 
 private:

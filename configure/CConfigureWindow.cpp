@@ -45,6 +45,9 @@ void CConfigureWindow::SetDevice(int connectionMethod, const QString& address)
 {
     Q_UNUSED(connectionMethod);
     m_device->setText(CConfigureText::Get("Device") + ": " + address);
+    // What a page shows of the former device goes with it.
+    for (CConfigurePage* page : m_tabs->findChildren<CConfigurePage*>())
+        page->LeaveDevice();
 }
 
 bool CConfigureWindow::Refresh()

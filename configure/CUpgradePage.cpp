@@ -1,6 +1,8 @@
 #include "CUpgradePage.h"
 
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +52,19 @@ void CUpgradePage::slot_Upgrade()
     if (file.toUtf8().size() >= int(sizeof path)) {
         ShowStatus(CConfigureText::Get("The firmware path is too long."), true);
         return;
+    }
+    // The device would only answer that it takes no such image: say what is wrong with the file.
+    if (!file.isEmpty()) {
+        const QFileInfo image(file);
+        if (!image.exists()) {
+            ShowStatus(CConfigureText::Get("The firmware file does not exist."), true);
+            return;
+        }
+        QFile readable(file);
+        if (!image.isFile() || !readable.open(QIODevice::ReadOnly)) {
+            ShowStatus(CConfigureText::Get("The firmware file cannot be read."), true);
+            return;
+        }
     }
     PutFieldText(path, sizeof path, file);
     m_progress->setValue(0);

@@ -40,8 +40,7 @@ CUserPage::CUserPage(QWidget* parent)
     m_accounts->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_accounts->setSelectionMode(QAbstractItemView::SingleSelection);
     m_accounts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_name->setMaxLength(int(kTextBytes) - 1);
-    m_password->setMaxLength(int(kTextBytes) - 1);
+    // No cut while typing: a name or password too long for the device is refused with a message.
     m_password->setEchoMode(QLineEdit::Password);
     m_group->addItem("administrator");
     m_group->addItem("user");
@@ -89,21 +88,49 @@ void CUserPage::Finish(bool written)
         ShowStatus(CConfigureText::Get("Saved."), false);
 }
 
+QString CUserPage::AddProblem(const QString& name, const QString& password) const
+{
+    const int longest = int(kTextBytes) - 1;
+    if (name.isEmpty())
+        return CConfigureText::Get("Enter a user name.");
+    if (name.toUtf8().size() > longest)
+        return CConfigureText::Get("The user name is too long for the device (at most %1 bytes).").arg(longest);
+    if (password.toUtf8().size() > longest)
+        return CConfigureText::Get("The password is too long for the device (at most %1 bytes).").arg(longest);
+    if (Lists(name))
+        return CConfigureText::Get("The device already has a user of this name.");
+    return QString();
+}
+
+bool CUserPage::Lists(const QString& name) const
+{
+    for (int row = 0; row < m_accounts->rowCount(); ++row)
+        if (m_accounts->item(row, 0) && m_accounts->item(row, 0)->text() == name)
+            return true;
+    return false;
+}
+
 void CUserPage::slot_Add()
 {
     const QString name = m_name->text().trimmed();
-    if (name.isEmpty())
+    const QString problem = AddProblem(name, m_password->text());
+    if (!problem.isEmpty()) {
+        ShowStatus(problem, true);
         return;
+    }
     std::vector<char> account(kAccountBytes, 0);
     PutFieldText(account.data() + kAccountName, kTextBytes, name);
     PutFieldText(account.data() + kAccountPassword, kTextBytes, m_password->text());
     PutFieldText(account.data() + kAccountGroup, kTextBytes, m_group->currentText());
     const bool written = CDeviceAccess::Get().Write(kAddUser, -1, account.data());
-    if (written) {
+    Finish(written);
+    // A device that answers yes but lists no such user has not added it.
+    if (written && !Status()->property("failed").toBool() && !Lists(name))
+        ShowStatus(CConfigureText::Get("The device did not take the settings."), true);
+    else if (written) {
         m_name->clear();
         m_password->clear();
     }
-    Finish(written);
 }
 
 void CUserPage::slot_Delete()

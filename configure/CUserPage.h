@@ -1,6 +1,8 @@
 #pragma once
 // The device's user accounts: the list, a new account, deleting the chosen one.
 
+#include <QString>
+
 #include "CConfigurePage.h"
 
 class QComboBox;
@@ -28,6 +30,9 @@ protected:
 
 private:
     void Finish(bool written);
+    // Why the account cannot be added as typed; empty when it can.
+    QString AddProblem(const QString& name, const QString& password) const;
+    bool Lists(const QString& name) const;
 
     QTableWidget* m_accounts;
     QLineEdit* m_name;

@@ -21,6 +21,8 @@ enum Command : int {
 };
 
 enum SetCode : int {
+    kRelogin = -1,         // the host logs the device out and in again
+    kPreview = 151,        // value: the preview widget (QWidget*); argument not 0 opens, 0 closes
     kUpgrade = 152,        // argument: the NUL-terminated firmware path (UTF-8), 0 asks the vendor's server
 };
 

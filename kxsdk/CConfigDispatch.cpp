@@ -20,11 +20,12 @@ namespace kxsdk {
 
 namespace {
 
-// The raw paths hand the caller's buffer straight to the network library, which takes a length of 0
-// as "the device's whole record": without a real length there is no bound, so nothing is sent.
+// The raw paths hand the caller's buffer straight to the network library. A length of 0 (what the
+// exports pass) asks for the command's whole record, whose size the network library takes from its
+// command table; the caller sizes its buffer for the command.
 bool HasRawBuffer(const void* record, uint32_t length)
 {
-    return record && length > 0 && length <= uint32_t(INT32_MAX);
+    return record && length <= uint32_t(INT32_MAX);
 }
 
 }  // namespace

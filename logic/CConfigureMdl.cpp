@@ -29,6 +29,9 @@ constexpr uint32_t kPtzReadTours = 36;
 constexpr uint32_t kPtzAddTourPoint = 37;
 constexpr uint32_t kPtzRemoveTourPoint = 38;
 constexpr uint32_t kPtzDeleteTour = 39;
+// The device-access library runs and stops a tour with these; its own command 14 is the auxiliary switch.
+constexpr uint32_t kPtzRunTour = 40;
+constexpr uint32_t kPtzStopTour = 41;
 constexpr uint32_t kCmdChannelNames = 1;
 constexpr uint32_t kConfigTimeoutMs = 1000;
 constexpr uint32_t kSearchTimeoutMs = 5000;
@@ -298,15 +301,18 @@ int CConfigureMdl::HandleOtherPtz(const Inner_Envelope_t& request)
         return -1;
     kxsdk::PtzParam param{};
     const int32_t command = msg.param2;
+    uint32_t libraryCommand = uint32_t(command);
     if (command == 11) {
         param.second = msg.param3;
     } else if (command == 14) {
-        param.first = msg.param3;
-        param.switchFlag = msg.value2 != 0 ? 1 : 0;
+        // The tour start and stop of the panel: the tour number goes where the library takes it for a tour.
+        const bool stop = msg.value2 != 0;
+        libraryCommand = stop ? kPtzStopTour : kPtzRunTour;
+        param.second = msg.param3;
     } else if ((command >= 42 && command <= 49) || command == 53 || command == 54) {
         param.first = msg.param3;
     }
-    if (!net->SendPtzCtrl(device->LoginHandleNow(), uint32_t(msg.param1), uint32_t(command), &param, 0, 0, 0))
+    if (!net->SendPtzCtrl(device->LoginHandleNow(), uint32_t(msg.param1), libraryCommand, &param, 0, 0, 0))
         return -1;
     const int32_t code = RunStateAfter(command, msg.value2 != 0);
     if (code >= 0) {

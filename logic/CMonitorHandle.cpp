@@ -930,7 +930,7 @@ void CMonitorHandle::OnLoginAck(const Inner_Msg_t& request, const Inner_Msg_t& r
     if (TakeSavedContext(int32_t(request.contextId), &saved) != 0)
         return;
     if ((response.result == 0 || response.result == 1) && saved.msgId == MSG_OPEN_VIDEO &&
-        (saved.param3 == kKindLive || saved.param3 == kKindTour))
+        (saved.param3 == kKindLive || saved.param3 == kKindTour || saved.param3 == kKindAlarm))
         OpenVideo(saved.devId, uint32_t(saved.param1), uint32_t(saved.param2), saved.value2, uint32_t(saved.param3),
                   uint32_t(saved.value3));
 }

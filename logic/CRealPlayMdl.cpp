@@ -989,15 +989,22 @@ void CRealPlayMdl::SplitRecordings()
     const uint32_t now = Now();
     std::lock_guard<std::mutex> guard(m_sessionLock);
     for (const auto& [key, session] : m_sessions) {
-        if (!session->Recording() || now - session->RecordStartTime() < interval)
+        if (!session->Recording())
             continue;
-        session->StopRecord();
+        // Another codec or picture size needs a file of its own; its pictures wait for it.
+        const bool changed = session->RecordWaitsForNextFile();
+        if (!changed && now - session->RecordStartTime() < interval)
+            continue;
+        if (!changed)
+            session->StopRecord();
         const uint32_t start = session->RecordStartTime();
-        const uint32_t stop = session->RecordStopTime();
+        const uint32_t stop = changed ? now : session->RecordStopTime();
         const QString file = session->RecordFileName();
         const QString folder = session->RecordFolder();
         // A new file that cannot start ends the recording: the page must not wait for a next file.
         const bool goesOn = session->StartRecord(kCurrentRecordFormat);
+        if (!goesOn && changed)
+            session->StopRecord();
         if (!goesOn)
             COrgDataStore::GetInstance()->SetLocalRecordState(key, false);
         PostRecordDone(session->DeviceId(), session->Channel(), goesOn ? kReasonFileSplit : kReasonStopped, start,

@@ -253,6 +253,12 @@ bool CRealPlaySession::StartRecord(uint32_t format)
     return m_recording;
 }
 
+bool CRealPlaySession::RecordWaitsForNextFile()
+{
+    CDecodeChannel* decoder = m_recording ? Decoder() : nullptr;
+    return decoder && decoder->GetBufferValue(0, PLAYAPI_BUF_RECORD_HELD) > 0;
+}
+
 void CRealPlaySession::StopRecord()
 {
     CDecodeChannel* decoder = Decoder();

@@ -46,8 +46,12 @@ public:
     // Main to sub stream and back: 0, or the library's error code (the session is then closed).
     int32_t SwitchStream(int ignored, int ignored2);
 
-    // Format 0 raw, 1 AVI, 2 MP4, 0xFFFFFFFF the current one.
+    // Format 0 raw, 1 AVI, 2 MP4, 0xFFFFFFFF the current one. While a recording runs, it moves on into
+    // the new file without losing a picture.
     bool StartRecord(uint32_t format);
+    // The stream changed codec or picture size under an AVI or MP4 recording, whose pictures from the
+    // change on wait in the play library for the recording's next file.
+    bool RecordWaitsForNextFile();
     void StopRecord();
     // The record file name: vendor, device name made safe, channel + 1, local time, extension.
     static QString MakeRecordFileName(int vendorId, const QString& deviceName, uint32_t channel, const QDateTime& when,

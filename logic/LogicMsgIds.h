@@ -128,6 +128,7 @@ enum PageNotifyKind : uint32_t {
     NOTIFY_ALI_LOGIN_RESULT = 34,
     NOTIFY_FREEZE_ALARM = 35,
     NOTIFY_PICTURES_DROPPED = 36,        // live pictures are being left out: more video than the machine can show
+    NOTIFY_ALARMS_DROPPED = 37,          // alarms came faster than they could be checked; value1 their number
 };
 
 // The module whose range holds the id (signed compare); the router for every other id.

@@ -7,7 +7,7 @@
 #include "app/CGlobalContext.h"
 #include "app/CMyThread.h"
 #include "logic/CMonitorHandle.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "store/COrgDataStore.h"
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/CGlobalContext.h"
+#include "app/CLiveWndGuard.h"
 #include "logic/LogicMsgText.h"
 #include "store/logs/CLogDatabase.h"
 #include "store/logs/OPERATE_LOG_INFO.h"
@@ -27,10 +28,14 @@ EVENT_INFO* NewEvent(const Inner_Msg_t& msg, uint8_t isAlarm)
 uint32_t CEventLogWriter::WriteAlarm(const Inner_Msg_t& msg)
 {
     EVENT_INFO* event = NewEvent(msg, 1);
-    EVENT_INFO copy = *event;
-    if (CLogDatabase* logs = COrgDataStore::GetInstance()->GetLogDatabase())
+    const EVENT_INFO copy = *event;
+    if (CLogDatabase* logs = COrgDataStore::GetInstance()->GetLogDatabase()) {
+        // A write to the file can wait on the disk for long: the pump holds no window records meanwhile,
+        // so the GUI thread, which takes them too, is not held up by an alarm storm.
+        CLiveWndGuard::Modal writing;
         logs->InsertAlarmRecord(&copy);
-    return event->ID;
+    }
+    return copy.ID;
 }
 
 uint32_t CEventLogWriter::WriteOperation(const Inner_Msg_t& msg)
@@ -41,8 +46,10 @@ uint32_t CEventLogWriter::WriteOperation(const Inner_Msg_t& msg)
         EVENT_INFO copy = *event;
         record.pEvent = &copy;
         memcpy(record.text, msg.text1, strnlen(msg.text1, 255));
-        if (CLogDatabase* logs = COrgDataStore::GetInstance()->GetLogDatabase())
+        if (CLogDatabase* logs = COrgDataStore::GetInstance()->GetLogDatabase()) {
+            CLiveWndGuard::Modal writing;
             logs->InsertOperateRecord(&record);
+        }
     }
     return event->ID;
 }

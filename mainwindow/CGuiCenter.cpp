@@ -15,7 +15,7 @@
 #include "pages/tours/CTourTaskWidget.h"
 #include "pages/users/CUsersWidget.h"
 #include "pages/settings/CSystemConfig.h"
-#include "mainwindow/tab_type.h"
+#include "widgets/tab_type.h"
 
 CGuiCenter* CGuiCenter::GetInstance()
 {
@@ -58,16 +58,14 @@ QWidget* CGuiCenter::Build(int kind, int screen) const
     return new CPlaceholderPage(kind, CPageNames::PageName(kind, screen));
 }
 
-QWidget* CGuiCenter::ShowSystemConfig(QWidget* mainWindow)
+void CGuiCenter::RunSystemConfig()
 {
-    if (!m_systemConfig) {
-        m_systemConfig = new CSystemConfig(mainWindow);
-        m_systemConfig->resize(800, 600);
-    }
-    m_systemConfig->show();
-    m_systemConfig->raise();
-    m_systemConfig->activateWindow();
-    return m_systemConfig;
+    // A dialog of its own each time: what Cancel left behind is gone with it, and the next one reads
+    // the settings afresh.
+    CSystemConfig dialog(nullptr);
+    dialog.setModal(true);
+    dialog.resize(800, 600);
+    dialog.exec();
 }
 
 QWidget* CGuiCenter::ExistingPage(int kind, int screen) const

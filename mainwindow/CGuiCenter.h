@@ -26,9 +26,8 @@ public:
     QWidget* GetTourTaskWidget() { return GetPage(13); }
     QWidget* GetEventCfg() { return GetPage(14); }
     QWidget* GetRecordPlanWidget() { return GetPage(15); }
-    // The settings dialog of page kind 16: made once with the main window as parent, shown again
-    // as the user left it; closing only hides it.
-    QWidget* ShowSystemConfig(QWidget* mainWindow);
+    // The settings of page kind 16: a new modal dialog, destroyed once it closes.
+    static void RunSystemConfig();
 
     // The page of a kind other than the live view; null when it cannot be had now.
     QWidget* GetPage(int kind);
@@ -50,5 +49,4 @@ private:
     QPointer<QWidget> m_live[CPageNames::kLiveViewPages];
     QPointer<QWidget> m_pages[kSlots];
     int m_pendingScreen = 0;
-    QPointer<QWidget> m_systemConfig;
 };

@@ -10,7 +10,7 @@
 #include "logic/LOGININFO.h"
 #include "logic/LogicMsgText.h"
 #include "mainwindow/CGuiCenter.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "pages/alarms/CAlarmHandle.h"
 #include "store/COrgDataStore.h"
@@ -109,6 +109,21 @@ void CLogicMsgDispatcher::ShowTipText(const char* key, int kind)
     m_window.EmitShowTipMessage(GetString(key), true, kind);
 }
 
+void CLogicMsgDispatcher::TellAlarmsDropped(const Inner_Msg_t& msg)
+{
+    const QString text =
+        GetString(LANGKEY("Alarm.Alarms that came faster than they could be checked and were not logged:")) + " " +
+        QString::number(msg.value1);
+    Inner_Msg_t record{};
+    record.msgId = 5;
+    record.param2 = 10;   // an operation record
+    record.value1 = msg.value2;
+    const QByteArray utf8 = text.toUtf8().left(int(sizeof record.text1) - 1);
+    memcpy(record.text1, utf8.constData(), size_t(utf8.size()));
+    m_window.InsertOperateLog(record);
+    m_window.EmitShowTipMessage(text, true, 0);
+}
+
 void CLogicMsgDispatcher::DispatchNotify(const Inner_Msg_t& msg)
 {
     CPageHandlers& handlers = CPageHandlers::Get();
@@ -199,6 +214,9 @@ void CLogicMsgDispatcher::DispatchNotify(const Inner_Msg_t& msg)
         break;
     case 34:
         emit m_window.sig_AliLoginResult(static_cast<int>(msg.devId), msg.value1);
+        break;
+    case 37:
+        TellAlarmsDropped(msg);
         break;
     case 35: {
         const std::string key = ChannelKey(msg);

@@ -27,6 +27,8 @@ private:
     void EmitNetworkAnswer(void (FatherTabWidget::*signal)(int, LOGININFO, Settings), const Inner_Msg_t& request,
                            int result);
     void ShowTipText(const char* key, int kind);
+    // Alarms the alarm processor could not take: told once to the user and to the operation log.
+    void TellAlarmsDropped(const Inner_Msg_t& msg);
 
     FatherTabWidget& m_window;
     std::atomic<bool> m_closed{false};

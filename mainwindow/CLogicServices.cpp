@@ -14,7 +14,7 @@
 #include "mainwindow/CMainWindowLiveHost.h"
 #include "mainwindow/CMainWindowPlaybackLink.h"
 #include "mainwindow/CMainWindowTourLink.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "pages/liveview/CLiveViewHost.h"
 #include "store/COrgDataStore.h"

@@ -146,7 +146,7 @@ bool CMainTitleBar::MousePress(QMouseEvent* event)
     switch (ElementAt(event->pos())) {
     case AddTab:
         if (context->OpenTabCount < FatherTabWidget::kMaxOpenTabs)
-            m_window.AddNewTab();
+            m_window.AddLauncherTab();
         m_hovered = None;
         break;
     case TabList:

@@ -10,11 +10,12 @@
 #include "CAfterWindowShown.h"
 #include "CAlarmHandle.h"
 #include "CAlarmVideoDlg.h"
+#include "mainwindow/CConfigureHandle.h"
 #include "CEventWidget.h"
 #include "app/ALARM_CONTEXT.h"
 #include "app/CQueuedCall.h"
 #include "mainwindow/CGuiCenter.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "store/AlarmLinkConfig.h"
 
@@ -103,6 +104,13 @@ CAlarmVideoDlg* CMainWindowAlarmLink::VideoDlg()
             CAlarmVideoDlg* expected = dlg;
             g_builtDlg.compare_exchange_strong(expected, nullptr);
         });
+        // A policy naming a decoder shows its channel on the video wall; the answer comes back to the pop-up.
+        CConfigureHandle* configure = CConfigureHandle::GetInstance();
+        QObject::connect(dlg, &CAlarmVideoDlg::sig_LinkWall, configure,
+                         [configure](int devId, int channel, int decoder, int decoderChannel) {
+                             configure->LinkWall(devId, channel, decoder, decoderChannel);
+                         });
+        QObject::connect(configure, &CConfigureHandle::linkWallResponse, dlg, &CAlarmVideoDlg::onLinkWallResponse);
     }
     return g_videoDlg;
 }

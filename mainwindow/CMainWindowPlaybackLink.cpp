@@ -3,10 +3,10 @@
 #include "app/CQueuedCall.h"
 #include "logic/CPlaybackHandle.h"
 #include "logic/LogicMsgIds.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/FatherTabWidget.h"
-#include "mainwindow/tab_type.h"
+#include "widgets/tab_type.h"
 #include "pages/playback/CPlayBackWidget.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "mainwindow/FatherTabBar.h"
 #include "mainwindow/FatherTabWidget.h"
 
-void CMainWindowTabs::AddLauncher()
+void CMainWindowTabs::AddLauncher(bool withLiveView)
 {
     auto* launcher = new CNewtab(&m_window);
     m_window.setCurrentIndex(
@@ -18,7 +18,8 @@ void CMainWindowTabs::AddLauncher()
     Recount();
     Refresh();
     QObject::connect(launcher, SIGNAL(sig_TabOpen(tab_type)), &m_window, SLOT(slot_TabOpen(tab_type)));
-    m_window.slot_TabOpen(TAB_LIVEVIEW, 1);
+    if (withLiveView)
+        m_window.slot_TabOpen(TAB_LIVEVIEW, 1);
 }
 
 void CMainWindowTabs::Refresh()

@@ -15,7 +15,8 @@ public:
     }
 
     // A launcher tab, made current, and a live view page opened from it.
-    void AddLauncher();
+    // A launcher tab, made current; `withLiveView` then opens a live view as the first tabs do.
+    void AddLauncher(bool withLiveView = true);
     void Remove(int index);
     void Recount();
     void Refresh();

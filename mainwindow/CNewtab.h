@@ -5,7 +5,7 @@
 #include <QMap>
 #include <QWidget>
 
-#include "mainwindow/tab_type.h"
+#include "widgets/tab_type.h"
 
 class CPictureToolButton;
 class QFrame;

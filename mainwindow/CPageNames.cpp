@@ -6,7 +6,7 @@
 
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
-#include "mainwindow/tab_type.h"
+#include "widgets/tab_type.h"
 
 const char* CPageNames::KeyOf(int kind)
 {

@@ -38,7 +38,7 @@ bool CPageOpener::OpenInto(QTabWidget* target, int kind, int index)
     } else if (kind == TAB_SYSTEMCFG) {
         // The settings are a dialog of their own, not a tab.
         if (Allowed(kind))
-            CGuiCenter::GetInstance()->ShowSystemConfig(&m_window);
+            CGuiCenter::RunSystemConfig();
         return false;
     } else if (CPageNames::IsPageKind(kind) && kind != TAB_NEWTAB) {
         emit m_window.sig_tabown(CPageNames::PageName(kind));

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "mainwindow/tab_type.h"
+#include "widgets/tab_type.h"
 
 class CTearOffWindows;
 class FatherTabWidget;

@@ -12,6 +12,7 @@
 #include "logic/LOGININFO.h"
 #include "logic/VG_Record_Result_Info.h"
 #include "login/CStartupLogin.h"
+#include "mainwindow/CStoredDeviceLogin.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "platform/Platform.h"
 #include "store/CHostDeviceCommands.h"
@@ -60,6 +61,12 @@ bool CStartup::ListenOnHostChannel(IPCServer*& channel, const QString& name)
     return false;
 }
 
+namespace {
+
+constexpr int kStoredLoginWaitMs = 2000;
+
+}  // namespace
+
 int CStartup::Run(int argc, char** argv)
 {
     // The client never draws with OpenGL: without the X11 GL integration each of its many native video
@@ -106,6 +113,8 @@ int CStartup::Run(int argc, char** argv)
         if (argc == 3)
             window.MyTabWidget::AttachToBrowser(qEnvironmentVariable("RURIVI_BROWSER_WINDOW").toULongLong());
         window.AddNewTab();
+        // A host hands its devices over within a moment of the start; without one, the wait ends it.
+        new CStoredDeviceLogin(window, kStoredLoginWaitMs);
         // Hidden until the host's "VAD_Show".
         code = app.exec();
     }

@@ -6,7 +6,7 @@
 
 #include "mainwindow/CTitleImages.h"
 
-#include "mainwindow/tab_type.h"
+#include "widgets/tab_type.h"
 
 class FatherTabBar;
 

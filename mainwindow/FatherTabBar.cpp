@@ -12,7 +12,7 @@
 #include "app/CGlobalContext.h"
 #include "app/CSkinPictures.h"
 #include "mainwindow/CPageNames.h"
-#include "mainwindow/tab_type.h"
+#include "widgets/tab_type.h"
 
 const QColor FatherTabBar::kTouchedTextColour(58, 78, 173, 255);
 

@@ -37,6 +37,7 @@
 #include "widgets/CMainWindowLink.h"
 #include "app/ALARM_CONTEXT.h"
 #include "mainwindow/CMainWindowAlarmLink.h"
+#include "mainwindow/CMainWindowDevConfigHost.h"
 #include "mainwindow/CMainWindowEMapLink.h"
 
 FatherTabWidget* g_pFatherTabWidget = nullptr;
@@ -101,6 +102,7 @@ FatherTabWidget::FatherTabWidget(QWidget* parent)
     CGuiCenter::GetInstance();
     CMainWindowAlarmLink::Install(this);
     CMainWindowEMapLink::Install(this);
+    CMainWindowDevConfigHost::Install(*this);
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
@@ -143,6 +145,7 @@ FatherTabWidget::~FatherTabWidget()
     ICloudDeviceHost::Set(nullptr);
     // The pages go with the window's children, after the handles: from here on they send nothing.
     m_logic->WithdrawLiveHost();
+    CMainWindowDevConfigHost::Withdraw();
     m_titleBar->Clock().Delete();
     m_tearOffs->Delete();
     StopAllLocalRecords();
@@ -272,6 +275,11 @@ void FatherTabWidget::TimerUpdate()
 void FatherTabWidget::AddNewTab()
 {
     m_tabs->AddLauncher();
+}
+
+void FatherTabWidget::AddLauncherTab()
+{
+    m_tabs->AddLauncher(false);
 }
 
 void FatherTabWidget::RefreshTabBar()

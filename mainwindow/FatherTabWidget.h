@@ -26,7 +26,7 @@
 #include "logic/LOGININFO.h"
 #include "mainwindow/CMainTitleBar.h"
 #include "mainwindow/MyTabWidget.h"
-#include "mainwindow/tab_type.h"
+#include "widgets/tab_type.h"
 #include "store/DeviceConfigRecords.h"
 #include "store/DeviceInfo.h"
 #include "store/OrgInfo.h"
@@ -145,10 +145,13 @@ public:
     int UpdateDevice(DEVICE_INFO& device) override { return UpdateDevice(&device); }
     int AddGroupOrg(ORG_INFO& org) override { return AddGroupOrg(&org); }
     void LoginDevice(int deviceId) override;
+    void HandOverTaken(const QList<int>& loggedIn) override { emit sig_HandOverTaken(loggedIn); }
     void StopLocalRecordings() override;
 
-    // Tabs.
+    // Tabs. The first tabs: a launcher and a live view.
     void AddNewTab();
+    // The title bar's "+": one launcher tab.
+    void AddLauncherTab();
     void RefreshTabBar();
     int TabLimit() const;
     int VisibleTabCount() const;
@@ -222,6 +225,7 @@ signals:
     void sig_StopPlay();
     void sig_Play();
     void sig_RefreshChannelName(long lDevID);
+    void sig_HandOverTaken(const QList<int>& loggedIn);
 
 public slots:
     void slot_TabOpen(tab_type tabType, int type);

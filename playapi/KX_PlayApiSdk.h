@@ -36,6 +36,9 @@ typedef void (*PLAYAPI_AudioRecordCallBack)(const uint8_t* data, uint32_t length
 #define PLAYAPI_RECORD_MP4 2
 /* Kind of PlayApi_GetBufferValue: live pictures the play library left out to keep up, since the stream opened. */
 #define PLAYAPI_BUF_VIDEO_DROPPED 5
+/* Kind of PlayApi_GetBufferValue: pictures of another codec or picture size than the AVI or MP4 recording's file,
+   held until PlayApi_StartDataRecord names the next file (the recording moves on without a gap). */
+#define PLAYAPI_BUF_RECORD_HELD 6
 /* Kind served by PlayApi_QueryInfo. */
 #define PLAYAPI_QUERY_FRAME_TIME 1
 

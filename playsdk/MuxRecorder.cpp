@@ -32,10 +32,15 @@ int64_t MuxRecorder::timestampOf(const MediaFrame& frame) const {
 bool MuxRecorder::begin(const MediaFrame& first, AVRational rate) {
     rate_ = rate;
     codec_ = first.codec;
+    width_ = first.width;
+    height_ = first.height;
     firstMs_ = first.timestampMs;
     if (!writeHeader(first)) return false;
     started_ = true;
-    return writeVideo(first);
+    if (!writeVideo(first)) return false;
+    for (const MediaFrame& early : earlyAudio_) writeAudio(early);
+    earlyAudio_.clear();
+    return true;
 }
 
 bool MuxRecorder::writeHeader(const MediaFrame& first) {
@@ -61,6 +66,8 @@ bool MuxRecorder::writeHeader(const MediaFrame& first) {
     }
     stream_->time_base = askedTimeBase();
     stream_->avg_frame_rate = rate_;
+    // Without its track the pictures are still recorded.
+    if (audioCodec_ != MediaCodec::None && container_ == Container::Avi) audio_ = RecordAudioTrack::add(format_, audioCodec_);
     if (first.timestampMs) {
         // The wall time of the first picture, so a file port can tell the time of every picture.
         const time_t seconds = time_t(first.timestampMs / 1000);
@@ -98,15 +105,29 @@ bool MuxRecorder::writeVideo(const MediaFrame& frame) {
     if (frame.key) packet_->flags |= AV_PKT_FLAG_KEY;
     // The muxer's own time base may differ from the one asked for.
     av_packet_rescale_ts(packet_, askedTimeBase(), stream_->time_base);
-    const bool ok = av_write_frame(format_, packet_) >= 0;
+    const bool ok = (audio_ ? av_interleaved_write_frame(format_, packet_) : av_write_frame(format_, packet_)) >= 0;
     av_packet_unref(packet_);
     // A key frame closes the previous fragment: put it on disk now.
     if (frame.key) avio_flush(format_->pb);
     return ok;
 }
 
+bool MuxRecorder::fits(const MediaFrame& frame) const {
+    if (!frame.isVideo() || !frame.key) return true;
+    const MediaFrame* first = started_ ? nullptr : haveFirst_ ? &first_ : nullptr;
+    if (!started_ && !first) return true;
+    const MediaCodec codec = first ? first->codec : codec_;
+    const uint16_t width = first ? first->width : width_;
+    const uint16_t height = first ? first->height : height_;
+    return frame.codec == codec && frame.width == width && frame.height == height;
+}
+
 bool MuxRecorder::write(const MediaFrame& frame) {
     if (failed_ || finished_) return false;
+    if (frame.isAudio()) {
+        writeAudio(frame);
+        return true;
+    }
     if (!frame.isVideo()) return true;
     if (!started_ && !haveFirst_) {
         if (!frame.key) return true;  // a recording starts at a key frame
@@ -137,7 +158,23 @@ bool MuxRecorder::write(const MediaFrame& frame) {
     return !failed_;
 }
 
+void MuxRecorder::expectSound(MediaCodec codec) {
+    if (!started_) audioCodec_ = codec;
+}
+
+void MuxRecorder::writeAudio(const MediaFrame& frame) {
+    if (started_) {
+        if (audio_) audio_->write(frame, firstMs_);
+    } else if (haveFirst_) {
+        earlyAudio_.push_back(frame);
+        audioCodec_ = frame.codec;
+    } else {
+        audioCodec_ = frame.codec;
+    }
+}
+
 void MuxRecorder::close() {
+    audio_.reset();
     if (format_) {
         if (format_->pb) avio_closep(&format_->pb);
         avformat_free_context(format_);

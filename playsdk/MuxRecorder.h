@@ -1,12 +1,16 @@
 #pragma once
-// AVI and MP4 recordings through libavformat (video only). MP4 is written in fragments, one per key
+// AVI and MP4 recordings through libavformat. An AVI keeps the stream's G.711 sound when the stream
+// carries sound before the first picture (see RecordAudioTrack); an MP4 holds the pictures only. MP4 is written in fragments, one per key
 // frame, each flushed to disk, so a file cut short by a crash still plays up to its last fragment; its
 // length goes into the header when the recording stops.
 // Each picture keeps its own time: AVI numbers pictures at the stream's declared rate, MP4 counts in ms.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "RecordAudioTrack.h"
 #include "Recorder.h"
 
 extern "C" {
@@ -25,6 +29,9 @@ public:
     MuxRecorder(const std::string& path, Container container);
     ~MuxRecorder() override;
     bool write(const MediaFrame& frame) override;
+    // A key frame of another codec or picture size than the file's begins a file of its own.
+    bool fits(const MediaFrame& frame) const override;
+    void expectSound(MediaCodec codec) override;
     // False also when pictures were lost (another codec mid-recording) or none was recorded.
     bool finish() override;
 
@@ -37,6 +44,8 @@ private:
     // The time base packets are given in: one picture for AVI, a millisecond for MP4.
     AVRational askedTimeBase() const;
     void close();
+    // A stream's sound, once the file has begun; held while the first picture waits for the rate.
+    void writeAudio(const MediaFrame& frame);
 
     std::string path_;
     Container container_;
@@ -50,6 +59,11 @@ private:
     bool lost_ = false;
     bool finished_ = false;
     MediaCodec codec_ = MediaCodec::None;
+    MediaCodec audioCodec_ = MediaCodec::None;   // of the sound seen before the file began
+    std::unique_ptr<RecordAudioTrack> audio_;
+    std::vector<MediaFrame> earlyAudio_;
+    uint16_t width_ = 0;
+    uint16_t height_ = 0;
     AVRational rate_{25, 1};
     uint64_t firstMs_ = 0;
     int64_t lastPts_ = -1;

@@ -1,6 +1,7 @@
 #include "PictureScaler.h"
 
 #include <algorithm>
+#include <cmath>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -30,6 +31,22 @@ bool PointPlanesAt(const AVFrame* picture, const PictureScaler::Area& area, cons
         strides[i] = picture->linesize[i];
     }
     return true;
+}
+
+// Turns every chroma sample (U, V) of a 4:2:0 picture by `degrees` around the grey point.
+void TurnHue(AVFrame* picture, double degrees) {
+    const double radians = degrees * M_PI / 180.0;
+    const int c = int(std::lround(std::cos(radians) * 4096)), s = int(std::lround(std::sin(radians) * 4096));
+    const int width = (picture->width + 1) / 2, height = (picture->height + 1) / 2;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* u = picture->data[1] + ptrdiff_t(y) * picture->linesize[1];
+        uint8_t* v = picture->data[2] + ptrdiff_t(y) * picture->linesize[2];
+        for (int x = 0; x < width; ++x) {
+            const int du = u[x] - 128, dv = v[x] - 128;
+            u[x] = uint8_t(std::clamp(128 + ((du * c - dv * s + 2048) >> 12), 0, 255));
+            v[x] = uint8_t(std::clamp(128 + ((du * s + dv * c + 2048) >> 12), 0, 255));
+        }
+    }
 }
 }  // namespace
 
@@ -127,13 +144,15 @@ bool PictureScaler::scale(const AVFrame* picture, const Area& area, const Colour
     const bool planar420 = picture->format == AV_PIX_FMT_YUV420P || picture->format == AV_PIX_FMT_YUVJ420P;
     const bool sameSize = area.width == target.width && area.height == target.height;
     // A picture of the target's size converts straight from its own planes only in whole groups of 8
-    // columns; otherwise it goes through the buffer whose padding is ours.
-    if (planar420 && (!sameSize || target.width % 8 != 0)) {
+    // columns; otherwise it goes through the buffer whose padding is ours. So does a hue turned: the
+    // decoder's own planes stay as decoded.
+    if (planar420 && (!sameSize || target.width % 8 != 0 || colour.turnsHue())) {
         if (!prepareResized(target.width, target.height, picture->format)) return false;
         if (PictureShrinker::handles(area.width, area.height, target.width, target.height))
             shrink(planes, strides, area);
         else if (!resize(planes, strides, key))
             return false;
+        if (colour.turnsHue()) TurnHue(resized_, colour.hueDegrees());
         for (int i = 0; i < 4; ++i) {
             planes[i] = resized_->data[i];
             strides[i] = resized_->linesize[i];

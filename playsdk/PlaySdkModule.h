@@ -31,6 +31,7 @@ extern "C" {
 #define PLAY_BUF_VIDEO_RENDER 3  // decoded pictures waiting to be shown
 #define PLAY_BUF_AUDIO_RENDER 4  // decoded sound blocks waiting to be played
 #define PLAY_BUF_VIDEO_DROPPED 5 // read only: live pictures left out to keep up, since the stream opened
+#define PLAY_BUF_RECORD_HELD 6   // read only: pictures of another codec or size waiting for the recording's next file
 
 // Picture types (ordinal 82).
 #define PLAY_PIC_JPEG 0

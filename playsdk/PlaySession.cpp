@@ -53,11 +53,7 @@ void PlaySession::terminate() {
         thread_.detach();
     else if (thread_.joinable())
         thread_.join();
-    std::lock_guard<std::mutex> lock(recordMutex_);
-    if (recorder_) {
-        recorder_->finish();
-        recorder_.reset();
-    }
+    recording_.stop();
 }
 
 bool PlaySession::input(const uint8_t* data, size_t length) {
@@ -184,6 +180,7 @@ uint32_t PlaySession::bufferValue(uint32_t kind) {
     case PLAY_BUF_VIDEO_SRC: return uint32_t(queue_.videoBytes());
     case PLAY_BUF_AUDIO_SRC: return uint32_t(queue_.audioBytes());
     case PLAY_BUF_VIDEO_DROPPED: return uint32_t(droppedPictures_.load() + queue_.droppedFrames());
+    case PLAY_BUF_RECORD_HELD: return uint32_t(recording_.heldPictures());
     default: return 0;  // pictures and sound leave as soon as they are decoded
     }
 }
@@ -223,24 +220,13 @@ void PlaySession::resetSource() {
 bool PlaySession::startRecord(const std::string& path, uint32_t type) {
     std::unique_ptr<Recorder> recorder = Recorder::create(path, type);
     if (!recorder) return false;
-    std::lock_guard<std::mutex> lock(recordMutex_);
-    if (recorder_) recorder_->finish();
-    recorder_ = std::move(recorder);
+    recording_.start(std::move(recorder));
     return true;
 }
 
-bool PlaySession::stopRecord() {
-    std::lock_guard<std::mutex> lock(recordMutex_);
-    if (!recorder_) return false;
-    const bool ok = recorder_->finish();
-    recorder_.reset();
-    return ok;
-}
+bool PlaySession::stopRecord() { return recording_.stop(); }
 
-void PlaySession::record(const MediaFrame& frame) {
-    std::lock_guard<std::mutex> lock(recordMutex_);
-    if (recorder_) recorder_->write(frame);
-}
+void PlaySession::record(const MediaFrame& frame) { recording_.write(frame); }
 
 bool PlaySession::catchPicture(const std::string& path, uint32_t type) {
     bool written = false;

@@ -15,7 +15,7 @@
 #include "LastPicture.h"
 #include "PlayClock.h"
 #include "PortView.h"
-#include "Recorder.h"
+#include "RecordingChain.h"
 #include "StreamQueue.h"
 #include "VideoDecoder.h"
 #include "WindowPainter.h"
@@ -119,8 +119,7 @@ private:
     LastPicture last_;
     std::atomic<bool> h265_{false};
     std::atomic<uint64_t> droppedPictures_{0};  // live pictures decoded but not shown
-    std::mutex recordMutex_;
-    std::unique_ptr<Recorder> recorder_;
+    RecordingChain recording_;
     std::thread thread_;
 };
 

@@ -16,6 +16,10 @@ public:
     static std::unique_ptr<Recorder> create(const std::string& path, uint32_t recordType);
 
     virtual bool write(const MediaFrame& frame) = 0;
+    // False for a frame that belongs in a file of its own (another codec or picture size).
+    virtual bool fits(const MediaFrame& /*frame*/) const { return true; }
+    // The stream carries sound of `codec`, though none may come before the first picture.
+    virtual void expectSound(MediaCodec /*codec*/) {}
     // Completes the file; false when it could not be written whole.
     virtual bool finish() = 0;
 };

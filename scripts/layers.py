@@ -29,8 +29,8 @@ LAYERS = [
      ["pages", "login"]),
     ("main window", "main window, tab bars, tear-off windows, page factory, message pump",
      ["mainwindow"]),
-    ("programs", "the host, the backup program, the widget gallery",
-     ["tools"]),
+    ("programs", "the host, the backup program, the widget gallery, the picture renderers",
+     ["tools", "resources"]),
     ("tests", "tests, benches and their helpers",
      ["testsupport", "bench"]),
 ]

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Sets up (packages and build), then runs every test; the concurrency tests run again under ThreadSanitizer.
+# Sets up (packages and build), checks that no include runs up the layers (scripts/layers.py), then runs
+# every test; the concurrency tests run again under ThreadSanitizer.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
+python3 "$here/scripts/layers.py" "$here"
 build_dir=${BUILD_DIR:-$here/build}
 (cd "$build_dir" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
 

@@ -72,16 +72,20 @@ void CHostDeviceCommands::AddDevices(const QJsonObject& command, CHostMainWindow
 {
     const QJsonArray devices = command.value(QLatin1String("device")).toArray();
     toolFuction::DebugLog("VAD_AddDevice    %d", devices.size());
-    if (devices.isEmpty())
-        return;
-    CDeviceBatch batch;
-    for (const QJsonValue& element : devices) {
-        if (!element.isObject())
-            continue;   // nothing to build a device from
-        DEVICE_INFO device = BuildDevice(element.toObject());
-        if (const int id = TakeDevice(device, window))
-            window.LoginDevice(id);
+    QList<int> loggedIn;
+    if (!devices.isEmpty()) {
+        CDeviceBatch batch;
+        for (const QJsonValue& element : devices) {
+            if (!element.isObject())
+                continue;   // nothing to build a device from
+            DEVICE_INFO device = BuildDevice(element.toObject());
+            if (const int id = TakeDevice(device, window)) {
+                window.LoginDevice(id);
+                loggedIn << id;
+            }
+        }
     }
+    window.HandOverTaken(loggedIn);
 }
 
 void CHostDeviceCommands::ClearDevices(CHostMainWindow& window)

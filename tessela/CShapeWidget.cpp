@@ -5,12 +5,14 @@
 #include <QBitmap>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygon>
 
 CShapeWidget::CShapeWidget(QWidget* parent) : QWidget(parent)
 {
     m_picturePath = QString("%1/%2").arg(SplitLayoutManager::GetInstance()->skinFolder, "playback/PlaybackThumb.png");
     m_picture.load(m_picturePath, nullptr, Qt::ThresholdDither | Qt::AvoidDither);
-    resize(m_picture.size());
+    // Without its picture the thumb draws a marker of its own rather than vanish.
+    resize(m_picture.isNull() ? kMarkerSize : m_picture.size());
     if (!m_picture.isNull())
         setMask(m_picture.mask());
 }
@@ -65,5 +67,15 @@ void CShapeWidget::mouseReleaseEvent(QMouseEvent* event)
 void CShapeWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_picture);
+    if (!m_picture.isNull()) {
+        painter.drawPixmap(0, 0, m_picture);
+        return;
+    }
+    const QColor colour = SplitLayoutManager::GetInstance()->style == 2 ? QColor(33, 33, 33) : QColor(240, 240, 240);
+    const int middle = width() / 2;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPolygon(QPolygon({QPoint(0, 0), QPoint(width(), 0), QPoint(middle, width() / 2 + 2)}));
+    painter.fillRect(middle - 1, 0, 2, height(), colour);
 }

@@ -3,11 +3,14 @@
 
 #include <QPixmap>
 #include <QPoint>
+#include <QSize>
 #include <QWidget>
 
 class CShapeWidget : public QWidget {
     Q_OBJECT
 public:
+    static constexpr QSize kMarkerSize{11, 16};
+
     explicit CShapeWidget(QWidget* parent = nullptr);
     void SetRange(int left, int right, int top);
     bool IsPressed() const { return m_pressed; }

@@ -12,10 +12,16 @@
 
 namespace {
 
-constexpr int kThumbTop = 35;
 constexpr int kStripTop = 22;
 constexpr int kStripHeight = 13;
 constexpr int kTickBottom = 33;
+
+// The thumb stands on the strip, its foot on the strip's lower edge: below it the page may show no
+// more of the ruler.
+int ThumbTop(int thumbHeight)
+{
+    return qMax(0, kStripTop + kStripHeight - thumbHeight);
+}
 
 }  // namespace
 
@@ -75,6 +81,11 @@ void CTimerSlider::slot_SetCurNum(int nNum)
         m_value = (nNum != 0 && nNum % 3600 == 0) ? 3599 : nNum % 3600;
     else
         m_value = nNum;
+    PlaceThumb();
+}
+
+void CTimerSlider::PlaceThumb()
+{
     const double span = m_right - m_left - m_thumbWidth / 2;
     const int x = m_total > 0 ? static_cast<int>(std::trunc(m_value * span / m_total + m_left)) : 0;
     m_thumbPosition.setX(x);
@@ -164,19 +175,17 @@ void CTimerSlider::LayOutChildren()
     m_strip->setGeometry(0, kStripTop, end, kStripHeight);
     m_thumbWidth = m_thumb->width();
     const int half = m_thumb->width() / 2;
-    if (m_left == -half && m_right == m_rulerEnd && m_thumbTop == kThumbTop)
+    const int top = ThumbTop(m_thumb->height());
+    if (m_left == -half && m_right == m_rulerEnd && m_thumbTop == top)
         return;
-    m_thumb->SetRange(0, end, kThumbTop);
-    int x = -half;
-    if (m_left != 0) {
-        const double span = m_right - m_left - half;
-        x = span > 0 ? static_cast<int>(std::trunc((m_thumbPosition.x() - m_left) * m_rulerEnd / span)) - half : -half;
-    }
+    m_thumb->SetRange(0, end, top);
     m_left = -half;
     m_right = m_rulerEnd;
-    m_thumbTop = kThumbTop;
-    m_thumbPosition = QPoint(x, kThumbTop);
-    m_thumb->move(m_thumbPosition);
+    m_thumbTop = top;
+    // The thumb keeps its second: a time set before the first layout, or before a zoom, stays shown.
+    m_thumb->move(m_thumb->x(), top);
+    m_thumbPosition.setY(top);
+    PlaceThumb();
 }
 
 double CTimerSlider::ParentWidth() const

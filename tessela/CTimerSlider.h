@@ -58,6 +58,7 @@ protected:
 
 private:
     void LayOutChildren();
+    void PlaceThumb();
     double ParentWidth() const;
 
     CTimerLine* m_strip = nullptr;

@@ -4,6 +4,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QStyleOptionHeader>
+
+#include <algorithm>
 
 #include "widgets/CSkinStyleSheet.h"
 
@@ -32,7 +35,10 @@ QRect CCheckBoxHeaderView::CheckBoxRect() const
 void CCheckBoxHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     painter->save();
-    QHeaderView::paintSection(painter, rect, logicalIndex);
+    if (logicalIndex == m_nCheckSection)
+        PaintCheckSectionLabel(painter, rect, logicalIndex);
+    else
+        QHeaderView::paintSection(painter, rect, logicalIndex);
     painter->restore();
     if (logicalIndex != m_nCheckSection)
         return;
@@ -42,6 +48,24 @@ void CCheckBoxHeaderView::paintSection(QPainter* painter, const QRect& rect, int
     option.state |= m_nCheckState == 2 ? QStyle::State_On
                     : m_nCheckState == 1 ? QStyle::State_NoChange : QStyle::State_Off;
     m_pCheckBox->style()->drawControl(QStyle::CE_CheckBox, &option, painter, m_pCheckBox.get());
+}
+
+void CCheckBoxHeaderView::PaintCheckSectionLabel(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    // The section as the header draws it, its text beside the box rather than centred under it.
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    option.rect = rect;
+    option.section = logicalIndex;
+    option.position = count() == 1 ? QStyleOptionHeader::OnlyOneSection
+                      : visualIndex(logicalIndex) == 0 ? QStyleOptionHeader::Beginning
+                                                       : QStyleOptionHeader::Middle;
+    style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+    const int textLeft = CheckBoxRect().right() - offset() + kLabelGap;
+    option.rect = QRect(textLeft, rect.top(), std::max(0, rect.right() - textLeft), rect.height());
+    option.text = model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
+    option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    style()->drawControl(QStyle::CE_HeaderLabel, &option, painter, this);
 }
 
 void CCheckBoxHeaderView::mousePressEvent(QMouseEvent* event)

@@ -31,6 +31,9 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
 private:
+    static constexpr int kLabelGap = 6;
+    void PaintCheckSectionLabel(QPainter* painter, const QRect& rect, int logicalIndex) const;
+
     int m_nCheckState = 0;
     const int m_nCheckSection;
     std::unique_ptr<QCheckBox> m_pCheckBox;

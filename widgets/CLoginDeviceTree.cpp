@@ -91,6 +91,7 @@ void CLoginDeviceTree::ConnectSignals()
         return;
     connect(main, SIGNAL(sig_LoginDevice(long)), this, SLOT(slot_AddDevice(long)));
     connect(main, SIGNAL(sig_LogoutDevice(long, long)), this, SLOT(slot_DelDevice(long, long)));
+    connect(main, SIGNAL(sig_RefreshChannelName(long)), this, SLOT(slot_RefreshChannelName(long)));
     CMainWindowLink::FollowOrgChanges(this);
 }
 
@@ -193,6 +194,21 @@ QTreeWidgetItem* CLoginDeviceTree::NewChannelItem(QTreeWidgetItem* device, int k
     item->setData(0, kDeviceRole, device->data(0, kIdRole));
     item->setData(0, kKindRole, kind);
     return item;
+}
+
+void CLoginDeviceTree::slot_RefreshChannelName(long devId)
+{
+    QTreeWidgetItem* item = FindDeviceItem(devId, -1);
+    auto names = std::make_unique<VG_CHANNELNAME_CFG>();
+    std::memset(names.get(), 0, sizeof(VG_CHANNELNAME_CFG));
+    if (!item || COrgDataStore::GetInstance()->GetChannelNames(int(devId), *names) != 0)
+        return;
+    for (int i = 0; i < item->childCount(); ++i) {
+        QTreeWidgetItem* child = item->child(i);
+        const int index = child->data(0, kIdRole).toInt();
+        if (child->data(0, kKindRole).toInt() == kVideoChannel && index >= 0 && index < kChannelNameEntries)
+            child->setText(0, FixedText(names->Channels[index].Name, sizeof(names->Channels[index].Name)));
+    }
 }
 
 void CLoginDeviceTree::slot_refreshChannel(QTreeWidgetItem* item)

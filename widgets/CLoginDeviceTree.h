@@ -44,6 +44,8 @@ public slots:
     void slot_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void slot_itemDoubleClicked(QTreeWidgetItem* item, int column);
     void slot_refreshChannel(QTreeWidgetItem* item);
+    // A device's channels renamed from the store's name table, after the device took new names.
+    void slot_RefreshChannelName(long devId);
 
 private:
     void BuildForm();

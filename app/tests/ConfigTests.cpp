@@ -120,9 +120,12 @@ TEST_F(ConfigTest, MissingKeysResetTheirMembers)
     c.LoadConfig();
     for (const QString& sound : c.AlarmSounds)
         EXPECT_TRUE(sound.isEmpty());
-    EXPECT_FALSE(c.PopDialog);
+    EXPECT_TRUE(c.PopDialog) << "the alarm pop-up is on until the file turns it off";
     EXPECT_EQ(c.Init, 0);
     EXPECT_EQ(c.Scale, 1);
+    WriteConfig("[Alarm]\nPopDialog=false\n");
+    c.LoadConfig();
+    EXPECT_FALSE(c.PopDialog);
 }
 
 TEST_F(ConfigTest, DefaultPathWritesSoundsAndFoldersFirst)

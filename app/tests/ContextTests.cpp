@@ -107,6 +107,24 @@ TEST_F(ContextTest, EventRecordsGetIncreasingIds)
     EXPECT_EQ(c.GetEventInfo(3), nullptr);
 }
 
+// A storm of events keeps only as many records as the event page lists: the newest.
+TEST_F(ContextTest, EventRecordsKeepOnlyTheNewestTheEventPageCanList)
+{
+    CGlobalContext c(m_tree.AppDir());
+    const uint32_t kMade = uint32_t(CGlobalContext::kEventInfosKept) * 3 + 5;
+    for (uint32_t n = 0; n < kMade; ++n)
+        c.NewEventInfo()->DevID = n + 1;
+    EXPECT_EQ(c.EventInfoCount(), CGlobalContext::kEventInfosKept);
+    const uint32_t oldestKept = kMade - uint32_t(CGlobalContext::kEventInfosKept) + 1;
+    EXPECT_EQ(c.GetEventInfo(oldestKept - 1), nullptr) << "older records are given up";
+    EVENT_INFO copy{};
+    ASSERT_TRUE(c.CopyEventInfo(oldestKept, copy));
+    EXPECT_EQ(copy.DevID, oldestKept);
+    ASSERT_NE(c.GetEventInfo(kMade), nullptr);
+    EXPECT_EQ(c.GetEventInfo(kMade)->DevID, kMade);
+    EXPECT_FALSE(c.CopyEventInfo(oldestKept - 1, copy));
+}
+
 TEST_F(ContextTest, FreeScreenIndex)
 {
     CGlobalContext c(m_tree.AppDir());

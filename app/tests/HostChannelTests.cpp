@@ -62,12 +62,14 @@ public:
         COrgDataStore::GetInstance()->DeleteDevice(device.ID);
     }
     void LoginDevice(int id) override { loggedIn << id; }
+    void HandOverTaken(const QList<int>& ids) override { handOvers << ids; }
     void StopLocalRecordings() override {}
 
     QStringList calls;
     QList<DEVICE_INFO> added;
     QList<DEVICE_INFO> updated;
     QList<int> deleted;
+    QList<QList<int>> handOvers;
     QList<int> loggedIn;
     bool refuseNext = false;
 };
@@ -335,6 +337,8 @@ TEST_F(ChannelTest, HandedOverDevicesAreAddedAndLoggedInWithoutThePasswordInTheL
     EXPECT_EQ(log.find("Pa55-w0rd!"), std::string::npos) << log;
     EXPECT_NE(log.find("127.0.0.21"), std::string::npos) << log;
     ASSERT_EQ(window.loggedIn.size(), 2);
+    // Told once the hand-over is taken, with the devices it logged in, so that start-up logs in the rest.
+    EXPECT_EQ(window.handOvers, QList<QList<int>>{window.loggedIn});
     DEVICE_INFO* gate = store->GetDeviceInfo(window.loggedIn[0]);
     ASSERT_NE(gate, nullptr);
     EXPECT_STREQ(gate->PassWord, "Pa55-w0rd!");

@@ -1,6 +1,6 @@
 // The alarms of the whole client under a storm: the main window and a recorder of rurivi-devsim whose
 // 64 alarm channels (32 alarm inputs and 32 video-loss channels) go on and off at 200 alarms a second.
-// Prints the GUI event loop's delay (99th percentile beside the goal of 50 ms), alarms raised beside
+// The event list is shown. Prints the GUI event loop's delay (99th percentile beside the goal of 50 ms), alarms raised beside
 // alarm-log rows and event-list rows (capped), and then the time from an alarm to the first picture of
 // its linked channel in the pop-up (median of runs beside the goal of 1 s).
 // Run: xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/alarms/bench_alarm_storm [seconds] [runs]
@@ -82,6 +82,8 @@ int main(int argc, char** argv)
         AlarmStorm::LinkChannels(uint32_t(devId));
         WaitWithEvents([&] { return devsim.Control("alarm dvr 0 1 1").at(0) == "OK 1"; }, 10000);
         auto* events = qobject_cast<CEventWidget*>(CGuiCenter::GetInstance()->GetEventWidget());
+        // The event list is shown while the storm comes, as an operator watching it has it.
+        window.slot_TabOpen(TAB_EVENT);
         const int logBefore = AlarmLogRows(uint32_t(devId), 100000);
 
         // Lateness of a 10 ms timer on the GUI thread.

@@ -24,7 +24,7 @@
 #include "logic/VG_Record_Result_Info.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/FatherTabWidget.h"
-#include "mainwindow/tab_type.h"
+#include "widgets/tab_type.h"
 #include "widgets/DefDateTimeEdit.h"
 
 namespace {

@@ -36,6 +36,7 @@ std::shared_ptr<CDownloadSession> CDownloadSession::Open(const std::shared_ptr<C
                                                       progress, user);
     session->file_ = probe->file_;
     probe->file_ = nullptr;
+    session->container_ = CDownloadContainer::ForName(path, path + ".part");
     auto sink = SinkTo(session, false);
     std::weak_ptr<CDownloadSession> weak = session;
     sink->onLost = [weak] {
@@ -63,6 +64,7 @@ void CDownloadSession::OnProgress(uint32_t total, uint32_t /*current*/) {
 void CDownloadSession::Discard() {
     std::lock_guard<std::mutex> lock(fileMutex_);
     if (!file_) return;
+    container_.reset();
     std::fclose(file_);
     file_ = nullptr;
     std::remove((path_ + ".part").c_str());
@@ -73,7 +75,9 @@ void CDownloadSession::OnData(std::vector<uint8_t>& bytes) {
     {
         std::lock_guard<std::mutex> lock(fileMutex_);
         if (!file_) return;
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+        if (container_) {
+            container_->Feed(bytes.data(), bytes.size());
+        } else if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
             platform::OutputDebugString("NetSdkModule: download file write failed: " + path_);
         }
         written_ += bytes.size();
@@ -86,8 +90,14 @@ void CDownloadSession::OnData(std::vector<uint8_t>& bytes) {
 bool CDownloadSession::FinishFile() {
     std::lock_guard<std::mutex> lock(fileMutex_);
     if (!file_) return false;
+    const bool whole = !container_ || container_->Finish();
+    container_.reset();
     std::fclose(file_);
     file_ = nullptr;
+    if (!whole) {
+        platform::OutputDebugString("NetSdkModule: the download " + path_ + " holds no whole recording");
+        return false;
+    }
     if (!totalKnown_ || written_ != total_) {
         platform::OutputDebugString("NetSdkModule: download of " + path_ + " incomplete: " +
                                     std::to_string(written_) + " of " + std::to_string(total_) + " bytes");

@@ -2,13 +2,14 @@
 // Download of a record file or a time span into a local file. The bytes go to "<path>.part", and
 // the file takes its name only once all of the total the device announced arrived; a download that
 // ends early, breaks off or is stopped before that keeps the partial name and is never reported
-// complete.
+// complete. A name ending in .avi or .mp4 gets that container (see CDownloadContainer).
 
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "CDownloadContainer.h"
 #include "CSession.h"
 #include "NetSdkModule.h"
 
@@ -42,7 +43,8 @@ private:
     NetSdkProgressCallback progress_;
     void* user_;
     std::mutex fileMutex_;
-    std::FILE* file_ = nullptr;
+    std::FILE* file_ = nullptr;   // open while the download runs; the raw bytes go into it
+    std::unique_ptr<CDownloadContainer> container_;   // or, for a container, here
     bool totalKnown_ = false;
     uint32_t total_ = 0;
     uint64_t written_ = 0;

@@ -20,6 +20,7 @@
 #include "platform/Platform.h"
 #include "wire/CByteReader.h"
 #include "wire/CByteWriter.h"
+#include "wire/CDeviceCommandTable.h"
 
 namespace {
 
@@ -110,6 +111,15 @@ int CloseSession(int64_t handle) {
     return session->Close();
 }
 
+// A length of 0 stands for the command's whole record of one channel (or of the device): its size comes
+// from the command table. Without an entry, or for several channels of a per-channel command, it is
+// unknown, and the call fails.
+int WholeRecordSize(int devCommand, int channel) {
+    const DeviceCommandInfo* info = CDeviceCommandTable::Find(devCommand);
+    if (!info || (info->perChannel && channel < 0)) return -1;
+    return static_cast<int>(info->unitSize);
+}
+
 }  // namespace
 
 extern "C" {
@@ -183,6 +193,7 @@ int Ordinal_10(int64_t loginHandle, int devCommand, int channel, void* buffer, i
     return Guard([&]() -> int {
         auto link = LinkOrFail(loginHandle);
         if (!link) return NET_SDK_ERR_INVALID_HANDLE;
+        if (size == 0) size = WholeRecordSize(devCommand, channel);
         if (!buffer || size < 0) return NET_SDK_ERR_BAD_ARGUMENT;
         wire::CByteWriter body;
         body.I32(devCommand).I32(channel).U32(static_cast<uint32_t>(size));
@@ -194,6 +205,7 @@ int Ordinal_11(int64_t loginHandle, int devCommand, int channel, const void* buf
     return Guard([&]() -> int {
         auto link = LinkOrFail(loginHandle);
         if (!link) return NET_SDK_ERR_INVALID_HANDLE;
+        if (size == 0 && buffer) size = WholeRecordSize(devCommand, channel);
         if (size < 0 || (size > 0 && !buffer)) return NET_SDK_ERR_BAD_ARGUMENT;
         wire::CByteWriter body;
         body.I32(devCommand).I32(channel).U32(static_cast<uint32_t>(size)).Bytes(buffer, static_cast<size_t>(size));

@@ -16,7 +16,7 @@ CClipLibrary::Key CClipLibrary::KeyOf(const ClipSpec& s) {
 }
 
 ClipSpec CClipLibrary::SpecOf(const ChannelSpec& c, bool sub) {
-    ClipSpec spec{c.codec, sub ? c.subWidth : c.mainWidth, sub ? c.subHeight : c.mainHeight, c.fps,
+    ClipSpec spec{sub ? c.SubCodec() : c.codec, sub ? c.subWidth : c.mainWidth, sub ? c.subHeight : c.mainHeight, c.fps,
                   std::max(kClipSeconds, c.keyFrameSeconds), c.rgb, c.name};
     spec.keyFrameSeconds = c.keyFrameSeconds;
     spec.camera = c.camera;

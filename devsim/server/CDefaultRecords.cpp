@@ -177,7 +177,7 @@ void CDefaultRecords::FillEncoding(const DeviceSpec& d, int channel, std::vector
     const ChannelSpec& c = d.channels[static_cast<size_t>(channel)];
     // Main stream then sub stream: codec, width, height, frame rate, bit rate (kbit/s).
     uint32_t values[] = {c.codec, static_cast<uint32_t>(c.mainWidth), static_cast<uint32_t>(c.mainHeight),
-                         static_cast<uint32_t>(c.fps), 1024, c.codec, static_cast<uint32_t>(c.subWidth),
+                         static_cast<uint32_t>(c.fps), 1024, c.SubCodec(), static_cast<uint32_t>(c.subWidth),
                          static_cast<uint32_t>(c.subHeight), static_cast<uint32_t>(c.fps), 256};
     for (size_t i = 0; i < sizeof(values) / sizeof(values[0]); ++i) PutU32(record, 4 + i * 4, values[i]);
     PutU32(record, 0, static_cast<uint32_t>(channel));

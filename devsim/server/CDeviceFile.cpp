@@ -184,6 +184,7 @@ bool CDeviceFile::ReadDevice(const TiXmlElement* e, DeviceSpec* device, std::str
 ChannelSpec CDeviceFile::ReadChannelDefaults(const TiXmlElement* e) {
     ChannelSpec defaults;
     defaults.codec = ParseCodec(Attribute(e, "codec"), 1);
+    defaults.subCodec = ParseCodec(Attribute(e, "subCodec"), 0);
     ParseSize(Attribute(e, "main"), &defaults.mainWidth, &defaults.mainHeight);
     ParseSize(Attribute(e, "sub"), &defaults.subWidth, &defaults.subHeight);
     int fps = IntAttribute(e, "fps", defaults.fps);
@@ -221,6 +222,7 @@ void CDeviceFile::ReadAlarm(const TiXmlElement* e, DeviceSpec* device) {
 void CDeviceFile::ReadChannel(const TiXmlElement* e, ChannelSpec* channel) {
     channel->name = Attribute(e, "name", channel->name);
     channel->codec = ParseCodec(Attribute(e, "codec"), channel->codec);
+    channel->subCodec = ParseCodec(Attribute(e, "subCodec"), channel->subCodec);
     ParseSize(Attribute(e, "main"), &channel->mainWidth, &channel->mainHeight);
     ParseSize(Attribute(e, "sub"), &channel->subWidth, &channel->subHeight);
     int fps = IntAttribute(e, "fps", channel->fps);

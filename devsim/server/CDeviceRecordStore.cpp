@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "CDefaultRecords.h"
-#include "CDeviceCommandTable.h"
+#include "wire/CDeviceCommandTable.h"
 #include "NetSdkModule.h"
 
 CDeviceRecordStore::CDeviceRecordStore(const DeviceSpec& device) : device_(device) {}

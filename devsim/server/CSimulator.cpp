@@ -117,6 +117,9 @@ bool CSimulator::AddDevice(const DeviceSpec& spec, std::string* error) {
             return false;
         }
     }
+    // A device added while running streams at once like those of the file: its clips are encoded first
+    // (kept ones are reused), not on a stream open that the client would time out on.
+    PrepareClips({spec});
     auto device = std::make_shared<CSimDevice>(spec, *pump_);
     // An offline device is known to the P2P servers but does not listen.
     if (spec.online && !device->Start(error)) return false;

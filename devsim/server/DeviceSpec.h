@@ -11,6 +11,8 @@
 struct ChannelSpec {
     std::string name;
     uint32_t codec = 1;          // 1 H.264, 2 H.265
+    uint32_t subCodec = 0;       // the sub stream's, when it differs (0: as the main stream)
+    uint32_t SubCodec() const { return subCodec ? subCodec : codec; }
     int mainWidth = 640, mainHeight = 360;
     int subWidth = 320, subHeight = 180;
     int fps = 25;

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "MediaProbe.h"
 #include "support/CDevSimProcess.h"
 #include "support/CNetSdkBinding.h"
 #include "support/CTestDecoder.h"
@@ -770,6 +771,62 @@ TEST_F(NetSdkDeviceTest, PlaybackAndDownloadOfARecordFile) {
     sdk_->logout(handle);
 }
 
+// A download named .mp4 or .avi is that container with the recording's own times, readable by FFmpeg's
+// own tools to the end; its length is the span downloaded.
+TEST_F(NetSdkDeviceTest, DownloadsUnderContainerNamesAreThoseContainersOfTheSpan) {
+    const struct {
+        const char* device;
+        const char* password;
+        const char* codec;
+        const char* wholeFileAs;   // a record file of twenty minutes is downloaded under this name only
+    } devices[] = {{"nvr", "nvr-pass", "h264", ".mp4"}, {"cam", "cam-pass", "hevc", ".avi"}};
+    const struct {
+        const char* extension;
+        const char* format;
+    } containers[] = {{".mp4", "mov,mp4,m4a,3gp,3g2,mj2"}, {".avi", "avi"}, {".AVI", "avi"}};
+    char pattern[] = "/tmp/devsim-container-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    for (const auto& d : devices) {
+        NET_SDK_DEVICEINFO info{};
+        int error = 0;
+        const int64_t handle = Login(d.device, d.password, &info, &error);
+        ASSERT_NE(handle, 0) << d.device << " " << error;
+        SDK_RECORD_FILE file{};
+        ASSERT_TRUE(FirstRecordFile(*sdk_, handle, &file)) << d.device;
+        SDK_TIME_COND span{};
+        const int64_t start = ToSeconds(file.start) + 90;
+        span.start = LocalTime(start);
+        span.end = LocalTime(start + 20);
+        for (const auto& c : containers) {
+            for (const bool byFile : {false, true}) {
+                if (byFile && std::string(c.extension) != d.wholeFileAs) continue;
+                const std::string what = std::string(d.device) + (byFile ? " by file " : " by time ") + c.extension;
+                const std::string path = std::string(pattern) + "/" + d.device + (byFile ? "-file" : "-time") + c.extension;
+                PlaybackCollector download;
+                const int64_t transfer =
+                    byFile ? sdk_->downloadByFile(handle, &file, path.c_str(), &PlaybackCollector::OnProgress, &download)
+                           : sdk_->downloadByTime(handle, &span, path.c_str(), 0, &PlaybackCollector::OnProgress,
+                                                  &download, 0);
+                ASSERT_NE(transfer, 0) << what;
+                ASSERT_TRUE(download.progress.WaitUntil([&] { return download.Ended(); }, 120)) << what;
+                EXPECT_EQ(sdk_->downloadStop(transfer), 1) << what;
+                EXPECT_FALSE(std::ifstream(path + ".part").good()) << what << ": the partial name is left";
+                const double seconds = byFile ? double(ToSeconds(file.end) - ToSeconds(file.start)) : 20.0;
+                const playsdk_test::IndependentReading reading = playsdk_test::ReadWithFfmpeg(path);
+                ASSERT_TRUE(reading.read) << what;
+                EXPECT_EQ(reading.format, c.format) << what;
+                EXPECT_EQ(reading.codec, d.codec) << what;
+                EXPECT_EQ(reading.frames, int(seconds * 25)) << what << ": every picture";
+                EXPECT_NEAR(reading.seconds, seconds, seconds / 100) << what;
+                EXPECT_EQ(reading.errorLines, 0) << what;
+                std::remove(path.c_str());
+            }
+        }
+        sdk_->logout(handle);
+    }
+    rmdir(pattern);
+}
+
 TEST_F(NetSdkDeviceTest, ADownloadCutShortIsAFailureAndKeepsItsPartialName) {
     constexpr uint32_t kCut = 100000;
     const struct {
@@ -777,10 +834,13 @@ TEST_F(NetSdkDeviceTest, ADownloadCutShortIsAFailureAndKeepsItsPartialName) {
         const char* fault;
         bool drop;     // the connection breaks while the download holds
         bool notice;   // the library reports the failure before the stop
+        const char* name;
     } cases[] = {
-        {"an end before the announced total", "fault nvr cut-download 100000", false, true},
-        {"a connection dropped", "fault nvr cut-download 100000 hold", true, true},
-        {"a stop before the total", "fault nvr cut-download 100000 hold", false, false},
+        {"an end before the announced total", "fault nvr cut-download 100000", false, true, "file.kxr"},
+        {"a connection dropped", "fault nvr cut-download 100000 hold", true, true, "file.kxr"},
+        {"a stop before the total", "fault nvr cut-download 100000 hold", false, false, "file.kxr"},
+        {"an end before the total of an MP4", "fault nvr cut-download 100000", false, true, "file.mp4"},
+        {"a stop before the total of an AVI", "fault nvr cut-download 100000 hold", false, false, "file.avi"},
     };
     for (const auto& c : cases) {
         int64_t handle = LoginNvr();
@@ -791,7 +851,8 @@ TEST_F(NetSdkDeviceTest, ADownloadCutShortIsAFailureAndKeepsItsPartialName) {
 
         char pattern[] = "/tmp/devsim-cut-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
-        const std::string path = std::string(pattern) + "/file.kxr";
+        const std::string path = std::string(pattern) + "/" + c.name;
+        const bool raw = std::string(c.name).find(".kxr") != std::string::npos;
         PlaybackCollector download;
         const auto seen = [&](uint32_t current) {
             for (int64_t v : download.progress.values)
@@ -815,7 +876,10 @@ TEST_F(NetSdkDeviceTest, ADownloadCutShortIsAFailureAndKeepsItsPartialName) {
         }
         EXPECT_FALSE(std::ifstream(path).good()) << c.what << ": a partial file under the final name";
         std::ifstream partial(path + ".part", std::ios::binary | std::ios::ate);
-        EXPECT_EQ(static_cast<int64_t>(partial.tellg()), static_cast<int64_t>(kCut)) << c.what;
+        if (raw)
+            EXPECT_EQ(static_cast<int64_t>(partial.tellg()), static_cast<int64_t>(kCut)) << c.what;
+        else
+            EXPECT_GT(static_cast<int64_t>(partial.tellg()), 0) << c.what << ": the partial name keeps what came";
         std::remove((path + ".part").c_str());
         rmdir(pattern);
         ASSERT_EQ(simulator_->Control("fault nvr clear").at(0), "OK");

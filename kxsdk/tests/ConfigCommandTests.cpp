@@ -66,21 +66,32 @@ TEST_F(ConfigTest, UnknownCommandsMakeNoDeviceCall)
     EXPECT_EQ(buffer.back(), 0xAB);
 }
 
-TEST_F(ConfigTest, RawPathsThroughTheExportsCarryNoLengthAndSendNothing)
+TEST_F(ConfigTest, RawPathsThroughTheExportsPassTheCommandWithALengthOfZero)
 {
-    // The exports pass a length of 0, which the network library takes as "copy the whole record":
-    // nothing bounds that copy, so neither a raw read nor a raw write reaches the device.
+    // The exports carry no length: the network library takes 0 as the command's whole record. A raw
+    // read succeeds on a positive result only, a raw write too; without a record nothing is sent.
+    struct Case {
+        int deviceResult;
+        bool result;
+    };
+    const Case cases[] = {{1, true}, {-5, false}, {-11500, false}};
     uint8_t buffer[64];
-    std::memset(buffer, 0xEE, sizeof buffer);
-    for (int deviceResult : {1, -5, -11500}) {
-        Net().NetSdkDouble_SetReadResult(300, deviceResult);
-        Net().NetSdkDouble_SetWriteResult(301, deviceResult);
-        EXPECT_FALSE(Get(300, 4, buffer, 0, nullptr, true)) << deviceResult;
-        EXPECT_FALSE(Set(301, 2, buffer, true)) << deviceResult;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deviceResult);
+        Net().NetSdkDouble_SetReadResult(300, c.deviceResult);
+        Net().NetSdkDouble_SetWriteResult(301, c.deviceResult);
+        EXPECT_EQ(Get(300, 4, buffer, 0, nullptr, true), c.result);
+        EXPECT_EQ(Set(301, 2, buffer, true), c.result);
     }
+    const std::vector<std::string> pair{"10 300 4 0 2000", "11 301 2 0 2000"};
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        expected.insert(expected.end(), pair.begin(), pair.end());
+    EXPECT_EQ(Calls(), expected);
+    Net().NetSdkDouble_Reset();
     EXPECT_FALSE(Get(300, 4, nullptr, 0, nullptr, true));
+    EXPECT_FALSE(Set(301, 2, nullptr, true));
     EXPECT_TRUE(Calls().empty());
-    EXPECT_EQ(buffer[0], 0xEE);
 }
 
 // ---- Pass-through records ----

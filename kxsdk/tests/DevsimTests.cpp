@@ -167,6 +167,48 @@ TEST_F(DevsimTest, ConfigurationAsTheLoginModuleReadsIt)
     Kx().Kvxn_Logout(login);
 }
 
+// Raw requests through the exports carry no length: the device's whole record of the command goes
+// both ways, sized by the network library's command table. A command it does not know fails untouched.
+TEST_F(DevsimTest, RawRequestsMoveTheCommandsWholeRecord)
+{
+    int32_t error = 0;
+    const int64_t login = Login(s_dvrPort, "pass1", &error);
+    ASSERT_NE(login, 0);
+
+    const std::vector<uint8_t> sizes = PictureSizeRecord({"2560*1440", "1920*1080"}, 1);
+    ASSERT_TRUE(Kx().Kvxn_SetDevConfig(login, 92, -1, const_cast<uint8_t*>(sizes.data()), 0, 1));
+    std::vector<uint8_t> back(2048, 0xEE);
+    ASSERT_TRUE(Kx().Kvxn_GetDevConfig(login, 92, -1, nullptr, back.data(), 1000, 0, 1));
+    EXPECT_TRUE(std::equal(sizes.begin(), sizes.end(), back.begin()));
+    EXPECT_TRUE(std::all_of(back.begin() + 520, back.end(), [](uint8_t b) { return b == 0xEE; }))
+        << "more than the 520-byte record was written";
+
+    // Channel 2's encoding record: read, one field changed, written, read back; channel 1 keeps its own.
+    std::vector<uint8_t> encoding(396 + 64, 0xEE);
+    ASSERT_TRUE(Kx().Kvxn_GetDevConfig(login, 19, 1, nullptr, encoding.data(), 1000, 0, 1));
+    uint32_t channel = 0, kbps = 0;
+    std::memcpy(&channel, encoding.data(), 4);
+    EXPECT_EQ(channel, 1u);
+    EXPECT_TRUE(std::all_of(encoding.begin() + 396, encoding.end(), [](uint8_t b) { return b == 0xEE; }));
+    kbps = 777;
+    std::memcpy(encoding.data() + 20, &kbps, 4);
+    ASSERT_TRUE(Kx().Kvxn_SetDevConfig(login, 19, 1, encoding.data(), 0, 1));
+    std::vector<uint8_t> again(396, 0);
+    ASSERT_TRUE(Kx().Kvxn_GetDevConfig(login, 19, 1, nullptr, again.data(), 1000, 0, 1));
+    EXPECT_TRUE(std::equal(again.begin(), again.end(), encoding.begin()));
+    ASSERT_TRUE(Kx().Kvxn_GetDevConfig(login, 19, 0, nullptr, again.data(), 1000, 0, 1));
+    std::memcpy(&kbps, again.data() + 20, 4);
+    EXPECT_NE(kbps, 777u);
+
+    // No size to go by: a command the table does not list, several channels of a per-channel one.
+    std::vector<uint8_t> untouched(4096, 0xEE);
+    EXPECT_FALSE(Kx().Kvxn_GetDevConfig(login, 250, 0, nullptr, untouched.data(), 1000, 0, 1));
+    EXPECT_FALSE(Kx().Kvxn_SetDevConfig(login, 250, 0, untouched.data(), 0, 1));
+    EXPECT_FALSE(Kx().Kvxn_GetDevConfig(login, 19, -1, nullptr, untouched.data(), 1000, 0, 1));
+    EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(), [](uint8_t b) { return b == 0xEE; }));
+    Kx().Kvxn_Logout(login);
+}
+
 TEST_F(DevsimTest, AnAnswerOfAnotherLengthThanTheRecordFailsAndLeavesItAsItWas)
 {
     int32_t error = 0;

@@ -89,17 +89,18 @@ TEST_F(RawConfigTest, ReportsTheDevicesResult)
     }
 }
 
-TEST_F(RawConfigTest, NoLengthOrNoRecordMakesNoDeviceCall)
+TEST_F(RawConfigTest, NoRecordMakesNoDeviceCallAndALengthOfZeroAsksForTheWholeRecord)
 {
-    std::vector<uint8_t> buffer(64, 0xEE);
-    EXPECT_FALSE(RawRead(buffer.data(), 0));   // the network library would copy its whole record
+    std::vector<uint8_t> buffer(kDeviceRecordSize, 0xEE);
     EXPECT_FALSE(RawRead(nullptr, 64));
-    EXPECT_FALSE(RawWrite(buffer.data(), 0));
     EXPECT_FALSE(RawWrite(nullptr, 64));
     EXPECT_EQ(g_device.calls, 0);
-    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0xEE; }));
+
+    EXPECT_TRUE(RawRead(buffer.data(), 0));
+    EXPECT_EQ(g_device.lastSize, 0);   // the network library sizes the whole record
+    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0x42; }));
 
     const std::vector<uint8_t> record(48, 7);
     EXPECT_TRUE(RawWrite(const_cast<uint8_t*>(record.data()), 48));
-    EXPECT_EQ(g_device.written, record);   // the caller's length, not 0
+    EXPECT_EQ(g_device.written, record);   // the caller's length when it gives one
 }

@@ -23,6 +23,7 @@
 #include <set>
 
 #include "LivePage.h"
+#include "MediaProbe.h"
 #include "OrgStore.h"
 #include "app/CCipherKey.h"
 #include "app/CGlobalContext.h"
@@ -553,6 +554,35 @@ TEST_F(LiveRoad, PtzMovesPresetsAndToursReachTheDevice)
     EXPECT_NE(Field(devsim.Control("ptz door 0").back(), "running"), "0");
 }
 
+// The panel's tour button hands the handle command 14 with the chosen tour: the device runs that tour and
+// stops it again, and its auxiliary output is left as it was.
+TEST_F(LiveRoad, TheTourButtonRunsAndStopsTheChosenTourOnTheDevice)
+{
+    const uint32_t cam = AddDevice("Gate", "pw");
+    ASSERT_TRUE(Open(cam, 0, 1, kWndA));
+    context->ActiveLiveWnd[0] = kWndA;
+    auto state = [&] { return devsim.Control("ptz cam 0").back(); };
+    const std::string before = state();
+    ASSERT_EQ(Field(before, "running"), "0") << before;
+    context->PtzCruise = 3;
+    struct Step {
+        int stop;
+        const char* running;
+        int runState;
+    };
+    for (const Step& step : {Step{0, "3", 3}, Step{1, "0", 0}}) {
+        SCOPED_TRACE(step.stop ? "stop" : "start");
+        ASSERT_TRUE(Request(MSG_PTZ_OTHER, [&] { page->Handle().PtzControl(0, 14, step.stop, 0); }));
+        EXPECT_EQ(page->LastAnswer(MSG_PTZ_OTHER)->result, 0);
+        const std::string now = state();
+        EXPECT_EQ(Field(now, "running"), step.running) << now;
+        EXPECT_EQ(Field(now, "aux"), Field(before, "aux")) << now;
+        PTZ_RUN_STATE run{};
+        ASSERT_EQ(COrgDataStore::GetInstance()->GetPtzRunState(CRealPlayMdl::SessionKey(cam, 0), run), 0);
+        EXPECT_EQ(run.Data[0], step.runState);
+    }
+}
+
 TEST_F(LiveRoad, ConfigurationReadsTheLanSearchAndNetworkSettings)
 {
     const uint32_t cam = AddDevice("Gate", "pw");
@@ -930,6 +960,122 @@ TEST_F(LiveRoad, TheFiveSecondChecksReportStallsSplitFilesAndStopRecordingOnAFul
                       << done.value1 << " to " << done.value2;
     freeMiB = 5000;
     ASSERT_TRUE(Request(MSG_STOP_LOCAL_RECORD, [&] { page->Handle().SwitchHandleRecord(kWndA); }));
+}
+
+// The image adjustment's hue reaches the shown picture through the live-view handle: at its low end
+// the red channel shows turned by -90 degrees (a violet), back at 64 red again.
+TEST_F(LiveRoad, TheHueOfTheImageAdjustmentTurnsTheShownColours)
+{
+    const uint32_t cam = AddDevice("Gate", "pw");
+    ASSERT_TRUE(Open(cam, 0, 1, kWndA));
+    ASSERT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+    context->ActiveLivePage = 0;
+    context->ActiveLiveWnd[0] = kWndA;
+    ASSERT_TRUE(page->Handle().SetVideoColor(64, 64, 64, 0));
+    // Red (224, 16, 16) with its chroma turned a quarter back: (127, 17, 255).
+    EXPECT_TRUE(windowA->waitForColour(160, 90, Rgb{127, 17, 255}, 40, 30000))
+        << windowA->pixel(160, 90).r << "," << windowA->pixel(160, 90).g << "," << windowA->pixel(160, 90).b;
+    ASSERT_TRUE(page->Handle().SetVideoColor(64, 64, 64, 64));
+    EXPECT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+}
+
+// With the window's sound on, the camera sends G.711 beside its pictures: an AVI recording keeps it as
+// PCM, the sound track starting with the pictures and as long as they are.
+TEST_F(LiveRoad, RecordingsOfAChannelWithSoundKeepItInStepWithThePictures)
+{
+    const uint32_t cam = AddDevice("Gate", "pw");
+    ASSERT_TRUE(Open(cam, 0, 1, kWndA));
+    ASSERT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+    ASSERT_TRUE(page->Handle().OpenSound(Wnd(kWndA)));
+    // Sound blocks come 25 a second beside 10 pictures: once these many blocks more arrived, sound flows.
+    const uint32_t counted = Session(cam, 0)->DataCount();
+    ASSERT_TRUE(page->PumpUntil([&] { return Session(cam, 0)->DataCount() > counted + 150; }, 60000));
+    const struct {
+        int32_t record;
+        const char* extension;
+    } formats[] = {{1, "avi"}};
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.extension);
+        context->Record = f.record;
+        ASSERT_TRUE(Request(MSG_START_LOCAL_RECORD, [&] { page->Handle().SwitchHandleRecord(kWndA); }));
+        ASSERT_EQ(page->LastAnswer(MSG_START_LOCAL_RECORD)->result, 0);
+        ASSERT_TRUE(RecordingHolds(cam, 0, 30000)) << RecordState(cam, 0);
+        const QString path = Session(cam, 0)->RecordFolder() + "/" + Session(cam, 0)->RecordFileName();
+        const size_t from = page->notifications.size();
+        ASSERT_TRUE(Request(MSG_STOP_LOCAL_RECORD, [&] { page->Handle().SwitchHandleRecord(kWndA); }));
+        ASSERT_TRUE(WaitNote(NOTIFY_RECORD_FILE_DONE, from));
+        EXPECT_EQ(QFileInfo(path).suffix(), f.extension);
+        const playsdk_test::VideoFileInfo video = playsdk_test::ProbeVideoFile(path.toStdString());
+        ASSERT_TRUE(video.opened) << path.toStdString();
+        const double pictures = video.lastSeconds - video.firstSeconds + video.frameSeconds;
+        const playsdk_test::SoundReading sound = playsdk_test::ReadSoundWithFfprobe(path.toStdString());
+        EXPECT_TRUE(sound.codec == "pcm_mulaw" || sound.codec == "pcm_alaw") << sound.codec;
+        EXPECT_NEAR(sound.firstSeconds, video.firstSeconds, 0.04) << "the sound starts with the pictures";
+        EXPECT_NEAR(sound.endSeconds - sound.firstSeconds, pictures, 0.1) << "as long as the pictures";
+        EXPECT_EQ(playsdk_test::ReadWithFfmpeg(path.toStdString()).errorLines, 0);
+    }
+}
+
+// Under an MP4 recording the stream changes codec and picture size (a camera whose main stream is
+// H.264 640x360 and whose sub stream is H.265 1920x1080, switched): the recording goes on in a second
+// file from the change, both files are indexed, and FFmpeg reads each whole at its own codec and size.
+TEST_F(LiveRoad, AStreamChangeUnderAnMp4RecordingGoesOnInASecondIndexedFile)
+{
+    const std::vector<std::string> added = devsim.Control(
+        "add-device <Device name=\"mixed\" address=\"127.0.0.5\" user=\"admin\" password=\"pw\" type=\"2\""
+        " analog=\"1\" main=\"640x360\" sub=\"1920x1080\" subCodec=\"h265\" fps=\"10\" recordDays=\"0\"/>");
+    ASSERT_EQ(added.at(0).rfind("OK ", 0), 0u) << added.at(0);
+    const uint32_t cam = AddDeviceAt("Mixed", "pw", CDevSimProcess::Device{"127.0.0.5", std::atoi(added[0].c_str() + 3)});
+    context->Record = 2;
+    ASSERT_TRUE(Open(cam, 0, 1, kWndA, 0, 1));
+    ASSERT_TRUE(LiveAgain(cam, 0));
+    ASSERT_TRUE(Request(MSG_START_LOCAL_RECORD, [&] { page->Handle().SwitchHandleRecord(kWndA); }));
+    ASSERT_EQ(page->LastAnswer(MSG_START_LOCAL_RECORD)->result, 0);
+    ASSERT_TRUE(RecordingHolds(cam, 0)) << RecordState(cam, 0);
+
+    auto reason = [&](int32_t code) {
+        return [&, code](const Inner_Msg_t& m) { return m.devId == cam && m.param1 == 0 && m.param2 == code; };
+    };
+    size_t from = page->notifications.size();
+    context->LiveShowMode = 0;   // the grid's show mode asks for the sub stream
+    ASSERT_TRUE(Request(MSG_SWITCH_STREAM, [&] { page->Handle().SwitchStreamType(kWndA); }));
+    ASSERT_EQ(page->LastAnswer(MSG_SWITCH_STREAM)->result, 0);
+    ASSERT_TRUE(WaitNote(NOTIFY_RECORD_FILE_DONE, from, reason(1), 30000)) << RecordState(cam, 0);
+    EXPECT_TRUE(Session(cam, 0)->Recording());
+    ASSERT_TRUE(RecordingHolds(cam, 0, 20000)) << RecordState(cam, 0);
+    from = page->notifications.size();
+    ASSERT_TRUE(Request(MSG_STOP_LOCAL_RECORD, [&] { page->Handle().SwitchHandleRecord(kWndA); }));
+    ASSERT_TRUE(WaitNote(NOTIFY_RECORD_FILE_DONE, from, reason(0)));
+
+    RECORD_QUERY_COND cond{};
+    cond.devID = int32_t(cam);
+    cond.startTime = 0;
+    cond.endTime = 0x7FFFFFFF;
+    cond.recordType = 4;
+    cond.maxRows = 10;
+    RECORD_FILE_INFO rows[10] = {};
+    ASSERT_EQ(CRecordFileManager::GetInstance()->QueryRecordFiles(cond, rows, 10), 2) << RecordState(cam, 0);
+    std::sort(rows, rows + 2, [](const RECORD_FILE_INFO& a, const RECORD_FILE_INFO& b) {
+        return a.startTime != b.startTime ? a.startTime < b.startTime : strcmp(a.filePath, b.filePath) < 0;
+    });
+    EXPECT_LE(rows[0].endTime, rows[1].startTime);
+    const struct {
+        const char* codec;
+        int width, height;
+    } expected[] = {{"h264", 640, 360}, {"hevc", 1920, 1080}};
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = rows[i].filePath;
+        EXPECT_TRUE(QFileInfo(QString::fromStdString(path)).suffix() == "mp4") << path;
+        const playsdk_test::IndependentReading reading = playsdk_test::ReadWithFfmpeg(path);
+        ASSERT_TRUE(reading.read) << path;
+        EXPECT_EQ(reading.codec, expected[i].codec) << path;
+        EXPECT_EQ(reading.width, expected[i].width) << path;
+        EXPECT_EQ(reading.height, expected[i].height) << path;
+        EXPECT_GT(reading.frames, 0) << path;
+        EXPECT_NEAR(reading.seconds, reading.frames / 10.0, 0.15) << path << ": no gap inside";
+        EXPECT_EQ(reading.errorLines, 0) << path;
+    }
+    EXPECT_EQ(QDir(tree.Path("Record")).entryList(QDir::Files).size(), 2) << RecordState(cam, 0);
 }
 
 // The caption box of the simulator's picture (black, white text) sits in its top-left corner; the

@@ -28,7 +28,7 @@
 #include "logic/LOGININFO.h"
 #include "mainwindow/CConfigureHandle.h"
 #include "mainwindow/CGuiCenter.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/CPageNames.h"
 #include "mainwindow/CMainWindowLiveHost.h"
 #include "mainwindow/FatherTabWidget.h"

@@ -1,157 +1,9 @@
 // The device configuration tab with the real logic layer, libConfigure.so and a recorder in
 // rurivi-devsim: each settings page changes the device, read back from the simulator's own records;
 // a device that stops answering; firmware upgrades; the channel-name dialog over both its pages.
-#include "MainWindowTree.h"
-
-#include "DevsimClientParts.h"
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateTimeEdit>
-#include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QTabWidget>
-#include <QTableWidget>
-#include <QTimeEdit>
-#include <QSignalSpy>
-#include <QTimer>
-#include <atomic>
-#include <cstring>
-
-#include "CChannelPage.h"
-#include "CConfigurePage.h"
-#include "CNetworkPage.h"
-#include "CSchedulePage.h"
-#include "CTimePage.h"
-#include "CUpgradePage.h"
-#include "CUserPage.h"
-#include "logic/CMonitorHandle.h"
-#include "mainwindow/CConfigureHandle.h"
-#include "mainwindow/CGuiCenter.h"
-#include "mainwindow/CPageHandlers.h"
-#include "mainwindow/FatherTabWidget.h"
-#include "pages/devconfig/CChannelNameWidget.h"
-#include "pages/devconfig/CDeviceConfig.h"
-#include "pages/devconfig/CSubRemoteCfg.h"
-#include "store/COrgDataStore.h"
-#include "store/TextField.h"
-#include "support/CDevSimProcess.h"
-#include "testsupport/TempFolder.h"
-#include "widgets/CInformation.h"
-#include "widgets/CSkinStyleSheet.h"
+#include "DeviceConfigFixture.h"
 
 namespace {
-
-std::string RecorderXml(int channels)
-{
-    std::string xml = "<DevSim>\n  <Device name=\"dvr\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"0\""
-                      " analog=\"" + std::to_string(channels) +
-                      "\" main=\"160x96\" sub=\"160x96\" fps=\"5\">\n";
-    for (int c = 0; c < channels; ++c)
-        xml += "    <Channel index=\"" + std::to_string(c) + "\" name=\"Cam" + std::to_string(c + 1) + "\"/>\n";
-    return xml + "  </Device>\n</DevSim>\n";
-}
-
-class DeviceConfigTest : public MainWindowTree {
-protected:
-    void SetUp() override
-    {
-        MainWindowTree::SetUp();
-        OpenAsAdmin();
-        DropConfigPage();
-    }
-    void TearDown() override
-    {
-        DropConfigPage();
-        window.reset();
-        CPageHandlers::Get() = CPageHandlers();
-        MainWindowTree::TearDown();
-    }
-
-    // A page an earlier test made follows that test's window: each test builds its own.
-    static void DropConfigPage() { delete CGuiCenter::GetInstance()->ExistingPage(10); }
-
-    // A logged-in recorder of the simulator, in the store and the main window.
-    void StartRecorder(int channels)
-    {
-        std::string why;
-        ASSERT_TRUE(devsim.Start(RecorderXml(channels), &why)) << why;
-        window = std::make_unique<FatherTabWidget>();
-        window->AddNewTab();
-        window->resize(1200, 800);
-        window->show();
-        DEVICE_INFO device = DevsimDeviceRecord(devsim.Find("dvr"), "Gate");
-        ASSERT_EQ(window->AddDevice(&device), 0);
-        devId = device.ID;
-        ASSERT_GT(devId, 0);
-        CMonitorHandle::GetInstance()->LoginDevice(uint32_t(devId));
-        ASSERT_TRUE(WaitFor([&] {
-            DEVICE_INFO* d = COrgDataStore::GetInstance()->GetDeviceInfo(devId);
-            const bool in = d && d->LoginHandleNow() != 0 && d->TotalChannel == channels;
-            if (d)
-                d->Release();
-            return in;
-        }, 15000));
-    }
-
-    CDeviceConfig* OpenPage()
-    {
-        window->OpenDeviceConfig(devId);
-        return qobject_cast<CDeviceConfig*>(CGuiCenter::GetInstance()->ExistingPage(10));
-    }
-
-    template <typename Page>
-    Page* ShowPage(CDeviceConfig* config)
-    {
-        auto* page = config->Host()->findChild<Page*>();
-        auto* tabs = config->Host()->findChild<QTabWidget*>();
-        if (!page || !tabs)
-            return nullptr;
-        tabs->setCurrentWidget(page);
-        page->Reload();
-        return page;
-    }
-
-    // Shows the dialog and hands it the names read, as the organisation tree does.
-    static void HandNamesTo(CChannelNameWidget* dialog)
-    {
-        dialog->show();
-        QObject::connect(CConfigureHandle::GetInstance(), &CConfigureHandle::sig_RefreshChannelName, dialog,
-                         [dialog](long id) {
-                             VG_CHANNELNAME_CFG names;
-                             COrgDataStore::GetInstance()->GetChannelNames(int(id), names);
-                             dialog->onGetChannelName(names, 0);
-                         });
-    }
-
-    // The device's own record, as the simulator holds it.
-    QByteArray Record(int command, int channel, int size = 0)
-    {
-        const std::vector<std::string> answer =
-            devsim.Control("record dvr " + std::to_string(command) + " " + std::to_string(channel) + " " +
-                           std::to_string(size));
-        if (answer.empty() || answer[0].rfind("OK ", 0) != 0)
-            return {};
-        return QByteArray::fromHex(QByteArray::fromStdString(answer[0].substr(3)));
-    }
-
-    static int32_t IntAt(const QByteArray& bytes, int at)
-    {
-        int32_t value = 0;
-        if (bytes.size() >= at + 4)
-            std::memcpy(&value, bytes.constData() + at, 4);
-        return value;
-    }
-
-    CDevSimProcess devsim;
-    std::unique_ptr<FatherTabWidget> window;
-    int devId = 0;
-};
 
 TEST_F(DeviceConfigTest, EachPageWritesTheDevice)
 {
@@ -248,6 +100,50 @@ TEST_F(DeviceConfigTest, EachPageWritesTheDevice)
     EXPECT_EQ(IntAt(clock, 16), 6);
 }
 
+// A name the device's code page cannot hold is not sent: the page names its characters and the
+// encoding is saved all the same. A name it can hold is written, and the client's trees take it.
+TEST_F(DeviceConfigTest, AChannelNameTheDeviceCannotHoldIsRefusedAndARenameReachesTheTrees)
+{
+    StartRecorder(2);
+    for (tab_type kind : {TAB_PLAYBACK, TAB_RECORDPLAN, TAB_EMAP})
+        window->slot_TabOpen(kind, 1);
+    CDeviceConfig* config = OpenPage();
+    ASSERT_NE(config, nullptr);
+    auto* channels = ShowPage<CChannelPage>(config);
+    ASSERT_NE(channels, nullptr);
+    channels->Channel()->setCurrentIndex(1);
+    channels->Reload();
+    ASSERT_EQ(channels->Name()->text(), "Cam2");
+    auto treesShowing = [&](const QString& text) {
+        int trees = 0;
+        for (QTreeWidget* tree : window->findChildren<QTreeWidget*>())
+            trees += !tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+        return trees;
+    };
+    const int treesWithChannels = treesShowing("Cam2");
+    ASSERT_GE(treesWithChannels, 3) << "the pages' trees list the channel";
+
+    channels->Name()->setText(QStringLiteral("Gate Nord \u00e4\u00f6"));
+    channels->Codec()->setCurrentIndex(channels->Codec()->findData(2));
+    channels->MainFps()->setValue(15);
+    channels->slot_Save();
+    const QString told = channels->Status()->text();
+    EXPECT_TRUE(channels->Status()->property("failed").toBool()) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("\u00e4 \u00f6"))) << told.toStdString();
+    EXPECT_TRUE(told.contains("other settings were saved")) << told.toStdString();
+    const QByteArray encoding = Record(19, 1);
+    EXPECT_EQ(IntAt(encoding, 4), 2) << "H.265";
+    EXPECT_EQ(IntAt(encoding, 16), 15) << "main stream frame rate";
+    EXPECT_EQ(Record(31, -1).mid(64, 4), QByteArray("Cam2")) << "the name was not sent";
+
+    channels->Name()->setText("Gate Nord");
+    channels->slot_Save();
+    EXPECT_EQ(channels->Status()->text(), "Saved.");
+    EXPECT_EQ(Record(31, -1).mid(64, 10), QByteArray("Gate Nord", 10));
+    EXPECT_TRUE(WaitFor([&] { return treesShowing("Cam2") == 0 && treesShowing("Gate Nord") >= treesWithChannels; }, 15000))
+        << "trees still showing the old name: " << treesShowing("Cam2") << ", the new: " << treesShowing("Gate Nord");
+}
+
 TEST_F(DeviceConfigTest, ASilentDeviceEndsTheWaitAndThePageSaysSo)
 {
     StartRecorder(1);
@@ -320,6 +216,66 @@ TEST_F(DeviceConfigTest, FirmwareUpgradeShowsItsProgressAndARefusedImageIsTold)
     EXPECT_TRUE(WaitFor([&] { return !boxes.Told().isEmpty(); }, 10000));
     EXPECT_TRUE(boxes.Told().contains("not support")) << boxes.Told().toStdString();
     EXPECT_EQ(devsim.Control("firmware dvr").at(0), "OK upgrades=1 bytes=4096");
+}
+
+TEST_F(DeviceConfigTest, AFirmwareFileThatIsMissingOrUnreadableIsNamedAndNothingIsSent)
+{
+    StartRecorder(1);
+    CDeviceConfig* config = OpenPage();
+    ASSERT_NE(config, nullptr);
+    auto* upgrade = ShowPage<CUpgradePage>(config);
+    ASSERT_NE(upgrade, nullptr);
+    TempFolder folder;
+    const struct { std::string path; const char* told; } cases[] = {
+        {folder.Root() + "/no such firmware.bin", "The firmware file does not exist."},
+        {folder.Root(), "The firmware file cannot be read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        CMessageBoxReader boxes;
+        upgrade->FirmwarePath()->setText(QString::fromStdString(c.path));
+        upgrade->slot_Upgrade();
+        EXPECT_EQ(upgrade->Status()->text(), c.told);
+        EXPECT_TRUE(upgrade->Status()->property("failed").toBool());
+        EXPECT_TRUE(boxes.Told().isEmpty()) << "no word of the device: " << boxes.Told().toStdString();
+        EXPECT_EQ(devsim.Control("firmware dvr").at(0), "OK upgrades=0 bytes=0");
+    }
+}
+
+TEST_F(DeviceConfigTest, ADeviceUserWithNoNameATakenNameOrATooLongNameIsRefusedWithItsReason)
+{
+    StartRecorder(1);
+    CDeviceConfig* config = OpenPage();
+    ASSERT_NE(config, nullptr);
+    auto* users = ShowPage<CUserPage>(config);
+    ASSERT_NE(users, nullptr);
+    ASSERT_EQ(users->Accounts()->rowCount(), 1);
+    const QString forty(40, QChar('g'));
+    const struct { QString name, password; const char* told; } cases[] = {
+        {"", "s3cret", "Enter a user name."},
+        {"   ", "s3cret", "Enter a user name."},
+        {"admin", "s3cret", "The device already has a user of this name."},
+        {forty, "s3cret", "The user name is too long for the device (at most 31 bytes)."},
+        {QString(16, QChar(0x00E4)), "s3cret", "The user name is too long for the device (at most 31 bytes)."},
+        {"guard", forty, "The password is too long for the device (at most 31 bytes)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        users->NewName()->setText(c.name);
+        users->NewPassword()->setText(c.password);
+        EXPECT_EQ(users->NewName()->text(), c.name) << "typed whole, not cut";
+        users->slot_Add();
+        EXPECT_EQ(users->Status()->text(), c.told);
+        EXPECT_TRUE(users->Status()->property("failed").toBool());
+        EXPECT_EQ(users->Accounts()->rowCount(), 1);
+        EXPECT_EQ(IntAt(Record(1, -1), 421200), 1) << "nothing written to the device";
+    }
+    // A name of 31 bytes fits.
+    users->NewName()->setText(QString(31, QChar('g')));
+    users->NewPassword()->setText("s3cret");
+    users->slot_Add();
+    EXPECT_EQ(users->Status()->text(), "Saved.");
+    EXPECT_EQ(users->Accounts()->rowCount(), 2);
 }
 
 TEST_F(DeviceConfigTest, ChannelNamesOfA32ChannelRecorderOverBothPages)

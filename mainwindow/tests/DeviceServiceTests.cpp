@@ -7,7 +7,7 @@
 
 #include "app/CCipherKey.h"
 #include "logic/ICloudDeviceHost.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "store/TextField.h"
 #include "store/XMLDeviceInfo.h"

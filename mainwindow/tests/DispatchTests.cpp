@@ -9,7 +9,7 @@
 
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CLogicMsgDispatcher.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 
 class DispatchTest : public MainWindowTree {

@@ -2,6 +2,7 @@
 // rurivi-devsim: the launcher's live page opens, a double click on the device logs it in, a double
 // click on its channel plays the channel's colour into the active cell.
 #include "MainWindowTree.h"
+#include "testsupport/ScreenPicture.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -14,7 +15,7 @@
 #include "Tessela.h"
 #include "app/CCipherKey.h"
 #include "mainwindow/CGuiCenter.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "store/TextField.h"
 #include "store/XMLDeviceInfo.h"
@@ -31,16 +32,6 @@ const char* kDevices =
     "    <Channel index=\"1\" colour=\"#1010E0\"/>\n"
     "  </Device>\n"
     "</DevSim>\n";
-
-bool IsRed(const QColor& c)
-{
-    return c.red() > 170 && c.green() < 80 && c.blue() < 80;
-}
-
-QImage Shot(QWidget* widget)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(widget->winId()).toImage();
-}
 
 void DoubleClick(QTreeWidget* tree, QTreeWidgetItem* item)
 {

@@ -14,7 +14,7 @@
 #include "XMLTask.h"
 #include "XMLWindow.h"
 #include "mainwindow/CGuiCenter.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "pages/alarms/CAlarmHandle.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "pages/liveview/CLiveViewHost.h"

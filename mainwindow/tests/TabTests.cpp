@@ -11,7 +11,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
+#include <QCheckBox>
 
 #include "CFirstRunSetup.h"
 #include "XMLRoleInfo.h"
@@ -22,6 +27,7 @@
 #include "mainwindow/CLastRunFiles.h"
 #include "mainwindow/CPageNames.h"
 #include "mainwindow/ChildTabWidget.h"
+#include "pages/settings/CSystemConfig.h"
 #include "mainwindow/FatherTabBar.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "widgets/CMyLabel.h"
@@ -99,35 +105,89 @@ TEST_F(TabTest, TheFirstPageAsksOnlyForPicturesTheSkinHas)
     qInstallMessageHandler(previous);
 }
 
-TEST_F(TabTest, TheLogPageIsATabAndTheSettingsOneDialogShownAgain)
+// Runs the settings as the title bar opens them; `act` is handed the dialog while it runs, which then
+// closes. The dialog is given back as a guarded pointer: null once it is gone.
+template <typename Act>
+QPointer<CSystemConfig> RunSettings(FatherTabWidget& window, Act act)
+{
+    QPointer<CSystemConfig> seen;
+    QObject during;
+    QTimer::singleShot(0, &during, [&] {
+        seen = qobject_cast<CSystemConfig*>(QApplication::activeModalWidget());
+        if (!seen)
+            return;
+        act(*seen);
+        if (seen && seen->isVisible())
+            seen->close();
+    });
+    window.slot_TabOpen(TAB_SYSTEMCFG, 0);
+    return seen;
+}
+
+TEST_F(TabTest, TheLogPageIsATabAndTheSettingsANewModalDialogEachTime)
 {
     window->slot_TabOpen(TAB_LOG, 1);
     const int log = CPageNames::FindTab(window.get(), Page(TAB_LOG));
     ASSERT_GE(log, 0);
     EXPECT_TRUE(window->widget(log)->inherits("CLogWidget"));
-    const auto shownSettings = [] {
-        QList<QWidget*> shown;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->inherits("CSystemConfig") && top->isVisible())
-                shown << top;
-        return shown;
-    };
     const int tabs = window->count();
-    window->slot_TabOpen(TAB_SYSTEMCFG, 0);
-    const QList<QWidget*> first = shownSettings();
-    ASSERT_EQ(first.size(), 1);
-    EXPECT_EQ(first[0]->parentWidget(), window.get());
-    EXPECT_EQ(first[0]->size(), QSize(800, 600));
-    EXPECT_EQ(window->count(), tabs) << "the settings take no tab";
-    first[0]->close();
-    window->slot_TabOpen(TAB_SYSTEMCFG, 0);
-    EXPECT_EQ(shownSettings(), first) << "the same dialog comes back";
-    first[0]->close();
+    CSystemConfig* first = nullptr;
+    bool ran = false;
+    const QPointer<CSystemConfig> gone = RunSettings(*window, [&](CSystemConfig& dialog) {
+        ran = true;
+        first = &dialog;
+        EXPECT_TRUE(dialog.isModal());
+        EXPECT_EQ(dialog.parentWidget(), nullptr);
+        EXPECT_EQ(dialog.size(), QSize(800, 600));
+        EXPECT_EQ(window->count(), tabs) << "the settings take no tab";
+    });
+    ASSERT_TRUE(ran) << "no modal settings dialog ran";
+    EXPECT_TRUE(gone.isNull()) << "the dialog outlived its closing";
+    bool again = false;
+    RunSettings(*window, [&](CSystemConfig&) { again = true; });
+    EXPECT_TRUE(again) << "the settings open again";
     const int rights = CGlobalContext::GetInstance()->MenuRights;
     CGlobalContext::GetInstance()->MenuRights = rights & ~0x0002;
-    window->slot_TabOpen(TAB_SYSTEMCFG, 0);
-    EXPECT_TRUE(shownSettings().isEmpty()) << "without the right nothing opens";
+    bool refused = true;
+    RunSettings(*window, [&](CSystemConfig&) { refused = false; });
+    EXPECT_TRUE(refused) << "without the right nothing opens";
     CGlobalContext::GetInstance()->MenuRights = rights;
+}
+
+// A value changed and cancelled is gone at the next opening, which shows the file's value, and an
+// Apply of another setting there leaves the file's value as it was.
+TEST_F(TabTest, ACancelledSettingNeitherComesBackNorIsSavedByALaterApply)
+{
+    const QString config = CGlobalContext::GetInstance()->ConfigPath();
+    {
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Basic]\nReplayTime=5\nRecoverPreview=false\n");
+    }
+    CGlobalContext::GetInstance()->LoadConfig();
+    const int fileIndex = CSystemConfig::ReplayIndex(5);
+    int runs = 0;
+    RunSettings(*window, [&](CSystemConfig& dialog) {
+        ++runs;
+        QComboBox* replay = dialog.Form().cmbReplayTime;
+        ASSERT_EQ(replay->currentIndex(), fileIndex);
+        replay->setCurrentIndex(CSystemConfig::ReplayIndex(30));
+        dialog.Form().btnCancel->click();
+    });
+    RunSettings(*window, [&](CSystemConfig& dialog) {
+        ++runs;
+        EXPECT_EQ(dialog.Form().cmbReplayTime->currentIndex(), fileIndex) << "the cancelled value came back";
+        dialog.Form().ckbRecoveryPreview->setChecked(true);
+        dialog.Form().btnApple->click();
+        dialog.Form().btnCancel->click();
+    });
+    ASSERT_EQ(runs, 2) << "each opening runs a modal dialog";
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(written.contains(QRegularExpression(QStringLiteral("ReplayTime=5\\b")))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("RecoverPreview=true"))) << written.toStdString();
+    CGlobalContext::GetInstance()->RecoverPreview = false;
 }
 
 TEST_F(TabTest, LiveViewPagesTakeTheLowestFreeNumberAndAFifthBringsPageOneForward)

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
+#include "app/CGlobalContext.h"
+#include "app/CInitLanguage.h"
 #include "mainwindow/CPageNames.h"
 #include "mainwindow/CTitleImages.h"
 #include "mainwindow/FatherTabBar.h"
@@ -77,6 +79,22 @@ TEST_F(TitleBarTest, TheTabListIsThereOnlyWhileTabsAreHiddenAndTheAddButtonKeeps
     ASSERT_EQ(window->VisibleTabCount(), window->count());
     EXPECT_EQ(TipAt(TabListCentre(), "ShowText_tab_list"), QString()) << "no tab list while every tab fits";
     EXPECT_EQ(TipAt(QPoint(StripLeft() + addHalf, 5), "ShowText_addtab"), add);
+}
+
+TEST_F(TitleBarTest, EachPressOnTheAddButtonAddsOneLauncherTab)
+{
+    window->resize(3000, 600);
+    QCoreApplication::processEvents();
+    const QString launcher = CInitLanguage::GetInstance()->GetString("Main.new Tab");
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        const int before = window->count();
+        Press(QPoint(StripLeft() + images.addtab.width() / 2, 5));
+        EXPECT_EQ(window->count(), before + 1);
+        EXPECT_EQ(window->currentIndex(), window->count() - 1);
+        EXPECT_EQ(CPageNames::TabName(window.get(), window->currentIndex()), launcher);
+        EXPECT_EQ(CGlobalContext::GetInstance()->OpenTabCount, window->count());
+    }
 }
 
 TEST_F(TitleBarTest, AHiddenTabChosenFromTheTabListComesFirstAndIsSelected)

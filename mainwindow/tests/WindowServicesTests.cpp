@@ -15,7 +15,7 @@
 #include "mainwindow/CBackupControl.h"
 #include "mainwindow/CClient.h"
 #include "mainwindow/CDeviceGroupServices.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/CPageOpener.h"
 #include "mainwindow/CSessionCommands.h"
 #include "mainwindow/FatherTabWidget.h"

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/CGlobalContext.h"
-#include "mainwindow/tab_type.h"
+#include "widgets/tab_type.h"
 #include "widgets/CMainWindowLink.h"
 
 namespace {

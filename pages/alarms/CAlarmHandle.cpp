@@ -1,5 +1,7 @@
 #include "CAlarmHandle.h"
 
+#include <algorithm>
+#include <ctime>
 #include <mutex>
 
 #include "CArmingSchedule.h"
@@ -57,12 +59,20 @@ CAlarmHandle::~CAlarmHandle()
         Stop(ULONG_MAX);
     std::lock_guard<std::mutex> lock(m_queueLock);
     m_queue.clear();
+    m_queued = 0;
 }
 
 void CAlarmHandle::PostMsg(const Inner_Msg_t& msg)
 {
     std::lock_guard<std::mutex> lock(m_queueLock);
+    if (m_queued >= kQueueBound) {
+        // The oldest wait longest already; the newest is the one not taken.
+        if (msg.msgId == NOTIFY_DEVICE_ALARM && msg.param3 == 1)
+            ++m_dropped;
+        return;
+    }
     m_queue.push_back(msg);
+    ++m_queued;
 }
 
 void CAlarmHandle::Start(int priority)
@@ -76,6 +86,7 @@ bool CAlarmHandle::Stop(unsigned long timeout)
     {
         std::lock_guard<std::mutex> lock(m_queueLock);
         m_queue.clear();
+        m_queued = 0;
     }
     m_stop = true;
     return wait(timeout);
@@ -98,17 +109,36 @@ int CAlarmHandle::TakeMsg(Inner_Msg_t& out)
         return -1;
     out = m_queue.front();
     m_queue.pop_front();
+    --m_queued;
     return 0;
 }
 
 int CAlarmHandle::ProcessMsg()
 {
     Inner_Msg_t msg{};
-    if (TakeMsg(msg) != 0)
+    if (TakeMsg(msg) != 0) {
+        TellDropped();
         return -1;
+    }
     if (msg.msgId == NOTIFY_DEVICE_ALARM)
         OnAlarmNotify(msg);
     return 0;
+}
+
+void CAlarmHandle::TellDropped()
+{
+    uint32_t dropped = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        std::swap(dropped, m_dropped);
+    }
+    if (dropped == 0)
+        return;
+    Inner_Msg_t told{};
+    told.msgId = NOTIFY_ALARMS_DROPPED;
+    told.value1 = int32_t(std::min<uint32_t>(dropped, INT32_MAX));
+    told.value2 = int32_t(time(nullptr));
+    Post(told);
 }
 
 void CAlarmHandle::OnAlarmNotify(const Inner_Msg_t& msg)

@@ -21,8 +21,11 @@ public:
     static CAlarmHandle* GetInstance();
     static void ReleaseInstance();
 
-    // Any thread; appends a copy and returns at once.
+    // Any thread; appends a copy and returns at once. Beyond kQueueBound waiting messages a message is
+    // dropped: the alarms begun among them are counted and, once the queue has room again, told to the
+    // user and to the operation log in one notification (NOTIFY_ALARMS_DROPPED with their number).
     void PostMsg(const Inner_Msg_t& msg);
+    static constexpr size_t kQueueBound = 4096;
     virtual void Start(int priority);
     // Drops what is queued, ends the thread after the check in hand; the wait's result.
     virtual bool Stop(unsigned long timeout = ULONG_MAX);
@@ -47,9 +50,12 @@ private:
     int TakeMsg(Inner_Msg_t& out);
     int ProcessMsg();
     void OnAlarmNotify(const Inner_Msg_t& msg);
+    void TellDropped();
 
     std::atomic<bool> m_stop{false};
     // A standard mutex, so the thread sanitizer sees the guard (Qt's own is not instrumented).
     std::mutex m_queueLock;
     std::list<Inner_Msg_t> m_queue;
+    size_t m_queued = 0;        // the queue's length (std::list counts in linear time on some libraries)
+    uint32_t m_dropped = 0;     // alarms begun and dropped since the last telling; under the queue lock
 };

@@ -23,6 +23,7 @@
 #include "widgets/CMainWindowLink.h"
 #include "store/AlarmLinkConfig.h"
 #include "store/COrgDataStore.h"
+#include "widgets/CHintDialog.h"
 
 namespace {
 
@@ -143,11 +144,15 @@ int CAlarmVideoDlg::OnAlarm(const ALARM_CONTEXT& context)
         return -1;
     device->Release();
     std::shared_ptr<AlarmLinkConfig> config(context.Config->Clone());
-    const uint32_t devId = context.DevID;
-    const int channel = int(context.Channel);
-    const int alarmType = int(context.AlarmType);
-    PostQueuedCall(this, [this, devId, channel, alarmType, config] { HandleAlarm(devId, channel, alarmType, *config); });
+    if (m_pending.Put({context.DevID, int(context.Channel), int(context.AlarmType), std::move(config)}))
+        PostQueuedCall(this, [this] { HandlePending(); });
     return 0;
+}
+
+void CAlarmVideoDlg::HandlePending()
+{
+    for (const CPendingAlarms::Alarm& alarm : m_pending.TakeAll())
+        HandleAlarm(alarm.devId, alarm.channel, alarm.alarmType, *alarm.config);
 }
 
 void CAlarmVideoDlg::HandleAlarm(uint32_t devId, int channel, int alarmType, const AlarmLinkConfig& config)
@@ -225,7 +230,8 @@ void CAlarmVideoDlg::OpenLinkVideo(const AlarmLinkPolicy& policy, int window, bo
 {
     CloseAlarmWnd(window);
     DEVICE_INFO* device = COrgDataStore::GetInstance()->GetDeviceInfo(int(policy.DevID));
-    const bool present = device && int(policy.Channel) < device->TotalChannel;
+    // A device never logged in does not know its channels yet: its login comes first.
+    const bool present = device && (device->TotalChannel == 0 || int(policy.Channel) < device->TotalChannel);
     const int stream = device && device->bIp >= 3 ? 2 : policy.Stream;
     if (device)
         device->Release();
@@ -320,6 +326,11 @@ void CAlarmVideoDlg::slot_SetWindTitle(int nWndNo, int nWndType, QString strMsg)
 void CAlarmVideoDlg::onLinkWallResponse(bool ok)
 {
     qDebug() << (ok ? "Link successfully" : "Link failed");
+    // The wall is out of sight of the operator: the answer is told where the operator is.
+    auto* hint = new CHintDialog;
+    hint->SetHint(Tr(ok ? LANGKEY("Alarm.Video wall linked") : LANGKEY("Alarm.Video wall link failed")),
+                  CHintDialog::kText);
+    hint->ShowHint();
 }
 
 void CAlarmVideoDlg::slot_Popup()

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 
+#include "CPendingAlarms.h"
 #include "widgets/CTitleDialog.h"
 #include "TesselaTypes.h"
 #include "store/AlarmLinkPolicy.h"
@@ -65,6 +66,8 @@ public slots:
 
 private:
     void BuildForm();
+    // The linked alarms that came since the last turn, repeats of one channel once.
+    void HandlePending();
     void HandleAlarm(uint32_t devId, int channel, int alarmType, const AlarmLinkConfig& config);
     void ApplyPolicy(const AlarmLinkPolicy& policy, bool capture, int alarmType);
     void CloseAlarmWnd(int window);
@@ -81,4 +84,5 @@ private:
     CAlarmSoundPlayer* m_sounds = nullptr;
     // What the refresh box shows, for callers on the pump thread.
     std::atomic<bool> m_refreshStopped{false};
+    CPendingAlarms m_pending;
 };

@@ -4,14 +4,9 @@
 // stored as 24:00:00 and the list is normalised; the caller writes them into the ticked days.
 
 #include "CArmingSections.h"
-#include "widgets/CTitleDialog.h"
+#include "widgets/CDaySectionsDialog.h"
 
-class QAbstractButton;
-class CCopyDaysBox;
-class QCheckBox;
-class QTimeEdit;
-
-class CDefTimeSet : public CTitleDialog {
+class CDefTimeSet : public CDaySectionsDialog {
     Q_OBJECT
 public:
     explicit CDefTimeSet(QWidget* parent = nullptr);
@@ -24,21 +19,9 @@ public:
     int m_nDay = 0;
     bool m_bCopyDay[7] = {};
 
-    QTimeEdit* BeginEdit(int i) const { return m_begin[i]; }
-    QTimeEdit* EndEdit(int i) const { return m_end[i]; }
-    QCheckBox* DayBox(int day) const;
-    QCheckBox* CopyAllBox() const;
-
-public slots:
-    void slot_onBtnOk();
-    void slot_onBtnCancel();
-    void slot_CheckAll();
-    void slot_buttonClicked(QAbstractButton* button);
+protected:
+    void TakeSections() override;
 
 private:
     void BuildForm();
-
-    QTimeEdit* m_begin[CArmingSections::kSections] = {};
-    QTimeEdit* m_end[CArmingSections::kSections] = {};
-    CCopyDaysBox* m_days = nullptr;
 };

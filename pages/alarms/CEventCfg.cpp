@@ -213,7 +213,11 @@ void CEventCfg::AddEventItem(const char* key, int alarmType)
 {
     auto* item = new QListWidgetItem(Tr(key), m_list);
     item->setData(kTypeRole, alarmType);
+    // The mark's holder lies over the whole row: it is kept clear of the client-wide widget background,
+    // which would paint over the row's name.
     auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("eventMarks"));
+    holder->setStyleSheet(QStringLiteral("QWidget#eventMarks { background: transparent; }"));
     auto* layout = new QHBoxLayout(holder);
     layout->setSpacing(10);
     layout->setContentsMargins(0, 0, 10, 0);

@@ -2,14 +2,21 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QHash>
 #include <QScrollBar>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "CAlarmDeviceName.h"
+#include "CEventDoneDelegate.h"
 #include "CEventTypeText.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
@@ -18,6 +25,7 @@
 #include "widgets/CCheckBoxHeaderView.h"
 #include "widgets/CMainWindowLink.h"
 #include "widgets/CPortTable.h"
+#include "widgets/CRowNumberDelegate.h"
 #include "widgets/CSkinStyleSheet.h"
 #include "widgets/CTurePageWidget.h"
 
@@ -47,7 +55,9 @@ CEventWidget::CEventWidget(QWidget* parent) : QWidget(parent)
     BuildForm();
     UpdateCounters();
     connect(m_header, SIGNAL(sig_HeardCheck(bool)), m_table, SLOT(slot_setAllChecked(bool)));
-    connect(m_table, SIGNAL(cellChanged(int, int)), this, SLOT(slot_setHeardCheck(int, int)));
+    // Only a row box's change sets the header box: the row numbers, which the table writes as it
+    // paints, change every row's text after each insert.
+    connect(m_table->model(), &QAbstractItemModel::dataChanged, this, &CEventWidget::OnTableDataChanged);
     connect(m_handle, SIGNAL(clicked()), this, SLOT(slot_btnHandelclick()));
     connect(m_stopRefresh, SIGNAL(stateChanged(int)), this, SLOT(slot_ckbStopChange(int)));
     if (QObject* window = CMainWindowLink::Get())
@@ -56,8 +66,10 @@ CEventWidget::CEventWidget(QWidget* parent) : QWidget(parent)
 
 void CEventWidget::Follow(QObject* mainWindow)
 {
+    // Direct: the pump's thread leaves the record in the intake and posts at most one taking, however
+    // many alarms come.
     connect(mainWindow, SIGNAL(sig_InsertAlarmInfo(long)), this, SLOT(slot_InsertAlarmInfo(long)),
-            Qt::UniqueConnection);
+            Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
 }
 
 void CEventWidget::BuildForm()
@@ -103,10 +115,24 @@ void CEventWidget::BuildForm()
     m_table->setHorizontalHeader(m_header);
     m_table->verticalHeader()->hide();
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_table->viewport()->installEventFilter(this);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->ShowRowNumbers();
+    // Drawn by the view rather than written into every row's item after each insert.
+    m_table->setItemDelegateForColumn(ColCheck, new CRowNumberDelegate(m_table));
+    m_doneLook = new QPushButton(m_table);
+    m_doneLook->setObjectName(QStringLiteral("btndone"));
+    m_doneLook->setFixedSize(CEventDoneDelegate::kSide, CEventDoneDelegate::kSide);
+    m_doneLook->hide();
+    m_done = new CEventDoneDelegate([this](int row) { return DoneButtonEnabled(row); }, m_doneLook, m_table);
+    m_table->setItemDelegateForColumn(ColStatus, m_done);
+    connect(m_done, &CEventDoneDelegate::clicked, this, &CEventWidget::slot_btndoneclick);
     grid->addWidget(m_table, 1);
+
+    m_flush = new QTimer(this);
+    m_flush->setSingleShot(true);
+    m_flush->setInterval(kFrameMs);
+    connect(m_flush, &QTimer::timeout, this, &CEventWidget::FlushIntake);
 
     m_pager = new CTurePageWidget(central);
     m_pager->setObjectName(QStringLiteral("widget"));
@@ -116,94 +142,140 @@ void CEventWidget::BuildForm()
 
 void CEventWidget::slot_InsertAlarmInfo(long id)
 {
-    if (m_stopRefresh->isChecked())
-        m_heldBack.append(id);
+    EVENT_INFO event{};
+    if (!CGlobalContext::GetInstance()->CopyEventInfo(uint32_t(id), event))
+        return;
+    if (!m_intake.Put(event))
+        return;   // a taking is already asked for
+    if (QThread::currentThread() == thread())
+        FlushIntake();
     else
-        InsertEvent(id);
+        QMetaObject::invokeMethod(m_flush, "start", Qt::QueuedConnection);
+}
+
+void CEventWidget::FlushIntake()
+{
+    const std::vector<EVENT_INFO> events = m_intake.TakeAll();
+    if (!m_stopRefresh->isChecked()) {
+        InsertEvents(events);
+        return;
+    }
+    m_heldBack.insert(m_heldBack.end(), events.begin(), events.end());
+    while (m_heldBack.size() > size_t(kMaxEvents))
+        m_heldBack.pop_front();
 }
 
 void CEventWidget::slot_ckbStopChange(int)
 {
     if (m_stopRefresh->isChecked())
         return;
-    const QList<long> held = m_heldBack;
+    const std::vector<EVENT_INFO> held(m_heldBack.begin(), m_heldBack.end());
     m_heldBack.clear();
-    for (long id : held)
-        InsertEvent(id);
+    InsertEvents(held);
 }
 
-QWidget* CEventWidget::MakeDoneCell()
+std::vector<CEventWidget::ListedEvent> CEventWidget::Listable(const std::vector<EVENT_INFO>& events) const
 {
-    auto* cell = new QWidget;
-    auto* layout = new QHBoxLayout(cell);
-    layout->setSpacing(10);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* done = new QPushButton(cell);
-    done->setObjectName(QStringLiteral("btndone"));
-    done->setFixedSize(16, 16);
-    layout->addStretch(1);
-    layout->addWidget(done);
-    layout->addStretch(1);
-    connect(done, SIGNAL(clicked()), this, SLOT(slot_btndoneclick()));
-    return cell;
+    // Newest first until the table is full: older ones would go again at once. An event whose device
+    // the data store no longer holds is not listed.
+    QHash<uint32_t, QString> names;
+    QHash<uint32_t, bool> gone;
+    std::vector<ListedEvent> listed;
+    for (auto it = events.rbegin(); it != events.rend() && listed.size() < size_t(kMaxEvents); ++it) {
+        if (gone.contains(it->DevID))
+            continue;
+        auto name = names.find(it->DevID);
+        if (name == names.end()) {
+            DEVICE_INFO* device = COrgDataStore::GetInstance()->GetDeviceInfo(int(it->DevID));
+            if (!device) {
+                gone.insert(it->DevID, true);
+                continue;
+            }
+            name = names.insert(it->DevID, CAlarmDeviceName::Of(*device));
+            device->Release();
+        }
+        listed.push_back({*it, name.value()});
+    }
+    std::reverse(listed.begin(), listed.end());
+    return listed;
 }
 
-void CEventWidget::InsertEvent(long id)
+void CEventWidget::InsertEvents(const std::vector<EVENT_INFO>& events)
 {
-    CGlobalContext* context = CGlobalContext::GetInstance();
-    EVENT_INFO* found = context->GetEventInfo(uint32_t(id));
-    if (!found)
+    const std::vector<ListedEvent> listed = Listable(events);
+    if (listed.empty())
         return;
-    const EVENT_INFO event = *found;
-    DEVICE_INFO* device = COrgDataStore::GetInstance()->GetDeviceInfo(int(event.DevID));
-    if (!device)
-        return;
-    const QString deviceText = CAlarmDeviceName::Of(*device);
-    device->Release();
-
-    QSignalBlocker quiet(m_table);
-    m_table->insertRow(0);
-    auto* check = new QTableWidgetItem;
-    check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-    check->setCheckState(Qt::Unchecked);
-    m_table->setItem(0, ColCheck, check);
-    QTableWidgetItem* time =
-        CentredItem(QDateTime::fromSecsSinceEpoch(qint64(event.Time)).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    time->setData(kHandledRole, false);
-    time->setData(kIdRole, qulonglong(event.ID));
-    m_table->setItem(0, ColTime, time);
-    m_table->setItem(0, ColType, CentredItem(Tr(CEventTypeText::Key(event.Type))));
-    m_table->setItem(0, ColDevice, CentredItem(deviceText));
-    m_table->setItem(0, ColChannel, CentredItem(Tr("Event.Channel") + " " + QString::number(event.Channel + 1)));
-    m_table->setItem(0, ColPerson, CentredItem(QStringLiteral("N/A")));
-    m_table->setItem(0, ColHandleTime, CentredItem(QStringLiteral("N/A")));
-    m_table->setItem(0, ColRemark, new QTableWidgetItem);
-    m_table->setCellWidget(0, ColStatus, MakeDoneCell());
-
-    ++context->EventUnhandled;
-    ++context->EventTotal;
-    TrimToLimit();
+    const int count = int(listed.size());
+    {
+        QSignalBlocker quiet(m_table);
+        m_filling = true;
+        m_table->setUpdatesEnabled(false);
+        m_table->model()->insertRows(0, count);
+        // The last one ends on top.
+        for (int k = 0; k < count; ++k)
+            FillRow(count - 1 - k, listed[size_t(k)]);
+        CGlobalContext* context = CGlobalContext::GetInstance();
+        context->EventUnhandled += count;
+        context->EventTotal += count;
+        TrimToLimit();
+        m_table->setUpdatesEnabled(true);
+        m_filling = false;
+    }
     UpdateCounters();
     slot_setHeardCheck(0, ColCheck);
     AfterChange();
 }
 
+void CEventWidget::FillRow(int row, const ListedEvent& listed)
+{
+    const EVENT_INFO& event = listed.event;
+    auto* check = new QTableWidgetItem;
+    check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    check->setCheckState(Qt::Unchecked);
+    m_table->setItem(row, ColCheck, check);
+    QTableWidgetItem* time =
+        CentredItem(QDateTime::fromSecsSinceEpoch(qint64(event.Time)).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    time->setData(kHandledRole, false);
+    time->setData(kIdRole, qulonglong(event.ID));
+    m_table->setItem(row, ColTime, time);
+    m_table->setItem(row, ColType, CentredItem(Tr(CEventTypeText::Key(event.Type))));
+    m_table->setItem(row, ColDevice, CentredItem(listed.device));
+    m_table->setItem(row, ColChannel, CentredItem(Tr("Event.Channel") + " " + QString::number(event.Channel + 1)));
+    m_table->setItem(row, ColPerson, CentredItem(QStringLiteral("N/A")));
+    m_table->setItem(row, ColHandleTime, CentredItem(QStringLiteral("N/A")));
+    m_table->setItem(row, ColRemark, new QTableWidgetItem);
+    m_table->setItem(row, ColStatus, CentredItem(QString()));
+}
+
 void CEventWidget::TrimToLimit()
 {
+    const int excess = m_table->rowCount() - kMaxEvents;
+    if (excess <= 0)
+        return;
+    // The oldest handled rows go first, then the oldest.
+    std::vector<int> victims;
+    for (int row = m_table->rowCount() - 1; row >= 0 && int(victims.size()) < excess; --row)
+        if (IsHandled(row))
+            victims.push_back(row);
+    for (int row = m_table->rowCount() - 1; row >= 0 && int(victims.size()) < excess; --row)
+        if (!IsHandled(row))
+            victims.push_back(row);
+    std::sort(victims.begin(), victims.end(), std::greater<int>());
     CGlobalContext* context = CGlobalContext::GetInstance();
-    while (m_table->rowCount() > kMaxEvents) {
-        int victim = m_table->rowCount() - 1;
-        for (int row = m_table->rowCount() - 1; row >= 0; --row)
-            if (IsHandled(row)) {
-                victim = row;
-                break;
-            }
-        if (IsHandled(victim))
+    for (int row : victims) {
+        if (IsHandled(row))
             --context->EventHandled;
         else
             --context->EventUnhandled;
         --context->EventTotal;
-        m_table->removeRow(victim);
+    }
+    // Neighbouring rows go together.
+    for (size_t i = 0; i < victims.size();) {
+        size_t j = i + 1;
+        while (j < victims.size() && victims[j] == victims[j - 1] - 1)
+            ++j;
+        m_table->model()->removeRows(victims[j - 1], int(j - i));
+        i = j;
     }
 }
 
@@ -225,9 +297,7 @@ void CEventWidget::HandleRow(int row)
     if (!time || time->data(kHandledRole).toBool())
         return;
     time->setData(kHandledRole, true);
-    if (QWidget* cell = m_table->cellWidget(row, ColStatus))
-        if (auto* done = cell->findChild<QPushButton*>(QStringLiteral("btndone")))
-            done->setEnabled(false);
+    m_table->viewport()->update(m_table->visualRect(m_table->model()->index(row, ColStatus)));
     m_table->item(row, ColPerson)->setText(QString::fromStdString(COrgDataStore::GetInstance()->GetCurrentUserName()));
     m_table->item(row, ColHandleTime)->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")));
     QTableWidgetItem* remark = m_table->item(row, ColRemark);
@@ -239,16 +309,14 @@ void CEventWidget::HandleRow(int row)
     AfterChange();
 }
 
-void CEventWidget::slot_btndoneclick()
+QRect CEventWidget::DoneButtonRect(int row) const
 {
-    auto* button = qobject_cast<QWidget*>(sender());
-    if (!button || !button->parentWidget())
-        return;
-    // By the cell that holds the button: positions hold only once the table is laid out.
-    int row = m_table->rowCount() - 1;
-    while (row >= 0 && m_table->cellWidget(row, ColStatus) != button->parentWidget())
-        --row;
-    if (row < 0)
+    return CEventDoneDelegate::ButtonRect(m_table->visualRect(m_table->model()->index(row, ColStatus)));
+}
+
+void CEventWidget::slot_btndoneclick(int row)
+{
+    if (row < 0 || row >= m_table->rowCount())
         return;
     m_table->selectRow(row);
     HandleRow(row);
@@ -261,6 +329,12 @@ void CEventWidget::slot_btnHandelclick()
         if (check && check->checkState() == Qt::Checked)
             HandleRow(row);
     }
+}
+
+void CEventWidget::OnTableDataChanged(const QModelIndex& topLeft, const QModelIndex&, const QVector<int>& roles)
+{
+    if (!m_filling && topLeft.column() == ColCheck && (roles.isEmpty() || roles.contains(Qt::CheckStateRole)))
+        slot_setHeardCheck(topLeft.row(), ColCheck);
 }
 
 void CEventWidget::slot_setHeardCheck(int, int column)
@@ -294,8 +368,31 @@ void CEventWidget::AfterChange()
 void CEventWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    FitColumns();
+}
+
+bool CEventWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // The shown width changes also when the vertical scroll bar comes or goes.
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        FitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CEventWidget::FitColumns()
+{
+    // The columns keep their shares of the width the table shows, and together fill it exactly, so
+    // that the last one is never cut by the scroll bar.
     static const double shares[kColumns] = {0.12, 0.15, 0.1, 0.1, 0.09, 0.08, 0.15, 0.12, 0.1};
-    const int width = this->width() - 10;
-    for (int column = 0; column < kColumns; ++column)
-        m_table->setColumnWidth(column, int(width * shares[column]));
+    double all = 0;
+    for (double share : shares)
+        all += share;
+    const int width = m_table->viewport()->width();
+    int used = 0;
+    for (int column = 0; column + 1 < kColumns; ++column) {
+        const int w = int(width * shares[column] / all);
+        m_table->setColumnWidth(column, w);
+        used += w;
+    }
+    m_table->setColumnWidth(kColumns - 1, std::max(0, width - used));
 }

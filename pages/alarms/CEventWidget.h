@@ -1,12 +1,20 @@
 #pragma once
 // The event page: the alarm events of this run, newest first, handled by the operator with a
 // remark, with counters of all, handled and unhandled events. Above kMaxEvents rows the oldest
-// handled rows go first, then the oldest; every event stays in the alarm log.
+// handled rows go first, then the oldest; every event stays in the alarm log. Events that arrive
+// within a frame go into the table together, so that a storm of alarms costs a few table changes a
+// second rather than one per alarm.
 
-#include <QList>
 #include <QWidget>
 
+#include <deque>
+#include <vector>
+
+#include "CEventIntake.h"
+
 class CCheckBoxHeaderView;
+class CEventDoneDelegate;
+class QTimer;
 class CPortTable;
 class CTurePageWidget;
 class QCheckBox;
@@ -31,28 +39,45 @@ public:
     CCheckBoxHeaderView* Header() const { return m_header; }
     bool IsHandled(int row) const;
     uint32_t EventId(int row) const;
+    // The row's done button: where it is drawn in the table's viewport, and whether it takes a click.
+    QRect DoneButtonRect(int row) const;
+    bool DoneButtonEnabled(int row) const { return !IsHandled(row); }
+
+    // Events arriving within this time go into the table together.
+    static constexpr int kFrameMs = 16;
 
 public slots:
+    // Any thread (the main window's pump calls it directly): the record is copied at once, the row
+    // follows within a frame; on the page's own thread at once.
     void slot_InsertAlarmInfo(long id);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void slot_setHeardCheck(int row, int column);
-    void slot_btndoneclick();
+    void slot_btndoneclick(int row);
     void slot_btnHandelclick();
     void slot_ckbStopChange(int state);
+    void FlushIntake();
+    void OnTableDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QVector<int>& roles);
 
 private:
+    struct ListedEvent {
+        EVENT_INFO event;
+        QString device;
+    };
+
     void BuildForm();
-    void InsertEvent(long id);
+    void InsertEvents(const std::vector<EVENT_INFO>& events);
+    std::vector<ListedEvent> Listable(const std::vector<EVENT_INFO>& events) const;
+    void FillRow(int row, const ListedEvent& listed);
     void HandleRow(int row);
-    void RemoveRow(int row);
     void TrimToLimit();
     void UpdateCounters();
     void AfterChange();
-    QWidget* MakeDoneCell();
+    void FitColumns();
 
     CPortTable* m_table = nullptr;
     CCheckBoxHeaderView* m_header = nullptr;
@@ -60,5 +85,11 @@ private:
     QPushButton* m_handle = nullptr;
     QLabel* m_count = nullptr;
     QCheckBox* m_stopRefresh = nullptr;
-    QList<long> m_heldBack;
+    QPushButton* m_doneLook = nullptr;   // never shown: the look of every row's done button
+    CEventDoneDelegate* m_done = nullptr;
+    QTimer* m_flush = nullptr;
+    CEventIntake m_intake{kMaxEvents};
+    // Held back while refreshing is stopped; beyond kMaxEvents the oldest would not stay listed.
+    std::deque<EVENT_INFO> m_heldBack;
+    bool m_filling = false;   // rows are being filled: the header box is set once afterwards
 };

@@ -1,20 +1,10 @@
 #include "CTimeWidget.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
-#include <cmath>
-#include <cstdlib>
-#include <utility>
-
 #include "app/CGlobalContext.h"
-#include "app/CInitLanguage.h"
-#include "widgets/CInformation.h"
 
 namespace {
-
-constexpr int kCells = 96;
-constexpr int kCellSeconds = 900;
 
 QString Skin(const char* picture)
 {
@@ -23,15 +13,9 @@ QString Skin(const char* picture)
 
 }  // namespace
 
-CTimeWidget::CTimeWidget(QWidget* parent) : QWidget(parent)
+CTimeWidget::CTimeWidget(QWidget* parent) : CDayRuler(kCells, parent)
 {
     m_pixBar.load(Skin("/Playback/color_green.png"));
-    setMouseTracking(true);
-}
-
-double CTimeWidget::CellWidth() const
-{
-    return double((width() - m_nLeft) / kCells);
 }
 
 void CTimeWidget::NormalizePeriods()
@@ -42,46 +26,13 @@ void CTimeWidget::NormalizePeriods()
 
 bool CTimeWidget::IsInPeriod(int x) const
 {
-    const double q = CellWidth();
-    if (!m_pSections || q <= 0 || x < m_nLeft || x > m_nLeft + kCells * q)
+    const int cell = CellUnder(x);
+    if (!m_pSections || cell < 0)
         return false;
-    const int cell = int((x - m_nLeft) / q);
     for (int i = 0; i < CArmingSections::kSections; ++i)
         if (m_pSections[i].Begin() <= kCellSeconds * cell && m_pSections[i].End() >= kCellSeconds * (cell + 1))
             return true;
     return false;
-}
-
-void CTimeWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    const int x = event->pos().x();
-    m_bPressed = true;
-    m_bDraw = !IsInPeriod(x);
-    m_nPressX = std::max(x, m_nLeft);
-    ApplyEdit(x);
-}
-
-void CTimeWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    const int x = event->pos().x();
-    if (m_bPressed) {
-        if (std::abs(m_nPressX - x) >= CellWidth() && CellWidth() > 0)
-            ApplyEdit(x);
-        return;
-    }
-    setCursor(IsInPeriod(x) ? QCursor(QPixmap(Skin("/RecordPlan/erase.ico"))) : QCursor(QPixmap(Skin("/RecordPlan/draw.png"))));
-}
-
-void CTimeWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    const int x = event->pos().x();
-    if (m_bPressed && std::abs(m_nPressX - x) >= width() / kCells)
-        ApplyEdit(x);
-    m_bPressed = false;
 }
 
 bool CTimeWidget::Refused(const DEFENCE_TIME_SECT& range) const
@@ -89,7 +40,7 @@ bool CTimeWidget::Refused(const DEFENCE_TIME_SECT& range) const
     const int free = CArmingSections::kSections - CArmingSections::UsedCount(m_pSections);
     const int rb = range.Begin();
     const int re = range.End();
-    if (m_bDraw) {
+    if (Drawing()) {
         if (free > 0)
             return false;
         for (int i = 0; i < CArmingSections::kSections; ++i) {
@@ -105,54 +56,22 @@ bool CTimeWidget::Refused(const DEFENCE_TIME_SECT& range) const
     return enclosing > free;
 }
 
-void CTimeWidget::ApplyEdit(int x)
+void CTimeWidget::EditCells(int first, int last)
 {
-    const double q = CellWidth();
-    if (!m_pSections || q <= 0)
+    if (first == last)
         return;
-    const int span = int(kCells * q);
-    if (x < m_nLeft) {
-        x = m_nLeft;
-        if (x == m_nPressX)
-            return;
-    }
-    if (m_nPressX > m_nLeft + span)
-        m_nPressX = m_nLeft + span;
-    if (x > m_nLeft + span) {
-        x = m_nLeft + span;
-        if (x == m_nPressX)
-            return;
-    }
-    int a = int((m_nPressX - m_nLeft) / q);
-    int b = int((x - m_nLeft) / q);
-    if (a == b && b != kCells)
-        ++b;
-    if (a == b)
-        return;
-    if (a > b)
-        std::swap(a, b);
-    const DEFENCE_TIME_SECT range = CArmingSections::Range(a * kCellSeconds, b * kCellSeconds);
+    const DEFENCE_TIME_SECT range = CArmingSections::Range(first * kCellSeconds, last * kCellSeconds);
     if (Refused(range)) {
-        m_bPressed = false;
-        CInformation box(this);
-        box.resize(325, 169);
-        box.setModal(true);
-        box.SetText(CInitLanguage::GetInstance()->GetString("RecordPlan.The Period amount shall not be more than 6!"));
-        box.exec();
+        RefuseSeventh(this);
         return;
     }
-    if (m_bDraw) {
+    if (Drawing()) {
         CArmingSections::AddPeriod(m_pSections, range);
         NormalizePeriods();
     } else {
         CArmingSections::RemovePeriod(m_pSections, range);
     }
     Refresh();
-}
-
-void CTimeWidget::resizeEvent(QResizeEvent*)
-{
-    update();
 }
 
 void CTimeWidget::paintEvent(QPaintEvent*)

@@ -3,11 +3,11 @@
 // quarter-hour cells, at most six a day, straight into the six bound records.
 
 #include <QPixmap>
-#include <QWidget>
 
 #include "CArmingSections.h"
+#include "widgets/CDayRuler.h"
 
-class CTimeWidget : public QWidget {
+class CTimeWidget : public CDayRuler {
     Q_OBJECT
 public:
     explicit CTimeWidget(QWidget* parent = nullptr);
@@ -15,27 +15,24 @@ public:
     void Refresh() { update(); }
     void NormalizePeriods();
     bool IsInPeriod(int x) const;
-    // Cell width in pixels; 0 when the bar is too narrow for cells.
-    double CellWidth() const;
 
     DEFENCE_TIME_SECT* m_pSections = nullptr;
     int m_nBarHeight = 30;
     bool m_bShowScale = false;
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    bool CoversCellAt(int x) const override { return IsInPeriod(x); }
+    bool Editable() const override { return m_pSections != nullptr; }
+    void EditCells(int first, int last) override;
+    // The whole width over the cells, the left margin not taken off.
+    double ReleaseStep() const override { return double(width() / kCells); }
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void ApplyEdit(int x);
+    static constexpr int kCells = 96;
+    static constexpr int kCellSeconds = 900;
+
     bool Refused(const DEFENCE_TIME_SECT& range) const;
 
     QPixmap m_pixBar;
-    bool m_bPressed = false;
-    bool m_bDraw = false;
-    int m_nPressX = 0;
-    int m_nLeft = 10;
 };

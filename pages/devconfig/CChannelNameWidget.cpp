@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "mainwindow/CConfigureHandle.h"
+#include "CDeviceConfigHost.h"
 #include "store/TextField.h"
 
 namespace {
@@ -70,7 +70,8 @@ bool CChannelNameWidget::Exec(long devId, int channelCount)
         answered = true;
         loop.quit();
     });
-    CConfigureHandle::GetInstance()->GetChannelName(devId);
+    if (CDeviceConfigHost* host = CDeviceConfigHost::Get())
+        host->GetChannelName(devId);
     QTimer bound;
     bound.setSingleShot(true);
     connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -149,7 +150,8 @@ void CChannelNameWidget::slot_onOkClick()
         if (first + r < m_channelCount && m_edits[size_t(r)]->isEnabled())
             SaveRow(r, first + r);
     const VG_CHANNELNAME_CFG copy = *m_names;
-    CConfigureHandle::GetInstance()->SetChannelName(m_devId, &copy);
+    if (CDeviceConfigHost* host = CDeviceConfigHost::Get())
+        host->SetChannelName(m_devId, &copy);
     accept();
 }
 

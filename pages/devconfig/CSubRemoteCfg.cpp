@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <cstring>
 
+#include "CDeviceConfigHost.h"
 #include "Configure.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
@@ -11,9 +12,7 @@
 #include "app/Inner_Msg_t.h"
 #include "logic/CDeviceRef.h"
 #include "logic/CMonitorHandle.h"
-#include "mainwindow/CConfigureHandle.h"
-#include "mainwindow/CPageHandlers.h"
-#include "mainwindow/FatherTabWidget.h"
+#include "logic/CPageHandlers.h"
 #include "store/DeviceInfo.h"
 #include "store/TextField.h"
 #include "widgets/CInformation.h"
@@ -23,6 +22,8 @@ namespace {
 constexpr int kRelogin = -1;
 constexpr int kPreview = 151;
 constexpr int kUpgrade = 152;
+// A channel's record, its name among it: once the device has taken one, the trees show the name.
+constexpr int kChannelRecord = 42;
 constexpr int kFirstOverlay = 171;
 constexpr int kLastOverlay = 173;
 constexpr int kPreviewKind = 4;
@@ -48,8 +49,8 @@ Inner_Msg_t Message(uint32_t id, uint32_t kind)
 
 void SendToLogic(Inner_Msg_t& msg)
 {
-    if (FatherTabWidget* window = FatherTabWidget::Instance())
-        window->SendLogicMsg(msg);
+    if (CDeviceConfigHost* host = CDeviceConfigHost::Get())
+        host->SendLogicMsg(msg);
 }
 
 }  // namespace
@@ -65,8 +66,8 @@ CSubRemoteCfg::CSubRemoteCfg(QWidget* parent) : QWidget(parent)
     Configure_Init(this);
     Configure_SetCallbackFunc(&CSubRemoteCfg::GetConfigCallback, &CSubRemoteCfg::SetConfigCallback,
                               quint64(quintptr(this)));
-    if (FatherTabWidget* window = FatherTabWidget::Instance())
-        connect(window, SIGNAL(sig_UpgradeResult(int)), this, SLOT(slot_UpgradeResult(int)));
+    if (CDeviceConfigHost* host = CDeviceConfigHost::Get())
+        connect(host->Window(), SIGNAL(sig_UpgradeResult(int)), this, SLOT(slot_UpgradeResult(int)));
     {
         std::lock_guard<std::mutex> lock(s_hostLock);
         s_host = this;
@@ -201,7 +202,8 @@ int CSubRemoteCfg::GetConfigCallback(int command, int channel, quint64 input, vo
         return host->Summary(buffer);
     const long devId = host->m_devId.load();
     return host->WaitForResponse([&] {
-        return CConfigureHandle::GetInstance()->GetDevConfig(devId, channel, command, input, buffer, extra);
+        CDeviceConfigHost* bridge = CDeviceConfigHost::Get();
+        return bridge ? bridge->GetDevConfig(devId, channel, command, input, buffer, extra) : 0;
     });
 }
 
@@ -226,11 +228,17 @@ int CSubRemoteCfg::SetConfigCallback(int code, int channel, quint64 value, quint
         return 0;
     }
     const long devId = host->m_devId.load();
-    return host->WaitForResponse([&] {
-        return CConfigureHandle::GetInstance()->SetDevConfig(devId, channel, code,
-                                                             reinterpret_cast<void*>(quintptr(value)),
-                                                             int(uint32_t(argument)));
+    const int result = host->WaitForResponse([&] {
+        CDeviceConfigHost* bridge = CDeviceConfigHost::Get();
+        return bridge ? bridge->SetDevConfig(devId, channel, code, reinterpret_cast<void*>(quintptr(value)),
+                                             int(uint32_t(argument)))
+                      : 0;
     });
+    // The wait ran the event loop: the window may have gone meanwhile.
+    CDeviceConfigHost* bridge = result == 0 && code == kChannelRecord ? CDeviceConfigHost::Get() : nullptr;
+    if (bridge)
+        bridge->GetChannelName(devId);
+    return result;
 }
 
 void CSubRemoteCfg::Relogin()
@@ -257,13 +265,15 @@ int CSubRemoteCfg::OpenPreview(int channel, quint64 widget, quint64 argument)
     wnd->playState = 1;
     wnd->state = 1;
     wnd->wndKind = kPreviewKind;
+    // In the fields the live module reads an open of any window from: channel, stream and window kind.
     Inner_Msg_t msg = Message(161, MsgKind_Notify);
     msg.devId = wnd->devId;
     msg.addr1 = quint64(quintptr(wnd->wndWidget));
     msg.addr2 = wnd->nativeWnd;
-    msg.value1 = channel;
-    msg.value2 = device->DevType == 9 ? 1 : 2;
-    msg.value3 = kPreviewKind;
+    msg.param1 = channel;
+    msg.param2 = device->DevType == 9 ? 1 : 2;
+    msg.param3 = kPreviewKind;
+    msg.value2 = wnd->WndKey();
     msg.param4 = argument == 1 ? 0 : int32_t(argument);
     SendToLogic(msg);
     return 0;
@@ -274,12 +284,14 @@ void CSubRemoteCfg::ClosePreview()
     CPlayWndInfo* wnd = CGlobalContext::GetInstance()->GetCfgWndInfo();
     if (!wnd || wnd->state != 1)
         return;
+    // The live module finds the session by device and channel, and the window by its widget.
     Inner_Msg_t msg = Message(152, MsgKind_Request);
     msg.devId = wnd->devId;
     msg.addr1 = quint64(quintptr(wnd->wndWidget));
-    msg.value1 = wnd->channel;
-    msg.value2 = wnd->WndKey();
-    msg.value4 = kPreviewKind;
+    msg.addr2 = wnd->nativeWnd;
+    msg.param1 = wnd->channel;
+    msg.param2 = wnd->WndKey();
+    msg.param4 = kPreviewKind;
     SendToLogic(msg);
     // At once: the preview can be opened again before the video is closed.
     wnd->Reset();

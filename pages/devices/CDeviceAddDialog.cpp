@@ -312,17 +312,7 @@ const char* CDeviceAddDialog::RefusalCause(int* which) const
 
 QString CDeviceAddDialog::LogText(bool added) const
 {
-    const int method = m_pDeviceInfo->bIp;
-    const char* key;
-    if (method < 1)
-        key = added ? LANGKEY("Device.Add device,Ip:") : LANGKEY("Device.Edit device,Ip:");
-    else if (method == 1)
-        key = added ? LANGKEY("Device.Add device,Domain:") : LANGKEY("Device.Edit device,Domain:");
-    else if (method == 2)
-        key = added ? LANGKEY("Device.Add device,Serial:") : LANGKEY("Device.Edit device,Serial:");
-    else
-        key = added ? LANGKEY("Device.Add device,CloudID:") : LANGKEY("Device.Edit device,CloudID:");
-    return GetString(key) + QString::fromUtf8(m_pDeviceInfo->Adress);
+    return GetString(CDeviceTexts::AddLogKey(m_pDeviceInfo->bIp, added)) + QString::fromUtf8(m_pDeviceInfo->Adress);
 }
 
 void CDeviceAddDialog::slo_AddDevice()

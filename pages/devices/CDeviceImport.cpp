@@ -29,6 +29,8 @@ CDeviceImport::CDeviceImport(QWidget* parent) : CTitleDialog(parent, true)
     lineLocalPath->setObjectName(QStringLiteral("lineLocalPath"));
     lineLocalPath->setGeometry(100, 50, 261, 28);
     lineLocalPath->m_nMode = CFileLineEdit::kXmlFile;
+    // A path may be typed or pasted as well as chosen.
+    lineLocalPath->setFocusPolicy(Qt::StrongFocus);
     tabDeviceImport->addTab(local, GetString("Device.Local"));
     auto* cloud = new QWidget;
     cloud->setObjectName(QStringLiteral("P2P"));

@@ -1,5 +1,7 @@
 #include "CDeviceListFile.h"
 
+#include <filesystem>
+
 #include <tinyxml.h>
 
 #include <cctype>
@@ -106,6 +108,9 @@ CDeviceListFile::WriteResult CDeviceListFile::Write(const std::vector<DEVICE_INF
 CDeviceListFile::ReadResult CDeviceListFile::Read(const std::string& path, std::vector<DEVICE_INFO>* devices)
 {
     devices->clear();
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return ReadResult::Missing;
     TiXmlDocument doc;
     if (XmlFile::Load(doc, path) != XmlFile::LoadResult::Loaded)
         return ReadResult::Unreadable;
@@ -119,6 +124,8 @@ CDeviceListFile::ReadResult CDeviceListFile::Read(const std::string& path, std::
         if (HoldsOverlongText(*e))
             return ReadResult::TextTooLong;
     }
+    if (count == 0)
+        return ReadResult::NoDevice;
     devices->reserve(count);
     for (const TiXmlElement* e = list->FirstChildElement("Device"); e; e = e->NextSiblingElement("Device"))
         devices->push_back(ReadDevice(*e));
@@ -132,6 +139,14 @@ const char* CDeviceListFile::RefusalKey(ReadResult result)
         return LANGKEY("Device.The device list file holds more devices than can be imported!");
     case ReadResult::TextTooLong:
         return LANGKEY("Device.The device list file holds a text far longer than its field!");
+    case ReadResult::Missing:
+        return LANGKEY("Device.The device list file does not exist!");
+    case ReadResult::Unreadable:
+        return LANGKEY("Device.The device list file cannot be read!");
+    case ReadResult::NoDeviceList:
+        return LANGKEY("Device.The file holds no device list!");
+    case ReadResult::NoDevice:
+        return LANGKEY("Device.The device list file lists no device!");
     default:
         return LANGKEY("Device.Failed to import device config filr!");
     }

@@ -22,7 +22,7 @@ public:
     // nothing (its password would come back empty).
     static WriteResult Write(const std::vector<DEVICE_INFO>& devices, const std::string& path, QString* device);
 
-    enum class ReadResult { Read, Unreadable, NoDeviceList, TooManyDevices, TextTooLong };
+    enum class ReadResult { Read, Missing, Unreadable, NoDeviceList, NoDevice, TooManyDevices, TextTooLong };
     // The devices of the file, each zero-filled but for the file's fields, in the root group.
     static ReadResult Read(const std::string& path, std::vector<DEVICE_INFO>* devices);
     // The translation key that tells the user why a file was refused.

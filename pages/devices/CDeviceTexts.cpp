@@ -69,3 +69,14 @@ CDeviceTexts::State CDeviceTexts::RowState(const DEVICE_INFO& device, bool cloud
     state.text = GetString(key);
     return state;
 }
+
+const char* CDeviceTexts::AddLogKey(int method, bool added)
+{
+    if (method < 1)
+        return added ? LANGKEY("Device.Add device,Ip:") : LANGKEY("Device.Edit device,Ip:");
+    if (method == 1)
+        return added ? LANGKEY("Device.Add device,Domain:") : LANGKEY("Device.Edit device,Domain:");
+    if (method == 2)
+        return added ? LANGKEY("Device.Add device,Serial:") : LANGKEY("Device.Edit device,Serial:");
+    return added ? LANGKEY("Device.Add device,CloudID:") : LANGKEY("Device.Edit device,CloudID:");
+}

@@ -20,6 +20,8 @@ public:
     static QString VendorText(int vendorId);
     // By device type: 1 DVR, 2 and 9 IPC, 3 QDX7200, 4 NVR, 5 HVR, any other DVR.
     static QString TypeText(int devType);
+    // The operation log's key for a device added (or edited) with connection method `method`.
+    static const char* AddLogKey(int method, bool added);
 
     struct State {
         QString text;

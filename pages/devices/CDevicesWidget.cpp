@@ -703,16 +703,22 @@ void CDevicesWidget::btnImport_click()
         CDeviceListFile::Read(dialog.GetFilePath().toUtf8().toStdString(), &devices);
     if (read != CDeviceListFile::ReadResult::Read)
         return Inform(GetString(CDeviceListFile::RefusalKey(read)));
-    int added = 0;
+    int added = 0, known = 0;
     for (DEVICE_INFO& device : devices) {
         // The text of the file, before the store may change the record.
         const QString address = QString::fromUtf8(device.Adress);
+        if (COrgDataStore::GetInstance()->GetSameDeviceId(device) > 0) {
+            ++known;
+            continue;
+        }
         if (CDevicesMainWindow::AddDevice(device) != 0)
             continue;
-        CDevicesMainWindow::PostOperationLog(GetString("Device.Add device,CloudID:") + address);
+        CDevicesMainWindow::PostOperationLog(GetString(CDeviceTexts::AddLogKey(device.bIp, true)) + address);
         CDevicesMainWindow::NotifyAddDevice(device.ID);
         ++added;
     }
+    if (added == 0 && known > 0 && known == int(devices.size()))
+        return Inform(GetString("Device.Every device of the file is already in the device list!"));
     if (added == 0)
         return Inform(GetString("Device.Failed to import device config filr!"));
     updateLocalTableWidgetinfo();

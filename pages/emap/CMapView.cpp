@@ -5,6 +5,9 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItem>
 #include <QWheelEvent>
@@ -457,6 +460,48 @@ void CMapView::AllAlarmMiss(ulong lDevId)
             if (ulong(it.key() >> 10) == lDevId)
                 StopBlink(scene, it.value());
     }
+}
+
+void CMapView::ClosePopUp()
+{
+    m_popUpHiddenWithPage = false;
+    m_popup->hide();
+    CViewDialog::SendCloseWindow(m_wndIndex);
+    m_shownHotSpot = -1;
+}
+
+bool CMapView::PageIsOpen() const
+{
+    for (const QWidget* page = this; page; page = page->parentWidget()) {
+        const auto* stack = qobject_cast<const QStackedWidget*>(page->parentWidget());
+        if (stack && qobject_cast<const QTabWidget*>(stack->parentWidget()))
+            return stack->indexOf(const_cast<QWidget*>(page)) >= 0;
+    }
+    return window()->isVisible();
+}
+
+void CMapView::hideEvent(QHideEvent* event)
+{
+    QGraphicsView::hideEvent(event);
+    if (!m_popup->isVisible())
+        return;
+    m_popup->hide();
+    m_popUpHiddenWithPage = true;
+    // A tab that is closed is hidden first and taken out of its tab widget next; a tab moved to
+    // another window is in that one by the time this runs.
+    QTimer::singleShot(0, this, [this] {
+        if (m_popUpHiddenWithPage && !isVisible() && !PageIsOpen())
+            ClosePopUp();
+    });
+}
+
+void CMapView::showEvent(QShowEvent* event)
+{
+    QGraphicsView::showEvent(event);
+    if (!m_popUpHiddenWithPage)
+        return;
+    m_popUpHiddenWithPage = false;
+    m_popup->show();
 }
 
 void CMapView::openview(int index)

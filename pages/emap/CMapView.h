@@ -90,8 +90,15 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The pop-up belongs to the page: it hides with it, and its video ends when the page closes.
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Ends the pop-up's video and hides it.
+    void ClosePopUp();
+    // False once the page is no longer a tab of any window (closed), or its own window is closed.
+    bool PageIsOpen() const;
     void ShowScene(CMapScene* scene);
     void CenterOnPicture();
     void UpdateThumbnail();
@@ -118,5 +125,6 @@ private:
     QPoint m_center;
     int m_wndIndex = 0;
     int m_shownHotSpot = -1;
+    bool m_popUpHiddenWithPage = false;
     CViewDialog* m_popup = nullptr;
 };

@@ -90,6 +90,7 @@ CLogWidget::CLogWidget(QWidget* parent)
     ui.btnSearch->setText(Tr(LANGKEY("Log.Search")));
     ui.btnBackup->setText(Tr(LANGKEY("Log.Backup")));
 
+    ui.dteStartTime->setDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0)));
     ui.dteLastTime->setDateTime(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
     FillLists();
 
@@ -386,6 +387,9 @@ void CLogWidget::ChooseExportFile()
             const QTableWidgetItem* item = table->item(row, column);
             cells << (item ? item->text() : QString());
         }
+        // The table keeps no number in its first column; the file numbers its rows as they stand.
+        if (!cells.isEmpty() && cells[0].isEmpty())
+            cells[0] = QString::number(row + 1);
         m_exportRows << cells;
     }
     m_exportThread->start();

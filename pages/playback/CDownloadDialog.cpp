@@ -50,9 +50,17 @@ QString TimeText(uint32_t time)
     const time_t value = time_t(time);
     struct tm parts {};
     localtime_r(&value, &parts);
+    // Two digits each, so that midnight reads 00:00:00 and the times line up in their column.
+    const QChar zero('0');
     return QStringLiteral("%1.%2.%3    %4:%5:%6")
-        .arg(parts.tm_year + 1900).arg(parts.tm_mon + 1).arg(parts.tm_mday)
-        .arg(parts.tm_hour).arg(parts.tm_min).arg(parts.tm_sec);
+        .arg(parts.tm_year + 1900).arg(parts.tm_mon + 1, 2, 10, zero).arg(parts.tm_mday, 2, 10, zero)
+        .arg(parts.tm_hour, 2, 10, zero).arg(parts.tm_min, 2, 10, zero).arg(parts.tm_sec, 2, 10, zero);
+}
+
+// The "Size (KB)" column: bytes as whole kilobytes, a part kilobyte counted as one.
+QString KilobyteText(quint64 bytes)
+{
+    return QString::number((bytes + 1023) / 1024);
 }
 
 QString FieldText(const char* field, size_t size)
@@ -229,7 +237,7 @@ void CDownloadDialog::AppendRow(int id, const DownloadTask& task, const QString&
     m_inProgress->setItem(row, 0, name);
     m_inProgress->setItem(row, 1, new QTableWidgetItem(TimeText(begin)));
     m_inProgress->setItem(row, 2, new QTableWidgetItem(TimeText(end)));
-    m_inProgress->setItem(row, 3, new QTableWidgetItem(QString::number(size)));
+    m_inProgress->setItem(row, 3, new QTableWidgetItem(KilobyteText(size)));
     auto* barCell = new QWidget;
     auto* barLayout = new QHBoxLayout(barCell);
     barLayout->setContentsMargins(0, 15, 10, 15);
@@ -417,6 +425,10 @@ void CDownloadDialog::Complete(int row, DownloadTask* task)
         for (int column = 0; column < 4; ++column)
             if (QTableWidgetItem* item = m_inProgress->item(row, column))
                 m_exported->setItem(at, column, item->clone());
+        // The file as written: a download by time has no size before it.
+        const QFileInfo written(task->strFilePath);
+        if (written.exists())
+            m_exported->setItem(at, 3, new QTableWidgetItem(KilobyteText(quint64(written.size()))));
         m_exported->setItem(at, kStatusColumn, new QTableWidgetItem(Tr("PlayBack.Completed")));
         auto* buttons = new QWidget;
         auto* buttonRow = new QHBoxLayout(buttons);
@@ -615,7 +627,7 @@ void CDownloadDialog::btnOpen_click()
     const int row = RowOfButton(m_exported, sender());
     DownloadTask* task = TaskById(TaskIdOfRow(m_exported, row));
     if (task)
-        QDesktopServices::openUrl(QUrl(QStringLiteral("file:///") + QDir::toNativeSeparators(CHintDialog::FolderOfFile(task->strFilePath))));
+        QDesktopServices::openUrl(QUrl::fromLocalFile(CHintDialog::FolderOfFile(task->strFilePath)));
 }
 
 void CDownloadDialog::btnPlay_click()

@@ -719,7 +719,7 @@ void CPlayBackWidget::slot_StartFilePlayback(Series_Play_Info_t info)
     }
     if (info.picture) {
         if (!info.records.empty())
-            QDesktopServices::openUrl(QUrl(QStringLiteral("file:///") + QString::fromUtf8(info.records[0].filePath)));
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(info.records[0].filePath)));
         return;
     }
     m_grid->ChangePlaybackViewType(PLAYBACK_VIEW_FILE);

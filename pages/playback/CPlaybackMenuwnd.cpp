@@ -281,6 +281,8 @@ void CPlaybackMenuwnd::FillRecordTypes()
 void CPlaybackMenuwnd::ConnectMainWindow()
 {
     CMainWindowLink::FollowOrgChanges(this);
+    if (QObject* main = CMainWindowLink::Get())
+        connect(main, SIGNAL(sig_RefreshChannelName(long)), this, SLOT(slot_RefreshChannelName(long)));
     connect(m_btnQueryCondition, &QPushButton::clicked, this, &CPlaybackMenuwnd::btnQueryCondition_click);
     connect(m_btnSearchResults, &QPushButton::clicked, this, &CPlaybackMenuwnd::btnSearchResults_click);
     connect(m_rdoRecord, &QRadioButton::clicked, this, &CPlaybackMenuwnd::rdoRecord_click);
@@ -363,6 +365,25 @@ bool CPlaybackMenuwnd::HasPlaybackRight(long devId, int channel) const
     return found != rights.end() && (found.value().toLongLong() & kPlaybackRightBit) != 0;
 }
 
+QString CPlaybackMenuwnd::ChannelText(const VG_CHANNELNAME_CFG* names, int channel)
+{
+    QString text;
+    if (names && channel < 64)
+        text = QString::fromUtf8(names->Channels[channel].Name,
+                                 int(strnlen(names->Channels[channel].Name, sizeof names->Channels[channel].Name)));
+    return text.isEmpty() ? QStringLiteral("%1%2").arg(Tr("PlayBack.Channel")).arg(channel + 1) : text;
+}
+
+void CPlaybackMenuwnd::slot_RefreshChannelName(long devId)
+{
+    QTreeWidgetItem* item = FindDeviceItem(devId);
+    VG_CHANNELNAME_CFG names{};
+    if (!item || COrgDataStore::GetInstance()->GetChannelNames(int(devId), names) != 0)
+        return;
+    for (int i = 0; i < item->childCount(); ++i)
+        item->child(i)->setText(0, ChannelText(&names, item->child(i)->data(0, kIdRole).toInt()));
+}
+
 void CPlaybackMenuwnd::slot_refreshChannel(QTreeWidgetItem* item)
 {
     if (!item)
@@ -390,14 +411,8 @@ void CPlaybackMenuwnd::slot_refreshChannel(QTreeWidgetItem* item)
     for (int channel = 0; channel < total; ++channel) {
         if (kept.count(channel) || !HasPlaybackRight(devId, channel))
             continue;
-        QString text;
-        if (haveNames && channel < 64)
-            text = QString::fromUtf8(names.Channels[channel].Name,
-                                     int(strnlen(names.Channels[channel].Name, sizeof names.Channels[channel].Name)));
-        if (text.isEmpty())
-            text = QStringLiteral("%1%2").arg(Tr("PlayBack.Channel")).arg(channel + 1);
         auto* child = new QTreeWidgetItem;
-        child->setText(0, text);
+        child->setText(0, ChannelText(haveNames ? &names : nullptr, channel));
         child->setData(0, kIdRole, channel);
         child->setData(0, kDeviceRole, qlonglong(devId));
         child->setData(0, kKindRole, kChannelItem);

@@ -14,6 +14,8 @@
 #include "logic/VG_Record_Result_Info.h"
 #include "store/RecordQueryCond.h"
 
+struct VG_CHANNELNAME_CFG;
+
 class CSearchEdit;
 class DefDateTimeEdit;
 class QComboBox;
@@ -73,6 +75,8 @@ signals:
     void sig_MultiChecked(bool on);
 
 public slots:
+    // A device's channels renamed from the store's name table, after the device took new names.
+    void slot_RefreshChannelName(long devId);
     void slot_insertDeviceToPlaybackDlg(long id);
     void slot_delDeviceToPlaybackDlg(long id, long orgId);
     void slot_InsertDevice(long lID);
@@ -102,6 +106,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // A channel's name from the device's name table; the numbered text when it names none.
+    static QString ChannelText(const VG_CHANNELNAME_CFG* names, int channel);
     void BuildForm();
     void FillRecordTypes();
     void ConnectMainWindow();

@@ -1,130 +1,42 @@
 #include "CRecordTable.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
-#include <cmath>
-#include <cstdlib>
-#include <utility>
-
 #include "app/CGlobalContext.h"
-#include "app/CInitLanguage.h"
-#include "widgets/CInformation.h"
 #include "widgets/CWidgetSkin.h"
 
 namespace {
 
 constexpr int kRowsTop = 30;
 
-QCursor CursorOf(const char* picture)
-{
-    const QPixmap pixmap(CWidgetSkin::Picture(QLatin1String(picture)));
-    return QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2);
-}
-
 }  // namespace
 
-CRecordTable::CRecordTable(QWidget* parent) : QWidget(parent)
+CRecordTable::CRecordTable(QWidget* parent) : CDayRuler(kCells, parent)
 {
-    setMouseTracking(true);
     m_green.load(CWidgetSkin::Picture(QStringLiteral("/RecordPlan/color_green.png")));
     m_yellow.load(CWidgetSkin::Picture(QStringLiteral("/RecordPlan/color_yellow.png")));
     m_red.load(CWidgetSkin::Picture(QStringLiteral("/RecordPlan/color_red.png")));
-    m_drawCursor = CursorOf("/RecordPlan/draw.png");
-    m_eraseCursor = CursorOf("/RecordPlan/erase.ico");
-}
-
-double CRecordTable::CellWidth() const
-{
-    return double((width() - m_nLeft) / kCells);
-}
-
-int CRecordTable::RulerLength() const
-{
-    return int(CellWidth() * kCells);
-}
-
-int CRecordTable::HoldToRuler(int x) const
-{
-    return std::min(std::max(x, m_nLeft), m_nLeft + RulerLength());
-}
-
-int CRecordTable::CellOf(int x) const
-{
-    const double cw = CellWidth();
-    return cw > 0 ? int((x - m_nLeft) / cw) : 0;
 }
 
 bool CRecordTable::IsCellCovered(int x) const
 {
-    if (CellWidth() <= 0 || x < m_nLeft || x > m_nLeft + RulerLength())
+    const int cell = CellUnder(x);
+    if (cell < 0)
         return false;
-    const int cell = CellOf(x);
     for (const TIME_SECTION& p : m_periods)
         if ((p.Type & int(m_nCurrentType)) && p.Begin() <= cell * kCellSeconds && p.End() >= (cell + 1) * kCellSeconds)
             return true;
     return false;
 }
 
-void CRecordTable::mousePressEvent(QMouseEvent* event)
+void CRecordTable::EditCells(int first, int last)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    const int x = event->pos().x();
-    m_bPressed = true;
-    m_bDraw = !IsCellCovered(x);
-    m_nAnchor = HoldToRuler(x);
-    ApplyRange(x);
-}
-
-void CRecordTable::mouseMoveEvent(QMouseEvent* event)
-{
-    const int x = event->pos().x();
-    if (m_bPressed) {
-        if (std::abs(m_nAnchor - x) >= CellWidth())
-            ApplyRange(x);
+    const TIME_SECTION piece = TIME_SECTION::Of(first * kCellSeconds, last * kCellSeconds, int(m_nCurrentType));
+    if (!CRecordSections::Admits(m_periods, piece, int(m_nCurrentType), Drawing())) {
+        RefuseSeventh(nullptr);
         return;
     }
-    setCursor(IsCellCovered(x) ? m_eraseCursor : m_drawCursor);
-}
-
-void CRecordTable::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (m_bPressed && std::abs(m_nAnchor - event->pos().x()) >= CellWidth())
-        ApplyRange(event->pos().x());
-    m_bPressed = false;
-}
-
-void CRecordTable::resizeEvent(QResizeEvent*)
-{
-    update();
-}
-
-void CRecordTable::ApplyRange(int x)
-{
-    if (m_nCurrentType == 0 || CellWidth() <= 0)
-        return;
-    const int held = HoldToRuler(x);
-    if (held != x && held == m_nAnchor)
-        return;
-    int c0 = CellOf(m_nAnchor);
-    int c1 = CellOf(held);
-    if (c0 == c1 && c1 != kCells)
-        ++c1;
-    if (c0 > c1)
-        std::swap(c0, c1);
-    const TIME_SECTION piece = TIME_SECTION::Of(c0 * kCellSeconds, c1 * kCellSeconds, int(m_nCurrentType));
-    if (!CRecordSections::Admits(m_periods, piece, int(m_nCurrentType), m_bDraw)) {
-        m_bPressed = false;
-        CInformation box;
-        box.SetText(CInitLanguage::GetInstance()->GetString(LANGKEY("RecordPlan.The Period amount shall not be more than 6!")));
-        box.setModal(true);
-        box.exec();
-        return;
-    }
-    if (m_bDraw) {
+    if (Drawing()) {
         MergeSection(m_periods, piece);
         MergeAllSections();
     } else {
@@ -155,7 +67,7 @@ void CRecordTable::paintEvent(QPaintEvent*)
     m_nRowHeight = (height() - 40) / 3;
     const bool light = CGlobalContext::GetInstance()->Style == 1;
     const double cw = CellWidth();
-    const int ruler = RulerLength();
+    const int ruler = int(cw * kCells);
     if (m_bShowRuler) {
         // Ticks in the colour of the hour numbers: black ones vanish on the dark skin.
         painter.setPen(light ? Qt::white : Qt::black);

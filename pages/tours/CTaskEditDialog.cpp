@@ -388,7 +388,9 @@ void CTaskEditDialog::slot_DragEvent(QTreeWidgetItem* item, int wnd)
     if (name.isNull() || !TaskWindow(wnd))
         return;
     m_grid->SetActiveWnd(wnd);
-    AppendRow(devId, name, item->data(0, CLoginDeviceTree::kIdRole).toInt(), m_stayTime->text(),
+    // As short a stay as the table lets one edit: below it the picture has barely opened.
+    const int stay = qMax(TimeDelegate::kMinSeconds, m_stayTime->text().toInt());
+    AppendRow(devId, name, item->data(0, CLoginDeviceTree::kIdRole).toInt(), QString::number(stay),
               m_stream->currentData().toInt());
     RepaintRowNumbers();
     m_grid->setTour(wnd, m_table->rowCount());

@@ -93,8 +93,6 @@ CUsersWidget::CUsersWidget(QWidget* parent) : QWidget(parent)
     ui.lineSearch->SetTreeWidget(ui.userstree);
     // The left column is narrow: the common placeholder would not fit.
     ui.lineSearch->setPlaceholderText(Tr(LANGKEY("User.Search")));
-    for (QPushButton* hidden : {ui.btnBackup_1, ui.btnPTZ_1, ui.btnEfocus_1, ui.btnBackup_2, ui.btnPTZ_2, ui.btnEfocus_2})
-        hidden->hide();
     ConnectForm();
 }
 

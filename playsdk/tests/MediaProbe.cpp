@@ -39,16 +39,38 @@ IndependentReading ReadWithFfmpeg(const std::string& path) {
     const std::string quoted = "'" + path + "'";
     for (const std::string& line :
          OutputLines("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                     "stream=codec_name,nb_read_frames:format=duration -of default=nw=1 " + quoted + " 2>/dev/null")) {
+                     "stream=codec_name,width,height,nb_read_frames:format=format_name,duration -of default=nw=1 " + quoted + " 2>/dev/null")) {
         const size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
         const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
         if (key == "codec_name") reading.codec = value, reading.read = true;
         if (key == "nb_read_frames") reading.frames = std::atoi(value.c_str());
+        if (key == "format_name") reading.format = value;
+        if (key == "width") reading.width = std::atoi(value.c_str());
+        if (key == "height") reading.height = std::atoi(value.c_str());
         if (key == "duration") reading.seconds = std::atof(value.c_str());
     }
     // Pictures pass at their own times: no frame-rate conversion that could complain on its own.
     reading.errorLines = int(OutputLines("ffmpeg -nostdin -v error -i " + quoted + " -fps_mode passthrough -enc_time_base 1:1000 -f null - 2>&1").size());
+    return reading;
+}
+
+SoundReading ReadSoundWithFfprobe(const std::string& path) {
+    SoundReading reading;
+    const std::string quoted = "'" + path + "'";
+    for (const std::string& line : OutputLines("ffprobe -v error -select_streams a:0 -show_entries stream=codec_name "
+                                               "-of default=nw=1 " + quoted + " 2>/dev/null"))
+        if (line.rfind("codec_name=", 0) == 0) reading.codec = line.substr(11);
+    bool first = true;
+    for (const std::string& line : OutputLines("ffprobe -v error -select_streams a:0 -show_entries "
+                                               "packet=pts_time,duration_time -of csv=p=0 " + quoted + " 2>/dev/null")) {
+        const size_t comma = line.find(',');
+        if (comma == std::string::npos) continue;
+        const double start = std::atof(line.c_str()), length = std::atof(line.c_str() + comma + 1);
+        if (first) reading.firstSeconds = start;
+        first = false;
+        reading.endSeconds = std::max(reading.endSeconds, start + length);
+    }
     return reading;
 }
 

@@ -20,12 +20,24 @@ VideoFileInfo ProbeVideoFile(const std::string& path);
 // What FFmpeg's own tools make of a file: ffprobe counting decoded pictures, ffmpeg decoding it all.
 struct IndependentReading {
     bool read = false;
+    std::string format;        // the container as ffprobe names it ("avi", "mov,mp4,m4a,3gp,3g2,mj2", ...)
     std::string codec;
+    int width = 0;             // of the first video stream
+    int height = 0;
     int frames = 0;            // pictures decoded by ffprobe
     double seconds = 0;        // the file's duration as ffprobe gives it
     int errorLines = 0;        // what ffmpeg complains about while decoding everything
 };
 IndependentReading ReadWithFfmpeg(const std::string& path);
+
+// The first sound track as ffprobe reads it: its codec and the time from its first packet's start to its
+// last packet's end; no codec when there is none.
+struct SoundReading {
+    std::string codec;
+    double firstSeconds = 0;
+    double endSeconds = 0;
+};
+SoundReading ReadSoundWithFfprobe(const std::string& path);
 
 // The duration an MP4's movie header gives (what players that read only the header show); -1 without one.
 double Mp4HeaderSeconds(const std::string& path);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -88,6 +89,57 @@ TEST(PlaySdkDraw, StreamDrawsItsColourIntoTheWindow) {
     EXPECT_EQ(160, w);
     EXPECT_EQ(128, h);
     EXPECT_EQ(0, PLAY_SDK_GetH265(1));
+}
+
+// The colour a picture of `rgb` takes with its hue turned by `degrees` (the chroma plane of limited-range
+// BT.601 turned around grey, as the test streams are coded).
+Rgb HueTurned(Rgb rgb, double degrees) {
+    const double y = 16 + 0.257 * rgb.r + 0.504 * rgb.g + 0.098 * rgb.b;
+    const double u = -0.148 * rgb.r - 0.291 * rgb.g + 0.439 * rgb.b;
+    const double v = 0.439 * rgb.r - 0.368 * rgb.g - 0.071 * rgb.b;
+    const double a = degrees * M_PI / 180;
+    const double tu = u * std::cos(a) - v * std::sin(a), tv = u * std::sin(a) + v * std::cos(a);
+    const double l = 1.164 * (y - 16);
+    auto clamp = [](double c) { return int(std::lround(std::min(255.0, std::max(0.0, c)))); };
+    return Rgb{clamp(l + 1.596 * tv), clamp(l - 0.392 * tu - 0.813 * tv), clamp(l + 2.017 * tu)};
+}
+
+// Hue turns the shown colours: -90 degrees at 0, +90 at 128, half of that at 32 and 96; at 64 the picture
+// is the one drawn without any setting. Scaled and drawn at its own size alike.
+TEST(PlaySdkDraw, HueTurnsTheShownColoursByItsAngle) {
+    const Rgb orange{210, 120, 40};
+    const struct {
+        int32_t hue;
+        double degrees;
+    } cases[] = {{0, -90}, {128, 90}, {32, -45}, {96, 45}, {64, 0}};
+    uint32_t number = 60;
+    for (const auto& size : {std::pair<int, int>{320, 240}, std::pair<int, int>{160, 128}}) {
+        TestWindow window(0, 0, size.first, size.second);
+        ASSERT_TRUE(window.ok());
+        StreamSpec spec;
+        spec.colour = orange;
+        Rgb plain{};
+        {
+            LivePort port(number++, window.id(), spec);
+            ASSERT_TRUE(port.open());
+            port.feed();
+            ASSERT_TRUE(window.waitForColour(size.first / 2, size.second / 2, orange));
+            plain = window.pixel(size.first / 2, size.second / 2);
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(size.first) + " wide, hue " + std::to_string(c.hue));
+            LivePort port(number, window.id(), spec);
+            ASSERT_TRUE(port.open());
+            ASSERT_EQ(1, Ordinal_77(number, 0, 64, 64, 64, c.hue));
+            port.feed();
+            const Rgb want = c.hue == 64 ? plain : HueTurned(orange, c.degrees);
+            EXPECT_TRUE(window.waitForColour(size.first / 2, size.second / 2, want, c.hue == 64 ? 0 : 16))
+                << "want " << want.r << "," << want.g << "," << want.b;
+            const Rgb seen = window.pixel(size.first / 2, size.second / 2);
+            EXPECT_TRUE(Near(seen, want, c.hue == 64 ? 0 : 16)) << seen.r << "," << seen.g << "," << seen.b;
+            ++number;
+        }
+    }
 }
 
 TEST(PlaySdkDraw, WindowWithAlphaChannelGetsOpaquePictures) {

@@ -268,32 +268,149 @@ TEST(PlaySdkRecording, EveryFrameKeepsItsOwnTime) {
 }
 
 // The live module records on across a switch from the main stream to the sub-stream.
-TEST(PlaySdkRecording, AStreamSwitchKeepsEachKeyFramesOwnParameterSets) {
+// A stream that changes codec or picture size at a key frame: the file keeps what it holds, the
+// pictures from the change wait for the next file the caller names, and start it; the two files
+// together hold every picture fed, each at its own size and codec.
+TEST(PlaySdkRecording, AStreamSwitchMovesOnIntoTheNextFileTheCallerNames) {
+    struct Case {
+        const char* what;
+        bool firstH265, secondH265;
+        int firstWidth, firstHeight, secondWidth, secondHeight;
+    } cases[] = {
+        {"H.264 to its sub-stream size", false, false, 320, 240, 160, 128},
+        {"H.265 to its sub-stream size", true, true, 320, 240, 160, 128},
+        {"H.264 640x360 to H.265 1920x1080", false, true, 640, 360, 1920, 1080},
+    };
     const std::string dir = MakeTempDir();
     uint32_t port = 80;
-    for (bool h265 : {false, true})
+    for (const Case& c : cases)
     for (const Container& container : kContainers) {
-        SCOPED_TRACE(std::string(h265 ? "H.265 in " : "H.264 in ") + container.extension);
-        StreamSpec main, sub;
-        main.width = 320;
-        main.height = 240;
-        main.h265 = sub.h265 = h265;
-        sub.startMs = main.startMs + 25 * 40;
-        auto frames = EncodeStream(main);
-        const auto second = EncodeStream(sub);
-        frames.insert(frames.end(), second.begin(), second.end());
-        const std::string path = dir + "/switch" + std::to_string(port) + "." + container.extension;
-        ASSERT_EQ(1, Record(port, path, container.type, frames));
-        const IndependentReading reading = ReadWithFfmpeg(path);
-        EXPECT_EQ(50, reading.frames);
-        EXPECT_EQ(0, reading.errorLines);
-        Seen seen;
-        PlayToEnd(port, path, &seen);
-        EXPECT_EQ(50u, seen.count());
-        std::lock_guard<std::mutex> lock(seen.mutex);
-        EXPECT_EQ(160, seen.width);  // the sub-stream's own size, not broken main-stream pictures
-        EXPECT_EQ(128, seen.height);
+        SCOPED_TRACE(std::string(c.what) + " in " + container.extension);
+        StreamSpec first, second;
+        first.h265 = c.firstH265;
+        first.width = c.firstWidth;
+        first.height = c.firstHeight;
+        second.h265 = c.secondH265;
+        second.width = c.secondWidth;
+        second.height = c.secondHeight;
+        second.startMs = first.startMs + 25 * 40;
+        const std::string paths[] = {dir + "/switch" + std::to_string(port) + "a." + container.extension,
+                                     dir + "/switch" + std::to_string(port) + "b." + container.extension};
+        ASSERT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
+        ASSERT_EQ(1, Ordinal_83(port, paths[0].c_str(), container.type));
+        Feed(port, EncodeStream(first));
+        EXPECT_EQ(0u, Ordinal_71(port, PLAY_BUF_RECORD_HELD));
+        Feed(port, EncodeStream(second));
+        EXPECT_EQ(25u, Ordinal_71(port, PLAY_BUF_RECORD_HELD)) << "the second stream waits for its file";
+        ASSERT_EQ(1, Ordinal_83(port, paths[1].c_str(), container.type));
+        EXPECT_EQ(0u, Ordinal_71(port, PLAY_BUF_RECORD_HELD));
+        EXPECT_EQ(1, Ordinal_84(port)) << "nothing was lost";
+        Ordinal_19(port);
+        const struct {
+            const char* codec;
+            int width, height;
+        } expected[] = {{c.firstH265 ? "hevc" : "h264", c.firstWidth, c.firstHeight},
+                        {c.secondH265 ? "hevc" : "h264", c.secondWidth, c.secondHeight}};
+        for (int i = 0; i < 2; ++i) {
+            const IndependentReading reading = ReadWithFfmpeg(paths[i]);
+            EXPECT_EQ(expected[i].codec, reading.codec) << paths[i];
+            EXPECT_EQ(25, reading.frames) << paths[i];
+            EXPECT_NEAR(1.0, reading.seconds, 0.05) << paths[i];
+            EXPECT_EQ(0, reading.errorLines) << paths[i];
+            Seen seen;
+            PlayToEnd(port + 100, paths[i], &seen);
+            EXPECT_EQ(25u, seen.count());
+            std::lock_guard<std::mutex> lock(seen.mutex);
+            EXPECT_EQ(expected[i].width, seen.width);
+            EXPECT_EQ(expected[i].height, seen.height);
+        }
         ++port;
+    }
+}
+
+// A G.711 block of 40 ms at `ms` as a device sends it beside its pictures.
+std::vector<uint8_t> SoundBlock(uint32_t codec, uint64_t ms) {
+    std::vector<uint8_t> frame(32 + 320, 0);
+    auto put = [&frame](size_t at, uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) frame[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    const uint8_t magic[4] = {'K', 'X', 'F', 'R'};
+    std::copy(magic, magic + 4, frame.begin());
+    put(4, 1, 2);
+    put(6, 32, 2);
+    put(8, codec, 4);
+    put(12, 3, 4);
+    put(16, ms, 8);
+    put(24, 320, 4);
+    // A tone, so that the blocks are no silence.
+    for (size_t i = 0; i < 320; ++i) frame[32 + i] = uint8_t(i % 16 < 8 ? 0x20 : 0xA0);
+    return frame;
+}
+
+// A stream with sound (G.711 every 40 ms from before the first picture): the AVI keeps it as PCM mu-law
+// or A-law; FFmpeg reads a sound track that starts with the pictures and is as long as they are, within
+// 0.1 s, and decodes the whole file without error.
+TEST(PlaySdkRecording, SoundIsRecordedBesideThePicturesInStep) {
+    const struct {
+        const Container container;
+        uint32_t codec;
+        const char* soundCodec;
+    } cases[] = {{kContainers[1], 17, "pcm_mulaw"}, {kContainers[1], 16, "pcm_alaw"}};
+    const std::string dir = MakeTempDir();
+    uint32_t port = 120;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.container.extension) + " of " + c.soundCodec + " from codec " +
+                     std::to_string(c.codec));
+        StreamSpec spec;
+        spec.frames = 100;   // 4 s
+        std::vector<std::vector<uint8_t>> frames;
+        uint64_t soundMs = spec.startMs - 400;
+        for (auto& picture : EncodeStream(spec)) {
+            uint64_t ms = 0;
+            for (int i = 0; i < 8; ++i) ms |= uint64_t(picture[16 + size_t(i)]) << (8 * i);
+            for (; soundMs <= ms; soundMs += 40) frames.push_back(SoundBlock(c.codec, soundMs));
+            frames.push_back(std::move(picture));
+        }
+        const std::string path = dir + "/sound" + std::to_string(port) + "." + c.container.extension;
+        ASSERT_EQ(1, Record(port, path, c.container.type, frames));
+        const IndependentReading pictures = ReadWithFfmpeg(path);
+        EXPECT_EQ(100, pictures.frames);
+        EXPECT_EQ(0, pictures.errorLines);
+        const SoundReading sound = ReadSoundWithFfprobe(path);
+        EXPECT_EQ(c.soundCodec, sound.codec);
+        EXPECT_NEAR(0.0, sound.firstSeconds, 0.04) << "the sound starts with the first picture";
+        EXPECT_NEAR(4.0, sound.endSeconds, 0.1) << "as long as the pictures";
+        ++port;
+    }
+
+    // The stream changes codec: the next file carries the sound on from its first picture.
+    for (const Container& container : {kContainers[1]}) {
+        SCOPED_TRACE(std::string("a switch in ") + container.extension);
+        StreamSpec first, second;
+        first.frames = second.frames = 50;
+        second.h265 = true;
+        second.startMs = first.startMs + 50 * 40;
+        std::vector<std::vector<uint8_t>> pictures = EncodeStream(first);
+        for (auto& picture : EncodeStream(second)) pictures.push_back(std::move(picture));
+        const std::string paths[] = {dir + "/switch-sound-a." + container.extension,
+                                     dir + "/switch-sound-b." + container.extension};
+        ASSERT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
+        ASSERT_EQ(1, Ordinal_83(port, paths[0].c_str(), container.type));
+        uint64_t soundMs = first.startMs - 400;
+        for (const auto& picture : pictures) {
+            uint64_t ms = 0;
+            for (int i = 0; i < 8; ++i) ms |= uint64_t(picture[16 + size_t(i)]) << (8 * i);
+            for (; soundMs <= ms; soundMs += 40) Feed(port, {SoundBlock(17, soundMs)});
+            Feed(port, {picture});
+        }
+        ASSERT_EQ(1, Ordinal_83(port, paths[1].c_str(), container.type));
+        EXPECT_EQ(1, Ordinal_84(port));
+        Ordinal_19(port++);
+        for (const std::string& path : paths) {
+            const SoundReading sound = ReadSoundWithFfprobe(path);
+            EXPECT_FALSE(sound.codec.empty()) << path;
+            EXPECT_NEAR(2.0, sound.endSeconds - sound.firstSeconds, 0.1) << path;
+        }
     }
 }
 

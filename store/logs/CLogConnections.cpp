@@ -1,5 +1,7 @@
 #include "CLogConnections.h"
 
+#include <QSqlQuery>
+
 #include <atomic>
 #include <map>
 
@@ -106,7 +108,14 @@ QSqlDatabase CLogConnections::ForThisThread()
                 db.setDatabaseName(settings.databaseName);
                 // Several connections share the file: wait for another's write instead of failing.
                 db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-                db.open();
+                if (db.open()) {
+                    // A write-ahead log synced at its checkpoints: a storm of alarms is written row by
+                    // row at thousands a second instead of waiting on the disk for each; a crash of the
+                    // program loses nothing written, a power cut at most the last moments, and the file
+                    // never comes out damaged.
+                    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+                    QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+                }
             }
         } else if (QSqlDatabase::contains(mine.name)) {
             QSqlDatabase::database(mine.name, false).close();   // stays registered

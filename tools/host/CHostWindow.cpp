@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "XChildWindows.h"
+#include "XDropSite.h"
 
 #include <cstdio>
 
@@ -99,6 +100,7 @@ void CHostWindow::StartClient()
 {
     if (m_client.state() != QProcess::NotRunning)
         return;
+    ForgoDrops();
     QStringList arguments{m_options.name};
     if (!m_options.language.isEmpty())
         arguments << m_options.language;
@@ -135,6 +137,12 @@ void CHostWindow::slot_HandOver()
         m_channel.SendAddDevices(m_options.devices);
 }
 
+void CHostWindow::ForgoDrops()
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        ForgoDropSites(m_page->winId(), winId());
+}
+
 bool CHostWindow::PageHoldsClient() const
 {
     return QGuiApplication::platformName() == QLatin1String("xcb") && HasChildWindows(m_page->winId());
@@ -142,6 +150,7 @@ bool CHostWindow::PageHoldsClient() const
 
 void CHostWindow::PlaceClient()
 {
+    ForgoDrops();
     m_channel.SendCreate(m_page->winId());
     m_channel.SendResize(QRect(QPoint(0, 0), m_page->size()));
     m_channel.SendShow();

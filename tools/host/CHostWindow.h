@@ -47,6 +47,7 @@ private:
     void BuildToolBar();
     void Log(const QString& text);
     void PlaceClient();
+    void ForgoDrops();
     bool PageHoldsClient() const;
     void StopClient();
 

@@ -7,6 +7,7 @@
 
 #include "CAlarmHandle.h"
 #include "CArmingSchedule.h"
+#include "logic/LogicMsgIds.h"
 
 namespace {
 
@@ -192,6 +193,41 @@ TEST_F(AlarmCheck, TheThreadHandlesQueuedAlarmsInOrderAndDropsWhatIsLeftAtStop)
     late.param3 = 1;
     thread.PostMsg(late);
     EXPECT_TRUE(Drain().empty());
+}
+
+// A storm the thread cannot keep up with: the queue holds at most its bound, what it holds is handled in
+// order, and the begun alarms left out are told once, by their number, when the queue has room again.
+TEST_F(AlarmCheck, AStormBeyondTheQueueBoundIsCountedAndToldOnce)
+{
+    CGlobalContext::GetInstance()->AcceptAll = true;
+    CAlarmHandle thread;   // not started yet: nothing is taken while the storm comes
+    const int kBegun = int(CAlarmHandle::kQueueBound) + 700;
+    for (int n = 0; n < 2 * kBegun; ++n) {
+        Inner_Msg_t msg{};
+        msg.msgId = 2;
+        msg.msgKind = MsgKind_Notify;
+        msg.devId = devId;
+        msg.param1 = (n / 2) % 16;
+        msg.param2 = 0;
+        msg.param3 = n % 2 == 0 ? 1 : 0;   // half begin, half end
+        msg.value1 = int32_t(noon) + n;
+        thread.PostMsg(msg);
+    }
+    thread.Start(QThread::InheritPriority);
+    std::vector<Inner_Msg_t> logged, told;
+    QElapsedTimer clock;
+    clock.start();
+    while (told.empty() && clock.elapsed() < 30000) {
+        CGlobalContext::GetInstance()->WaitMsg(100);
+        for (const Inner_Msg_t& m : Drain())
+            (m.msgId == NOTIFY_ALARMS_DROPPED ? told : logged).push_back(m);
+    }
+    ASSERT_EQ(told.size(), 1u) << "told once";
+    EXPECT_EQ(int(logged.size()), int(CAlarmHandle::kQueueBound) / 2) << "the begun alarms the queue held";
+    EXPECT_EQ(told[0].value1, kBegun - int(CAlarmHandle::kQueueBound) / 2) << "every begun alarm left out is counted";
+    for (size_t n = 1; n < logged.size(); ++n)
+        ASSERT_LT(logged[n - 1].value1, logged[n].value1) << "in order";
+    EXPECT_TRUE(thread.Stop(ULONG_MAX));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A motion alarm raised on a device in rurivi-devsim opens the linked channel's live video in the
 // alarm video pop-up of the real main window, under Xvfb, in both skins; pictures are kept to look at.
 #include "AlarmDevsimDevice.h"
+#include "testsupport/ScreenPicture.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -18,6 +19,13 @@
 #include <QTabWidget>
 #include <QTreeWidgetItem>
 #include "CTimeWidget.h"
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include "mainwindow/CConfigureHandle.h"
+#include <QListWidget>
+#include "app/CCipherKey.h"
+#include "login/CFirstRunSetup.h"
 #include "widgets/CSkinStyleSheet.h"
 
 #include <QTest>
@@ -25,7 +33,7 @@
 #include "Tessela.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CMainWindowAlarmLink.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "pages/liveview/CLiveViewHost.h"
 #include "store/COrgDataStore.h"
@@ -34,16 +42,6 @@
 #include "widgets/CPortTable.h"
 
 namespace {
-
-bool IsRed(const QColor& c)
-{
-    return c.red() > 170 && c.green() < 80 && c.blue() < 80;
-}
-
-QImage Shot(QWidget* widget)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(widget->winId()).toImage();
-}
 
 class AlarmPopup : public MainWindowTree, public ::testing::WithParamInterface<int> {
 protected:
@@ -164,6 +162,171 @@ TEST_P(AlarmPopup, ThePopUpIsBuiltOnceTheWindowIsOnScreen)
     EXPECT_EQ(dlg, CMainWindowAlarmLink::VideoDlg()) << "one pop-up";
     window->EmitShowAlarmVideoDlg();
     EXPECT_TRUE(WaitFor([&] { return dlg->isVisible(); }, 5000)) << "the window's request shows it";
+}
+
+// A fresh installation: the first run writes its settings (no pop-up switch among them) and the
+// operator links channel 2's motion to channel 1's video on the linkage page; the device's motion
+// alarm then brings the pop-up up with the linked video.
+class FreshAlarmPopup : public MainWindowTree {
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        Program().PopDialog = false;
+        CPageHandlers::Get() = CPageHandlers();
+        MainWindowTree::TearDown();
+    }
+    std::unique_ptr<FatherTabWidget> window;
+};
+
+TEST_F(FreshAlarmPopup, AMotionLinkMadeOnThePagePopsItsVideoUp)
+{
+    CCipherKey::Instance().SetKeyFile(tree.Path("Organization/Cipher.ini").toStdString());
+    Program().PopDialog = false;
+    FirstRunChoices choices;
+    choices.password = QStringLiteral("abcd1234");
+    for (int i = 0; i < CSecurityAnswers::kCount; ++i)
+        choices.answers[i] = QStringLiteral("answer %1").arg(i);
+    choices.autoLogin = true;
+    CFirstRunSetup firstRun(Program(), *COrgDataStore::GetInstance());
+    ASSERT_TRUE(firstRun.Run(choices)) << firstRun.Problem().toStdString();
+    ASSERT_TRUE(QFile::exists(tree.Path("Organization/Config.ini")));
+    COrgDataStore::GetInstance()->LoadAll();
+    Program().ChannelRights.insert(QStringLiteral("admin"), QStringLiteral("admin"));
+    CTessela::SetLanguageFile(Stage() + "/Language/en.ini");
+
+    CDevSimProcess devsim;
+    std::string why;
+    ASSERT_TRUE(devsim.Start(kRedBlueDvr, &why)) << why;
+    window = std::make_unique<FatherTabWidget>();
+    window->resize(1200, 800);
+    window->show();
+    CAlarmVideoDlg* dlg = CMainWindowAlarmLink::VideoDlg();
+    ASSERT_NE(dlg, nullptr);
+    const int devId = AddLoggedInGate(*window, devsim.Find("dvr"));
+    ASSERT_GT(devId, 0) << "the device is added and logged in";
+
+    window->slot_TabOpen(TAB_EVENTCFG, 1);
+    auto* page = qobject_cast<CEventCfg*>(CGuiCenter::GetInstance()->GetEventCfg());
+    ASSERT_NE(page, nullptr);
+    page->slot_currentCHNNL(devId, 1, 0);
+    ASSERT_EQ(page->EventList()->item(0)->text(), "Motion");
+    page->EventList()->setCurrentRow(0);
+    page->OpenButton()->click();
+    QTreeWidgetItem channel;
+    channel.setData(0, Qt::UserRole + 1, 0);
+    channel.setData(0, Qt::UserRole + 2, devId);
+    channel.setData(0, Qt::UserRole + 3, 2);
+    page->Policies()->slot_DragEvent(&channel, 0);
+    page->slot_btnSaveclick();
+
+    ASSERT_TRUE(WaitFor([&] { return devsim.Control("alarm dvr 1 4 0").at(0) == "OK 1"; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return dlg->isVisible(); }, 10000)) << "the pop-up shows";
+    auto* cell = static_cast<QWidget*>(dlg->Grid()->GetHWND(0));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage shot = Shot(cell);
+        return !shot.isNull() && IsRed(shot.pixelColor(shot.width() / 2, shot.height() / 2));
+    }, 15000)) << "the linked channel's red picture shows in window 1";
+}
+
+// A simulator device in the store and the main window under its own name; logged in when asked.
+int AddNamedDevice(FatherTabWidget& window, const CDevSimProcess::Device& sim, const char* name, bool login)
+{
+    DEVICE_INFO device;
+    store::CopyTextField(device.DevName, name);
+    store::CopyTextField(device.Adress, sim.address);
+    store::CopyTextField(device.UserName, "admin");
+    store::CopyTextField(device.PassWord, "pw");
+    device.Port = sim.port;
+    if (window.AddDevice(&device) != 0)
+        return 0;
+    COrgDataStore* store = COrgDataStore::GetInstance();
+    const int devId = store->GetDevIdByAddress(sim.address.c_str());
+    if (devId <= 0 || !login)
+        return devId;
+    CLiveViewHost::Get()->LoginDevice(devId);
+    return WaitWithEvents([&] { return store->GetDevLoginState(devId) == 2; }, 15000) ? devId : 0;
+}
+
+// A door camera whose motion alarms, a recorder of red and blue channels and a decoder of the wall.
+const char* const kDoorDvrAndDecoder =
+    "<DevSim>\n"
+    "  <Device name=\"door\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"0\""
+    " analog=\"1\" main=\"160x96\" sub=\"160x96\" fps=\"5\"/>\n"
+    "  <Device name=\"dvr\" address=\"127.0.0.2\" user=\"admin\" password=\"pw\" type=\"0\""
+    " analog=\"2\" main=\"320x180\" sub=\"160x96\" fps=\"10\">\n"
+    "    <Channel index=\"0\" colour=\"#E01010\"/>\n"
+    "    <Channel index=\"1\" colour=\"#1010E0\"/>\n"
+    "  </Device>\n"
+    "  <Device name=\"wall\" address=\"127.0.0.3\" user=\"admin\" password=\"pw\" type=\"1\""
+    " analog=\"1\" digital=\"2\" main=\"160x96\" sub=\"160x96\" fps=\"5\"/>\n"
+    "</DevSim>\n";
+
+using AlarmLinks = FreshAlarmPopup;
+
+// The door's motion is linked to the recorder's red channel, whose recorder is not logged in, and to
+// the video wall's decoder: the recorder is logged in for it and the red picture opens in window 1;
+// the wall is asked once and its answer is told.
+TEST_F(AlarmLinks, AChannelOfADeviceLoggedOutOpensAfterItsLoginAndTheWallIsLinkedOnce)
+{
+    OpenAsAdmin();
+    Program().PopDialog = true;
+    CDevSimProcess devsim;
+    std::string why;
+    ASSERT_TRUE(devsim.Start(kDoorDvrAndDecoder, &why)) << why;
+    window = std::make_unique<FatherTabWidget>();
+    window->resize(1200, 800);
+    window->show();
+    CAlarmVideoDlg* dlg = CMainWindowAlarmLink::VideoDlg();
+    ASSERT_NE(dlg, nullptr);
+    const int door = AddNamedDevice(*window, devsim.Find("door"), "Door", true);
+    const int wall = AddNamedDevice(*window, devsim.Find("wall"), "Wall", true);
+    const int dvr = AddNamedDevice(*window, devsim.Find("dvr"), "Yard", false);
+    ASSERT_GT(door, 0);
+    ASSERT_GT(wall, 0);
+    ASSERT_GT(dvr, 0);
+    ASSERT_EQ(COrgDataStore::GetInstance()->GetDevLoginState(dvr), 0) << "the recorder is not logged in";
+
+    AlarmLinkConfig* motion = OpenAlarmLink(uint32_t(door), 0, 0, 1);
+    motion->WndCount = 4;
+    AlarmLinkPolicy policy;
+    policy.DevID = uint32_t(dvr);
+    policy.Channel = 0;
+    policy.window = 0;
+    policy.stayTime = 60;
+    policy.Decoder = uint32_t(wall);
+    policy.DecoderChannel = 1;
+    motion->AddPolicy(policy);
+    // Counted on this thread: the answer is emitted on the message pump's.
+    int answers = 0;
+    bool took = false;
+    QObject counter;
+    QObject::connect(CConfigureHandle::GetInstance(), &CConfigureHandle::linkWallResponse, &counter,
+                     [&](bool ok) { ++answers, took = ok; }, Qt::QueuedConnection);
+
+    ASSERT_TRUE(WaitFor([&] { return devsim.Control("alarm door 0 4 0").at(0) == "OK 1"; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return dlg->isVisible(); }, 10000)) << "the pop-up shows";
+    ASSERT_TRUE(WaitFor([&] { return answers > 0; }, 10000)) << "the wall was never asked";
+    EXPECT_TRUE(took) << "the wall took the link";
+    const QString told = QStringLiteral("The alarm video is shown on the video wall.");
+    EXPECT_TRUE(WaitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("CHintDialog") && top->isVisible())
+                for (QPushButton* line : top->findChildren<QPushButton*>())
+                    if (line->text() == told)
+                        return true;
+        return false;
+    }, 5000)) << "the answer is not told";   // told at once, for a few seconds
+    auto* cell = static_cast<QWidget*>(dlg->Grid()->GetHWND(0));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage shot = Shot(cell);
+        return !shot.isNull() && IsRed(shot.pixelColor(shot.width() / 2, shot.height() / 2));
+    }, 20000)) << "the red channel opens once its recorder is logged in";
+    EXPECT_EQ(COrgDataStore::GetInstance()->GetDevLoginState(dvr), 2);
+
+    EXPECT_EQ(answers, 1) << "one link for one alarm";
 }
 
 // The week plan and the time-section dialog, drawn in the skin, kept to look at.

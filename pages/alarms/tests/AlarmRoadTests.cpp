@@ -11,7 +11,7 @@
 #include "CEventWidget.h"
 #include "app/EVENT_INFO.h"
 #include "mainwindow/CGuiCenter.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "pages/liveview/CLiveViewHost.h"
 #include "store/logs/CLogDatabase.h"

@@ -61,6 +61,30 @@ TEST_F(AlarmVideo, AnAlarmNamesDeviceChannelAndType)
     EXPECT_EQ(dlg->AlarmTypeText()->text(), "[]");
 }
 
+// A storm of one channel's alarms that come before the pop-up's turn is taken once, with its latest
+// linkage; another channel's alarm is still its own, in the order the channels first came.
+TEST_F(AlarmVideo, RepeatsOfOneChannelBeforeItsTurnAreTakenOnce)
+{
+    QSignalSpy sounds(dlg.get(), &CAlarmVideoDlg::sig_playSound);
+    QSignalSpy counts(dlg.get(), &CAlarmVideoDlg::sig_setShowWndNo);
+    for (int n = 0; n < 50; ++n) {
+        config.WndCount = 1 + n % 16;
+        ASSERT_EQ(dlg->OnAlarm(Context(1, 1)), 0);
+    }
+    ASSERT_EQ(dlg->OnAlarm(Context(2, 3)), 0);
+    Settle();
+    ASSERT_EQ(sounds.size(), 2) << "one sound for the channel's repeats, one for the other channel";
+    EXPECT_EQ(sounds.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(sounds.at(1).at(0).toInt(), 3);
+    ASSERT_EQ(counts.size(), 2);
+    EXPECT_EQ(counts.at(0).at(0).toInt(), 1 + 49 % 16) << "the latest linkage of the repeated channel";
+    EXPECT_EQ(dlg->AlarmText()->text(), "Gate/3");
+    // After its turn, the channel's next alarm is taken again.
+    ASSERT_EQ(dlg->OnAlarm(Context(1, 1)), 0);
+    Settle();
+    EXPECT_EQ(sounds.size(), 3);
+}
+
 TEST_F(AlarmVideo, TheResultSaysWhetherTheAlarmIsTakenUp)
 {
     ALARM_CONTEXT none = Context();

@@ -210,6 +210,28 @@ TEST_F(TimeBar, ASeventhSectionIsRefused)
     EXPECT_EQ(Text(day).substr(0, 17), "00:00:00-00:45:00");
 }
 
+TEST_F(TimeBar, AReleaseAppliesOnlyAWholeWidthStepFromThePress)
+{
+    // 485 pixels: cells of (485 - 10) / 96 = 4 pixels, but a release must lie 485 / 96 = 5 away.
+    bar.resize(485, 40);
+    const int press = 10 + 3 * 4;   // the first pixel of cell 3 (00:45)
+    struct Case {
+        int release;
+        const char* after;
+    };
+    const Case cases[] = {
+        {press - 4, "00:45:00-01:00:00"},   // a cell to the left, but not five pixels: the press's cell alone
+        {press - 5, "00:15:00-01:00:00"},   // five to the left, in cell 1: the drag takes cells 1 to 3
+    };
+    for (const Case& c : cases) {
+        for (DEFENCE_TIME_SECT& s : day)
+            s = DEFENCE_TIME_SECT{};
+        QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(press, 20));
+        QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(c.release, 20));
+        EXPECT_EQ(Text(day).substr(0, 17), c.after) << c.release;
+    }
+}
+
 TEST(WeekPlan, BindingNormalisesAndTheDialogWritesTheTickedDays)
 {
     AlarmLinkConfig config(1);

@@ -6,9 +6,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <thread>
+
 #include "CAlarmEventDialog.h"
 #include "CEventWidget.h"
 #include "app/EVENT_INFO.h"
+#include "testsupport/QtEventWait.h"
 #include "widgets/CCheckBoxHeaderView.h"
 #include "widgets/CPortTable.h"
 
@@ -22,6 +25,9 @@ protected:
         ResetCounters();
         CGlobalContext::GetInstance()->ResourcePath = QString::fromLocal8Bit(qgetenv("RURIVI_STAGE")) + "/ResourcesBlank";
         page = std::make_unique<CEventWidget>();
+        // Shown, so that a row's done button has its place to be clicked at.
+        page->resize(1200, 700);
+        page->show();
     }
     void TearDown() override
     {
@@ -52,9 +58,10 @@ protected:
     }
     CPortTable* Table() const { return page->Table(); }
     QString Cell(int row, int column) const { return Table()->item(row, column)->text(); }
-    QPushButton* Done(int row) const
+    // A click on the row's done button, where the table draws it.
+    void ClickDone(int row) const
     {
-        return Table()->cellWidget(row, CEventWidget::ColStatus)->findChild<QPushButton*>("btndone");
+        QTest::mouseClick(Table()->viewport(), Qt::LeftButton, Qt::NoModifier, page->DoneButtonRect(row).center());
     }
     void Check(int row) { Table()->item(row, CEventWidget::ColCheck)->setCheckState(Qt::Checked); }
     static QString Counts(int total, int handled, int unhandled)
@@ -118,8 +125,9 @@ TEST_F(EventList, ARowIsHandledOnceByItsButtonOrTheHandleButton)
     Insert();
     Insert();
     Check(1);
-    QTest::mouseClick(Done(1), Qt::LeftButton);
-    EXPECT_FALSE(Done(1)->isEnabled());
+    ClickDone(1);
+    EXPECT_FALSE(page->DoneButtonEnabled(1));
+    EXPECT_EQ(Table()->currentRow(), 1) << "the clicked row is selected";
     EXPECT_EQ(Cell(1, CEventWidget::ColPerson), "admin");
     EXPECT_FALSE(Table()->item(1, CEventWidget::ColRemark)->flags() & Qt::ItemIsEditable) << "the remark is kept";
     EXPECT_TRUE(Table()->item(0, CEventWidget::ColRemark)->flags() & Qt::ItemIsEditable);
@@ -147,8 +155,8 @@ TEST_F(EventList, PastTheLimitTheOldestHandledRowsGoFirstThenTheOldest)
     const long oldest = Insert();
     const long handledOld = Insert();
     const long handledNew = Insert();
-    QTest::mouseClick(Done(0), Qt::LeftButton);   // handledNew
-    QTest::mouseClick(Done(1), Qt::LeftButton);   // handledOld
+    ClickDone(0);   // handledNew
+    ClickDone(1);   // handledOld
     for (int n = 3; n < CEventWidget::kMaxEvents; ++n)
         Insert();
     ASSERT_EQ(Table()->rowCount(), CEventWidget::kMaxEvents);
@@ -168,6 +176,48 @@ TEST_F(EventList, PastTheLimitTheOldestHandledRowsGoFirstThenTheOldest)
     EXPECT_TRUE(listed(oldest));
     Insert();
     EXPECT_FALSE(listed(oldest)) << "no handled row is left: the oldest goes";
+    EXPECT_EQ(page->CountLabel()->text(), Counts(CEventWidget::kMaxEvents, 0, CEventWidget::kMaxEvents));
+}
+
+// As the main window's pump brings them: from another thread, far more than the list holds, faster than
+// the page takes them. The page ends with the newest kMaxEvents rows, the last one on top, each counted.
+TEST_F(EventList, AStormFromAnotherThreadEndsWithTheNewestRowsCountedOnce)
+{
+    constexpr int kEvents = CEventWidget::kMaxEvents * 2 + 100;
+    uint32_t last = 0;
+    std::thread pump([&] {
+        for (int n = 0; n < kEvents; ++n) {
+            last = uint32_t(NewEvent(n % 2 ? 1 : 3, 0, n % 16));
+            page->slot_InsertAlarmInfo(long(last));
+        }
+    });
+    pump.join();
+    ASSERT_TRUE(WaitWithEvents([&] { return page->EventId(0) == last; }, 10000));
+    ASSERT_EQ(Table()->rowCount(), CEventWidget::kMaxEvents);
+    for (int row : {1, 100, CEventWidget::kMaxEvents - 1})
+        EXPECT_EQ(page->EventId(row), last - uint32_t(row)) << "newest first, none missing, at row " << row;
+    EXPECT_EQ(Cell(0, CEventWidget::ColChannel), QString("Channel %1").arg((kEvents - 1) % 16 + 1));
+    EXPECT_EQ(page->CountLabel()->text(), Counts(CEventWidget::kMaxEvents, 0, CEventWidget::kMaxEvents));
+    // The rows of a batch take clicks as those inserted one by one.
+    ClickDone(2);
+    EXPECT_TRUE(page->IsHandled(2));
+    EXPECT_EQ(page->CountLabel()->text(), Counts(CEventWidget::kMaxEvents, 1, CEventWidget::kMaxEvents - 1));
+}
+
+// While refreshing is stopped, more events than the list holds wait; unchecked, the newest are listed.
+TEST_F(EventList, HeldBackEventsBeyondTheLimitLeaveTheNewestListed)
+{
+    const long before = Insert();
+    page->StopRefreshBox()->setChecked(true);
+    long newest = 0;
+    for (int n = 0; n < CEventWidget::kMaxEvents + 50; ++n)
+        newest = Insert();
+    EXPECT_EQ(Table()->rowCount(), 1);
+    page->StopRefreshBox()->setChecked(false);
+    ASSERT_EQ(Table()->rowCount(), CEventWidget::kMaxEvents);
+    EXPECT_EQ(page->EventId(0), uint32_t(newest));
+    EXPECT_EQ(page->EventId(CEventWidget::kMaxEvents - 1), uint32_t(newest - CEventWidget::kMaxEvents + 1));
+    EXPECT_NE(page->EventId(CEventWidget::kMaxEvents - 1), uint32_t(before));
     EXPECT_EQ(page->CountLabel()->text(), Counts(CEventWidget::kMaxEvents, 0, CEventWidget::kMaxEvents));
 }
 

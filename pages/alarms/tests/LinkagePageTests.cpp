@@ -200,6 +200,39 @@ TEST_P(LinkageSkin, EachSwitchLooksDifferentOnAndOff)
     qApp->setStyleSheet(QString());
 }
 
+// Each event type's name shows in its row: the row drawn with its name differs from the row drawn
+// without it, in the part left of the row's mark.
+TEST_P(LinkageSkin, EachEventTypeRowShowsItsName)
+{
+    const char* stage = std::getenv("RURIVI_STAGE");
+    ASSERT_NE(stage, nullptr);
+    const CGallerySkin::Skin& skin = CGallerySkin::kSkins[GetParam()];
+    CGallerySkin::Use(QString::fromLocal8Bit(stage), skin);
+    CEventCfg page;
+    page.resize(1200, 800);
+    page.show();
+    page.slot_currentCHNNL(int(devId), 2, 0);
+    QListWidget* list = page.EventList();
+    ASSERT_EQ(list->count(), 13);
+    page.slot_currentRowChanged(-1);
+    list->setCurrentRow(-1);
+    const QImage with = list->grab().toImage();
+    QStringList names;
+    for (int row = 0; row < list->count(); ++row) {
+        names << list->item(row)->text();
+        list->item(row)->setText(QString());
+    }
+    const QImage without = list->grab().toImage();
+    ASSERT_EQ(with.size(), without.size());
+    const QPoint offset = list->viewport()->mapTo(list, QPoint(0, 0));
+    for (int row = 0; row < list->count(); ++row) {
+        const QRect rect = list->visualItemRect(list->item(row)).translated(offset).adjusted(0, 0, -40, 0);
+        ASSERT_FALSE(rect.isEmpty()) << row;
+        EXPECT_NE(with.copy(rect), without.copy(rect)) << names[row].toStdString() << " does not show in " << skin.folder;
+    }
+    qApp->setStyleSheet(QString());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSkins, LinkageSkin, ::testing::Values(0, 1));
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "CDevicesWidget.h"
 #include "app/CCipherKey.h"
 #include "mainwindow/CGuiCenter.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "store/COrgDataStore.h"
 #include "store/TextField.h"

@@ -1,11 +1,14 @@
 // The device list backup and import of the devices page in the running client: the file written,
 // the devices read back into an empty store, the fields read as the layout says, and the files
 // that are refused with the store left as it was.
+#include <QApplication>
 #include <QDir>
+#include <QTest>
 #include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "CDevicesWidget.h"
 #include "DevicesRun.h"
 #include "ModalAnswer.h"
+#include "app/CInitLanguage.h"
 #include "app/PasswordCipher.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "store/COrgDataStore.h"
@@ -205,16 +209,16 @@ TEST_F(ExportImportTest, HostileFilesAreRefusedAndLeaveTheStoreAsItWas)
         QByteArray bytes;   // empty: a folder in place of the file
         const char* message;
     } cases[] = {
-        {"damaged XML", "<?xml version=\"1.0\"?>\n<DeviceList>" + oneGood + "<Device szDevIP=\"", "Failed to import the device config file!"},
-        {"not UTF-8", "<DeviceList>" + oneGood + "<Device szDevName=\"\xff\xfe\"/></DeviceList>", "Failed to import the device config file!"},
-        {"another root", "<Devices>" + oneGood + "</Devices>", "Failed to import the device config file!"},
-        {"no devices", "<DeviceList><Other/></DeviceList>", "Failed to import the device config file!"},
+        {"damaged XML", "<?xml version=\"1.0\"?>\n<DeviceList>" + oneGood + "<Device szDevIP=\"", "The device list file cannot be read."},
+        {"not UTF-8", "<DeviceList>" + oneGood + "<Device szDevName=\"\xff\xfe\"/></DeviceList>", "The device list file cannot be read."},
+        {"another root", "<Devices>" + oneGood + "</Devices>", "The file holds no device list."},
+        {"no devices", "<DeviceList><Other/></DeviceList>", "The device list file lists no device."},
         {"an over-long name", "<DeviceList>" + oneGood + "<Device szDevName=\"" + longText + "\"/></DeviceList>",
          "The device list file holds a text far longer than its field!"},
         {"an over-long password", "<DeviceList>" + oneGood + "<Device szPassWord=\"" + longText + "\"/></DeviceList>",
          "The device list file holds a text far longer than its field!"},
         {"100,000 devices", many, "The device list file holds more devices than can be imported!"},
-        {"a folder", QByteArray(), "Failed to import the device config file!"},
+        {"a folder", QByteArray(), "The device list file cannot be read."},
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -228,7 +232,53 @@ TEST_F(ExportImportTest, HostileFilesAreRefusedAndLeaveTheStoreAsItWas)
         EXPECT_EQ(Stored(), before) << c.what;
         EXPECT_EQ(page->TableAll()->rowCount(), 1) << c.what;
     }
-    EXPECT_TRUE(Import(FilePath("missing.xml")).last().contains("Failed to import the device config file!"));
+    EXPECT_TRUE(Import(FilePath("missing.xml")).last().contains("The device list file does not exist."));
+}
+
+// The path typed into the dialog is the one read; a file whose devices are all in the list already
+// says so, and the devices a file adds are logged by their connection method.
+TEST_F(ExportImportTest, ATypedPathIsImportedAndAFileOfKnownDevicesSaysSo)
+{
+    Start(kWorld);
+    for (const Entry& e : kDevices)
+        AddEntry(e);
+    ASSERT_TRUE(Export(FilePath("devices.xml")).last().contains("The device config file was exported."));
+    DeleteAll();
+    std::mutex lock;
+    QStringList logged;
+    QObject::connect(window.get(), &FatherTabWidget::sig_InsertOperateInfo, [&](long, const QString& text) {
+        std::lock_guard<std::mutex> hold(lock);
+        logged << text;
+    });
+
+    ModalAnswer typed([&](QDialog* modal) {
+        if (auto* dialog = qobject_cast<CDeviceImport*>(modal)) {
+            // Keys go where the focus is: a click into the field has to put it there.
+            dialog->activateWindow();
+            QTest::mouseClick(dialog->lineLocalPath, Qt::LeftButton);
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_EQ(focus, dialog->lineLocalPath);
+            if (focus)
+                QTest::keyClicks(focus, FilePath("devices.xml"));
+            dialog->btnImport->click();
+        } else {
+            modal->accept();
+        }
+    });
+    page->ToolButton(CDevicesWidget::kImport)->click();
+    ASSERT_FALSE(typed.texts.isEmpty());
+    EXPECT_TRUE(typed.texts.last().contains("The device config file was imported.")) << typed.texts.join(',').toStdString();
+    EXPECT_EQ(page->TableAll()->rowCount(), 3);
+    const QString byIp = CInitLanguage::GetInstance()->GetString("Device.Add device,Ip:");
+    const QString byDomain = CInitLanguage::GetInstance()->GetString("Device.Add device,Domain:");
+    EXPECT_TRUE(WaitFor([&] {
+        std::lock_guard<std::mutex> hold(lock);
+        return logged.contains(byIp + "10.0.0.5") && logged.contains(byIp + "10.0.0.6") &&
+               logged.contains(byDomain + "cam.example");
+    }, 5000)) << logged.join('\n').toStdString();
+
+    EXPECT_TRUE(Import(FilePath("devices.xml")).last().contains("Every device of the file is already in the device list."));
+    EXPECT_EQ(page->TableAll()->rowCount(), 3);
 }
 
 TEST_F(ExportImportTest, ABackupRefusesAPasswordTheFileCannotCarryAndNamesTheDevice)

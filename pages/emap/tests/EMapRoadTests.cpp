@@ -12,7 +12,7 @@
 #include "CMapScene.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CMainWindowEMapLink.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "store/AlarmLinkDevice.h"
 #include "store/XMLAlarmLink.h"
 

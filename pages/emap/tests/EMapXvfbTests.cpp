@@ -15,9 +15,11 @@
 #include "CMapScene.h"
 #include "CThumbnail.h"
 #include "CViewDialog.h"
+#include "app/CGlobalContext.h"
+#include "app/CPlayWndInfo.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CMainWindowEMapLink.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 
 namespace {
 
@@ -104,5 +106,54 @@ TEST_P(EMapScreens, TheEditPageAndTheViewerShowTheMapsAndACameraPlaysInThePopUp)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSkins, EMapScreens, ::testing::Values(1, 2));
+
+// The edit page's pop-up is the page's: another tab hides it with the page and the video plays on,
+// the page shown again shows it again, and closing the page's tab ends the video.
+TEST_P(EMapScreens, ThePopUpHidesWithItsPageAndItsVideoEndsWhenThePageCloses)
+{
+    CDevSimProcess devsim;
+    std::string why;
+    ASSERT_TRUE(devsim.Start(kRedBlueDvr, &why)) << why;
+    window = std::make_unique<FatherTabWidget>();
+    window->resize(1280, 800);
+    window->move(0, 0);
+    window->show();
+    const int devId = AddLoggedInGate(*window, devsim.Find("dvr"));
+    ASSERT_GT(devId, 0) << "the device is added and logged in";
+    window->slot_TabOpen(TAB_EMAP, 1);
+    auto* page = qobject_cast<CEMapEditPage*>(CGuiCenter::GetInstance()->GetEMapEditPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return page->isVisible(); }, 5000));
+    ASSERT_TRUE(EMapPlan::Build(*page, pictures, devId));
+    CMapView* view = page->MapView();
+    view->ShowMapScene(EMapPlan::kYard);
+    CMapScene* yard = view->CurrentMap();
+    ASSERT_NE(yard, nullptr);
+    const int camera = CMapFile::Key(devId, 1, 1);
+    ASSERT_NE(yard->GetItems()->value(camera), nullptr);
+    emit yard->itemClicked(camera);
+    CViewDialog* popUp = view->PopUp();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popUp));
+    CPlayWndInfo* video = CGlobalContext::GetInstance()->GetEMapWndInfo(popUp->WndIndex());
+    ASSERT_NE(video, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return video->state == 1; }, 15000)) << "the camera plays in the pop-up";
+
+    window->slot_TabOpen(TAB_LOG, 1);
+    ASSERT_TRUE(WaitFor([&] { return !page->isVisible(); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !popUp->isVisible(); }, 5000)) << "the pop-up stays above the log page";
+    QTest::qWait(100);
+    EXPECT_EQ(video->state, 1) << "a page behind another tab keeps its video";
+
+    window->setCurrentIndex(window->indexOf(page));
+    ASSERT_TRUE(WaitFor([&] { return page->isVisible(); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return popUp->isVisible(); }, 5000)) << "back with its page";
+
+    emit window->tabCloseRequested(window->indexOf(page));   // its close button
+    EXPECT_TRUE(WaitFor([&] { return !popUp->isVisible() && video->state == 0; }, 5000))
+        << "the video of a closed page ends";
+    EXPECT_EQ(view->ShownHotSpot(), -1);
+}
+
+
 
 }  // namespace

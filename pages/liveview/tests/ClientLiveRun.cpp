@@ -17,7 +17,7 @@
 #include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
 #include "mainwindow/CGuiCenter.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "store/COrgDataStore.h"
 #include "store/TextField.h"

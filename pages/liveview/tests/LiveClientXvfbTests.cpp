@@ -15,7 +15,7 @@
 #include "CLiveViewWidget.h"
 #include "COrganizationswnd.h"
 #include "widgets/CDeviceTreeWidget.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/CStartup.h"
 #include "widgets/CHintDialog.h"
 

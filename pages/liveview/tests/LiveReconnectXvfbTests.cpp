@@ -18,7 +18,7 @@
 #include "COrganizationswnd.h"
 #include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "store/CRecordFileManager.h"
 #include "store/RecordQueryCond.h"
 #include "testsupport/TempQtFolder.h"

@@ -20,7 +20,7 @@
 #include "CViewTreeWidget.h"
 #include "Tessela.h"
 #include "app/CGlobalContext.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "store/TextField.h"
 #include "store/XMLViewInfo.h"

@@ -14,7 +14,7 @@
 #include "app/CGlobalContext.h"
 #include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "store/tours/XMLChannel.h"
 #include "store/tours/XMLMonitorScheme.h"
 #include "store/tours/XMLPlan.h"

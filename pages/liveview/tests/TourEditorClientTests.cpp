@@ -20,7 +20,7 @@
 #include "CToollistdialog.h"
 #include "Tessela.h"
 #include "app/CGlobalContext.h"
-#include "mainwindow/CPageHandlers.h"
+#include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 
 namespace {

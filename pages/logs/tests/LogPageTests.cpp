@@ -322,6 +322,12 @@ TEST_F(LogPage, ThePagerWalksTheShownRowsBetweenItsEnds)
     EXPECT_EQ(pages, (200 + pager->GetRowsPerPage() - 1) / pager->GetRowsPerPage());
 }
 
+TEST_F(LogPage, ItOpensOnEverythingFromTheFirstDayOfTwoThousandToTonight)
+{
+    EXPECT_EQ(page->Form().dteStartTime->dateTime(), QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0)));
+    EXPECT_EQ(page->Form().dteLastTime->dateTime(), QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+}
+
 TEST_F(LogPage, SwitchingTheLogTypeResetsTheTableAndTheFilters)
 {
     Search(0, kBase, kBase + 50);
@@ -373,8 +379,8 @@ TEST_F(LogPage, ExportWritesTheShownRowsAsWellFormedXml)
     ASSERT_EQ(rows.size(), 8u);
     for (const ExportedRow& row : rows)
         EXPECT_EQ(row.names, (QStringList{"No.", "Device", "Channel", "Time", "Event_Type"}));
-    EXPECT_EQ(rows[0].values, (QStringList{"", "10.0.0.8", "Channel 3", Time(10), "Disconnect"}));
-    EXPECT_EQ(rows[7].values, (QStringList{"", "Gate", "Channel 1", Time(0), "Motion detection"}));
+    EXPECT_EQ(rows[0].values, (QStringList{"1", "10.0.0.8", "Channel 3", Time(10), "Disconnect"}));
+    EXPECT_EQ(rows[7].values, (QStringList{"8", "Gate", "Channel 1", Time(0), "Motion detection"}));
 
     // Answering OK opens the file.
     Search(0, kBase, kBase + 3);
@@ -383,7 +389,7 @@ TEST_F(LogPage, ExportWritesTheShownRowsAsWellFormedXml)
     rows.clear();
     ASSERT_TRUE(ReadExport(path, &rows));
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].values, (QStringList{"", Time(2), "entry 2"}));
+    EXPECT_EQ(rows[0].values, (QStringList{"1", Time(2), "entry 2"}));
 }
 
 TEST_F(LogPage, ExportReportsWhatKeptItFromWriting)

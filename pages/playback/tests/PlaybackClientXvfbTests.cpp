@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -21,6 +23,7 @@
 #include "CDownloadDialog.h"
 #include "CPlaybackPrompt.h"
 #include "CSeachResultsDialog.h"
+#include "CShapeWidget.h"
 #include "DownloadTask.h"
 #include "CPlayBackWidget.h"
 #include "CPlaybackMenuwnd.h"
@@ -29,9 +32,10 @@
 #include "app/CPlayWndInfo.h"
 #include "logic/CPlaybackHandle.h"
 #include "logic/CPlaybackStore.h"
+#include "mainwindow/tests/UrlCatcher.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/FatherTabWidget.h"
-#include "mainwindow/tab_type.h"
+#include "widgets/tab_type.h"
 #include "pages/liveview/tests/ClientLiveRun.h"
 #include "MediaProbe.h"
 #include "PlaybackRun.h"
@@ -63,10 +67,13 @@ std::vector<uint32_t> HeldStarts()
 
 class PlaybackClientTest : public ::testing::Test {
 protected:
-    void Open(int channels)
+    void Open(int channels, const char* codec = "h264")
     {
         std::string why;
-        ASSERT_TRUE(run.Start(RecorderWithRecordings(channels), &why)) << why;
+        std::string xml = RecorderWithRecordings(channels);
+        const std::string at = "type=\"1\"";
+        xml.insert(xml.find(at) + at.size(), std::string(" codec=\"") + codec + "\"");
+        ASSERT_TRUE(run.Start(xml, &why)) << why;
         run.Window().TabOpen(TAB_PLAYBACK);
         page = qobject_cast<CPlayBackWidget*>(CGuiCenter::GetInstance()->ExistingPage(TAB_PLAYBACK));
         ASSERT_NE(page, nullptr);
@@ -189,23 +196,26 @@ protected:
         return task;
     }
 
-    // Channel 1 searched, downloads into a folder of the test under MP4 names.
-    void OpenForDownloads()
+    // Channel 1 searched, downloads into a folder of the test under the names the setting Record
+    // chooses (1 AVI, 2 MP4).
+    void OpenForDownloads(int record = 2, const char* codec = "h264")
     {
-        Open(1);
+        Open(1, codec);
         CGlobalContext::GetInstance()->RemoteRecordPath = downloads.Path("remote");
-        CGlobalContext::GetInstance()->Record = 2;
+        CGlobalContext::GetInstance()->Record = record;
         ASSERT_TRUE(SearchYesterday(1));
     }
 
-    // A downloaded file read back by ffmpeg: the recorded H.264 pictures, ten a second, no decoding
-    // error. The stream as recorded holds no duration of its own: its pictures give it.
-    static void ExpectAsRecorded(const QString& path, int frames)
+    // A downloaded MP4 or AVI read back by FFmpeg's own tools: that container, the recorded pictures,
+    // ten a second, no decoding error, and the span downloaded as its length.
+    static void ExpectAsRecorded(const QString& path, int seconds, const char* codec = "h264")
     {
         const playsdk_test::IndependentReading reading = playsdk_test::ReadWithFfmpeg(path.toStdString());
         ASSERT_TRUE(reading.read) << path.toStdString();
-        EXPECT_EQ(reading.codec, "h264");
-        EXPECT_EQ(reading.frames, frames);
+        EXPECT_EQ(reading.format, QFileInfo(path).suffix() == QStringLiteral("avi") ? "avi" : "mov,mp4,m4a,3gp,3g2,mj2");
+        EXPECT_EQ(reading.codec, codec);
+        EXPECT_EQ(reading.frames, seconds * 10);
+        EXPECT_NEAR(reading.seconds, seconds, seconds / 100.0);
         EXPECT_EQ(reading.errorLines, 0);
     }
 
@@ -290,6 +300,66 @@ TEST_F(PlaybackClientTest, PlayByFileShowsTheChosenFile)
     EXPECT_LT(ShownTime(0), start + kFileLength);
     // Its place in the file moves on.
     EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return reported.size() >= 2 && reported.back() > reported.front(); }, 20000));
+}
+
+// Where the time line's playhead stands: the second of the day it holds (what a release or a double
+// click takes) and whether its thumb is on show at that second, to the pixel.
+struct Playhead {
+    int second = -1;
+    bool thumbThere = false;
+};
+
+Playhead PlayheadOf(CPlayBackWidget* page)
+{
+    Playhead head;
+    auto* slider = page->Grid()->findChild<CPlaybackSliderWidget*>();
+    if (!slider || !slider->isVisible())
+        return head;
+    short h = 0, m = 0, s = 0, eh = 0, em = 0, es = 0;
+    slider->GetSelectedTime(h, m, s, eh, em, es);
+    head.second = h * 3600 + m * 60 + s;
+    CTimerSlider* ruler = slider->Ruler();
+    QWidget* thumb = ruler->Thumb();
+    // Most of it on show, not cut away by the page below the ruler's strip.
+    const QRegion shown = thumb->visibleRegion();
+    if (!thumb->isVisible() || shown.isEmpty() || shown.boundingRect().height() < thumb->height() * 3 / 4)
+        return head;
+    const int perPixel = 86400 / qMax(1, ruler->width()) + 1;
+    head.thumbThere = std::abs(ruler->ValueAt(thumb->x()) - head.second) <= perPixel;
+    return head;
+}
+
+int SecondOfDay(uint32_t time)
+{
+    return QDateTime::fromSecsSinceEpoch(time).time().msecsSinceStartOfDay() / 1000;
+}
+
+TEST_F(PlaybackClientTest, TheTimeLinesPlayheadFollowsThePlayingTimeOfTheActiveWindow)
+{
+    Open(1);
+    ASSERT_TRUE(SearchYesterday(1));
+    PlayByTime();
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return ShownTime(0) != 0; }, 10000));
+    const uint32_t start = ShownTime(0);
+    // Five seconds of the recording played.
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return ShownTime(0) >= start + 5; }, 30000));
+    Playhead head;
+    int shown = 0;
+    EXPECT_TRUE(ClientLiveRun::WaitFor([&] {
+        shown = SecondOfDay(ShownTime(0));
+        head = PlayheadOf(page);
+        return std::abs(head.second - shown) <= 1 && head.thumbThere;
+    }, 5000)) << "the playhead stands on second " << head.second << " of the day (thumb there: " << head.thumbThere
+              << "), the window plays second " << shown << " (started at " << SecondOfDay(start) << ")";
+    EXPECT_GE(head.second, SecondOfDay(start) + 4);
+
+    // A release of the thumb seeks (the release path), and the playhead goes on from there.
+    ReleaseTimeLineAt(15 * 3600 + 20 * 60);
+    EXPECT_TRUE(ClientLiveRun::WaitFor([&] {
+        head = PlayheadOf(page);
+        return ShownTime(0) >= Yesterday(15, 20, 0) && std::abs(head.second - SecondOfDay(ShownTime(0))) <= 1 &&
+               head.thumbThere;
+    }, 20000)) << "after the seek the playhead stands on " << head.second;
 }
 
 TEST_F(PlaybackClientTest, ReleasingTheTimeLineSeeksToThatTimeOfTheDay)
@@ -468,8 +538,72 @@ TEST_F(PlaybackClientTest, TwoDownloadsByTimeQueuedReadBackAsRecorded)
         SCOPED_TRACE(i);
         ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return tasks[i]->nState == DownloadTask::kCompleted; }, 120000));
         EXPECT_EQ(QFileInfo(tasks[i]->strFilePath).suffix(), QStringLiteral("mp4"));
-        ExpectAsRecorded(tasks[i]->strFilePath, int(spans[i].seconds) * 10);
+        ExpectAsRecorded(tasks[i]->strFilePath, int(spans[i].seconds));
     }
+}
+
+// A download into a folder whose name holds "#" and "?": the list shows its times to the second and its
+// size in kilobytes, and "open folder" hands the desktop that folder whole; so does a local picture
+// opened from the search results.
+TEST_F(PlaybackClientTest, TheDownloadListShowsKilobytesAndTimesAndOpensTheWholeFolder)
+{
+    Open(1);
+    const QString folder = downloads.Path(QStringLiteral("rec #1?x"));
+    CGlobalContext::GetInstance()->RemoteRecordPath = folder;
+    CGlobalContext::GetInstance()->Record = 2;
+    ASSERT_TRUE(SearchYesterday(1));
+    DownloadTask* task = DownloadByTime(Yesterday(0, 0, 0), 20);
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return task->nState == DownloadTask::kCompleted; }, 120000));
+    CDownloadDialog* list = page->DownloadList();
+    QTableWidget* done = list->Exported();
+    ASSERT_EQ(done->rowCount(), 1);
+    const QDate day = Yesterday().date();
+    const QString dayText = QStringLiteral("%1.%2.%3").arg(day.year()).arg(day.month(), 2, 10, QChar('0')).arg(day.day(), 2, 10, QChar('0'));
+    EXPECT_EQ(done->item(0, 1)->text(), dayText + QStringLiteral("    00:00:00"));
+    EXPECT_EQ(done->item(0, 2)->text(), dayText + QStringLiteral("    00:00:20"));
+    const qint64 bytes = QFileInfo(task->strFilePath).size();
+    ASSERT_GT(bytes, 2048);
+    EXPECT_EQ(done->item(0, 3)->text(), QString::number((bytes + 1023) / 1024)) << bytes << " bytes";
+
+    UrlCatcher desktop(QStringLiteral("file"));
+    auto* open = done->cellWidget(0, 5)->findChild<QPushButton*>(QStringLiteral("btnOpen"));
+    ASSERT_NE(open, nullptr);
+    open->click();
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened[0].toLocalFile(), QFileInfo(task->strFilePath).absolutePath());
+
+    Series_Play_Info_t picture;
+    picture.local = 1;
+    picture.picture = 1;
+    RECORD_FILE_INFO record{};
+    const QByteArray path = (folder + QStringLiteral("/snap #2.jpg")).toUtf8();
+    std::snprintf(record.filePath, sizeof(record.filePath), "%s", path.constData());
+    picture.records.push_back(record);
+    page->slot_StartFilePlayback(picture);
+    ASSERT_EQ(desktop.opened.size(), 2);
+    EXPECT_EQ(desktop.opened[1].toLocalFile(), QString::fromUtf8(path));
+}
+
+// An H.265 recorder's span by time and its first file by file, under AVI names: both AVI files that
+// FFmpeg reads whole, each as long as what was downloaded; no partial name is left beside them.
+TEST_F(PlaybackClientTest, DownloadsOfAnH265RecorderUnderAviNamesAreAviFilesOfTheirSpan)
+{
+    OpenForDownloads(1, "h265");
+    DownloadTask* byTime = DownloadByTime(Yesterday(10, 0, 0), 30);
+    QTableWidget* results = page->ResultsDialog()->Table();
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return results->rowCount() == 48; }, 10000));
+    results->item(0, 0)->setCheckState(Qt::Checked);
+    page->ResultsDialog()->DownloadSelected()->click();
+    CDownloadDialog* list = page->DownloadList();
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return list->Exported()->rowCount() == 2; }, 240000));
+    ASSERT_EQ(byTime->nState, DownloadTask::kCompleted);
+    ExpectAsRecorded(byTime->strFilePath, 30, "hevc");
+    DownloadTask* byFile = list->TaskById(list->TaskIdOfRow(list->Exported(), 1));
+    ASSERT_NE(byFile, nullptr);
+    EXPECT_EQ(QFileInfo(byFile->strFilePath).suffix(), QStringLiteral("avi"));
+    ExpectAsRecorded(byFile->strFilePath, kFileLength, "hevc");
+    const QStringList left = QDir(downloads.Path("remote")).entryList({QStringLiteral("*.part")}, QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }
 
 TEST_F(PlaybackClientTest, ADownloadPausedOnItsRowAndResumedReadsBackWhole)
@@ -490,7 +624,8 @@ TEST_F(PlaybackClientTest, ADownloadPausedOnItsRowAndResumedReadsBackWhole)
     pause->click();
     EXPECT_NE(task->nState, DownloadTask::kPaused) << "resumed";
     ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return task->nState == DownloadTask::kCompleted; }, 120000));
-    ExpectAsRecorded(task->strFilePath, 600);   // the whole minute, once
+    ExpectAsRecorded(task->strFilePath, 60);   // the whole minute, once
 }
 
 }  // namespace
+

@@ -69,6 +69,8 @@ int main(int argc, char** argv)
     for (int wnd = 0; wnd < 9; ++wnd)
         page.Grid()->SetTitle(wnd, QStringLiteral("Lobby recorder - Channel%1").arg(wnd + 1));
     page.show();
+    // A time playback at ten o'clock: the thumb stands there.
+    page.slot_SetWndPose(0, (unsigned long)(midnight + 10 * 3600), true);
 
     CSeachResultsDialog& results = *page.ResultsDialog();
     results.move(1300, 0);

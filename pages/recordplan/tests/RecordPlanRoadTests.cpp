@@ -26,7 +26,7 @@
 #include "mainwindow/CClient.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/FatherTabWidget.h"
-#include "mainwindow/tab_type.h"
+#include "widgets/tab_type.h"
 #include "store/COrgDataStore.h"
 #include "store/StoreEnvironment.h"
 #include "store/TextField.h"

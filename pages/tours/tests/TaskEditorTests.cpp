@@ -119,6 +119,24 @@ TEST_F(TaskEditor, ALongUtf8NameIsCutAtACharacterBoundary)
     EXPECT_EQ(std::string(task->name), QString(31, QChar(0x00E9)).toUtf8().toStdString());
 }
 
+TEST_F(TaskEditor, ADroppedStepStaysAtLeastFiveSeconds)
+{
+    editor->SetTask(task.get());
+    const struct { const char* typed; int stay; } cases[] = {{"", 5}, {"0", 5}, {"1", 5}, {"4", 5}, {"5", 5}, {"6", 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        editor->StayTimeEdit()->setText(c.typed);
+        Drop(1, 0);
+        const int row = editor->Table()->rowCount() - 1;
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(editor->Table()->item(row, CTaskEditDialog::ColStayTime)->text(), QString::number(c.stay));
+    }
+    EXPECT_TRUE(PressOk().isEmpty());
+    const Steps saved = StepsOf(task->GetWindow(0));
+    ASSERT_EQ(saved.size(), 6u);
+    EXPECT_EQ(saved[0], (Steps{{devId, 1, 5, 2, 0}})[0]);
+}
+
 TEST_F(TaskEditor, DroppedChannelsGoToTheirCellWithTheToolBarDefaults)
 {
     editor->SetTask(task.get());

@@ -102,8 +102,11 @@ TEST_F(UsersPage, TreeOrdersIdsAsTextAndTheViewShowsTheFirstRole)
 TEST_F(UsersPage, KindButtonsShowTheirTreesOnBothPages)
 {
     OpenPage();
-    EXPECT_TRUE(page->Form().btnPTZ_1->isHidden());
-    EXPECT_TRUE(page->Form().btnEfocus_2->isHidden());
+    EXPECT_FALSE(page->Form().btnPTZ_1->isHidden());
+    EXPECT_FALSE(page->Form().btnEfocus_2->isHidden());
+    page->Form().btnPTZ_1->click();
+    EXPECT_EQ(page->Form().stackedChannel_1->currentIndex(), 3);
+    EXPECT_EQ(page->Form().stackedChannel_2->currentIndex(), 3);
     page->Form().btnPlayback_2->click();
     EXPECT_EQ(page->Form().stackedChannel_1->currentIndex(), 1);
     EXPECT_EQ(page->Form().stackedChannel_2->currentIndex(), 1);

@@ -8,6 +8,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QTreeWidget>
 
 #include "CLiveViewWidget.h"
@@ -26,7 +28,7 @@
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/CPageNames.h"
 #include "mainwindow/FatherTabWidget.h"
-#include "mainwindow/tab_type.h"
+#include "widgets/tab_type.h"
 #include "pages/devices/tests/ModalAnswer.h"
 #include "COrganizationswnd.h"
 #include "pages/liveview/tests/ClientLiveRun.h"
@@ -93,20 +95,31 @@ TEST(UsersRoad, AUserOfANarrowRoleGetsOnlyWhatTheRoleGrants)
     for (QCheckBox* box : users->EditRightChecks())
         if (box->text() == Tr("User.Live view"))
             box->setChecked(true);
-    for (CUserDeviceTree* tree : {form.Preview_2, form.PTZ_2}) {
-        if (tree == form.Preview_2)
-            Tick(tree, recorder, 0);
-        Tick(tree, recorder, 1);
-    }
+    // Each right's tree is reached through its button beside Preview and Playback.
+    auto choose = [&](QPushButton* button, CUserDeviceTree* tree) {
+        EXPECT_FALSE(button->isHidden()) << button->objectName().toStdString();
+        button->click();
+        EXPECT_EQ(form.stackedChannel_2->currentWidget(), tree) << button->objectName().toStdString();
+        return tree;
+    };
+    Tick(choose(form.btnPreview_2, form.Preview_2), recorder, 0);
+    Tick(form.Preview_2, recorder, 1);
+    Tick(choose(form.btnPTZ_2, form.PTZ_2), recorder, 1);
+    for (QPushButton* button : {form.btnBackup_2, form.btnEfocus_2, form.btnBackup_1, form.btnPTZ_1, form.btnEfocus_1})
+        EXPECT_FALSE(button->isHidden()) << button->objectName().toStdString();
     SaveWithoutMessage(*users);
+    QMap<QString, QString> stored;
+    XMLRoleInfo::GetChannelRights(stored, QStringLiteral("viewer"));
+    EXPECT_EQ(stored.value(QStringLiteral("%1:0").arg(recorder)), "1");
+    EXPECT_EQ(stored.value(QStringLiteral("%1:1").arg(recorder)), "9") << "preview and PTZ";
     form.userstree->setCurrentItem(form.userstree->findItems("viewer", Qt::MatchExactly).value(0));
     users->addUser();
     form.lineName_2->setText("guest");
     form.linePassword_2->setText("guest123");
     form.lineConfirm_2->setText("guest123");
-    Tick(form.Preview_2, recorder, 0);
+    Tick(choose(form.btnPreview_2, form.Preview_2), recorder, 0);
     Tick(form.Preview_2, recorder, 1);
-    Tick(form.PTZ_2, recorder, 1);
+    Tick(choose(form.btnPTZ_2, form.PTZ_2), recorder, 1);
     SaveWithoutMessage(*users);
     ASSERT_TRUE(XMLUserInfo::IsUserExist("guest"));
 

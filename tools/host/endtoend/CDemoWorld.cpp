@@ -39,6 +39,19 @@ std::string CDemoWorld::WithDevicePorts(const std::string& xml, const CDevSimPro
     return result;
 }
 
+std::string CDemoWorld::TakeDevice(std::string& xml, const std::string& name)
+{
+    const std::string start = "<Device name=\"" + name + "\"";
+    const size_t from = xml.find(start);
+    const size_t end = from == std::string::npos ? from : xml.find("</Device>", from);
+    if (end == std::string::npos)
+        return std::string();
+    const size_t to = end + std::string("</Device>").size();
+    const std::string element = xml.substr(from, to - from);
+    xml.erase(from, to - from);
+    return element;
+}
+
 std::string CDemoWorld::Start(const std::string& hostDeviceFile)
 {
     const char* source = std::getenv("RURIVI_SOURCE");

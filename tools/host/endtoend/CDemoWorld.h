@@ -17,6 +17,8 @@ public:
     // The demo file with every port 0; with the ports of `devsim` in each device's start tag.
     static std::string WithFreePorts(const std::string& xml);
     static std::string WithDevicePorts(const std::string& xml, const CDevSimProcess& devsim);
+    // Takes the <Device> element named `name` out of `xml`; the element, empty when there is none.
+    static std::string TakeDevice(std::string& xml, const std::string& name);
 
 private:
     std::string m_xml;

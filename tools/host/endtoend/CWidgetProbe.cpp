@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QListWidget>
+#include <QMetaMethod>
 #include <QSaveFile>
 #include <QTextStream>
 #include <QTreeWidget>
@@ -61,6 +63,8 @@ void CWidgetProbe::Write()
             WriteWidget(out, widget);
         if (auto* tree = qobject_cast<QTreeWidget*>(widget); tree && tree->isVisible())
             WriteItems(out, tree);
+        if (auto* list = qobject_cast<QListWidget*>(widget); list && list->isVisible())
+            WriteItems(out, list);
     }
     out.flush();
     file.commit();
@@ -77,11 +81,30 @@ void CWidgetProbe::RunCommands()
     file.remove();
     for (const QString& line : lines) {
         const QStringList words = line.split(' ', Qt::SkipEmptyParts);
-        if (words.size() != 3 || words[0] != QLatin1String("invoke"))
+        if ((words.size() != 3 && words.size() != 4) || words[0] != QLatin1String("invoke"))
             continue;
-        for (QWidget* widget : QApplication::allWidgets())
-            if (QString::fromLatin1(widget->metaObject()->className()) == words[1])
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (QString::fromLatin1(widget->metaObject()->className()) != words[1])
+                continue;
+            if (words.size() == 3)
                 QMetaObject::invokeMethod(widget, words[2].toLatin1().constData(), Qt::QueuedConnection);
+            else
+                InvokeWithNumber(widget, words[2], words[3].toInt());
+        }
+    }
+}
+
+void CWidgetProbe::InvokeWithNumber(QWidget* widget, const QString& slot, int number)
+{
+    // The slot's one parameter may be an enumeration: it is handed the number under its own type name.
+    const QMetaObject* meta = widget->metaObject();
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.name() != slot.toLatin1() || method.parameterCount() != 1)
+            continue;
+        const QByteArray type = method.parameterTypes().value(0);
+        method.invoke(widget, Qt::DirectConnection, QGenericArgument(type.constData(), &number));
+        return;
     }
 }
 
@@ -91,6 +114,18 @@ void CWidgetProbe::WriteWidget(QTextStream& out, QWidget* widget) const
     const QString name = widget->objectName().isEmpty() ? QStringLiteral("-") : widget->objectName();
     out << "widget " << widget->metaObject()->className() << ' ' << WindowOf(widget) << ' ' << RectText(rect) << ' '
         << widget->internalWinId() << ' ' << (widget->isVisible() ? 1 : 0) << ' ' << name << '\n';
+}
+
+void CWidgetProbe::WriteItems(QTextStream& out, QListWidget* list)
+{
+    QWidget* viewport = list->viewport();
+    for (int row = 0; row < list->count(); ++row) {
+        const QRect shown = list->visualItemRect(list->item(row)).intersected(viewport->rect());
+        if (shown.isEmpty())
+            continue;
+        const QRect rect(viewport->mapTo(list->window(), shown.topLeft()), shown.size());
+        out << "item " << WindowOf(list) << ' ' << RectText(rect) << ' ' << list->item(row)->text() << '\n';
+    }
 }
 
 void CWidgetProbe::WriteItems(QTextStream& out, QTreeWidget* tree)

@@ -7,16 +7,18 @@
 //   widget <class> <top-level X window> <x> <y> <w> <h> <own X window or 0> <visible 0|1> <object name>
 //       for each widget of a class named in RURIVI_PROBE_CLASSES (comma-separated);
 //   item <top-level X window> <x> <y> <w> <h> <text>
-//       for each item of a visible tree that shows in its tree's viewport.
+//       for each item of a visible tree or list that shows in its viewport.
 // Positions are in the top-level window's own coordinates. A file named by RURIVI_PROBE_COMMANDS, when
 // it appears, is taken (removed) and its lines "invoke <class> <slot>" call that slot of every widget of
-// the class, queued: what a menu entry would have called, for steps a test does not click its way to.
+// the class, queued: what a menu entry would have called, for steps a test does not click its way to;
+// "invoke <class> <slot> <number>" calls a slot of one parameter (a number or an enumeration) at once.
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
+class QListWidget;
 class QTextStream;
 class QTreeWidget;
 class QWidget;
@@ -31,6 +33,8 @@ private:
     void RunCommands();
     void WriteWidget(QTextStream& out, QWidget* widget) const;
     static void WriteItems(QTextStream& out, QTreeWidget* tree);
+    static void WriteItems(QTextStream& out, QListWidget* list);
+    static void InvokeWithNumber(QWidget* widget, const QString& slot, int number);
 
     QString m_file;
     QString m_commands;

@@ -126,6 +126,31 @@ void CXScreen::Clicks(const QPoint& rootPoint, int count) const
     }
 }
 
+void CXScreen::Drag(const QPoint& from, const QPoint& to) const
+{
+    Display* d = Dpy(m_display);
+    auto moveTo = [d](const QPoint& at) {
+        XTestFakeMotionEvent(d, -1, at.x(), at.y(), CurrentTime);
+        XSync(d, False);
+        Pause(30);
+    };
+    moveTo(from);
+    Pause(150);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XSync(d, False);
+    Pause(100);
+    constexpr int kSteps = 30;
+    for (int step = 1; step <= kSteps; ++step)
+        moveTo(from + (to - from) * step / kSteps);
+    // A drop target answers the last moves before it takes the drop.
+    for (int wiggle = 0; wiggle < 6; ++wiggle)
+        moveTo(to + QPoint(wiggle % 2, 0));
+    Pause(300);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+    Pause(200);
+}
+
 QImage CXScreen::Pixels(Window window, const QRect& rect) const
 {
     XImage* shot = XGetImage(Dpy(m_display), window, rect.x(), rect.y(), unsigned(rect.width()),

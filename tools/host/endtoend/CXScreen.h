@@ -28,6 +28,8 @@ public:
 
     void Click(const QPoint& rootPoint) const;
     void DoubleClick(const QPoint& rootPoint) const;
+    // Presses the left button at `from`, moves the pointer to `to` in small steps, lingers and lets go.
+    void Drag(const QPoint& from, const QPoint& to) const;
     // What `window` shows in `rect` (its own coordinates); null when it cannot be read.
     QImage Pixels(Window window, const QRect& rect) const;
     QImage WholeWindow(Window window) const;

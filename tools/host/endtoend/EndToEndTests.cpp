@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -162,6 +163,172 @@ TEST_P(EndToEnd, ADoubleClickedChannelPlaysInsideTheHostWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSkins, EndToEnd, ::testing::Values(1, 2));
+
+// Drags inside the host window reach the client's drop targets: the organisation tree's channel dragged
+// onto a live video window plays there, onto the record plan's channel list joins it, onto a map of the
+// e-map editor becomes a hot spot that the save keeps. The pages are opened as the launcher would; the
+// drags are real pointer moves through the X server.
+using DragAndDrop = EndToEnd;
+
+TEST_P(DragAndDrop, AChannelDraggedFromTheTreeLandsOnALiveCellTheRecordPlanAndAMap)
+{
+    ASSERT_EQ(screen.Problem(), QString());
+    ASSERT_EQ(tree.Problem(), "");
+    ASSERT_EQ(world.Start(tree.File("host-devices.xml")), "");
+    const QColor colour(QString::fromStdString(world.ChannelColour(kChannel.toStdString())));
+    // One map in the editor's list, so that a hot spot has somewhere to go.
+    std::filesystem::create_directories(tree.File("Organization/maps"));
+    QImage hall(800, 600, QImage::Format_RGB32);
+    hall.fill(QColor(60, 110, 80));
+    ASSERT_TRUE(hall.save(QString::fromStdString(tree.File("Organization/maps/hall.png"))));
+    TempFolder::Write(tree.File("Organization/maps/map.info"),
+                      "<EMAPDATA><GlobalID id=\"10001\" /><IMGINFO><IMG id=\"10001\" name=\"Hall\" image=\"hall.png\" "
+                      "desc=\"\" parentid=\"0\" /></IMGINFO><MAPINFO /></EMAPDATA>\n");
+    ASSERT_TRUE(StartHost("FatherTabWidget,QMyLabel,CChannelWidget,CChannelItem,CMapView,QPushButton"));
+    const CXScreen::Window hostWindow = [&] {
+        CXScreen::Window found = 0;
+        WaitFor([&] { return (found = screen.TopLevel(QStringLiteral("Rurivi host"))) != 0; }, 30000);
+        return found;
+    }();
+    ASSERT_NE(hostWindow, 0u);
+    const CProbeReport::Widget main = HostedMainWindow(hostWindow, 60000);
+    ASSERT_NE(main.own, 0u) << "the main window never showed" << HostLog();
+    auto steadyItem = [&](const QString& text) {
+        CProbeReport::Item item, before;
+        WaitFor([&] {
+            before = item;
+            item = Probe().FindItem(text);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            return item.topLevel == main.own && item.rect == before.rect;
+        }, 30000);
+        return item;
+    };
+    // A page's tree opens collapsed: its group and the recorder are opened as a user would.
+    auto revealed = [&](const QString& text) {
+        for (const QString& parent : {QStringLiteral("Device Group"), QStringLiteral("NVR-Lobby")}) {
+            if (Probe().FindItem(text).topLevel == main.own)
+                break;
+            const CProbeReport::Item above = steadyItem(parent);
+            if (above.topLevel == main.own)
+                screen.DoubleClick(screen.ToRoot(main.own, above.rect.center()));
+        }
+        return steadyItem(text);
+    };
+    auto shown = [&](const QString& className) {
+        CProbeReport::Widget found;
+        WaitFor([&] {
+            for (const CProbeReport::Widget& widget : Probe().Widgets(className))
+                if (widget.visible && widget.topLevel == main.own)
+                    return (found = widget), true;
+            return false;
+        }, 15000);
+        return found;
+    };
+    auto drag = [&](const CProbeReport::Item& item, const QRect& onto) {
+        screen.Drag(screen.ToRoot(main.own, item.rect.center()), screen.ToRoot(main.own, onto.center()));
+    };
+
+    // A live video window.
+    CProbeReport::Item item = steadyItem(kChannel);
+    ASSERT_NE(item.topLevel, 0u) << "no tree item \"Entrance\" in place" << HostLog();
+    CProbeReport::Widget cell = FirstCell(Probe(), main.own);
+    ASSERT_NE(cell.topLevel, 0u) << "no video window";
+    drag(item, cell.rect);
+    double share = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        cell = FirstCell(Probe(), main.own);
+        if (cell.own == 0)
+            return false;
+        share = ShareOf(screen.Pixels(cell.own, QRect(QPoint(0, 0), cell.rect.size())), colour);
+        return share > 0.6;
+    }, 15000)) << "the dropped channel does not play: " << share * 100 << "% of its colour" << HostLog();
+
+    // The record plan's channel list.
+    TempFolder::Write(tree.File("commands.txt"), "invoke FatherTabWidget slot_TabOpen 15\n");
+    const CProbeReport::Widget list = shown(QStringLiteral("CChannelWidget"));
+    ASSERT_NE(list.topLevel, 0u) << "the record plan page did not open" << HostLog();
+    auto tiles = [&] {
+        int count = 0;
+        for (const CProbeReport::Widget& tile : Probe().Widgets(QStringLiteral("CChannelItem")))
+            count += tile.visible && tile.topLevel == main.own;
+        return count;
+    };
+    const int tilesBefore = tiles();
+    item = revealed(kChannel);
+    ASSERT_NE(item.topLevel, 0u) << "the record plan page lists no \"Entrance\"" << HostLog();
+    drag(item, list.rect);
+    EXPECT_TRUE(WaitFor([&] { return tiles() == tilesBefore + 1; }, 10000))
+        << "the record plan's list did not take the channel" << HostLog();
+
+    // A map of the e-map editor, opened from its list, then saved.
+    TempFolder::Write(tree.File("commands.txt"), "invoke FatherTabWidget slot_TabOpen 8\n");
+    const CProbeReport::Widget map = shown(QStringLiteral("CMapView"));
+    ASSERT_NE(map.topLevel, 0u) << "the e-map editor did not open" << HostLog();
+    const CProbeReport::Item hallTile = steadyItem(QStringLiteral("Hall"));
+    ASSERT_NE(hallTile.topLevel, 0u) << "the editor lists no map" << HostLog();
+    screen.DoubleClick(screen.ToRoot(main.own, hallTile.rect.center()));
+    item = revealed(kChannel);
+    ASSERT_NE(item.topLevel, 0u) << "the e-map editor lists no \"Entrance\"" << HostLog();
+    drag(item, map.rect);
+    const CProbeReport::Widget save = Probe().Shown(QStringLiteral("QPushButton"), QStringLiteral("saveBtn"));
+    ASSERT_EQ(save.topLevel, main.own);
+    screen.Click(screen.ToRoot(main.own, save.rect.center()));
+    EXPECT_TRUE(WaitFor([&] {
+        return TempFolder::Read(tree.File("Organization/maps/map.info")).find("<IDEV") != std::string::npos;
+    }, 10000)) << "the map holds no hot spot: " << TempFolder::Read(tree.File("Organization/maps/map.info")) << HostLog();
+
+    screen.Close(hostWindow);
+    EXPECT_EQ(host.Wait(15000), 0) << "the host did not end when its window closed" << HostLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(DarkSkin, DragAndDrop, ::testing::Values(1));
+
+// A recorder the operator added on the device page is kept in data.xml, and the host hands over only
+// the cameras: at the next start the client logs the recorder in by itself, so its channels are in the
+// live view's tree and on the record plan page within 5 seconds, with no click on a login button.
+using StoredDevices = EndToEnd;
+
+TEST_P(StoredDevices, AreLoggedInAtStartAndListedOnTheLiveAndRecordPlanPages)
+{
+    ASSERT_EQ(screen.Problem(), QString());
+    ASSERT_EQ(tree.Problem(), "");
+    ASSERT_EQ(world.Start(tree.File("host-devices.xml")), "");
+    std::string handOver = TempFolder::Read(tree.File("host-devices.xml"));
+    const std::string recorder = CDemoWorld::TakeDevice(handOver, "NVR-Lobby");
+    ASSERT_NE(recorder, "");
+    TempFolder::Write(tree.File("host-devices.xml"), handOver);
+    TempFolder::Write(tree.File("stored.xml"), "<DevSim>" + recorder + "</DevSim>");
+    ASSERT_EQ(tree.StoreDevices(tree.File("stored.xml")), "");
+    ASSERT_NE(TempFolder::Read(tree.File("Organization/data.xml")).find("NVR-Lobby"), std::string::npos);
+
+    ASSERT_TRUE(StartHost("FatherTabWidget,CRecordPlanWidget"));
+    CXScreen::Window hostWindow = 0;
+    ASSERT_TRUE(WaitFor([&] { return (hostWindow = screen.TopLevel(QStringLiteral("Rurivi host"))) != 0; }, 30000));
+    const CProbeReport::Widget main = HostedMainWindow(hostWindow, 60000);
+    ASSERT_NE(main.own, 0u) << "the main window never showed" << HostLog();
+    EXPECT_TRUE(WaitFor([&] { return Probe().FindItem(kChannel).topLevel == main.own; }, 5000))
+        << "the stored recorder's channel is not in the live view's tree 5 s after the start" << HostLog();
+
+    TempFolder::Write(tree.File("commands.txt"), "invoke FatherTabWidget slot_TabOpen 15\n");
+    ASSERT_TRUE(WaitFor([&] { return Probe().Widgets(QStringLiteral("CRecordPlanWidget")).value(0).visible; }, 30000))
+        << "the record plan page did not open" << HostLog();
+    // Only trees on show are reported: the live view's is hidden behind the record plan page now. Its
+    // organisation is opened by a double click, as a user opens it.
+    CProbeReport::Item group;
+    ASSERT_TRUE(WaitFor([&] { return (group = Probe().FindItem(QStringLiteral("Device Group"))).topLevel == main.own; }, 5000))
+        << "the record plan page shows no organisation" << HostLog();
+    screen.DoubleClick(screen.ToRoot(main.own, group.rect.center()));
+    EXPECT_TRUE(WaitFor([&] {
+        const CProbeReport report = Probe();
+        return report.FindItem(QStringLiteral("NVR-Lobby")).topLevel == main.own || report.FindItem(kChannel).topLevel == main.own;
+    }, 5000)) << "the record plan page does not list the stored recorder; on show:\n"
+              << TempFolder::Read(tree.File("probe.txt")) << HostLog();
+
+    screen.Close(hostWindow);
+    EXPECT_EQ(host.Wait(15000), 0) << "the host did not end when its window closed" << HostLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(DarkSkin, StoredDevices, ::testing::Values(1));
 
 // Switch User in the hosted client: the instance it starts shows its login dialog, which stays (the host
 // keeps the new instance alive), and after the login its main window is in the host window again, with

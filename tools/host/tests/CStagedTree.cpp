@@ -52,3 +52,10 @@ void CStagedTree::Make(bool autoLogin, int style)
     if (std::system(command.c_str()) != 0)
         m_problem = "the organisation folder could not be prepared: " + command;
 }
+
+std::string CStagedTree::StoreDevices(const std::string& deviceFile) const
+{
+    const std::string command = fs::path(Stage()).parent_path().string() + "/tests/rurivi_store_devices '" +
+                                m_tree.File("Organization") + "' '" + deviceFile + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 ? std::string() : "the devices could not be stored: " + command;
+}

@@ -20,6 +20,9 @@ public:
     // The private socket folder of the programs started in the tree (their XDG_RUNTIME_DIR), so that
     // runs side by side never meet.
     std::string SocketFolder() const { return m_tree.File("run"); }
+    // Keeps the <Device> elements of a simulator device file in the organisation's data.xml, as the
+    // device page keeps the devices it adds; empty on success, otherwise what went wrong.
+    std::string StoreDevices(const std::string& deviceFile) const;
     // The stage folder the tests run from (RURIVI_STAGE).
     static std::string Stage();
 

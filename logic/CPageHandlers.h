@@ -1,5 +1,5 @@
 #pragma once
-// Where the page-side handles that live outside the main window take their messages: the live-view
+// Where the main window's pump hands the messages of the page-side handles outside it: the live-view
 // handle, the configuration bridge, the alarm processor, the playback page and the device
 // configuration page's host register here when they are built. An empty entry drops the message.
 

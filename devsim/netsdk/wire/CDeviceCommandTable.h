@@ -1,6 +1,6 @@
 #pragma once
-// The device commands a simulated device knows: the size of one record and whether there is one
-// record per channel. Commands not listed are kept as one device-wide record of whatever size the
+// The device commands the devices know: the size of one record and whether there is one record per
+// channel. The network library takes its record sizes from here for a read or write of length 0. Commands not listed are kept as one device-wide record of whatever size the
 // client uses, so reads and writes of any command number work.
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "CDeviceCommandTable.h"
+#include "wire/CDeviceCommandTable.h"
 
 namespace {
 
