@@ -7,6 +7,7 @@
 
 namespace {
 
+// The host of the window last installed.
 std::unique_ptr<CMainWindowDevConfigHost> g_host;
 
 }  // namespace
@@ -19,8 +20,8 @@ void CMainWindowDevConfigHost::Install(FatherTabWidget& window)
 
 void CMainWindowDevConfigHost::Withdraw()
 {
+    // Kept until the next window's Install: a configuration callback on another thread may still hold it.
     CDeviceConfigHost::Set(nullptr);
-    g_host.reset();
 }
 
 QObject* CMainWindowDevConfigHost::Window()

@@ -1,3 +1,4 @@
+#include "mainwindow/CClient.h"
 #include "mainwindow/FatherTabWidget.h"
 
 #include <cstring>
@@ -190,6 +191,11 @@ void FatherTabWidget::StopLocalRecordings()
     // notes already posted (each indexes a stopped file) before it ends.
     StopAllLocalRecords();
     m_pump->FinishAndStop(kLastNotesMs);
+}
+
+void FatherTabWidget::EndBackupProgram()
+{
+    BackupClient().EndProgramNow();
 }
 
 void FatherTabWidget::InsertAlarmLog(Inner_Msg_t msg)

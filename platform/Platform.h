@@ -94,6 +94,16 @@ void RemoveLocalSocketFile(const LocalSocketFile& file);
 bool LocalSocketPeer(int fd, int* pid, uint32_t* uid);
 bool PeerIsUser(int fd, uint32_t uid);
 uint32_t EffectiveUserId();
+// The user owning the far end of a TCP connection between two addresses of this machine (IPv4, host
+// order): the socket of the peer, as the system's socket table lists it. False when it is not there.
+bool LoopbackTcpPeerUser(uint32_t peerAddress, uint16_t peerPort, uint32_t ownAddress, uint16_t ownPort,
+                         uint32_t* uid);
+
+// A file only this user may read (mode 0600 from its creation), written whole under a temporary
+// name and moved over `path`.
+bool WritePrivateFile(const std::string& path, const std::string& content);
+// Reads a file only when it is a plain file (no link) of this user that nobody else may read or write.
+bool ReadPrivateFile(const std::string& path, std::string* content);
 
 // Opens a file with the desktop's default program for it (xdg-open), without waiting for it.
 bool OpenWithDefaultViewer(const std::string& path);
