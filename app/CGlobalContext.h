@@ -11,6 +11,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include "app/ALARM_CONTEXT.h"
 #include "app/CKeyedStore.h"
@@ -193,6 +194,8 @@ public:
     int32_t TourId = -1;
     void* TourPlan = nullptr;   // the running tour plan record of the tour pages
     int32_t BackupState = 0;
+    // The planned channels the backup program reports it cannot record, each as a line for the operator.
+    QStringList BackupUnrecorded;
     bool ExitAfterBackup = false;
     bool ExitAfterBackupArg = false;
     int32_t OpenTabCount = 0;

@@ -37,6 +37,9 @@ public:
     // Called just before the channel ends the process (999, 222), which runs no static destructors:
     // stop local recordings and return once their files are closed and indexed (bounded).
     virtual void StopLocalRecordings() = 0;
+    // Called then too: a backup program this client started is told to quit, and killed when it
+    // does not end in its grace (bounded).
+    virtual void EndBackupProgram() = 0;
 
     static void Set(CHostMainWindow* window);
     // Null while there is no main window.

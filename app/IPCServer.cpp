@@ -342,8 +342,10 @@ void IPCServer::timerEvent(QTimerEvent* event)
 
 void IPCServer::EndProcess(int code)
 {
-    if (CHostMainWindow* window = CHostMainWindow::Get())
+    if (CHostMainWindow* window = CHostMainWindow::Get()) {
         window->StopLocalRecordings();
+        window->EndBackupProgram();
+    }
     if (m_current)
         m_current->flush();
     platform::RemoveLocalSocketFile(m_socketFile);

@@ -17,9 +17,13 @@
 #include "app/CInitLanguage.h"
 #include "app/CSettingsFile.h"
 #include "app/toolFuction.h"
+#include "mainwindow/CBackupProcess.h"
 #include "mainwindow/IBackupClientHost.h"
 #include "platform/Platform.h"
+#include "store/CBackupDeviceFile.h"
+#include "store/CBackupProgramReport.h"
 #include "store/COrgDataStore.h"
+#include "store/StoreEnvironment.h"
 
 namespace {
 
@@ -87,6 +91,39 @@ Reply ParseReply(const QByteArray& data, bool ended, QList<int>& codes)
     return Reply::Complete;
 }
 
+// One line for the operator per planned channel the program cannot record.
+QStringList UnrecordedLines(const CBackupProgramReport& report)
+{
+    QStringList lines;
+    for (const CBackupProgramReport::Unrecorded& u : report.unrecorded) {
+        QString device = Tr(LANGKEY("RecordPlan.Device %1")).arg(u.deviceId);
+        if (DEVICE_INFO* info = COrgDataStore::GetInstance()->GetDeviceInfo(u.deviceId)) {
+            device = QString::fromUtf8(info->DevName);
+            info->Release();
+        }
+        QString reason;
+        switch (u.reason) {
+        case CBackupProgramReport::Reason::UnknownDevice:
+            reason = Tr(LANGKEY("RecordPlan.the backup program does not know the device"));
+            break;
+        case CBackupProgramReport::Reason::LoginRefused:
+            reason = Tr(LANGKEY("RecordPlan.the login is refused (error %1)")).arg(u.code);
+            break;
+        case CBackupProgramReport::Reason::NoStream:
+            reason = Tr(LANGKEY("RecordPlan.the channel sends no stream (error %1)")).arg(u.code);
+            break;
+        case CBackupProgramReport::Reason::NoFile:
+            reason = Tr(LANGKEY("RecordPlan.no file can be written"));
+            break;
+        case CBackupProgramReport::Reason::DiskFull:
+            reason = Tr(LANGKEY("RecordPlan.the disk is full and covering is off"));
+            break;
+        }
+        lines << Tr(LANGKEY("RecordPlan.%1, channel %2: %3")).arg(device).arg(u.channelNo + 1).arg(reason);
+    }
+    return lines;
+}
+
 }  // namespace
 
 CClient::Settings CClient::ProgramSettings(const QString& configPath)
@@ -109,21 +146,38 @@ CClient::CClient(const Settings& settings, IBackupClientHost* host, QObject* par
     connect(this, &CClient::sig_closebackupProcess, this, &CClient::slot_closebackupProcess);
     m_commandBound.setSingleShot(true);
     connect(&m_commandBound, &QTimer::timeout, this, [this] { FailCurrent(m_written ? kNoAnswer : kNoListener); });
+    connect(&m_reportTimer, &QTimer::timeout, this, &CClient::ReadProgramReport);
 }
 
 CClient::~CClient()
 {
-    StopWatchdog();
-    m_commandBound.stop();
-    // The windows are gone: a quit given just before the event loop ended is carried out here.
-    bool toldToQuit = m_quitting;
-    if (m_current == kQuit || m_pending.contains(kQuit))
-        toldToQuit = DeliverPendingQuitNow();
+    EndProgramNow();
     if (m_socket) {
         disconnect(m_socket, nullptr, this, nullptr);
         delete m_socket;
         m_socket = nullptr;
     }
+    delete m_process;
+    m_process = nullptr;
+}
+
+void CClient::EndProgramNow()
+{
+    StopWatchdog();
+    m_commandBound.stop();
+    m_reportTimer.stop();
+    // A program this client started goes with it: told to quit, so that it closes its files.
+    const bool ours = m_process && !m_attached && m_process->state() != QProcess::NotRunning;
+    if (ours && !m_quitting) {
+        m_quitting = true;
+        m_pending.append(kQuit);
+    }
+    // The windows are gone: a quit given just before the event loop ended is carried out here.
+    bool toldToQuit = m_quitting;
+    if (m_current == kQuit || m_pending.contains(kQuit))
+        toldToQuit = DeliverPendingQuitNow();
+    m_pending.clear();
+    m_current = -1;
     if (!m_process)
         return;
     // The owner is going: its slots must not run from here on.
@@ -137,8 +191,7 @@ CClient::~CClient()
             m_process->waitForFinished(kSocketWaitMs);
         }
     }
-    delete m_process;
-    m_process = nullptr;
+    CBackupDeviceFile::Remove(StoreEnvironment::OrgFolder());
 }
 
 void CClient::SetState(int32_t state)
@@ -173,7 +226,7 @@ bool CClient::LaunchOrAttach(bool timeRecord)
 {
     const QStringList arguments = {QString::fromStdString(COrgDataStore::GetInstance()->GetCurrentUserName()),
                                    timeRecord ? QStringLiteral("TimeRecord") : QStringLiteral("NoTimeRecord")};
-    m_process = new QProcess(this);
+    m_process = new CBackupProcess(this);
     m_processDone = false;
     connect(m_process, SIGNAL(finished(int, QProcess::ExitStatus)), this,
             SLOT(slot_Finished(int, QProcess::ExitStatus)));
@@ -181,8 +234,12 @@ bool CClient::LaunchOrAttach(bool timeRecord)
     if (platform::IsProgramRunning(m_settings.program.toStdString())) {
         m_attached = true;
         SetState(state);
+        m_reportTimer.start(kReportEveryMs);
         return true;
     }
+    // What an earlier program left is not the news of this one.
+    CBackupProgramReport::Remove(StoreEnvironment::OrgFolder());
+    HandDevicesOver();
     connect(m_process, &QProcess::started, this, &CClient::OnProcessStarted);
     connect(m_process, &QProcess::errorOccurred, this, &CClient::OnProcessError);
     // The program's output goes where the client's goes, so nothing piles up unread.
@@ -198,6 +255,7 @@ void CClient::OnProcessStarted()
 {
     m_launching = false;
     SetState(m_launchState);
+    m_reportTimer.start(kReportEveryMs);
     if (!m_socket)
         CreateSocket();
     if (m_host)
@@ -219,6 +277,7 @@ void CClient::OnProcessError(QProcess::ProcessError error)
                                                        : Tr(LANGKEY("Tip.The program file is missing."));
         DiscardProcess();
     }
+    CBackupDeviceFile::Remove(StoreEnvironment::OrgFolder());
     // Without a socket nothing that waited for this launch can go out.
     if (!m_socket)
         FailPending();
@@ -269,7 +328,48 @@ bool CClient::PauseBackup()
 
 bool CClient::RestartBackup()
 {
+    // The restart takes up the devices as they are now, a device added meanwhile included.
+    if (m_socket || m_launching)
+        HandDevicesOver();
     return SendCode(kRestart);
+}
+
+void CClient::HandDevicesOver()
+{
+    const QString folder = StoreEnvironment::OrgFolder();
+    if (!folder.isEmpty())
+        CBackupDeviceFile::Write(folder, COrgDataStore::GetInstance()->CopyDevices());
+}
+
+void CClient::ReadProgramReport()
+{
+    if (!m_process || m_processDone || m_launching)
+        return;
+    CBackupProgramReport report;
+    if (!report.Read(StoreEnvironment::OrgFolder()))
+        return;
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    bool changed = false;
+    // A state the program took on another's command; while a command of ours is under way its
+    // reply tells.
+    const int32_t state = report.running ? 2 : 3;
+    if (!CommandsPending() && !m_quitting && context->BackupState != 0 && context->BackupState != state) {
+        SetState(state);
+        changed = true;
+    }
+    const QStringList lines = UnrecordedLines(report);
+    if (lines != context->BackupUnrecorded) {
+        context->BackupUnrecorded = lines;
+        changed = true;
+    }
+    if (changed && m_host)
+        m_host->BackupStatusChanged();
+}
+
+void CClient::ForgetProgramReport()
+{
+    m_reportTimer.stop();
+    CGlobalContext::GetInstance()->BackupUnrecorded.clear();
 }
 
 bool CClient::QuitBackup()
@@ -283,6 +383,7 @@ bool CClient::QuitBackup()
     }
     locker.unlock();
     SetState(0);
+    ForgetProgramReport();
     if (!SendCode(kQuit))
         QuitFailed();
     return true;
@@ -458,6 +559,8 @@ void CClient::FailCurrent(const char* reasonKey)
     const bool tell = code != kQuit || m_attached;
     if (code == kQuit)
         QuitFailed();
+    if (code == kRestart)
+        CBackupDeviceFile::Remove(StoreEnvironment::OrgFolder());
     emit sig_commandFailed(code);
     if (tell)
         Report(Tr(LANGKEY("Tip.Backup command error!")) + "\n" + Tr(reasonKey));
@@ -562,6 +665,8 @@ void CClient::slot_Finished(int, QProcess::ExitStatus)
     {
         QMutexLocker locker(&m_lock);
         asked = m_quitting;
+        ForgetProgramReport();
+        CBackupDeviceFile::Remove(StoreEnvironment::OrgFolder());
         if (m_process) {
             SetState(0);
             if (!m_quitting) {

@@ -31,6 +31,7 @@ public:
     // How long the client, when it goes, lets a program that was told to quit end on its own.
     static constexpr int kExitGraceMs = 5000;
     static constexpr const char* kProgramName = "rurivi-tornavel";
+    static constexpr int kReportEveryMs = 1000;
 
     struct Settings {
         QString program;   // the program file
@@ -55,6 +56,12 @@ public:
     bool RestartBackup();
     // True when a process object existed. The state is 0 at once.
     bool QuitBackup();
+    // The client ends without its event loop: a program this client started is told to quit and
+    // given its grace to end, then killed; waits are bounded.
+    void EndProgramNow();
+    // Reads the program's report: its own state (after a command that some other process sent) and
+    // the channels it cannot record. Done every second while a program is under control.
+    void ReadProgramReport();
 
     void CreateSocket();
     bool IsConnected() const;
@@ -118,6 +125,10 @@ private:
     // At shut-down: the quit that is queued or under way is carried out with bounded waits.
     bool DeliverPendingQuitNow();
 
+    // The client's devices, the host's included, for the program to take at its start or restart.
+    void HandDevicesOver();
+    void ForgetProgramReport();
+
     static void* WatchdogProc(void* self);
     void WatchdogLoop();
     static void SetState(int32_t state);
@@ -140,6 +151,7 @@ private:
     bool m_written = false;        // the current command's line went out
     QByteArray m_reply;            // what came back for the current command so far
     QTimer m_commandBound;         // bounds the connect and, then, the write and its reply
+    QTimer m_reportTimer;
     CMyThread m_watchdog;
     std::mutex m_watchdogLock;
     std::condition_variable m_watchdogWake;

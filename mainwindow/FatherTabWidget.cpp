@@ -1,3 +1,4 @@
+#include "mainwindow/CClient.h"
 #include "mainwindow/FatherTabWidget.h"
 
 #include <cstring>
@@ -46,12 +47,13 @@ namespace {
 
 void ShowStoreReport(const QString& text)
 {
-    // A store may report from a worker thread; the box belongs to the GUI thread.
+    // A store may report from a worker thread, or from the GUI thread in the middle of opening its
+    // file: the box shows on the GUI thread once it is back in its event loop, never inside the store.
     QMetaObject::invokeMethod(qApp, [text] {
         CInformation box;
         box.SetText(text);
         box.exec();
-    }, QThread::currentThread() == qApp->thread() ? Qt::DirectConnection : Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
 }
 
 // The operation event of this login: "[user]" and the translated "Login System".
@@ -190,6 +192,11 @@ void FatherTabWidget::StopLocalRecordings()
     // notes already posted (each indexes a stopped file) before it ends.
     StopAllLocalRecords();
     m_pump->FinishAndStop(kLastNotesMs);
+}
+
+void FatherTabWidget::EndBackupProgram()
+{
+    BackupClient().EndProgramNow();
 }
 
 void FatherTabWidget::InsertAlarmLog(Inner_Msg_t msg)

@@ -147,6 +147,7 @@ public:
     void LoginDevice(int deviceId) override;
     void HandOverTaken(const QList<int>& loggedIn) override { emit sig_HandOverTaken(loggedIn); }
     void StopLocalRecordings() override;
+    void EndBackupProgram() override;
 
     // Tabs. The first tabs: a launcher and a live view.
     void AddNewTab();

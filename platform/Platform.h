@@ -74,7 +74,9 @@ void ReturnLargeBlocksWhenFreed();
 // Local sockets of this user alone (the host control channel).
 // The folder of this user's private sockets: the user's runtime folder ($XDG_RUNTIME_DIR) when it is
 // this user's own and closed to everyone else, otherwise "<TMPDIR or /tmp>/rurivi-<uid>", made with
-// mode 0700 when missing. Empty when neither can be had safely (the fallback is another user's).
+// mode 0700 when missing. When that name is taken (another user's folder, a link, a file), a fresh
+// folder "rurivi-<uid>-XXXXXX" of mode 0700 is made, becomes $XDG_RUNTIME_DIR of this process and of
+// the programs it starts, and the reason is written to the debug output. Empty when none can be made.
 std::string PrivateSocketFolder();
 // `name` inside that folder; empty when there is no safe folder or `name` is not a plain file name.
 std::string PrivateSocketPath(const std::string& name);
@@ -94,6 +96,16 @@ void RemoveLocalSocketFile(const LocalSocketFile& file);
 bool LocalSocketPeer(int fd, int* pid, uint32_t* uid);
 bool PeerIsUser(int fd, uint32_t uid);
 uint32_t EffectiveUserId();
+// The user owning the far end of a TCP connection between two addresses of this machine (IPv4, host
+// order): the socket of the peer, as the system's socket table lists it. False when it is not there.
+bool LoopbackTcpPeerUser(uint32_t peerAddress, uint16_t peerPort, uint32_t ownAddress, uint16_t ownPort,
+                         uint32_t* uid);
+
+// A file only this user may read (mode 0600 from its creation), written whole under a temporary
+// name and moved over `path`.
+bool WritePrivateFile(const std::string& path, const std::string& content);
+// Reads a file only when it is a plain file (no link) of this user that nobody else may read or write.
+bool ReadPrivateFile(const std::string& path, std::string* content);
 
 // Opens a file with the desktop's default program for it (xdg-open), without waiting for it.
 bool OpenWithDefaultViewer(const std::string& path);

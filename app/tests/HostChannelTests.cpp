@@ -64,6 +64,7 @@ public:
     void LoginDevice(int id) override { loggedIn << id; }
     void HandOverTaken(const QList<int>& ids) override { handOvers << ids; }
     void StopLocalRecordings() override {}
+    void EndBackupProgram() override {}
 
     QStringList calls;
     QList<DEVICE_INFO> added;

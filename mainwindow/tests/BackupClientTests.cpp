@@ -56,6 +56,9 @@ TEST_F(BackupClientTest, ALaunchGivesTheUserAndTheModeAndASecondStartDoesNothing
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
         ResetBackupState();
+        // The client before this one told its program to quit as it went.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+        const int connectionsBefore = server.connections;
         CClient client(BackupSettings(standIn.path, server.Port()), &host);
         QSignalSpy started(&client, &CClient::sig_processStarted);
         const int changesBefore = host.statusChanges;
@@ -75,7 +78,7 @@ TEST_F(BackupClientTest, ALaunchGivesTheUserAndTheModeAndASecondStartDoesNothing
         QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
         EXPECT_EQ(standIn.Invocations().size(), launches);
         // A launched program learns its mode from its argument: nothing is sent.
-        EXPECT_EQ(server.connections, 0);
+        EXPECT_EQ(server.connections, connectionsBefore);
     }
     EXPECT_TRUE(host.messages.isEmpty());
 }

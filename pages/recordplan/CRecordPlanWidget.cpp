@@ -119,6 +119,13 @@ QWidget* CRecordPlanWidget::BuildLeftColumn(QWidget* parent)
     runRow->addWidget(m_runLabel, 1);
     runRow->addWidget(m_run);
     layout->addWidget(frame);
+    // What the backup program reports it cannot record; hidden while there is nothing.
+    m_unrecorded = new QLabel(column);
+    m_unrecorded->setObjectName(QStringLiteral("labUnrecorded"));
+    m_unrecorded->setWordWrap(true);
+    m_unrecorded->setContentsMargins(11, 6, 11, 6);
+    m_unrecorded->hide();
+    layout->addWidget(m_unrecorded);
     m_channelTab = TabButton(column, "btnChannelManagement", LANGKEY("RecordPlan.Channel Management"),
                              "/RecordPlan/channelmgr.png");
     m_planTab = TabButton(column, "btnRecordPlan", LANGKEY("RecordPlan.Record Plan"), "/RecordPlan/record_plan.png");
@@ -215,4 +222,8 @@ void CRecordPlanWidget::slot_ChangeBackUpBtn()
     const bool running = CGlobalContext::GetInstance()->BackupState == 2;
     m_run->setChecked(running);
     m_runLabel->setText(Tr(running ? LANGKEY("RecordPlan.Running") : LANGKEY("RecordPlan.Stop")));
+    const QStringList& unrecorded = CGlobalContext::GetInstance()->BackupUnrecorded;
+    m_unrecorded->setText(unrecorded.isEmpty() ? QString()
+                                               : Tr(LANGKEY("RecordPlan.Not recorded:")) + "\n" + unrecorded.join('\n'));
+    m_unrecorded->setVisible(!unrecorded.isEmpty());
 }

@@ -20,6 +20,8 @@ public:
 
     QPushButton* RunButton() const { return m_run; }
     QLabel* RunLabel() const { return m_runLabel; }
+    // The channels the backup program cannot record, as it reports them.
+    QLabel* UnrecordedLabel() const { return m_unrecorded; }
     CIconButton* ChannelTab() const { return m_channelTab; }
     CIconButton* PlanTab() const { return m_planTab; }
     QStackedWidget* Stack() const { return m_stack; }
@@ -45,6 +47,7 @@ private:
     QWidget* BuildChannelPage();
 
     QLabel* m_runLabel = nullptr;
+    QLabel* m_unrecorded = nullptr;
     QPushButton* m_run = nullptr;
     CIconButton* m_channelTab = nullptr;
     CIconButton* m_planTab = nullptr;

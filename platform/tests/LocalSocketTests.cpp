@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -60,6 +62,22 @@ std::string FallbackIn(const TempFolder& tmp)
     return tmp.File("rurivi-" + std::to_string(EffectiveUserId()));
 }
 
+// A folder of this user alone beside the refused fallback, which this process and the programs it
+// starts find again through their runtime folder.
+void ExpectFreshPrivateFolder(const std::string& folder, const TempFolder& tmp)
+{
+    EXPECT_EQ(folder.rfind(FallbackIn(tmp) + "-", 0), 0u) << folder;
+    EXPECT_EQ(ModeOf(folder), mode_t(S_IFDIR | 0700) & 07777);
+    struct stat info {};
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_uid, geteuid());
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(std::string(runtime ? runtime : ""), folder);
+    EXPECT_EQ(PrivateSocketFolder(), folder) << "a second look found another folder";
+    EXPECT_EQ(PrivateSocketPath("x"), folder + "/x");
+}
+
 int Connect(const std::string& path)
 {
     sockaddr_un address{};
@@ -82,7 +100,7 @@ TEST(PrivateSocketFolder, TheRuntimeFolderWhenPrivateOtherwiseAClosedOneInTheTem
         std::function<std::optional<std::string>(const TempFolder& tmp)> runtime;   // XDG_RUNTIME_DIR
         std::function<void(const TempFolder& tmp)> before;                           // how the temporary folder looks
         bool runtimeUsed;
-        bool fallbackUsed;   // neither: no folder at all
+        bool fallbackUsed;   // neither: a fresh private folder beside the fallback
     };
     const auto privateRuntime = [](const TempFolder& tmp) -> std::optional<std::string> {
         mkdir(tmp.File("run").c_str(), 0700);
@@ -131,13 +149,12 @@ TEST(PrivateSocketFolder, TheRuntimeFolderWhenPrivateOtherwiseAClosedOneInTheTem
             EXPECT_EQ(folder, FallbackIn(tmp));
             EXPECT_EQ(ModeOf(folder), mode_t(0700));
         } else {
-            EXPECT_EQ(folder, "");
-            EXPECT_EQ(PrivateSocketPath("x"), "");
+            ExpectFreshPrivateFolder(folder, tmp);
         }
     }
 }
 
-TEST(PrivateSocketFolder, AFallbackOfAnotherUserIsNeverUsed)
+TEST(PrivateSocketFolder, AFallbackOfAnotherUserIsNeverUsedAFreshFolderIsMadeInstead)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "a folder of another user can only be made by root; run as root to check it";
@@ -146,7 +163,8 @@ TEST(PrivateSocketFolder, AFallbackOfAnotherUserIsNeverUsed)
     ASSERT_EQ(chown(FallbackIn(tmp).c_str(), kOtherUser, kOtherUser), 0);
     ScopedVariable xdg("XDG_RUNTIME_DIR", std::nullopt);
     ScopedVariable temp("TMPDIR", tmp.Root());
-    EXPECT_EQ(PrivateSocketFolder(), "");
+    const std::string folder = PrivateSocketFolder();
+    ExpectFreshPrivateFolder(folder, tmp);
     EXPECT_EQ(ModeOf(FallbackIn(tmp)), mode_t(0700)) << "another user's folder was changed";
 }
 
@@ -235,4 +253,139 @@ TEST(LocalSocketFile, ASocketLeftBehindIsReplacedAndOnlyOurOwnFileIsRemoved)
     close(newer);
     // Nothing is left beside it either.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.Root()), std::filesystem::directory_iterator()), 0);
+}
+
+namespace {
+
+// A TCP listener on 127.0.0.1 at a free port; its port through `port`.
+int ListenTcp(uint16_t* port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 4) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return -1;
+    *port = ntohs(address.sin_port);
+    return fd;
+}
+
+int ConnectTcp(uint16_t port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 ? fd : -1;
+}
+
+// The user owning the peer of the accepted connection `fd`, as the socket table tells; -1 when unknown.
+int64_t TcpPeerUserOf(int fd)
+{
+    sockaddr_in peer{}, own{};
+    socklen_t length = sizeof(peer);
+    getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length);
+    length = sizeof(own);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&own), &length);
+    uint32_t uid = 0;
+    if (!LoopbackTcpPeerUser(ntohl(peer.sin_addr.s_addr), ntohs(peer.sin_port), ntohl(own.sin_addr.s_addr),
+                             ntohs(own.sin_port), &uid))
+        return -1;
+    return uid;
+}
+
+}  // namespace
+
+TEST(LoopbackTcpPeerUser, IsTheOwnerOfThePeersSocketAndUnknownForAnyOtherPair)
+{
+    uint16_t port = 0;
+    const int server = ListenTcp(&port);
+    ASSERT_GE(server, 0);
+    // This process's own connection.
+    const int own = ConnectTcp(port);
+    ASSERT_GE(own, 0);
+    const int accepted = accept(server, nullptr, nullptr);
+    ASSERT_GE(accepted, 0);
+    EXPECT_EQ(TcpPeerUserOf(accepted), int64_t(EffectiveUserId()));
+    uint32_t uid = 0;
+    EXPECT_FALSE(LoopbackTcpPeerUser(0x7F000001, 1, 0x7F000001, port, &uid));   // no such peer
+    close(own);
+    close(accepted);
+
+    if (geteuid() != 0) {
+        close(server);
+        GTEST_SKIP() << "a second user id needs root (setuid in a child)";
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0)
+            _exit(2);
+        const int fd = ConnectTcp(port);
+        char byte = 0;
+        _exit(fd >= 0 && read(fd, &byte, 1) == 0 ? 0 : 3);   // waits until the server end goes
+    }
+    const int other = accept(server, nullptr, nullptr);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(TcpPeerUserOf(other), int64_t(kOtherUser));
+    close(other);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    close(server);
+}
+
+TEST(PrivateFile, IsWrittenForItsOwnerOnlyAndReadOnlyWhenNobodyElseCouldHaveWrittenIt)
+{
+    TempFolder tmp;
+    const std::string path = tmp.File("private");
+    ASSERT_TRUE(WritePrivateFile(path, "secret\n"));
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    std::string text;
+    ASSERT_TRUE(ReadPrivateFile(path, &text));
+    EXPECT_EQ(text, "secret\n");
+    // Written again whole, nothing left beside it.
+    ASSERT_TRUE(WritePrivateFile(path, "other"));
+    ASSERT_TRUE(ReadPrivateFile(path, &text));
+    EXPECT_EQ(text, "other");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.Root()), std::filesystem::directory_iterator()), 1);
+    EXPECT_FALSE(WritePrivateFile(tmp.File("no-folder/private"), "x"));
+
+    const struct {
+        const char* name;
+        std::function<std::string()> make;
+    } refused[] = {
+        {"missing", [&] { return tmp.File("missing"); }},
+        {"readable by others", [&] {
+             const std::string p = tmp.File("open");
+             WritePrivateFile(p, "x");
+             chmod(p.c_str(), 0644);
+             return p;
+         }},
+        {"a link to a private file", [&] {
+             const std::string p = tmp.File("link");
+             symlink(path.c_str(), p.c_str());
+             return p;
+         }},
+        {"another user's", [&] {
+             const std::string p = tmp.File("theirs");
+             WritePrivateFile(p, "x");
+             if (chown(p.c_str(), kOtherUser, kOtherUser) != 0)
+                 return std::string();
+             return p;
+         }},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const std::string p = c.make();
+        if (p.empty()) {
+            ASSERT_NE(geteuid(), 0u);
+            continue;   // another user's file needs root to make
+        }
+        EXPECT_FALSE(ReadPrivateFile(p, &text));
+    }
 }

@@ -48,16 +48,17 @@ QString CChannelRecorder::FileName(const QString& deviceName, int channelNo, con
            start.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".mp4");
 }
 
-bool CChannelRecorder::Start(int64_t loginHandle, const QString& folder, QString* error)
+CChannelRecorder::Failure CChannelRecorder::Start(int64_t loginHandle, const QString& folder, QString* error,
+                                                  int* code)
 {
     if (m_stream)
-        return true;
+        return Failure::None;
     const QDateTime now = QDateTime::currentDateTime();
     QDir().mkpath(folder);
     m_path = CSafeFileName::ReserveInside(folder, FileName(QString::fromUtf8(m_device.DevName), m_channelNo, now));
     if (m_path.isEmpty()) {
         *error = QStringLiteral("no file name in %1").arg(folder);
-        return false;
+        return Failure::File;
     }
     PlayApi_SetStreamOpenMode(m_playPort, kRealTimeMode);
     if (!PlayApi_OpenStream(m_playPort, nullptr, 0, kStreamBuffer) ||
@@ -65,23 +66,24 @@ bool CChannelRecorder::Start(int64_t loginHandle, const QString& folder, QString
         PlayApi_CloseStream(m_playPort);
         CSafeFileName::DropReserved(m_path);
         *error = QStringLiteral("the play port %1 cannot record %2").arg(m_playPort).arg(m_path);
-        return false;
+        return Failure::File;
     }
     m_open = true;
-    int32_t code = 0;
+    int32_t streamError = 0;
     m_stream = Kvxn_StartRealPlay(loginHandle, uint32_t(m_channelNo), 0, 0, 0, &CChannelRecorder::OnLiveData,
-                                  reinterpret_cast<uint64_t>(this), &code);
+                                  reinterpret_cast<uint64_t>(this), &streamError);
     if (!m_stream) {
         m_open = false;
         PlayApi_StopDataRecord(m_playPort);
         PlayApi_CloseStream(m_playPort);
         QFile::remove(m_path);
         CSafeFileName::DropReserved(m_path);
-        *error = QStringLiteral("the stream of channel %1 does not open (error %2)").arg(m_channelNo + 1).arg(code);
-        return false;
+        *error = QStringLiteral("the stream of channel %1 does not open (error %2)").arg(m_channelNo + 1).arg(streamError);
+        *code = streamError;
+        return Failure::Stream;
     }
     m_startTime = uint32_t(now.toSecsSinceEpoch());
-    return true;
+    return Failure::None;
 }
 
 void CChannelRecorder::Stop(CRecordIndexDB& index)

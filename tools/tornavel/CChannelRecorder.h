@@ -22,8 +22,10 @@ public:
     CChannelRecorder(const CChannelRecorder&) = delete;
     CChannelRecorder& operator=(const CChannelRecorder&) = delete;
 
-    // Opens a new file in `folder` and the device's stream; false (nothing left open) on failure.
-    bool Start(int64_t loginHandle, const QString& folder, QString* error);
+    enum class Failure { None, File, Stream };
+    // Opens a new file in `folder` and the device's stream; on failure nothing is left open, `error`
+    // says why and `code` holds the library's error of a stream that did not open.
+    Failure Start(int64_t loginHandle, const QString& folder, QString* error, int* code);
     // Closes the stream and the file and indexes the file; nothing when not recording.
     void Stop(CRecordIndexDB& index);
     bool Recording() const { return m_stream != 0; }

@@ -1,8 +1,8 @@
 // rurivi-tornavel USER TimeRecord|NoTimeRecord: the backup program the client starts from its
-// record plan page. It listens on 127.0.0.1 (Config.ini "Basic/BackupPort", 9800 when unset),
-// records the channels of backup.xml through libKXSDK.so while a Regular period of
-// backupPeriod.xml covers the moment, into the backup record folder, and logs to
-// tornavel.log in the organisation folder.
+// record plan page. It listens on 127.0.0.1 (Config.ini "Basic/BackupPort", 9800 when unset) for
+// its own user's commands, records the channels of backup.xml through libKXSDK.so while a Regular
+// period of backupPeriod.xml covers the moment, into the backup record folder, and logs to
+// tornavel.log in the organisation folder. TERM, INT and HUP end it as a quit does.
 #include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
@@ -14,8 +14,8 @@
 #include "app/CGlobalContext.h"
 #include "app/CSettingsFile.h"
 #include "kxsdk/KXSDK.h"
-#include "store/COrgDataStore.h"
 #include "store/StoreEnvironment.h"
+#include "tools/host/CQuitSignals.h"
 
 namespace {
 
@@ -55,11 +55,18 @@ int main(int argc, char** argv)
     options.timeRecord = arguments[2] == QLatin1String("TimeRecord");
 
     Kvxn_InitSDK(0);
-    COrgDataStore::GetInstance()->LoadAll();
     int code = 0;
     {
         CTornavel tornavel(options);
         CCommandServer server([&tornavel](const QByteArray& line) { return tornavel.Command(line); });
+        server.OnRefusal([&tornavel](qint64 uid) {
+            tornavel.Log(QStringLiteral("a command connection of another user (%1) refused").arg(uid));
+        });
+        CQuitSignals quitSignals;
+        QObject::connect(&quitSignals, &CQuitSignals::sig_Quit, &tornavel, [&tornavel](int number) {
+            tornavel.Log(QStringLiteral("signal %1: quitting").arg(number));
+            tornavel.Quit();
+        });
         const quint16 port = CommandPort(context->ConfigPath());
         if (!server.Listen(port)) {
             tornavel.Log(QStringLiteral("port %1 cannot be taken: %2").arg(port).arg(server.ErrorText()));
@@ -72,7 +79,6 @@ int main(int argc, char** argv)
             code = app.exec();
         }
     }
-    COrgDataStore::ReleaseInstance();
     Kvxn_UnInitSDK();
     return code;
 }

@@ -1,5 +1,5 @@
 // Shows the record plan page for screen shots under Xvfb (see /work/shared/tools/xshot); not a test.
-// recordplan_shots STYLE(1 Dark, 2 White) channels|week|dialog|message
+// recordplan_shots STYLE(1 Dark, 2 White) channels|week|dialog|message|unrecorded
 #include <QApplication>
 #include <QScreen>
 
@@ -64,6 +64,13 @@ int main(int argc, char** argv)
     }
     if (what == "week")
         page.PlanTab()->click();
+    // The backup program runs and reports two channels it cannot record.
+    if (what == "unrecorded") {
+        context->BackupState = 2;
+        context->BackupUnrecorded = QStringList{QStringLiteral("NVR-Hall, channel 2: the login is refused (error -11301)"),
+                                                 QStringLiteral("Device 17, channel 1: the backup program does not know the device")};
+        page.slot_ChangeBackUpBtn();
+    }
     page.move(0, 0);
     page.show();
     CTimeSect dialog;

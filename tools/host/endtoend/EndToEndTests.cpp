@@ -2,14 +2,24 @@
 // the real staged client, which logs in at start and lands inside the host window; a double click on
 // a channel of the organisation tree (XTEST, at the place the widget probe reports for the item) plays
 // the channel's colour in the first video window; closing the host window ends everything it started.
+// The record plan's backup program on that road records the devices the host handed over.
 #include <QColor>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
 #include <QImage>
+#include <QRegularExpression>
 #include <QString>
+#include <QTcpServer>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <list>
+#include <map>
+#include <vector>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -19,6 +29,8 @@
 #include "CStagedTree.h"
 #include "CTreeProcess.h"
 #include "CXScreen.h"
+#include "store/CRecordIndexDB.h"
+#include "store/RecordQueryCond.h"
 #include "testsupport/TempFolder.h"
 
 namespace {
@@ -384,5 +396,150 @@ TEST_P(SwitchUser, EndsInALoginDialogThatStaysAndTheMainWindowIsInTheHostAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(DarkSkin, SwitchUser, ::testing::Values(1));
+
+// The ids the client gave the devices the host handed over, by address, as data.xml remembers them.
+std::map<QString, int> HostDeviceIds(const std::string& dataXml)
+{
+    std::map<QString, int> ids;
+    const QRegularExpression entry(QStringLiteral("<HostDevice ID=\"(\\d+)\" Key=\"a:([0-9.]+):\\d+\""));
+    auto it = entry.globalMatch(QString::fromStdString(TempFolder::Read(dataXml)));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        ids[m.captured(2)] = m.captured(1).toInt();
+    }
+    return ids;
+}
+
+std::vector<qint64> ProcessesOf(const std::string& program)
+{
+    std::vector<qint64> pids;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (number && QFileInfo("/proc/" + entry + "/exe").symLinkTarget() == QString::fromStdString(program) &&
+            !ProcessGone(pid))
+            pids.push_back(pid);
+    }
+    return pids;
+}
+
+bool PortFree(quint16 port)
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, port);
+}
+
+// The files of the backup record folder whose name holds `part`, each over `bytes`.
+QStringList RecordsOf(const std::string& folder, const QString& part, qint64 bytes)
+{
+    QStringList found;
+    for (const QFileInfo& file : QDir(QString::fromStdString(folder)).entryInfoList({"*.mp4"}, QDir::Files))
+        if (file.fileName().contains(part) && file.size() > bytes)
+            found << file.filePath();
+    return found;
+}
+
+std::string AllFilesOf(const std::string& folder)
+{
+    std::string text;
+    for (const QFileInfo& file : QDir(QString::fromStdString(folder)).entryInfoList(QDir::Files))
+        if (file.suffix() != QLatin1String("mp4") && file.suffix() != QLatin1String("db"))
+            text += TempFolder::Read(file.filePath().toStdString());
+    return text;
+}
+
+// What the playback page's local search of a channel finds over the last day.
+std::list<RECORD_FILE_INFO> LocalSearch(CRecordIndexDB& index, int device, int channel)
+{
+    RECORD_QUERY_COND cond{};
+    cond.devID = device;
+    cond.channelNo = channel;
+    cond.recordType = 3;
+    cond.endTime = uint32_t(QDateTime::currentSecsSinceEpoch() + 60);
+    cond.startTime = cond.endTime - 86400;
+    cond.maxRows = 100;
+    cond.nSource = 1;
+    std::list<RECORD_FILE_INFO> found;
+    index.QueryByCondition(cond, found);
+    return found;
+}
+
+const std::string kRegularAllWeek = [] {
+    std::string weeks;
+    for (int day = 0; day < 7; ++day)
+        weeks += "<Week WeekNo=\"" + std::to_string(day) +
+                 "\"><Period Status=\"2\" StartTime=\"0\" EndTime=\"86400\" type=\"4\" /></Week>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<BackupManager><Weeks>" + weeks + "</Weeks></BackupManager>\n";
+}();
+
+// The record plan on the run command's road: the host hands the demo devices over, the plan holds a
+// channel of the recorder and one of a camera, and the backup program the client starts records both
+// (their passwords nowhere in the clear); closing the host window ends the program with the client,
+// its files indexed for the playback page.
+using BackupRoad = EndToEnd;
+
+TEST_P(BackupRoad, TheHandedOverDevicesAreRecordedAndTheProgramEndsWithTheHostWindow)
+{
+    ASSERT_EQ(screen.Problem(), QString());
+    ASSERT_EQ(tree.Problem(), "");
+    ASSERT_EQ(world.Start(tree.File("host-devices.xml")), "");
+    const quint16 port = CDevSimProcess::FreePort();
+    TempFolder::Write(tree.File("Organization/Config.ini"),
+                      TempFolder::Read(tree.File("Organization/Config.ini")) + "\n[Basic]\nBackupPort=" +
+                          std::to_string(port) + "\n");
+    ASSERT_TRUE(StartHost("FatherTabWidget"));
+    CXScreen::Window hostWindow = 0;
+    ASSERT_TRUE(WaitFor([&] { return (hostWindow = screen.TopLevel(QStringLiteral("Rurivi host"))) != 0; }, 30000));
+    ASSERT_NE(HostedMainWindow(hostWindow, 60000).own, 0u) << "the main window never showed" << HostLog();
+
+    // NVR-Lobby/Entrance and IPC-Gate/Gate, Regular all week.
+    std::map<QString, int> ids;
+    ASSERT_TRUE(WaitFor([&] {
+        ids = HostDeviceIds(tree.File("Organization/data.xml"));
+        return ids.count("127.0.0.10") && ids.count("127.0.0.11");
+    }, 30000)) << "the handed-over devices got no ids" << HostLog();
+    const int recorder = ids["127.0.0.10"], camera = ids["127.0.0.11"];
+    TempFolder::Write(tree.File("Organization/backup.xml"),
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<BackupManager>"
+                      "<Maininfo Name=\"\" PacketTime=\"15\" Cover=\"0\" Reservetime=\"5\" Linkpackettime=\"1\" />"
+                      "<ChannelS><Channel DevID=\"" + std::to_string(recorder) +
+                          "\" ChannelNo=\"0\" Name=\"Channel0\" channeltype=\"2\" />"
+                          "<Channel DevID=\"" + std::to_string(camera) +
+                          "\" ChannelNo=\"0\" Name=\"Channel0\" channeltype=\"2\" /></ChannelS></BackupManager>\n");
+    TempFolder::Write(tree.File("Organization/backupPeriod.xml"), kRegularAllWeek);
+    // The record plan page's start: the program with timed recording.
+    TempFolder::Write(tree.File("commands.txt"), "invoke FatherTabWidget slot_SendBackUpProgress 0\n");
+
+    const std::string records = tree.File("Organization/BackupRecordPath");
+    const std::string log = tree.File("Organization/tornavel.log");
+    EXPECT_TRUE(WaitFor([&] {
+        return RecordsOf(records, "NVR-Lobby_1_", 20000).size() == 1 && RecordsOf(records, "IPC-Gate_1_", 20000).size() == 1;
+    }, 60000)) << "no growing file of each planned channel; the program's log:\n" << TempFolder::Read(log) << HostLog();
+    const std::vector<qint64> programs = ProcessesOf(tree.File("bin/rurivi-tornavel"));
+    ASSERT_EQ(programs.size(), 1u) << TempFolder::Read(log);
+    // No password of the demo devices in the clear: not in the organisation's files, the program's
+    // arguments or its environment; the hand-over file is gone once taken.
+    EXPECT_EQ(AllFilesOf(tree.File("Organization")).find("demo1234"), std::string::npos);
+    const std::string proc = "/proc/" + std::to_string(programs[0]);
+    EXPECT_EQ(TempFolder::Read(proc + "/cmdline").find("demo1234"), std::string::npos);
+    EXPECT_EQ(TempFolder::Read(proc + "/environ").find("demo1234"), std::string::npos);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(tree.File("Organization/tornavel-devices.xml"))));
+
+    const qint64 client = Probe().Pid();
+    screen.Close(hostWindow);
+    EXPECT_TRUE(WaitFor([&] {
+        return ProcessGone(host.Pid()) && ProcessGone(client) && ProcessesOf(tree.File("bin/rurivi-tornavel")).empty() &&
+               PortFree(port);
+    }, 10000)) << "a process of the run outlived the host window by 10 s" << HostLog();
+    host.Wait(15000);
+
+    // Both files were closed and indexed as time recordings.
+    CRecordIndexDB index;
+    ASSERT_TRUE(index.OpenFile(QString::fromStdString(tree.File("Organization/StoryageInfo.db"))));
+    EXPECT_EQ(LocalSearch(index, recorder, 0).size(), 1u) << TempFolder::Read(log);
+    EXPECT_EQ(LocalSearch(index, camera, 0).size(), 1u) << TempFolder::Read(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(DarkSkin, BackupRoad, ::testing::Values(1));
 
 }  // namespace
