@@ -540,7 +540,7 @@ CClient& FatherTabWidget::BackupClient()
 
 bool FatherTabWidget::HasAlarmVideoDlg() const
 {
-    return CMainWindowAlarmLink::VideoDlg() != nullptr;
+    return CMainWindowAlarmLink::HasVideoDlg();
 }
 
 bool FatherTabWidget::HasEMapDlg() const
