@@ -7,6 +7,7 @@
 
 #include "AnnexB.h"
 #include "Mp4Duration.h"
+#include "RecordAacTrack.h"
 #include "StreamRate.h"
 
 extern "C" {
@@ -15,6 +16,11 @@ extern "C" {
 }
 
 namespace playsdk {
+
+namespace {
+// How far before the first picture sound is kept for the file.
+constexpr uint64_t kEarlySoundMs = 1000;
+}  // namespace
 
 MuxRecorder::MuxRecorder(const std::string& path, Container container) : path_(path), container_(container) {}
 
@@ -67,7 +73,9 @@ bool MuxRecorder::writeHeader(const MediaFrame& first) {
     stream_->time_base = askedTimeBase();
     stream_->avg_frame_rate = rate_;
     // Without its track the pictures are still recorded.
-    if (audioCodec_ != MediaCodec::None && container_ == Container::Avi) audio_ = RecordAudioTrack::add(format_, audioCodec_);
+    if (audioCodec_ != MediaCodec::None)
+        audio_ = container_ == Container::Avi ? RecordAudioTrack::add(format_, audioCodec_)
+                                              : RecordAacTrack::add(format_, audioCodec_);
     if (first.timestampMs) {
         // The wall time of the first picture, so a file port can tell the time of every picture.
         const time_t seconds = time_t(first.timestampMs / 1000);
@@ -165,12 +173,16 @@ void MuxRecorder::expectSound(MediaCodec codec) {
 void MuxRecorder::writeAudio(const MediaFrame& frame) {
     if (started_) {
         if (audio_) audio_->write(frame, firstMs_);
-    } else if (haveFirst_) {
-        earlyAudio_.push_back(frame);
-        audioCodec_ = frame.codec;
-    } else {
-        audioCodec_ = frame.codec;
+        return;
     }
+    audioCodec_ = frame.codec;
+    // The blocks just before the first picture may reach into its time; older ones are of no use.
+    earlyAudio_.push_back(frame);
+    const uint64_t newest = frame.timestampMs;
+    earlyAudio_.erase(earlyAudio_.begin(),
+                      std::find_if(earlyAudio_.begin(), earlyAudio_.end(), [&](const MediaFrame& block) {
+                          return haveFirst_ || block.timestampMs + kEarlySoundMs >= newest;
+                      }));
 }
 
 void MuxRecorder::close() {
@@ -187,6 +199,8 @@ bool MuxRecorder::finish() {
     if (finished_) return started_ && !failed_ && !lost_;
     finished_ = true;
     if (haveFirst_ && !started_ && !failed_ && !begin(first_, rate_)) failed_ = true;
+    // The sound's last samples wait in its encoder; a sound that fails leaves the pictures recorded.
+    if (started_ && audio_) audio_->flush();
     if (started_ && av_write_trailer(format_) < 0) failed_ = true;
     close();
     if (!started_) {

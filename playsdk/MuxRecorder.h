@@ -1,6 +1,7 @@
 #pragma once
-// AVI and MP4 recordings through libavformat. An AVI keeps the stream's G.711 sound when the stream
-// carries sound before the first picture (see RecordAudioTrack); an MP4 holds the pictures only. MP4 is written in fragments, one per key
+// AVI and MP4 recordings through libavformat. They keep the stream's G.711 sound when the stream carries
+// sound before the first picture: an AVI as it came (RecordAudioTrack), an MP4 as AAC (RecordAacTrack).
+// MP4 is written in fragments, one per key
 // frame, each flushed to disk, so a file cut short by a crash still plays up to its last fragment; its
 // length goes into the header when the recording stops.
 // Each picture keeps its own time: AVI numbers pictures at the stream's declared rate, MP4 counts in ms.

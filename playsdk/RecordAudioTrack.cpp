@@ -40,11 +40,25 @@ RecordAudioTrack::RecordAudioTrack(AVFormatContext* format, AVStream* stream, Me
 RecordAudioTrack::~RecordAudioTrack() { av_packet_free(&packet_); }
 
 bool RecordAudioTrack::write(const MediaFrame& frame, uint64_t startMs) {
-    if (frame.codec != codec_ || frame.payload.empty() || frame.timestampMs < startMs) return true;
-    if (av_new_packet(packet_, int(frame.payload.size())) < 0) return false;
-    std::copy(frame.payload.begin(), frame.payload.end(), packet_->data);
-    packet_->pts = packet_->dts = int64_t(frame.timestampMs - startMs) * kRate / 1000;
-    packet_->duration = int64_t(frame.payload.size());
+    if (frame.codec != codec_ || frame.payload.empty()) return true;
+    // An AVI's sound has no times of its own, only its samples one after another: a gap is filled with
+    // silence and what overlaps (the part before the first picture, too) is left out, so the sound keeps
+    // its place beside the pictures.
+    const int64_t at = (int64_t(frame.timestampMs) - int64_t(startMs)) * kRate / 1000;
+    const uint8_t silence = codec_ == MediaCodec::Alaw ? 0xD5 : 0xFF;
+    for (int64_t gap; (gap = std::min<int64_t>(at - next_, kRate)) > 0;)
+        if (!writeSamples(std::vector<uint8_t>(size_t(gap), silence).data(), size_t(gap))) return false;
+    const size_t skip = size_t(std::clamp<int64_t>(next_ - at, 0, int64_t(frame.payload.size())));
+    return writeSamples(frame.payload.data() + skip, frame.payload.size() - skip);
+}
+
+bool RecordAudioTrack::writeSamples(const uint8_t* samples, size_t count) {
+    if (!count) return true;
+    if (av_new_packet(packet_, int(count)) < 0) return false;
+    std::copy(samples, samples + count, packet_->data);
+    packet_->pts = packet_->dts = next_;
+    packet_->duration = int64_t(count);
+    next_ += int64_t(count);
     packet_->flags |= AV_PKT_FLAG_KEY;
     packet_->stream_index = stream_->index;
     av_packet_rescale_ts(packet_, kSampleTime, stream_->time_base);

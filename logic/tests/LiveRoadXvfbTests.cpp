@@ -984,7 +984,7 @@ TEST_F(LiveRoad, TheHueOfTheImageAdjustmentTurnsTheShownColours)
 }
 
 // With the window's sound on, the camera sends G.711 beside its pictures: an AVI recording keeps it as
-// PCM, the sound track starting with the pictures and as long as they are.
+// PCM, an MP4 recording as AAC, the sound track starting with the pictures and as long as they are.
 TEST_F(LiveRoad, RecordingsOfAChannelWithSoundKeepItInStepWithThePictures)
 {
     const uint32_t cam = AddDevice("Gate", "pw");
@@ -997,7 +997,8 @@ TEST_F(LiveRoad, RecordingsOfAChannelWithSoundKeepItInStepWithThePictures)
     const struct {
         int32_t record;
         const char* extension;
-    } formats[] = {{1, "avi"}};
+        bool pcm;
+    } formats[] = {{1, "avi", true}, {2, "mp4", false}};
     for (const auto& f : formats) {
         SCOPED_TRACE(f.extension);
         context->Record = f.record;
@@ -1013,7 +1014,8 @@ TEST_F(LiveRoad, RecordingsOfAChannelWithSoundKeepItInStepWithThePictures)
         ASSERT_TRUE(video.opened) << path.toStdString();
         const double pictures = video.lastSeconds - video.firstSeconds + video.frameSeconds;
         const playsdk_test::SoundReading sound = playsdk_test::ReadSoundWithFfprobe(path.toStdString());
-        EXPECT_TRUE(sound.codec == "pcm_mulaw" || sound.codec == "pcm_alaw") << sound.codec;
+        if (f.pcm) EXPECT_TRUE(sound.codec == "pcm_mulaw" || sound.codec == "pcm_alaw") << sound.codec;
+        else EXPECT_EQ(sound.codec, "aac");
         EXPECT_NEAR(sound.firstSeconds, video.firstSeconds, 0.04) << "the sound starts with the pictures";
         EXPECT_NEAR(sound.endSeconds - sound.firstSeconds, pictures, 0.1) << "as long as the pictures";
         EXPECT_EQ(playsdk_test::ReadWithFfmpeg(path.toStdString()).errorLines, 0);

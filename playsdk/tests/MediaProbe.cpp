@@ -71,6 +71,12 @@ SoundReading ReadSoundWithFfprobe(const std::string& path) {
         first = false;
         reading.endSeconds = std::max(reading.endSeconds, start + length);
     }
+    FILE* pipe = popen(("ffmpeg -nostdin -v error -i " + quoted + " -map 0:a:0 -f s16le -ac 1 -ar 8000 - 2>/dev/null").c_str(), "r");
+    if (!pipe) return reading;
+    int16_t sample = 0;
+    for (long index = 0; std::fread(&sample, sizeof sample, 1, pipe) == 1; ++index)
+        if (reading.loudSeconds < 0 && (sample > 4096 || sample < -4096)) reading.loudSeconds = reading.firstSeconds + double(index) / 8000;
+    pclose(pipe);
     return reading;
 }
 

@@ -31,11 +31,13 @@ struct IndependentReading {
 IndependentReading ReadWithFfmpeg(const std::string& path);
 
 // The first sound track as ffprobe reads it: its codec and the time from its first packet's start to its
-// last packet's end; no codec when there is none.
+// last packet's end; no codec when there is none. `loudSeconds` is when, as FFmpeg decodes it, the sound
+// first reaches an eighth of full scale (-1: never).
 struct SoundReading {
     std::string codec;
     double firstSeconds = 0;
     double endSeconds = 0;
+    double loudSeconds = -1;
 };
 SoundReading ReadSoundWithFfprobe(const std::string& path);
 

@@ -328,8 +328,8 @@ TEST(PlaySdkRecording, AStreamSwitchMovesOnIntoTheNextFileTheCallerNames) {
     }
 }
 
-// A G.711 block of 40 ms at `ms` as a device sends it beside its pictures.
-std::vector<uint8_t> SoundBlock(uint32_t codec, uint64_t ms) {
+// A G.711 block of 40 ms at `ms` as a device sends it beside its pictures: a loud tone, or silence.
+std::vector<uint8_t> SoundBlock(uint32_t codec, uint64_t ms, bool silent = false) {
     std::vector<uint8_t> frame(32 + 320, 0);
     auto put = [&frame](size_t at, uint64_t v, int n) {
         for (int i = 0; i < n; ++i) frame[at + size_t(i)] = uint8_t(v >> (8 * i));
@@ -343,32 +343,40 @@ std::vector<uint8_t> SoundBlock(uint32_t codec, uint64_t ms) {
     put(16, ms, 8);
     put(24, 320, 4);
     // A tone, so that the blocks are no silence.
-    for (size_t i = 0; i < 320; ++i) frame[32 + i] = uint8_t(i % 16 < 8 ? 0x20 : 0xA0);
+    const uint8_t quiet = codec == 16 ? 0xD5 : 0xFF;   // zero in A-law and in mu-law
+    for (size_t i = 0; i < 320; ++i) frame[32 + i] = silent ? quiet : uint8_t(i % 16 < 8 ? 0x20 : 0xA0);
     return frame;
 }
 
-// A stream with sound (G.711 every 40 ms from before the first picture): the AVI keeps it as PCM mu-law
-// or A-law; FFmpeg reads a sound track that starts with the pictures and is as long as they are, within
-// 0.1 s, and decodes the whole file without error.
+// A stream with sound (G.711 every 40 ms from before the first picture, silent up to 1 s after it, then a
+// tone; or with no sound at all from 1 s to 2 s, then the tone): the AVI keeps it as PCM mu-law or A-law,
+// the MP4 as AAC; FFmpeg reads a sound track that starts with the pictures and is as long as they are,
+// within 0.1 s, hears the tone begin when it was sent within 40 ms, and decodes the file without error.
 TEST(PlaySdkRecording, SoundIsRecordedBesideThePicturesInStep) {
     const struct {
         const Container container;
         uint32_t codec;
         const char* soundCodec;
-    } cases[] = {{kContainers[1], 17, "pcm_mulaw"}, {kContainers[1], 16, "pcm_alaw"}};
+        bool pause;
+    } cases[] = {{kContainers[1], 17, "pcm_mulaw", false}, {kContainers[1], 16, "pcm_alaw", false},
+                 {kContainers[0], 17, "aac", false}, {kContainers[0], 16, "aac", false},
+                 {kContainers[1], 17, "pcm_mulaw", true}, {kContainers[0], 16, "aac", true}};
     const std::string dir = MakeTempDir();
     uint32_t port = 120;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.container.extension) + " of " + c.soundCodec + " from codec " +
-                     std::to_string(c.codec));
+                     std::to_string(c.codec) + (c.pause ? " with a pause" : ""));
         StreamSpec spec;
         spec.frames = 100;   // 4 s
+        const uint64_t toneMs = spec.startMs + (c.pause ? 2000 : 1000);
         std::vector<std::vector<uint8_t>> frames;
         uint64_t soundMs = spec.startMs - 400;
         for (auto& picture : EncodeStream(spec)) {
             uint64_t ms = 0;
             for (int i = 0; i < 8; ++i) ms |= uint64_t(picture[16 + size_t(i)]) << (8 * i);
-            for (; soundMs <= ms; soundMs += 40) frames.push_back(SoundBlock(c.codec, soundMs));
+            for (; soundMs <= ms; soundMs += 40)
+                if (soundMs < spec.startMs + 1000 || soundMs >= toneMs)
+                    frames.push_back(SoundBlock(c.codec, soundMs, soundMs < toneMs));
             frames.push_back(std::move(picture));
         }
         const std::string path = dir + "/sound" + std::to_string(port) + "." + c.container.extension;
@@ -380,11 +388,12 @@ TEST(PlaySdkRecording, SoundIsRecordedBesideThePicturesInStep) {
         EXPECT_EQ(c.soundCodec, sound.codec);
         EXPECT_NEAR(0.0, sound.firstSeconds, 0.04) << "the sound starts with the first picture";
         EXPECT_NEAR(4.0, sound.endSeconds, 0.1) << "as long as the pictures";
+        EXPECT_NEAR(double(toneMs - spec.startMs) / 1000, sound.loudSeconds, 0.04) << "the tone is heard when it was sent";
         ++port;
     }
 
     // The stream changes codec: the next file carries the sound on from its first picture.
-    for (const Container& container : {kContainers[1]}) {
+    for (const Container& container : kContainers) {
         SCOPED_TRACE(std::string("a switch in ") + container.extension);
         StreamSpec first, second;
         first.frames = second.frames = 50;

@@ -254,14 +254,14 @@ TEST_F(ExportImportTest, ATypedPathIsImportedAndAFileOfKnownDevicesSaysSo)
     ModalAnswer typed([&](QDialog* modal) {
         if (auto* dialog = qobject_cast<CDeviceImport*>(modal)) {
             // Keys go where the focus is: a click into the field has to put it there.
-            // The dialog has to be the active window before a click can give the field the focus; on a
-            // busy machine that takes a moment.
-            dialog->activateWindow();
+            // Keys go where the focus is: a click into the field has to put it there. The dialog is made
+            // the active window at once (asked for, it comes late on a busy machine); no event loop runs
+            // here, since this answer is itself called from one.
             QApplication::setActiveWindow(dialog);
-            EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == dialog; }, 10000));
             QTest::mouseClick(dialog->lineLocalPath, Qt::LeftButton);
-            EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == dialog->lineLocalPath; }, 10000));
-            if (QWidget* focus = QApplication::focusWidget())
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_EQ(focus, dialog->lineLocalPath);
+            if (focus)
                 QTest::keyClicks(focus, FilePath("devices.xml"));
             dialog->btnImport->click();
         } else {
