@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QVariant>
 
+#include "app/CConfigIniBytes.h"
 #include "app/CConfigValue.h"
 #include "app/CGlobalContext.h"
 #include "app/CSettingsFile.h"
@@ -31,13 +32,14 @@ const AlarmSoundEntry kAlarmSounds[] = {
 // Writes a settings file as the other writers of Config.ini do.
 class ConfigFile {
 public:
-    explicit ConfigFile(const QString& path) : m_settings(path, QSettings::IniFormat)
+    explicit ConfigFile(const QString& path) : m_unchanged(path), m_settings(path, QSettings::IniFormat)
     {
         m_settings.setIniCodec("UTF-8");
     }
     QSettings& settings() { return m_settings; }
 
 private:
+    CConfigIniBytes m_unchanged;   // ends after the settings object has written
     QSettings m_settings;
 };
 

@@ -166,8 +166,17 @@ QVariant CSettingsFile::Value(const QString& key) const
 
 QMap<QString, QString> CSettingsFile::Parse(const QByteArray& bytes)
 {
-    const QByteArray data = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
     QMap<QString, QString> values;
+    for (const RawValue& raw : RawValues(bytes))
+        values.insert(raw.key, UnescapeValue(bytes.mid(raw.start, raw.end - raw.start)));
+    return values;
+}
+
+QVector<CSettingsFile::RawValue> CSettingsFile::RawValues(const QByteArray& bytes)
+{
+    const int skipped = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const QByteArray data = bytes.mid(skipped);
+    QVector<RawValue> values;
     QString group;
     Line line;
     for (int pos = 0; NextLine(data, &pos, &line);) {
@@ -180,8 +189,7 @@ QMap<QString, QString> CSettingsFile::Parse(const QByteArray& bytes)
         const QString key = QString::fromUtf8(data.mid(line.start, line.equals - line.start)).trimmed();
         if (key.isEmpty())
             continue;
-        const QByteArray raw = data.mid(line.equals + 1, line.end - line.equals - 1);
-        values.insert(group.isEmpty() ? key : group + '/' + key, UnescapeValue(raw));
+        values.append({group.isEmpty() ? key : group + '/' + key, skipped + line.equals + 1, skipped + line.end});
     }
     return values;
 }

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 class CSettingsFile {
 public:
@@ -18,6 +19,13 @@ public:
 
     // Parses the bytes of a file (exposed for the reader's tests).
     static QMap<QString, QString> Parse(const QByteArray& bytes);
+    // Where each "key=value" line of `bytes` keeps its value, as stored (before unescaping).
+    struct RawValue {
+        QString key;   // "Group/Key"
+        int start;     // the first byte after "="
+        int end;       // the end of the value (a line end, a comment, the end of the bytes)
+    };
+    static QVector<RawValue> RawValues(const QByteArray& bytes);
     // One stored value to its text: outer blanks, quotes and escapes as the settings class writes them.
     static QString UnescapeValue(const QByteArray& raw);
 

@@ -993,7 +993,9 @@ void CRealPlayMdl::SplitRecordings()
             continue;
         // Another codec or picture size needs a file of its own; its pictures wait for it.
         const bool changed = session->RecordWaitsForNextFile();
-        if (!changed && now - session->RecordStartTime() < interval)
+        // A recording started after `now` was read is not older than the interval (never a wrapped difference).
+        const uint32_t started = session->RecordStartTime();
+        if (!changed && (now < started || now - started < interval))
             continue;
         if (!changed)
             session->StopRecord();

@@ -40,8 +40,8 @@ QString CSafeFileName::ReserveInside(const QString& folder, const QString& name)
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return path;
-        if (!file.exists())
-            return QString();   // not a taken name: the folder refuses new files
+        if (!file.exists() && !QFileInfo(path).isSymLink())
+            return QString();   // not a taken name (a link to nothing takes it too): the folder refuses new files
     }
     return QString();
 }

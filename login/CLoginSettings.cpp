@@ -3,7 +3,7 @@
 #include "app/CConfigValue.h"
 
 CLoginSettings::CLoginSettings(const QString& configPath)
-    : m_path(configPath), m_settings(configPath, QSettings::IniFormat)
+    : m_path(configPath), m_unchanged(configPath), m_settings(configPath, QSettings::IniFormat)
 {
     m_settings.setIniCodec("UTF-8");
 }
@@ -38,5 +38,6 @@ bool CLoginSettings::Save()
     if (m_path.isEmpty())
         return false;
     m_settings.sync();
+    m_unchanged.Restore();
     return m_settings.status() == QSettings::NoError;
 }

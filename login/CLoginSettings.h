@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "app/CConfigIniBytes.h"
+
 class CLoginSettings {
 public:
     explicit CLoginSettings(const QString& configPath);
@@ -23,5 +25,6 @@ public:
 
 private:
     QString m_path;
+    CConfigIniBytes m_unchanged;   // made before and ended after the settings object, which writes at its end
     QSettings m_settings;
 };

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QUrl>
 
+#include "app/CConfigIniBytes.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "login/CLockDialog.h"
@@ -79,6 +80,7 @@ void CSessionCommands::SwitchUser()
         return;
     const QString path = CGlobalContext::GetInstance()->ConfigPath();
     if (!path.isEmpty()) {
+        CConfigIniBytes unchanged(path);
         QSettings settings(path, QSettings::IniFormat);
         settings.setIniCodec("utf-8");
         settings.setValue("Login/AutoLogin", "false");

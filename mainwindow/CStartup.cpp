@@ -8,6 +8,7 @@
 #include "app/CInitLanguage.h"
 #include "app/IPCServer.h"
 #include "app/Inner_Msg_t.h"
+#include "CStoreReport.h"
 #include "logic/CHostLoginReport.h"
 #include "logic/LOGININFO.h"
 #include "logic/VG_Record_Result_Info.h"
@@ -96,6 +97,7 @@ int CStartup::Run(int argc, char** argv)
     language->SetLanguage(languageName.isEmpty() ? "en" : languageName);
     RegisterTypes();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    CStoreReport::HoldUntilHandler();
     CGlobalContext::GetInstance();
     ApplyStyleSheet();
 

@@ -47,12 +47,13 @@ namespace {
 
 void ShowStoreReport(const QString& text)
 {
-    // A store may report from a worker thread; the box belongs to the GUI thread.
+    // A store may report from a worker thread, or from the GUI thread in the middle of opening its
+    // file: the box shows on the GUI thread once it is back in its event loop, never inside the store.
     QMetaObject::invokeMethod(qApp, [text] {
         CInformation box;
         box.SetText(text);
         box.exec();
-    }, QThread::currentThread() == qApp->thread() ? Qt::DirectConnection : Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
 }
 
 // The operation event of this login: "[user]" and the translated "Login System".
@@ -539,7 +540,7 @@ CClient& FatherTabWidget::BackupClient()
 
 bool FatherTabWidget::HasAlarmVideoDlg() const
 {
-    return CMainWindowAlarmLink::VideoDlg() != nullptr;
+    return CMainWindowAlarmLink::HasVideoDlg();
 }
 
 bool FatherTabWidget::HasEMapDlg() const

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,15 +17,39 @@ namespace {
 constexpr mode_t kOthersBits = S_IRWXG | S_IRWXO;
 
 // A real folder (not a link to one) of this user that nobody else may enter; with `tighten` a folder of
-// this user with a looser mode is closed first.
-bool IsPrivateFolder(const std::string& path, bool tighten)
+// this user with a looser mode is closed first. `why` says what was wrong with a refused one.
+bool IsPrivateFolder(const std::string& path, bool tighten, std::string* why = nullptr)
 {
     struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
-        return false;
-    if ((info.st_mode & kOthersBits) == 0)
+    std::string reason;
+    if (lstat(path.c_str(), &info) != 0)
+        reason = std::string("cannot be read (") + std::strerror(errno) + ")";
+    else if (S_ISLNK(info.st_mode))
+        reason = "is a link";
+    else if (!S_ISDIR(info.st_mode))
+        reason = "is no folder";
+    else if (info.st_uid != geteuid())
+        reason = "belongs to user " + std::to_string(info.st_uid);
+    else if ((info.st_mode & kOthersBits) == 0 || (tighten && chmod(path.c_str(), S_IRWXU) == 0))
         return true;
-    return tighten && chmod(path.c_str(), S_IRWXU) == 0;
+    else
+        reason = "is open to others and cannot be closed";
+    if (why)
+        *why = reason;
+    return false;
+}
+
+// A fresh folder of mode 0700 beside the refused one. It becomes this process's runtime folder, so the
+// programs it starts (the host starts the client) look for their sockets in the same place.
+std::string FreshPrivateFolder(const std::string& refused, const std::string& why)
+{
+    std::string pattern = refused + "-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        return std::string();
+    setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
+    OutputDebugString(std::string(program_invocation_short_name) + ": the socket folder " + refused + " " + why +
+                      "; using the new private folder " + pattern + " instead");
+    return pattern;
 }
 
 std::string TempFolder()
@@ -70,8 +95,17 @@ std::string PrivateSocketFolder()
         return runtime;
     const std::string folder = TempFolder() + "/rurivi-" + std::to_string(EffectiveUserId());
     if (mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST)
-        return std::string();
-    return IsPrivateFolder(folder, true) ? folder : std::string();
+        return FreshPrivateFolder(folder, std::string("cannot be made (") + std::strerror(errno) + ")");
+    std::string why;
+    if (IsPrivateFolder(folder, true, &why))
+        return folder;
+    // Another user may have made the name first: this user's channel goes elsewhere, never into theirs.
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
+    const char* made = std::getenv("XDG_RUNTIME_DIR");
+    if (made && made[0] == '/' && IsPrivateFolder(made, false))
+        return made;   // another thread got here first
+    return FreshPrivateFolder(folder, why);
 }
 
 std::string PrivateSocketPath(const std::string& name)

@@ -74,7 +74,9 @@ void ReturnLargeBlocksWhenFreed();
 // Local sockets of this user alone (the host control channel).
 // The folder of this user's private sockets: the user's runtime folder ($XDG_RUNTIME_DIR) when it is
 // this user's own and closed to everyone else, otherwise "<TMPDIR or /tmp>/rurivi-<uid>", made with
-// mode 0700 when missing. Empty when neither can be had safely (the fallback is another user's).
+// mode 0700 when missing. When that name is taken (another user's folder, a link, a file), a fresh
+// folder "rurivi-<uid>-XXXXXX" of mode 0700 is made, becomes $XDG_RUNTIME_DIR of this process and of
+// the programs it starts, and the reason is written to the debug output. Empty when none can be made.
 std::string PrivateSocketFolder();
 // `name` inside that folder; empty when there is no safe folder or `name` is not a plain file name.
 std::string PrivateSocketPath(const std::string& name);

@@ -1,4 +1,5 @@
 #include "store/CRecordIndexDB.h"
+#include "CDatabaseFileCheck.h"
 
 #include "store/StoreEnvironment.h"
 #include "store/TextField.h"
@@ -165,8 +166,12 @@ bool CRecordIndexDB::Open()
 
 bool CRecordIndexDB::OpenFile(const QString& path)
 {
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
         QDir().mkpath(QFileInfo(path).absolutePath());
+        // A damaged index is moved aside before anything is written into it; a new one is made.
+        if (!CDatabaseFileCheck::SetAsideIfDamaged(path, QStringLiteral("the index of local recordings")))
+            return false;
+    }
     m_dbName = path;
     ++m_generation;
     m_open = true;

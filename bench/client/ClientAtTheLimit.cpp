@@ -2,6 +2,9 @@
 // panning grain texture, H.264 High profile, 3.5 Mbit/s, a key frame every 2 s, encoded with the
 // FFmpeg libraries when the simulator starts). The client and the X server run on 8 cores of their
 // own, the simulator on the rest. Each figure is printed as min / median of the runs beside its target:
+//   - the latency from a frame leaving the simulator to its picture drawn in its window, 16 windows:
+//     median, 90th percentile and worst of each run (the simulator stamps each frame with its wall clock
+//     as it sends it; the play library hands that stamp on with the picture it draws);
 //   - CPU per shown picture at 16 windows (client and X server) over bare single-threaded decoding
 //     of the same stream, measured in the same run; beside it, over bare decoders paced at the
 //     stream's 25 pictures a second as the client decodes them (each picture decoded as it comes
@@ -12,12 +15,13 @@
 //   - 64 windows opened at once by the open-all: the last first picture, after its specified wait, and
 //     the time from the first to the last of their opens reaching the simulator.
 // Run: xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/client/bench_client_at_the_limit [runs] [seconds] [only]
-// where `only` is one of cpu, capacity, open-all (all of them when left out).
+// where `only` is one of latency, cpu, capacity, open-all (all of them when left out).
 // The figures are honest only on a quiet machine: the table says how busy it was.
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +38,7 @@
 
 #include "BareDecoders.h"
 #include "ClientBenchSetup.h"
+#include "bench/Percentile.h"
 #include "ClientLiveRun.h"
 #include "CorePinning.h"
 #include "CpuMeter.h"
@@ -81,6 +86,23 @@ void OnDrawn(int32_t port, uint64_t, uint64_t)
 {
     if (port >= 0 && size_t(port) < g_shown.size())
         ++g_shown[size_t(port)];
+}
+
+// Latencies of the pictures drawn, frame sent to picture drawn, in ms.
+std::mutex g_latencyMutex;
+std::vector<double> g_latencies;
+
+// The play library calls this for every picture it has just drawn, with the picture's time stamp: the
+// low 32 bits of the simulator's wall clock in ms as it sent the frame.
+void OnPictureShown(int32_t, const uint8_t*, int32_t, int32_t, int32_t, int32_t stamp, int32_t, uint64_t)
+{
+    const double nowMs =
+        std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const uint64_t wholeMs = uint64_t(nowMs);
+    // The stamp is whole ms: on average half a ms early, which the figure keeps (it errs long).
+    const double latency = double(uint32_t(wholeMs) - uint32_t(stamp)) + (nowMs - double(wholeMs));
+    std::lock_guard<std::mutex> lock(g_latencyMutex);
+    g_latencies.push_back(latency);
 }
 
 struct Figure {
@@ -281,6 +303,42 @@ void PrintReference(FILE* out, const char* what, const Figure& figure, const cha
     std::fprintf(out, "%-66s %9.3f / %9.3f %-4s\n", what, figure.Min(), figure.Median(), unit);
 }
 
+// Frame sent to picture drawn at 16 windows: each run's median, 90th percentile and worst.
+bool LatencyFigure(FILE* out, ClientLiveRun& run, int runs, double seconds)
+{
+    constexpr int kWindows = 16;
+    Figure median, p90, worst, count;
+    for (int r = 0; r < runs; ++r) {
+        if (!OpenWindows(run, kWindows)) {
+            std::fprintf(out, "%d windows did not all show a picture\n", kWindows);
+            return false;
+        }
+        for (CDecodeChannel* channel : PlayingChannels())
+            Play()->SetDisplayCallBack(uint32_t(channel->ChannelIndex()), &OnPictureShown, 0);
+        RunEventLoopFor(2000);   // settled
+        {
+            std::lock_guard<std::mutex> lock(g_latencyMutex);
+            g_latencies.clear();
+        }
+        RunEventLoopFor(int(seconds * 1000));
+        std::vector<double> latencies;
+        {
+            std::lock_guard<std::mutex> lock(g_latencyMutex);
+            latencies.swap(g_latencies);
+        }
+        run.CloseAll(30000);
+        median.Add(Percentile(latencies, 0.5));
+        p90.Add(Percentile(latencies, 0.9));
+        worst.Add(Percentile(latencies, 1.0));
+        count.Add(double(latencies.size()));
+    }
+    Print(out, "frame sent -> drawn, 16 windows: median", median, "ms", "< 8", median.Median() < 8);
+    Print(out, "  90th percentile", p90, "ms", "< 16", p90.Median() < 16);
+    PrintReference(out, "  worst", worst, "ms");
+    PrintReference(out, "  pictures measured per run", count, "");
+    return true;
+}
+
 bool CpuFigure(FILE* out, ClientLiveRun& run, const std::vector<std::vector<uint8_t>>& clip, int runs, double seconds)
 {
     Figure ratio, pacedRatio;
@@ -379,6 +437,8 @@ int main(int argc, char** argv)
                  "(High, 3.5 Mbit/s, key frame every 2 s); %d runs of %.0f s; load average at start %.1f\n",
                  cores.ClientCores(), cores.OtherCores(), runs, seconds, LoadAverage());
 
+    if (wanted("latency") && !LatencyFigure(out, run, runs, seconds))
+        return 1;
     if (wanted("cpu") && !CpuFigure(out, run, clip, runs, seconds))
         return 1;
     if (wanted("capacity"))

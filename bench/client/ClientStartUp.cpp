@@ -122,8 +122,8 @@ int main(int argc, char** argv)
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     std::printf("process start to main window mapped (warm, %d devices, login at start): min / median %.3f / %.3f s"
-                "   target < 0.6 s   %s\n",
-                kDevices, times.front(), median, median < 0.6 ? "met" : "OVER");
+                "   target < 0.5 s   %s\n",
+                kDevices, times.front(), median, median < 0.5 ? "met" : "OVER");
     XCloseDisplay(display);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "BareDecoders.h"
+#include "bench/Percentile.h"
 #include "CpuMeter.h"
 #include "PlaySdkModule.h"
 #include "StreamPhase.h"
@@ -20,18 +21,32 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr uint64_t kFirstStamp = 1700000000000ull;
+
 struct PortStats {
     std::mutex mutex;
     std::vector<Clock::time_point> fedAt;  // by frame number
-    std::vector<Clock::time_point> drawnAt;
+    std::vector<double> latencyMs;         // of each picture drawn, fed to drawn
+    uint64_t drawn = 0;
     uint64_t fed = 0;
+    int frameMs = 40;
 };
 
 void OnDraw(int32_t, uint64_t, uint64_t user) {
-    const auto now = Clock::now();
     PortStats* stats = reinterpret_cast<PortStats*>(user);
     std::lock_guard<std::mutex> lock(stats->mutex);
-    stats->drawnAt.push_back(now);
+    ++stats->drawn;
+}
+
+// Called just before the draw callback with the picture's time stamp (its low 32 bits), which tells
+// which frame it was: the latency is that frame's own, whatever was left out before it.
+void OnShown(int32_t, const uint8_t*, int32_t, int32_t, int32_t, int32_t stamp, int32_t, uint64_t user) {
+    const auto now = Clock::now();
+    PortStats* stats = reinterpret_cast<PortStats*>(user);
+    const uint32_t sinceFirst = uint32_t(stamp) - uint32_t(kFirstStamp);
+    const size_t n = sinceFirst / uint32_t(stats->frameMs);
+    std::lock_guard<std::mutex> lock(stats->mutex);
+    if (n < stats->fed) stats->latencyMs.push_back(std::chrono::duration<double, std::milli>(now - stats->fedAt[n]).count());
 }
 
 void SetTimestamp(std::vector<uint8_t>* frame, uint64_t ms) {
@@ -55,16 +70,18 @@ std::vector<Window> OpenGridWindows(Display* display, int streams) {
     return windows;
 }
 
-std::vector<std::unique_ptr<PortStats>> OpenPorts(const std::vector<Window>& windows, size_t frames) {
+std::vector<std::unique_ptr<PortStats>> OpenPorts(const std::vector<Window>& windows, size_t frames, int frameMs) {
     std::vector<std::unique_ptr<PortStats>> stats;
     for (size_t i = 0; i < windows.size(); ++i) {
         auto s = std::make_unique<PortStats>();
         s->fedAt.resize(frames);
-        s->drawnAt.reserve(frames);
+        s->latencyMs.reserve(frames);
+        s->frameMs = frameMs;
         const uint32_t port = uint32_t(i);
         Ordinal_17(port, nullptr, 0, 7680000);
         Ordinal_33(port, PLAY_STREAM_REALTIME);
         Ordinal_67(port, &OnDraw, reinterpret_cast<uint64_t>(s.get()));
+        Ordinal_26(port, &OnShown, reinterpret_cast<uint64_t>(s.get()));
         Ordinal_3(port, windows[i]);
         stats.push_back(std::move(s));
     }
@@ -74,7 +91,6 @@ std::vector<std::unique_ptr<PortStats>> OpenPorts(const std::vector<Window>& win
 // Feeds `frames` frames of the looping clip to every port in real time, each port from its own start.
 uint64_t FeedInRealTime(const std::vector<std::vector<uint8_t>>& clip, size_t frames, int frameMs,
                         std::vector<std::unique_ptr<PortStats>>& stats) {
-    const uint64_t firstStamp = 1700000000000ull;
     const int streams = int(stats.size());
     uint64_t fed = 0;
     const auto start = Clock::now();
@@ -87,7 +103,7 @@ uint64_t FeedInRealTime(const std::vector<std::vector<uint8_t>>& clip, size_t fr
             if (tick < delay || tick - delay >= frames) continue;
             const size_t n = tick - delay;
             frame = clip[n % clip.size()];
-            SetTimestamp(&frame, firstStamp + n * uint64_t(frameMs));
+            SetTimestamp(&frame, kFirstStamp + n * uint64_t(frameMs));
             {
                 std::lock_guard<std::mutex> lock(stats[size_t(i)]->mutex);
                 stats[size_t(i)]->fedAt[n] = Clock::now();
@@ -100,27 +116,20 @@ uint64_t FeedInRealTime(const std::vector<std::vector<uint8_t>>& clip, size_t fr
     return fed;
 }
 
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + long(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
-
-// Closes the ports; pictures shown, dropped and the median latency go into `result`.
+// Closes the ports; pictures shown, dropped and the latencies go into `result`.
 void ClosePortsAndCount(std::vector<std::unique_ptr<PortStats>>& stats, GridResult* result) {
     std::vector<double> latencies;
     for (size_t i = 0; i < stats.size(); ++i) {
         Ordinal_4(uint32_t(i));
         Ordinal_19(uint32_t(i));
         PortStats& s = *stats[i];
-        result->shown += s.drawnAt.size();
-        result->dropped += s.fed > s.drawnAt.size() ? s.fed - s.drawnAt.size() : 0;
-        // Pictures are drawn in order: with none dropped, the k-th drawn is the k-th fed.
-        if (s.drawnAt.size() != s.fed) continue;
-        for (size_t k = 0; k < s.fed; ++k)
-            latencies.push_back(std::chrono::duration<double, std::milli>(s.drawnAt[k] - s.fedAt[k]).count());
+        result->shown += s.drawn;
+        result->dropped += s.fed > s.drawn ? s.fed - s.drawn : 0;
+        latencies.insert(latencies.end(), s.latencyMs.begin(), s.latencyMs.end());
     }
-    result->medianLatencyMs = Median(latencies);
+    result->medianLatencyMs = Percentile(latencies, 0.5);
+    result->p90LatencyMs = Percentile(latencies, 0.9);
+    result->maxLatencyMs = Percentile(latencies, 1.0);
 }
 
 }  // namespace
@@ -156,7 +165,7 @@ GridResult RunGrid(int streams, int bare, const std::vector<std::vector<uint8_t>
     const double memoryBefore = ResidentMb();
     const int frameMs = 1000 / fps;
     const size_t frames = size_t(seconds * fps);
-    std::vector<std::unique_ptr<PortStats>> stats = OpenPorts(windows, frames);
+    std::vector<std::unique_ptr<PortStats>> stats = OpenPorts(windows, frames, frameMs);
     BareDecoders reference(bare, clip, fps);
 
     const double cpuBefore = ProcessCpuSeconds(), xBefore = ProcessCpuSecondsOf(xServer);

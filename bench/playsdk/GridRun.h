@@ -14,7 +14,10 @@ struct GridResult {
     double libraryCpuSeconds = 0;  // this process less the bare decoders
     double xServerCpuSeconds = 0;
     double memoryPerStreamMb = 0;
-    double medianLatencyMs = 0;  // input to drawn, over ports that dropped nothing
+    // Input to drawn, over every picture drawn: the median, the 90th percentile and the worst.
+    double medianLatencyMs = 0;
+    double p90LatencyMs = 0;
+    double maxLatencyMs = 0;
     int bare = 0;
     uint64_t bareDecoded = 0;
     uint64_t bareLate = 0;

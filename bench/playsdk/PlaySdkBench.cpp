@@ -86,8 +86,8 @@ double BareMsPerPicture(const GridResult& r) { return r.bareDecoded ? r.bareCpuS
 
 void Ratio(const std::vector<std::vector<uint8_t>>& clip, double seconds, int repeats, const std::vector<int>& counts) {
     std::printf("\nratio: N ports and N paced bare decoders in one run (min / median of %d runs)\n", repeats);
-    std::printf("%6s %15s %15s %17s %17s %13s %13s %11s %9s\n", "N", "bare ms/pic", "lib ms/pic", "ratio", "ratio +X",
-                "dropped", "bare late", "latency ms", "MB/port");
+    std::printf("%6s %15s %15s %17s %17s %13s %13s %11s %11s %11s %9s\n", "N", "bare ms/pic", "lib ms/pic", "ratio",
+                "ratio +X", "dropped", "bare late", "lat. median", "lat. p90", "lat. max", "MB/port");
     for (int n : counts) {
         const auto runs = Repeat(repeats, [&] { return RunGrid(n, n, clip, kFps, seconds); });
         const MinMedian bare = Of(Field(runs, BareMsPerPicture));
@@ -97,11 +97,16 @@ void Ratio(const std::vector<std::vector<uint8_t>>& clip, double seconds, int re
         const MinMedian dropped = Of(Field(runs, [](const GridResult& r) { return double(r.dropped); }));
         const MinMedian late = Of(Field(runs, [](const GridResult& r) { return double(r.bareLate); }));
         const MinMedian latency = Of(Field(runs, [](const GridResult& r) { return r.medianLatencyMs; }));
+        const MinMedian p90 = Of(Field(runs, [](const GridResult& r) { return r.p90LatencyMs; }));
+        const MinMedian worst = Of(Field(runs, [](const GridResult& r) { return r.maxLatencyMs; }));
         const MinMedian memory = Of(Field(runs, [](const GridResult& r) { return r.memoryPerStreamMb; }));
-        std::printf("%6d %7.2f /%6.2f %7.2f /%6.2f %8.3f /%7.3f %8.3f /%7.3f %6.0f /%5.0f %6.0f /%5.0f %5.1f /%4.1f %4.1f /%3.1f\n",
+        std::printf("%6d %7.2f /%6.2f %7.2f /%6.2f %8.3f /%7.3f %8.3f /%7.3f %6.0f /%5.0f %6.0f /%5.0f %5.1f /%4.1f "
+                    "%5.1f /%4.1f %5.1f /%4.1f %4.1f /%3.1f\n",
                     n, bare.min, bare.median, lib.min, lib.median, ratio.min, ratio.median, ratioX.min,
                     ratioX.median, dropped.min, dropped.median, late.min, late.median, latency.min, latency.median,
-                    memory.min, memory.median);
+                    p90.min, p90.median, worst.min, worst.median, memory.min, memory.median);
+        std::printf("%6s latency input to drawn (ms): median %.1f target < 8 %s, p90 %.1f target < 16 %s\n", "", latency.median,
+                    latency.median < 8 ? "met" : "OVER", p90.median, p90.median < 16 ? "met" : "OVER");
         std::fflush(stdout);
     }
 }

@@ -1,6 +1,9 @@
 #include "CDownloadSession.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "CDeviceLink.h"
 #include "CNetSdk.h"
@@ -14,7 +17,22 @@ CDownloadSession::CDownloadSession(std::shared_ptr<CDeviceLink> link, int64_t ha
 CDownloadSession::~CDownloadSession() { FinishFile(); }
 
 bool CDownloadSession::OpenFile() {
-    file_ = std::fopen((path_ + ".part").c_str(), "wb");
+    constexpr int kMostNames = 100;
+    for (int n = 1; n <= kMostNames && !file_; ++n) {
+        const std::string part = path_ + (n == 1 ? std::string() : "." + std::to_string(n)) + ".part";
+        const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        file_ = fdopen(fd, "wb");
+        if (!file_) {
+            ::close(fd);
+            std::remove(part.c_str());
+            return false;
+        }
+        partPath_ = part;
+    }
     return file_ != nullptr;
 }
 
@@ -35,8 +53,10 @@ std::shared_ptr<CDownloadSession> CDownloadSession::Open(const std::shared_ptr<C
     auto session = std::make_shared<CDownloadSession>(link, CNetSdk::Instance().NextHandle(), remoteId, path,
                                                       progress, user);
     session->file_ = probe->file_;
+    session->partPath_ = probe->partPath_;
     probe->file_ = nullptr;
-    session->container_ = CDownloadContainer::ForName(path, path + ".part");
+    // Into the partial file made new above (the container writer opens it again by its name).
+    session->container_ = CDownloadContainer::ForName(path, session->partPath_);
     auto sink = SinkTo(session, false);
     std::weak_ptr<CDownloadSession> weak = session;
     sink->onLost = [weak] {
@@ -67,7 +87,7 @@ void CDownloadSession::Discard() {
     container_.reset();
     std::fclose(file_);
     file_ = nullptr;
-    std::remove((path_ + ".part").c_str());
+    std::remove(partPath_.c_str());
 }
 
 void CDownloadSession::OnData(std::vector<uint8_t>& bytes) {
@@ -103,7 +123,7 @@ bool CDownloadSession::FinishFile() {
                                     std::to_string(written_) + " of " + std::to_string(total_) + " bytes");
         return false;
     }
-    if (std::rename((path_ + ".part").c_str(), path_.c_str()) != 0) {
+    if (std::rename(partPath_.c_str(), path_.c_str()) != 0) {
         platform::OutputDebugString("NetSdkModule: cannot rename download to " + path_);
         return false;
     }

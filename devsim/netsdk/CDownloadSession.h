@@ -2,7 +2,9 @@
 // Download of a record file or a time span into a local file. The bytes go to "<path>.part", and
 // the file takes its name only once all of the total the device announced arrived; a download that
 // ends early, breaks off or is stopped before that keeps the partial name and is never reported
-// complete. A name ending in .avi or .mp4 gets that container (see CDownloadContainer).
+// complete. A name ending in .avi or .mp4 gets that container (see CDownloadContainer). The partial
+// file is always a new one (a partial left by an earlier download of the name stays; this one is
+// "<path>.2.part" and so on), and no link is followed.
 
 #include <cstdio>
 #include <mutex>
@@ -40,6 +42,7 @@ private:
     bool FinishFile();
 
     std::string path_;
+    std::string partPath_;
     NetSdkProgressCallback progress_;
     void* user_;
     std::mutex fileMutex_;

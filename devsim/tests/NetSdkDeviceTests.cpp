@@ -11,9 +11,11 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <arpa/inet.h>
 #include <unistd.h>
 #include <vector>
 
@@ -458,23 +460,34 @@ TEST_F(NetSdkDeviceTest, AlarmFromTheControlSocketReachesTheEventCallback) {
     sdk_->logout(handle);
 }
 
+// A network holds other devices too (other simulators answer searches on a busy machine): the search
+// is judged by the answers of this world's devices, found by their address and port.
 TEST_F(NetSdkDeviceTest, LanSearchFindsEveryDevice) {
     std::vector<SDK_SEARCH_ANSWER> answers(100);
     int bytes = 0;
-    ASSERT_EQ(sdk_->lanSearch(answers.data(), 31200, &bytes, 1500, "127.0.0.1", 34569), 1);
+    ASSERT_EQ(sdk_->lanSearch(answers.data(), 31200, &bytes, 3000, "127.0.0.1", 34569), 1);
     ASSERT_EQ(bytes % 312, 0);
-    ASSERT_EQ(bytes / 312, 5);  // every online device
-    std::set<uint32_t> ports;
-    for (int i = 0; i < bytes / 312; ++i) ports.insert(answers[static_cast<size_t>(i)].port);
-    EXPECT_EQ(ports.count(static_cast<uint32_t>(simulator_->Find("nvr").port)), 1u);
-    EXPECT_EQ(ports.count(static_cast<uint32_t>(simulator_->Find("cam").port)), 1u);
+    const char* online[] = {"nvr", "cam", "victim", "pw32", "pw31"};
+    std::map<std::pair<uint32_t, uint32_t>, std::string> world;   // (address as the answer holds it, port) -> name
+    for (const char* name : {"nvr", "cam", "victim", "gone", "pw32", "pw31"}) {
+        const auto device = simulator_->Find(name);
+        world[{inet_addr(device.address.c_str()), static_cast<uint32_t>(device.port)}] = name;
+    }
+    std::map<std::string, SDK_SEARCH_ANSWER> found;
     for (int i = 0; i < bytes / 312; ++i) {
         const auto& a = answers[static_cast<size_t>(i)];
-        if (a.port != static_cast<uint32_t>(simulator_->Find("nvr").port)) continue;
-        EXPECT_EQ(a.deviceTypeCode, 1u);
-        EXPECT_STREQ(a.identification, "KXN31");
-        EXPECT_EQ(a.ipv4 & 0xFF, 127u);
+        const auto own = world.find({a.ipv4, a.port});
+        if (own == world.end()) continue;   // a device of another world
+        EXPECT_EQ(found.count(own->second), 0u) << own->second << " answered twice";
+        found[own->second] = a;
     }
+    std::set<std::string> names;
+    for (const auto& entry : found) names.insert(entry.first);
+    EXPECT_EQ(names, std::set<std::string>(std::begin(online), std::end(online))) << "every online device, once";
+    ASSERT_EQ(found.count("nvr"), 1u);
+    EXPECT_EQ(found["nvr"].deviceTypeCode, 1u);
+    EXPECT_STREQ(found["nvr"].identification, "KXN31");
+    EXPECT_EQ(found["nvr"].ipv4 & 0xFF, 127u);
 }
 
 TEST_F(NetSdkDeviceTest, PtzPresetSetAndGo) {

@@ -164,7 +164,8 @@ protected:
         if (!session || !session->Recording())
             return false;
         const QString file = session->RecordFolder() + "/" + session->RecordFileName();
-        return page->PumpUntil([&] { return QFileInfo(file).size() > bytes; });
+        // The recorder writes each key frame out at once; a loaded machine may take long to send one.
+        return page->PumpUntil([&] { return QFileInfo(file).size() > bytes; }, 60000);
     }
 
     // Opens a channel through the handle and waits for its window state.
@@ -966,6 +967,9 @@ TEST_F(LiveRoad, TheFiveSecondChecksReportStallsSplitFilesAndStopRecordingOnAFul
     ASSERT_TRUE(WaitNote(NOTIFY_STREAM_NO_DATA, from, ofCam, 40000));
     ASSERT_TRUE(WaitNote(NOTIFY_STREAM_DATA_AGAIN, from, ofCam, 45000));
     EXPECT_EQ(Notes(NOTIFY_STREAM_NO_DATA, from, ofCam).size(), 1u);
+    // Data again is any data; the damaged frames not yet sent would keep the recorder from its first
+    // key frame, so they end here.
+    ASSERT_EQ(devsim.Control("fault cam clear")[0], "OK");
 
     // The checks' disk and clock; shared with the disk-check thread, which runs until the module ends.
     struct CheckWorld {

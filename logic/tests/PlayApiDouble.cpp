@@ -270,6 +270,9 @@ bool PlayApi_GetColor(uint32_t port, uint32_t region, int32_t* brightness, int32
 uint32_t PlayApi_GetBufferValue(uint32_t port, uint32_t bufferKind)
 {
     Record("PlayApi_GetBufferValue", std::to_string(port), std::to_string(bufferKind));
+    // Pictures held for a recording's next file are the exception: a test that wants some sets them.
+    if (bufferKind == PLAYAPI_BUF_RECORD_HELD)
+        return uint32_t(Result("PlayApi_GetBufferValue.RecordHeld", 0));
     return uint32_t(Result("PlayApi_GetBufferValue", 1));
 }
 

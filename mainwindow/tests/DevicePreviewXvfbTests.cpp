@@ -45,8 +45,11 @@ TEST_F(DevicePreview, TheChannelPageShowsItsChannelLiveAndLogsADroppedDeviceInAg
     // The device drops; the page's button logs it in again.
     tabs->setCurrentWidget(channels);
     COrgDataStore* store = COrgDataStore::GetInstance();
+    // Logins are refused until the page's button: the client's own reconnect cannot bring the device
+    // back between two looks at its state.
+    ASSERT_EQ(devsim.Control("fault dvr refuse-login -11303").at(0), "OK");
     ASSERT_EQ(devsim.Control("fault dvr drop").at(0), "OK");
-    ASSERT_TRUE(WaitFor([&] { return store->GetDevLoginState(devId) != 2; }, 15000)) << "the drop was not noticed";
+    ASSERT_TRUE(WaitFor([&] { return store->GetDevLoginState(devId) != 2; }, 30000)) << "the drop was not noticed";
     ASSERT_EQ(devsim.Control("fault dvr clear").at(0), "OK");
     channels->ReloginButton()->click();
     EXPECT_TRUE(WaitFor([&] { return store->GetDevLoginState(devId) == 2; }, 20000)) << "the device is not back";

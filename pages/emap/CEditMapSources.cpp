@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "CMapFile.h"
+#include "CMapPicture.h"
 #include "EMapText.h"
 #include "widgets/CInformation.h"
 
@@ -95,6 +96,12 @@ void CEditMapSources::on_ok_clicked()
         return Tell(LANGKEY("Emap.The path of picture is empty!"));
     if (m_name.isEmpty())
         return Tell(LANGKEY("Emap.The name of picture is empty!"));
+    if (const QString problem = CMapPicture::Problem(m_pictureFile); !problem.isEmpty()) {
+        CInformation box(this);
+        box.SetText(problem);
+        box.exec();
+        return;
+    }
     const QString copy = CopyIntoMaps(m_pictureFile);
     if (copy.isEmpty())
         return Tell(LANGKEY("Emap.Failed to copy the picture into the maps folder!"));

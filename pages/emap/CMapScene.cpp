@@ -7,6 +7,7 @@
 
 #include "CMapFile.h"
 #include "CMapImageItem.h"
+#include "CMapPicture.h"
 #include "store/COrgDataStore.h"
 
 CMapScene::CMapScene(QObject* parent, bool editable) : QGraphicsScene(parent), m_editable(editable) {}
@@ -15,7 +16,7 @@ CMapScene::~CMapScene() = default;   // the elements stay with the document
 
 QPixmap* CMapScene::SetBackground(const QString& fileName)
 {
-    QPixmap picture(CMapFile::MapsPath(fileName));
+    const QPixmap picture = CMapPicture::Load(CMapFile::MapsPath(fileName));
     if (picture.isNull())
         return nullptr;
     m_picture = picture;

@@ -3,10 +3,11 @@
 #include <QPixmap>
 
 #include "CMapFile.h"
+#include "CMapPicture.h"
 
 CMyListWidgetItem* CMyListWidgetItem::Make(TiXmlElement* element)
 {
-    const QPixmap picture(CMapFile::MapsPath(CMapFile::Text(element, "image")));
+    const QPixmap picture = CMapPicture::Load(CMapFile::MapsPath(CMapFile::Text(element, "image")));
     if (picture.isNull())
         return nullptr;
     auto* tile = new CMyListWidgetItem;

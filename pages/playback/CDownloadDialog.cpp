@@ -330,9 +330,13 @@ bool CDownloadDialog::StartTask(int row, DownloadTask* task)
     facts.extension = CPlaybackFileNames::DownloadExtension(device->DevFac, context->Record, picture);
     device->Release();
     QDir().mkpath(context->RemoteRecordPath);
-    const QString path = CPlaybackFileNames::PathInside(context->RemoteRecordPath, CPlaybackFileNames::DownloadName(facts));
+    // A resumed task takes its name again; a file of that name or a link in its place is never written.
+    CPlaybackFileNames::DropReserved(task->strFilePath);
+    task->strFilePath.clear();
+    const QString path =
+        CPlaybackFileNames::ReserveInside(context->RemoteRecordPath, CPlaybackFileNames::DownloadName(facts));
     if (path.isEmpty()) {
-        // Cut short it would name another file: the task fails and the queue goes on.
+        // Cut short it would name another file, or no file can be made: the task fails and the queue goes on.
         MarkFailed(row, task, Tr("PlayBack.The file name cannot be made!"));
         return false;
     }
@@ -466,6 +470,7 @@ void CDownloadDialog::MarkFailed(int row, DownloadTask* task, const QString& rea
         m_currentRow = -1;
     }
     task->nState = DownloadTask::kFailed;
+    CPlaybackFileNames::DropReserved(task->strFilePath);
     if (QPushButton* pause = PauseOfRow(row))
         pause->setChecked(true);
     auto* status = new QTableWidgetItem(QIcon(CGlobalContext::GetInstance()->ResourcePath + "/Playback/MentionIconError.png"),
@@ -543,6 +548,8 @@ void CDownloadDialog::DeleteTaskRow(int row, bool inProgress)
             return;
     }
     if (task) {
+        if (task->nState != DownloadTask::kCompleted)
+            CPlaybackFileNames::DropReserved(task->strFilePath);
         m_tasks.erase(id);
         delete task;
     }

@@ -36,6 +36,18 @@ QString CPlaybackFileNames::PathInside(const QString& folder, const QString& nam
     return path;
 }
 
+QString CPlaybackFileNames::ReserveInside(const QString& folder, const QString& name)
+{
+    if (PathInside(folder, name).isEmpty())
+        return QString();
+    const QString path = CSafeFileName::ReserveInside(folder, name);
+    if (path.toUtf8().size() > kMaxPathBytes) {
+        CSafeFileName::DropReserved(path);
+        return QString();
+    }
+    return path;
+}
+
 void CPlaybackFileNames::DropReserved(const QString& path)
 {
     CSafeFileName::DropReserved(path);
@@ -68,14 +80,7 @@ QString CPlaybackFileNames::WindowFile(int kind, const WindowFacts& facts, int f
             name = QString::number(facts.playSdk) + "_" + name;
     }
     QDir().mkpath(folder);
-    if (PathInside(folder, name).isEmpty())
-        return QString();
-    const QString path = CSafeFileName::ReserveInside(folder, name);
-    if (path.toUtf8().size() > kMaxPathBytes) {
-        CSafeFileName::DropReserved(path);
-        return QString();
-    }
-    return path;
+    return ReserveInside(folder, name);
 }
 
 QString CPlaybackFileNames::DownloadExtension(int vendor, int recordSetting, bool picture)

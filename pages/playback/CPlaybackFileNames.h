@@ -39,5 +39,9 @@ public:
     static QString DownloadExtension(int vendor, int recordSetting, bool picture);
     // `folder` + "/" + `name` when it stays in the folder and fits the field; empty otherwise.
     static QString PathInside(const QString& folder, const QString& name);
+    // As PathInside, with the name taken for this file alone: created empty at once, never through a
+    // link, with "_2", "_3", ... before the extension when the name is taken. Empty when it cannot be.
+    static QString ReserveInside(const QString& folder, const QString& name);
+    // Removes a reserved file while it is still empty (nothing was written into it).
     static void DropReserved(const QString& path);
 };

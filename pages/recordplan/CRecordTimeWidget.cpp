@@ -14,6 +14,7 @@
 #include "CXmlBackupPeriod.h"
 #include "CXmlBackupPeriodTimeManager.h"
 #include "CXmlBackupWeek.h"
+#include "app/CConfigIniBytes.h"
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
 #include "store/COrgDataStore.h"
@@ -194,6 +195,7 @@ void CRecordTimeWidget::slot_btnSaveclick()
 {
     CGlobalContext* context = CGlobalContext::GetInstance();
     {
+        CConfigIniBytes unchanged(context->ConfigPath());
         QSettings ini(context->ConfigPath(), QSettings::IniFormat);
         ini.setIniCodec("UTF-8");
         ini.setValue(QStringLiteral("Storage/RecordPlanAlarmTypeIndex"), context->RecordPlanAlarmTypeIndex);

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include "CLogDatabase.h"
+#include "app/CConfigIniBytes.h"
 #include "app/CConfigValue.h"
 #include "app/CInitLanguage.h"
 #include "app/CSettingsFile.h"
@@ -549,6 +550,7 @@ bool CSystemConfig::SaveConfig()
     {
         // Without an organisation folder the running settings still change; the file is a scratch one.
         QTemporaryDir scratch;
+        CConfigIniBytes unchanged(path);
         QSettings ini(path.isEmpty() ? scratch.filePath(QStringLiteral("Config.ini")) : path, QSettings::IniFormat);
         ini.setIniCodec("UTF-8");
         WriteControls(ini, true);

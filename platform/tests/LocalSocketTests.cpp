@@ -62,6 +62,22 @@ std::string FallbackIn(const TempFolder& tmp)
     return tmp.File("rurivi-" + std::to_string(EffectiveUserId()));
 }
 
+// A folder of this user alone beside the refused fallback, which this process and the programs it
+// starts find again through their runtime folder.
+void ExpectFreshPrivateFolder(const std::string& folder, const TempFolder& tmp)
+{
+    EXPECT_EQ(folder.rfind(FallbackIn(tmp) + "-", 0), 0u) << folder;
+    EXPECT_EQ(ModeOf(folder), mode_t(S_IFDIR | 0700) & 07777);
+    struct stat info {};
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_uid, geteuid());
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(std::string(runtime ? runtime : ""), folder);
+    EXPECT_EQ(PrivateSocketFolder(), folder) << "a second look found another folder";
+    EXPECT_EQ(PrivateSocketPath("x"), folder + "/x");
+}
+
 int Connect(const std::string& path)
 {
     sockaddr_un address{};
@@ -84,7 +100,7 @@ TEST(PrivateSocketFolder, TheRuntimeFolderWhenPrivateOtherwiseAClosedOneInTheTem
         std::function<std::optional<std::string>(const TempFolder& tmp)> runtime;   // XDG_RUNTIME_DIR
         std::function<void(const TempFolder& tmp)> before;                           // how the temporary folder looks
         bool runtimeUsed;
-        bool fallbackUsed;   // neither: no folder at all
+        bool fallbackUsed;   // neither: a fresh private folder beside the fallback
     };
     const auto privateRuntime = [](const TempFolder& tmp) -> std::optional<std::string> {
         mkdir(tmp.File("run").c_str(), 0700);
@@ -133,13 +149,12 @@ TEST(PrivateSocketFolder, TheRuntimeFolderWhenPrivateOtherwiseAClosedOneInTheTem
             EXPECT_EQ(folder, FallbackIn(tmp));
             EXPECT_EQ(ModeOf(folder), mode_t(0700));
         } else {
-            EXPECT_EQ(folder, "");
-            EXPECT_EQ(PrivateSocketPath("x"), "");
+            ExpectFreshPrivateFolder(folder, tmp);
         }
     }
 }
 
-TEST(PrivateSocketFolder, AFallbackOfAnotherUserIsNeverUsed)
+TEST(PrivateSocketFolder, AFallbackOfAnotherUserIsNeverUsedAFreshFolderIsMadeInstead)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "a folder of another user can only be made by root; run as root to check it";
@@ -148,7 +163,8 @@ TEST(PrivateSocketFolder, AFallbackOfAnotherUserIsNeverUsed)
     ASSERT_EQ(chown(FallbackIn(tmp).c_str(), kOtherUser, kOtherUser), 0);
     ScopedVariable xdg("XDG_RUNTIME_DIR", std::nullopt);
     ScopedVariable temp("TMPDIR", tmp.Root());
-    EXPECT_EQ(PrivateSocketFolder(), "");
+    const std::string folder = PrivateSocketFolder();
+    ExpectFreshPrivateFolder(folder, tmp);
     EXPECT_EQ(ModeOf(FallbackIn(tmp)), mode_t(0700)) << "another user's folder was changed";
 }
 

@@ -1,5 +1,6 @@
 #include "CLogDatabase.h"
 
+#include "CDatabaseFileCheck.h"
 #include "CLogRangeSearch.h"
 #include "CLogTime.h"
 #include "Utf8Field.h"
@@ -199,6 +200,10 @@ bool CLogDatabase::Open()
         std::lock_guard<std::mutex> guard(m_nameLock);
         m_databaseName = name;
     }
+    // A damaged file is moved aside before anything is written into it; the log starts a new one.
+    // One that cannot be moved stays closed and untouched.
+    if (!name.isEmpty() && !CDatabaseFileCheck::SetAsideIfDamaged(name, QStringLiteral("the alarm and operation log")))
+        return false;
     const bool opened = m_connections.Open(name);
     StartPurgeThread();
     return opened;

@@ -1,5 +1,7 @@
 #include "CHostWindow.h"
 
+#include "platform/Platform.h"
+
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -104,6 +106,9 @@ void CHostWindow::StartClient()
     QStringList arguments{m_options.name};
     if (!m_options.language.isEmpty())
         arguments << m_options.language;
+    // Settled before the client starts: a fresh socket folder (the usual one taken by another user)
+    // goes to the client in the environment, so it listens where this host looks.
+    platform::PrivateSocketFolder();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Started with two arguments the client attaches at once: it is told which window to attach into.
     environment.insert(QStringLiteral("RURIVI_BROWSER_WINDOW"), QString::number(m_page->winId()));

@@ -13,6 +13,10 @@
 
 int main(int argc, char** argv)
 {
+    // Taken before the application object, which removes the arguments it knows itself ("--name").
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("rurivi-host"));
 
@@ -26,7 +30,7 @@ int main(int argc, char** argv)
     const QCommandLineOption language("language", "The client's language (its second argument).", "name");
     const QCommandLineOption devices("devices", "A simulator device file whose devices are handed over.", "file");
     parser.addOptions({client, name, language, devices});
-    parser.process(app);
+    parser.process(arguments);
 
     HostOptions options;
     options.client = parser.value(client);

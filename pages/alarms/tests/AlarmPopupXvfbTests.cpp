@@ -60,44 +60,60 @@ protected:
         CPageHandlers::Get() = CPageHandlers();
         MainWindowTree::TearDown();
     }
+    // The simulator's red-and-blue recorder, logged in as "Gate" in a new main window, shown or still
+    // hidden; the device's id, or 0 when the simulator or the login failed.
+    int OpenWindowWithGate(CDevSimProcess& devsim, bool shown)
+    {
+        std::string why;
+        if (!devsim.Start(kRedBlueDvr, &why)) {
+            ADD_FAILURE() << why;
+            return 0;
+        }
+        window = std::make_unique<FatherTabWidget>();
+        window->resize(1200, 800);
+        if (shown)
+            window->show();
+        QCoreApplication::processEvents();
+        return AddLoggedInGate(*window, devsim.Find("dvr"));
+    }
+    // Motion on the device's channel 2 opens its channel 1 (red) in pop-up window 1 for a minute.
+    void LinkMotionToRed(int devId)
+    {
+        XMLAlarmLink* links = COrgDataStore::GetInstance()->GetAlarmLinkStore();
+        AlarmLinkConfig* motion = links->AddDevice(uint32_t(devId), 1, 0)->AddConfig(1);
+        motion->ResetSchedule();
+        motion->Open = 1;
+        motion->WndCount = 4;
+        AlarmLinkPolicy policy;
+        policy.DevID = uint32_t(devId);
+        policy.Channel = 0;
+        policy.window = 0;
+        policy.stayTime = 60;
+        motion->AddPolicy(policy);
+    }
+    bool ShowsRedInItsFirstCell(CAlarmVideoDlg* dlg)
+    {
+        auto* cell = static_cast<QWidget*>(dlg->Grid()->GetHWND(0));
+        return cell && WaitFor([&] {
+            const QImage shot = Shot(cell);
+            return !shot.isNull() && IsRed(shot.pixelColor(shot.width() / 2, shot.height() / 2));
+        }, 15000);
+    }
     std::unique_ptr<FatherTabWidget> window;
 };
 
 TEST_P(AlarmPopup, AMotionAlarmShowsTheLinkedChannelsVideo)
 {
     CDevSimProcess devsim;
-    std::string why;
-    ASSERT_TRUE(devsim.Start(kRedBlueDvr, &why)) << why;
-    const CDevSimProcess::Device dvr = devsim.Find("dvr");
-    window = std::make_unique<FatherTabWidget>();
-    window->resize(1200, 800);
-    window->show();
+    const int devId = OpenWindowWithGate(devsim, true);
     CAlarmVideoDlg* dlg = CMainWindowAlarmLink::VideoDlg();
     ASSERT_NE(dlg, nullptr) << "the main window keeps a pop-up";
-
-    const int devId = AddLoggedInGate(*window, dvr);
     ASSERT_GT(devId, 0) << "the device is added and logged in";
-
-    XMLAlarmLink* links = COrgDataStore::GetInstance()->GetAlarmLinkStore();
-    AlarmLinkConfig* motion = links->AddDevice(uint32_t(devId), 1, 0)->AddConfig(1);
-    motion->ResetSchedule();
-    motion->Open = 1;
-    motion->WndCount = 4;
-    AlarmLinkPolicy policy;
-    policy.DevID = uint32_t(devId);
-    policy.Channel = 0;   // the red channel shows when channel 2 alarms
-    policy.window = 0;
-    policy.stayTime = 60;
-    motion->AddPolicy(policy);
+    LinkMotionToRed(devId);
 
     ASSERT_TRUE(WaitFor([&] { return devsim.Control("alarm dvr 1 4 0").at(0) == "OK 1"; }, 10000));
     ASSERT_TRUE(WaitFor([&] { return dlg->isVisible(); }, 10000)) << "the pop-up shows";
-    auto* cell = static_cast<QWidget*>(dlg->Grid()->GetHWND(0));
-    ASSERT_NE(cell, nullptr);
-    EXPECT_TRUE(WaitFor([&] {
-        const QImage shot = Shot(cell);
-        return !shot.isNull() && IsRed(shot.pixelColor(shot.width() / 2, shot.height() / 2));
-    }, 15000)) << "the linked channel's red picture shows in window 1";
+    EXPECT_TRUE(ShowsRedInItsFirstCell(dlg)) << "the linked channel's red picture shows in window 1";
     EXPECT_EQ(dlg->AlarmText()->text(), "Gate/2");
     Shot(dlg).save(QStringLiteral(RURIVI_ALARMS_SHOTS "/alarms_popup_%1.png").arg(GetParam()));
 
@@ -109,6 +125,43 @@ TEST_P(AlarmPopup, AMotionAlarmShowsTheLinkedChannelsVideo)
     ASSERT_TRUE(WaitFor([&] { return events->isVisible(); }, 5000));
     QCoreApplication::processEvents();
     Shot(window.get()).save(QStringLiteral(RURIVI_ALARMS_SHOTS "/alarms_events_%1.png").arg(GetParam()));
+}
+
+// The pop-up is built once the main window is on screen, not before: its video cells would hold up
+// the window's first appearance. An alarm that comes first builds it and shows its video all the same.
+TEST_P(AlarmPopup, AnAlarmBeforeTheWindowShowsBuildsThePopUpAndShowsItsVideo)
+{
+    CDevSimProcess devsim;
+    const int devId = OpenWindowWithGate(devsim, false);
+    EXPECT_EQ(window->findChild<CAlarmVideoDlg*>(), nullptr) << "nothing built while the window is hidden";
+    ASSERT_GT(devId, 0) << "the device is added and logged in";
+    LinkMotionToRed(devId);
+    ASSERT_EQ(window->findChild<CAlarmVideoDlg*>(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return devsim.Control("alarm dvr 1 4 0").at(0) == "OK 1"; }, 10000));
+    ASSERT_TRUE(WaitFor([&] {
+        auto* dlg = window->findChild<CAlarmVideoDlg*>();
+        return dlg && dlg->isVisible();
+    }, 10000)) << "the alarm builds the pop-up and shows it";
+    CAlarmVideoDlg* dlg = window->findChild<CAlarmVideoDlg*>();
+    EXPECT_EQ(dlg, CMainWindowAlarmLink::VideoDlg()) << "one pop-up";
+    EXPECT_TRUE(ShowsRedInItsFirstCell(dlg)) << "the linked channel's red picture shows in window 1";
+    EXPECT_EQ(dlg->AlarmText()->text(), "Gate/2");
+}
+
+TEST_P(AlarmPopup, ThePopUpIsBuiltOnceTheWindowIsOnScreen)
+{
+    window = std::make_unique<FatherTabWidget>();
+    window->resize(1200, 800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->findChild<CAlarmVideoDlg*>(), nullptr) << "nothing built while the window is hidden";
+    window->show();
+    ASSERT_TRUE(WaitFor([&] { return window->findChild<CAlarmVideoDlg*>() != nullptr; }, 10000))
+        << "built after the window shows, unasked";
+    CAlarmVideoDlg* dlg = window->findChild<CAlarmVideoDlg*>();
+    EXPECT_FALSE(dlg->isVisible()) << "built, not shown";
+    EXPECT_EQ(dlg, CMainWindowAlarmLink::VideoDlg()) << "one pop-up";
+    window->EmitShowAlarmVideoDlg();
+    EXPECT_TRUE(WaitFor([&] { return dlg->isVisible(); }, 5000)) << "the window's request shows it";
 }
 
 // A fresh installation: the first run writes its settings (no pop-up switch among them) and the

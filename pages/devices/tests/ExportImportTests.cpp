@@ -254,11 +254,14 @@ TEST_F(ExportImportTest, ATypedPathIsImportedAndAFileOfKnownDevicesSaysSo)
     ModalAnswer typed([&](QDialog* modal) {
         if (auto* dialog = qobject_cast<CDeviceImport*>(modal)) {
             // Keys go where the focus is: a click into the field has to put it there.
+            // The dialog has to be the active window before a click can give the field the focus; on a
+            // busy machine that takes a moment.
             dialog->activateWindow();
+            QApplication::setActiveWindow(dialog);
+            EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == dialog; }, 10000));
             QTest::mouseClick(dialog->lineLocalPath, Qt::LeftButton);
-            QWidget* focus = QApplication::focusWidget();
-            EXPECT_EQ(focus, dialog->lineLocalPath);
-            if (focus)
+            EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == dialog->lineLocalPath; }, 10000));
+            if (QWidget* focus = QApplication::focusWidget())
                 QTest::keyClicks(focus, FilePath("devices.xml"));
             dialog->btnImport->click();
         } else {

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -17,9 +18,11 @@
 #include "CEMapEditPage.h"
 #include "CEditMapSources.h"
 #include "CListWidgetWithDrag.h"
+#include "CMapPicture.h"
 #include "CMapScene.h"
 #include "CMapView.h"
 #include "CMyListWidgetItem.h"
+#include "widgets/CInformation.h"
 
 namespace {
 
@@ -27,15 +30,37 @@ namespace {
 QString TextOfBoxOpenedBy(const std::function<void()>& action)
 {
     auto text = std::make_shared<QString>();
-    QTimer::singleShot(0, [text] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
+    // Looked for until it shows: a widget another test left modal is not the box.
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [text, &look] {
+        for (QWidget* box : QApplication::topLevelWidgets()) {
+            if (!box->isVisible() || !qobject_cast<CInformation*>(box))
+                continue;
             for (QLabel* label : box->findChildren<QLabel*>())
                 *text += label->text();
             box->close();
+            look.stop();
+            return;
         }
     });
+    look.start();
     action();
     return *text;
+}
+
+// The most this process held in memory since the last ResetPeakMemory, in MiB.
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+long PeakMemoryMiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6)) / 1024;
+    return -1;
 }
 
 class MapFile : public EMapFixture {
@@ -265,6 +290,57 @@ TEST_F(MapFile, ThePictureDialogStaysOpenUntilItHasAPathANameAndACopy)
             EXPECT_TRUE(dialog.isVisible());
         }
     }
+}
+
+// A picture of 30,000 × 30,000 pixels (a few MB on disk, 3.4 GB decoded) is refused by its size on
+// every road that reads map pictures: the picture dialog says why and copies nothing, a stored map
+// whose picture is that big gets no tile and no map. A picture at the bound still shows.
+TEST_F(MapFile, APictureTooLargeToDecodeIsRefusedByItsSizeAndOneAtTheBoundStillShows)
+{
+    sources.MakeFolder(QStringLiteral("pictures"));
+    const QString huge = sources.Path(QStringLiteral("pictures/huge.png"));
+    ASSERT_TRUE(WriteHugePicture(huge, 30000, 30000));
+    ASSERT_LT(QFileInfo(huge).size(), 8 << 20);
+    ResetPeakMemory();
+
+    CEditMapSources dialog;
+    dialog.show();
+    dialog.PathEdit()->setText(huge);
+    dialog.NameEdit()->setText(QStringLiteral("Site"));
+    const QString told = TextOfBoxOpenedBy([&] { dialog.on_ok_clicked(); });
+    EXPECT_TRUE(told.contains(QString::fromUtf8("30000 × 30000"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromUtf8("8192 × 8192"))) << told.toStdString();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(QFileInfo::exists(CMapFile::MapsPath(QStringLiteral("huge.png")))) << "the picture was copied";
+    EXPECT_LT(PeakMemoryMiB(), 300);
+
+    // Stored maps: the big picture put in place of one already added.
+    QDir().mkpath(files.Path(QStringLiteral("maps")));
+    ASSERT_TRUE(QFile::copy(huge, CMapFile::MapsPath(QStringLiteral("huge.png"))));
+    ASSERT_TRUE(QFile::copy(Picture(QStringLiteral("long.png"), CMapPicture::kMaxSide, 64),
+                            CMapFile::MapsPath(QStringLiteral("long.png"))));
+    files.Write(QStringLiteral("maps/map.info"),
+                "<EMAPDATA>\n"
+                "    <GlobalID id=\"10002\" />\n"
+                "    <IMGINFO>\n"
+                "        <IMG id=\"10001\" name=\"Long\" image=\"long.png\" desc=\"\" parentid=\"0\" />\n"
+                "        <IMG id=\"10002\" name=\"Site\" image=\"huge.png\" desc=\"\" parentid=\"0\" />\n"
+                "    </IMGINFO>\n"
+                "    <MAPINFO>\n"
+                "        <SCENE id=\"10001\" />\n"
+                "        <SCENE id=\"10002\" />\n"
+                "    </MAPINFO>\n"
+                "</EMAPDATA>\n");
+    ResetPeakMemory();
+    CEMapEditPage page;
+    ASSERT_EQ(page.MapSourceList()->count(), 1);
+    EXPECT_EQ(Tile(page, 0)->text(), "Long");
+    page.on_mapSourceList_itemActivated(Tile(page, 0));
+    ASSERT_NE(page.MapView()->CurrentMap(), nullptr);
+    EXPECT_EQ(page.MapView()->CurrentMap()->sceneRect().width(), CMapPicture::kMaxSide + 2 * CMapScene::kMargin);
+    CEMapDlg viewer(nullptr);
+    EXPECT_EQ(viewer.MapView()->Maps().keys(), QList<int>{10001});
+    EXPECT_LT(PeakMemoryMiB(), 300);
 }
 
 }  // namespace

@@ -25,3 +25,7 @@ inline QString WriteTestPicture(const TempQtFolder& folder, const QString& name,
     image.save(path);
     return path;
 }
+
+// A grey PNG of w × h pixels written row by row, so a picture of gigabytes once decoded is made in a
+// file of a few MB without ever being held whole.
+bool WriteHugePicture(const QString& path, int w, int h);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <QGuiApplication>
@@ -42,6 +43,8 @@
 #include "pages/liveview/tests/ClientLiveRun.h"
 #include "MediaProbe.h"
 #include "PlaybackRun.h"
+#include "pages/playback/CPlaybackFileNames.h"
+#include "store/COrgDataStore.h"
 #include "testsupport/TempQtFolder.h"
 #include "widgets/DefDateTimeEdit.h"
 
@@ -666,6 +669,73 @@ TEST_F(PlaybackClientTest, ADownloadPausedOnItsRowAndResumedReadsBackWhole)
     EXPECT_NE(task->nState, DownloadTask::kPaused) << "resumed";
     ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return task->nState == DownloadTask::kCompleted; }, 120000));
     ExpectAsRecorded(task->strFilePath, 60);   // the whole minute, once
+}
+
+// A span downloaded again goes into a file of its own, the first left as it was; a link that takes a
+// download's name (to a file elsewhere, or to none yet) is not written through: the download takes the
+// next free name.
+TEST_F(PlaybackClientTest, ASpanDownloadedTwiceGivesTwoFilesAndALinkOfItsNameIsNotWrittenThrough)
+{
+    OpenForDownloads();
+    const uint32_t from = Yesterday(10, 0, 0);
+    DownloadTask* first = DownloadByTime(from, 20);
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return first->nState == DownloadTask::kCompleted; }, 120000));
+    QFile firstFile(first->strFilePath);
+    ASSERT_TRUE(firstFile.open(QIODevice::ReadOnly));
+    const QByteArray firstBytes = firstFile.readAll();
+    firstFile.close();
+    ASSERT_GT(firstBytes.size(), 1024);
+
+    DownloadTask* again = DownloadByTime(from, 20);
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return again->nState == DownloadTask::kCompleted; }, 120000));
+    const QFileInfo firstInfo(first->strFilePath);
+    EXPECT_EQ(again->strFilePath,
+              firstInfo.path() + "/" + firstInfo.completeBaseName() + "_2." + firstInfo.suffix());
+    ExpectAsRecorded(again->strFilePath, 20);
+    ASSERT_TRUE(firstFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(firstFile.readAll(), firstBytes) << "the first download was changed";
+
+    struct Case {
+        const char* what;
+        uint32_t from;
+        bool targetExists;
+    };
+    const Case cases[] = {{"a link to a file elsewhere", Yesterday(11, 0, 0), true},
+                          {"a link to no file yet", Yesterday(12, 0, 0), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPlaybackFileNames::DownloadFacts facts;
+        DEVICE_INFO* device = COrgDataStore::GetInstance()->GetDeviceInfo(run.RecorderId());
+        ASSERT_NE(device, nullptr);
+        facts.address = QString::fromUtf8(device->Adress, int(qstrnlen(device->Adress, sizeof device->Adress)));
+        device->Release();
+        facts.channel = 0;
+        facts.byTime = true;
+        facts.startTime = c.from;
+        facts.endTime = c.from + 20;
+        facts.extension = QStringLiteral(".mp4");
+        const QString name = CPlaybackFileNames::DownloadName(facts);
+        const QString target = downloads.Path(QString("elsewhere-") + (c.targetExists ? "file" : "none"));
+        if (c.targetExists) {
+            QFile victim(target);
+            ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+            victim.write("keep me");
+        }
+        const QString link = CGlobalContext::GetInstance()->RemoteRecordPath + "/" + name;
+        ASSERT_TRUE(QFile::link(target, link));
+        DownloadTask* task = DownloadByTime(c.from, 20);
+        ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return task->nState == DownloadTask::kCompleted; }, 120000));
+        EXPECT_EQ(QFileInfo(task->strFilePath).fileName(), QFileInfo(name).completeBaseName() + "_2.mp4");
+        ExpectAsRecorded(task->strFilePath, 20);
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link was replaced";
+        if (c.targetExists) {
+            QFile victim(target);
+            ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+            EXPECT_EQ(victim.readAll(), QByteArray("keep me"));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(target)) << "a file was made through the link";
+        }
+    }
 }
 
 }  // namespace

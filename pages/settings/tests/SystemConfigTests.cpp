@@ -526,4 +526,37 @@ TEST_F(SystemConfig, ARestoreOfOnlyTheMarkerClearsWhatTheBackupHolds)
     EXPECT_EQ(Stored("Basic/RecoverPreview"), "false");
 }
 
+// A Config.ini written in another code page (Latin-1 paths): after the start has read it and the
+// dialog saved a change of another value, every value the user did not change keeps its bytes,
+// those the dialog shows as well as those it does not own.
+TEST_F(SystemConfig, ValuesInAnotherCodePageAreWrittenBackByteForByteWhenAnotherValueIsSaved)
+{
+    QByteArray config(kStartingConfig);
+    const QList<QPair<QByteArray, QByteArray>> latin1 = {
+        {"PicturePath=/p\n", "PicturePath=/donn\xe9" "es/images\n"},
+        {"HandleRecordPath=/h\n", "HandleRecordPath=/vid\xe9o/main, \xa7" "1\n"},
+        {"Alarm_Alarm=/s/alarm.wav\n", "Alarm_Alarm=/s/s\xf6ne/alarm.wav\n"},
+        {"ServerIP=1.2.3.4\n", "ServerIP=1.2.3.4\nNote=\"caf\xe9 \xbb\"\n"},
+    };
+    for (const auto& change : latin1) {
+        ASSERT_TRUE(config.contains(change.first)) << change.first.constData();
+        config.replace(change.first, change.second);
+    }
+    WriteConfig(config);
+    Open();
+    ASSERT_EQ(ui().cmbReplayTime->currentIndex(), 0);
+    ui().cmbReplayTime->setCurrentIndex(4);
+    ui().btnSave->click();
+    EXPECT_EQ(CloseHints(), QStringList{"The system settings were saved."});
+
+    QFile file(tree.Path("Config.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    for (const auto& change : latin1)
+        for (const QByteArray& line : change.second.split('\n'))
+            EXPECT_TRUE(saved.contains(line + '\n')) << line.toStdString() << " was changed:\n" << saved.toStdString();
+    EXPECT_FALSE(saved.contains("\xef\xbf\xbd")) << "replacement characters were written";
+    EXPECT_EQ(Stored("Basic/ReplayTime"), "30");
+}
+
 }  // namespace

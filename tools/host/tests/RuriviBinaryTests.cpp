@@ -21,12 +21,14 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "CBeatingHost.h"
 #include "CChannelPeer.h"
 #include "CClientProcess.h"
 #include "CTreeProcess.h"
 #include "support/CDevSimProcess.h"
+#include "testsupport/OtherLocalUser.h"
 #include "testsupport/TempFolder.h"
 
 namespace {
@@ -455,14 +457,12 @@ TEST(ClientStart, HandedOverDevicesAreLoggedInAgainAtTheNextStart)
 
 namespace {
 
-constexpr uid_t kOtherUser = 65534;   // nobody
-
-// `work` in a child process of another user; its result is the child's exit code.
-pid_t AsOtherUser(const std::function<int()>& work)
+// `work` in a child process of `user`; its result is the child's exit code.
+pid_t AsOtherUser(const OtherLocalUser& user, const std::function<int()>& work)
 {
     const pid_t child = fork();
     if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0)
+        if (setgroups(0, nullptr) != 0 || setgid(user.Gid()) != 0 || setuid(user.Uid()) != 0)
             _exit(100);
         _exit(work());
     }
@@ -501,76 +501,96 @@ std::string SharedTemporaryFolder(const CStagedTree& tree)
 
 }  // namespace
 
-// Another local user who takes the channel's names first, in the shared temporary folder and in the
-// private folder the host and the client would fall back on, receives nothing: neither the host nor the
-// client use a folder that is not their user's.
+// Another local user who takes the channel's names first, in the shared temporary folder and as the
+// folder the host and the client would fall back on (an open folder, or a link to one of theirs): the
+// host and the client agree on a fresh private folder, the client starts and the host reaches it, the
+// run log says why the first folder was refused, and the other user receives nothing.
 TEST(ClientChannel, AnotherUserWhoTakesTheNameFirstReceivesNothing)
 {
     if (geteuid() != 0)
-        GTEST_SKIP() << "a second user id needs root (setuid in a forked child); run as root to check it";
-    CStagedTree tree(true);
-    ASSERT_EQ(tree.Problem(), "");
-    const std::string tmp = SharedTemporaryFolder(tree);
-    TempFolder::Write(tree.File("devices.xml"), R"(<DevSim><Device name="cam" address="127.0.0.9" port="1" user="admin"
-        password="handed-over-pw" type="2"/></DevSim>)");
-    // Kept from the programs the test starts, so that closing the test's end of `stop` is seen.
-    int ready[2], stop[2], report[2];
-    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(stop, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
-    // Every place this user's channel could be looked for when no runtime folder is set.
-    const std::string fallback = tmp + "/rurivi-" + std::to_string(geteuid());
-    const pid_t squatter = AsOtherUser([&] {
-        close(stop[1]);   // the test's end: closed there, it says stop
-        mkdir(fallback.c_str(), 0777);
-        chmod(fallback.c_str(), 0777);
-        const int listeners[] = {Listener(fallback + "/" + kChannel + "webcontrol"), Listener(tmp + "/" + kChannel + "webcontrol")};
-        if (listeners[0] < 0 || listeners[1] < 0)
-            return 3;
-        [[maybe_unused]] const ssize_t said = write(ready[1], "r", 1);
-        long received = 0;
-        std::vector<pollfd> watched{{stop[0], POLLIN, 0}, {listeners[0], POLLIN, 0}, {listeners[1], POLLIN, 0}};
-        while (poll(watched.data(), watched.size(), 20000) > 0 && watched[0].revents == 0) {
-            for (size_t i = 1; i < watched.size(); ++i) {
-                if (!(watched[i].revents & POLLIN))
-                    continue;
-                if (i < 3)
-                    watched.push_back({accept(watched[i].fd, nullptr, nullptr), POLLIN, 0});
-                else {
-                    char buffer[4096];
-                    const ssize_t got = read(watched[i].fd, buffer, sizeof(buffer));
-                    received += got > 0 ? got : 0;
-                    if (got <= 0)
-                        watched[i].fd = -1;
+        GTEST_SKIP() << "a second local user needs root (useradd, setuid in a forked child); run as root to check it";
+    OtherLocalUser user;
+    ASSERT_NE(user.Uid(), 0u) << "useradd made no second user";
+    struct Case {
+        const char* what;
+        const char* why;   // the reason the run log gives
+    };
+    const Case cases[] = {{"a folder open to all", "belongs to user"}, {"a link to a folder of theirs", "is a link"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CStagedTree tree(true);
+        ASSERT_EQ(tree.Problem(), "");
+        const std::string tmp = SharedTemporaryFolder(tree);
+        TempFolder::Write(tree.File("devices.xml"), R"(<DevSim><Device name="cam" address="127.0.0.9" port="1" user="admin"
+            password="handed-over-pw" type="2"/></DevSim>)");
+        // Kept from the programs the test starts, so that closing the test's end of `stop` is seen.
+        int ready[2], stop[2], report[2];
+        ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(stop, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+        const std::string fallback = tmp + "/rurivi-" + std::to_string(geteuid());
+        const bool asLink = std::string(c.why) == "is a link";
+        const pid_t squatter = AsOtherUser(user, [&] {
+            close(stop[1]);   // the test's end: closed there, it says stop
+            const std::string theirs = asLink ? tmp + "/theirs" : fallback;
+            mkdir(theirs.c_str(), 0777);
+            chmod(theirs.c_str(), 0777);
+            if (asLink && symlink(theirs.c_str(), fallback.c_str()) != 0)
+                return 4;
+            const int listeners[] = {Listener(theirs + "/" + kChannel + "webcontrol"),
+                                     Listener(tmp + "/" + kChannel + "webcontrol")};
+            if (listeners[0] < 0 || listeners[1] < 0)
+                return 3;
+            [[maybe_unused]] const ssize_t said = write(ready[1], "r", 1);
+            long received = 0;
+            std::vector<pollfd> watched{{stop[0], POLLIN, 0}, {listeners[0], POLLIN, 0}, {listeners[1], POLLIN, 0}};
+            while (poll(watched.data(), watched.size(), 60000) > 0 && watched[0].revents == 0) {
+                for (size_t i = 1; i < watched.size(); ++i) {
+                    if (!(watched[i].revents & POLLIN))
+                        continue;
+                    if (i < 3)
+                        watched.push_back({accept(watched[i].fd, nullptr, nullptr), POLLIN, 0});
+                    else {
+                        char buffer[4096];
+                        const ssize_t got = read(watched[i].fd, buffer, sizeof(buffer));
+                        received += got > 0 ? got : 0;
+                        if (got <= 0)
+                            watched[i].fd = -1;
+                    }
                 }
             }
-        }
-        [[maybe_unused]] const ssize_t told = write(report[1], &received, sizeof(received));
-        return 0;
-    });
-    ASSERT_GT(squatter, 0);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the other user could not take the names";
+            [[maybe_unused]] const ssize_t told = write(report[1], &received, sizeof(received));
+            return 0;
+        });
+        ASSERT_GT(squatter, 0);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the other user could not take the names";
 
-    CTreeProcess host(tree);
-    ASSERT_TRUE(host.Start("rurivi-host", {"--name", kChannel, "--devices", tree.File("devices.xml")},
-                           {{"TMPDIR", tmp}, {"XDG_RUNTIME_DIR", ""}}, tree.File("host.log")));
-    // The client finds no folder of its own to listen in and ends; the host has nowhere to connect to.
-    const std::string ended = "rurivi-host: the client ended with code 222";
-    for (const Clock::time_point start = Clock::now();
-         MsSince(start) < 15000 && TempFolder::Read(tree.File("host.log")).find(ended) == std::string::npos;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_NE(TempFolder::Read(tree.File("host.log")).find(ended), std::string::npos)
-        << "the client did not end for want of a folder of its own:\n" << TempFolder::Read(tree.File("host.log"));
-    EXPECT_TRUE(host.Running());
+        CTreeProcess host(tree);
+        ASSERT_TRUE(host.Start("rurivi-host", {"--name", kChannel, "--devices", tree.File("devices.xml")},
+                               {{"TMPDIR", tmp}, {"XDG_RUNTIME_DIR", ""}}, tree.File("host.log")));
+        // The handed-over device's login state comes back: the client runs and the host's commands reach it.
+        const std::string reached = "rurivi-host: device login state";
+        for (const Clock::time_point start = Clock::now();
+             MsSince(start) < 60000 && TempFolder::Read(tree.File("host.log")).find(reached) == std::string::npos;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::string log = TempFolder::Read(tree.File("host.log"));
+        EXPECT_NE(log.find("rurivi-host: starting Rurivi " + std::string(kChannel)), std::string::npos) << log;
+        EXPECT_NE(log.find("rurivi-host: connected to " + std::string(kChannel) + "webcontrol"), std::string::npos) << log;
+        EXPECT_NE(log.find(reached), std::string::npos) << "the host did not reach the client:\n" << log;
+        EXPECT_EQ(log.find("ended with code"), std::string::npos) << log;
+        EXPECT_NE(log.find("the socket folder " + fallback + " " + c.why), std::string::npos)
+            << "the run log does not say why the folder was refused:\n" << log;
+        EXPECT_TRUE(host.Running());
 
-    close(stop[1]);
-    long received = -1;
-    ASSERT_EQ(read(report[0], &received, sizeof(received)), ssize_t(sizeof(received)));
-    EXPECT_EQ(ChildStatus(squatter), 0);
-    EXPECT_EQ(received, 0) << "the other user received the host's commands";
-    for (int fd : {ready[0], ready[1], stop[0], report[0], report[1]})
-        close(fd);
+        close(stop[1]);
+        long received = -1;
+        ASSERT_EQ(read(report[0], &received, sizeof(received)), ssize_t(sizeof(received)));
+        EXPECT_EQ(ChildStatus(squatter), 0);
+        EXPECT_EQ(received, 0) << "the other user received the host's commands";
+        for (int fd : {ready[0], ready[1], stop[0], report[0], report[1]})
+            close(fd);
+    }
 }
 
 // A process of another user that reaches the client's socket (here through a link the test makes,
@@ -589,7 +609,9 @@ TEST(ClientChannel, AConnectionOfAnotherUserIsRefused)
     ASSERT_EQ(::link(client.ChannelPath(kChannel).c_str(), link.c_str()), 0);
     ASSERT_EQ(chmod(link.c_str(), 0666), 0);
 
-    const pid_t other = AsOtherUser([&] {
+    OtherLocalUser user;
+    ASSERT_NE(user.Uid(), 0u) << "useradd made no second user";
+    const pid_t other = AsOtherUser(user, [&] {
         CChannelPeer peer;
         if (!peer.Connect(link, 5000))
             return 3;
@@ -604,4 +626,117 @@ TEST(ClientChannel, AConnectionOfAnotherUserIsRefused)
     EXPECT_EQ(ChildStatus(other), 0) << "1: answered, 2: left open, 3: could not connect";
     EXPECT_TRUE(client.Running());
     EXPECT_TRUE(FreshHostIsAnswered(client.ChannelPath(kChannel), 10000));
+}
+
+namespace {
+
+// A sound database of some pages: a table of 200 rows of 200 bytes each.
+std::string SoundDatabase(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
+        return std::string();
+    sqlite3_exec(db, "CREATE TABLE kept (id INTEGER PRIMARY KEY, text TEXT)", nullptr, nullptr, nullptr);
+    for (int i = 0; i < 200; ++i)
+        sqlite3_exec(db, ("INSERT INTO kept (text) VALUES ('" + std::string(200, char('a' + i % 26)) + "')").c_str(),
+                     nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const std::string bytes = TempFolder::Read(path);
+    std::remove(path.c_str());
+    return bytes;
+}
+
+// "ok" when SQLite finds the file sound, otherwise what it found.
+std::string QuickCheck(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    std::string result;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 10000);   // the client may be writing it just then
+        sqlite3_stmt* check = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(check) == SQLITE_ROW)
+                result += reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+            sqlite3_finalize(check);
+        }
+        if (result.empty())
+            result = sqlite3_errmsg(db);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+}  // namespace
+
+// A damaged log database or record index met at the client's start: the client comes up, says which
+// file it was and where it now lies, moves it there unchanged (never writing into it) and makes a new,
+// sound one in its place.
+TEST(ClientStart, ADamagedLogOrRecordIndexIsMovedAsideUnchangedAndANewOneMade)
+{
+    struct Damage {
+        const char* what;
+        std::function<std::string(const std::string& sound)> bytes;   // empty for a folder
+    };
+    const Damage damages[] = {
+        {"cut short", [](const std::string& sound) { return sound.substr(0, 4096 + 1000); }},
+        {"bits flipped in a page", [](const std::string& sound) {
+             std::string flipped = sound;
+             for (size_t at = 4096; at < 4096 + 12; ++at)
+                 flipped[at] = char(flipped[at] ^ 0x5a);
+             return flipped;
+         }},
+        {"not a database", [](const std::string&) { return std::string(6000, 'x'); }},
+        {"a folder", nullptr},
+    };
+    const char* files[] = {"ProcessInfo.db", "StoryageInfo.db"};
+    for (const char* file : files) {
+        for (const Damage& damage : damages) {
+            SCOPED_TRACE(std::string(file) + ", " + damage.what);
+            CClientProcess client(CClientProcess::Organisation::AutoLogin);
+            ASSERT_EQ(client.Problem(), "");
+            const std::string path = client.File(std::string("Organization/") + file);
+            std::filesystem::remove_all(path);   // the prepared organisation's own
+            std::string bytes;
+            if (damage.bytes) {
+                const std::string sound = SoundDatabase(path);
+                ASSERT_GT(sound.size(), 8192u);
+                bytes = damage.bytes(sound);
+                TempFolder::Write(path, bytes);
+                ASSERT_NE(QuickCheck(path), "ok") << "the damage is not one SQLite sees";
+            } else {
+                ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+            }
+            const std::string log = client.File("client.log");
+            ASSERT_TRUE(client.Start({kChannel}, {}, log));
+            CBeatingHost keeper;
+            ASSERT_TRUE(keeper.Start(client.ChannelPath(kChannel), 30000)) << "the client never listened";
+            const std::string told = path + " (";
+            const std::string where = "It was moved aside, unchanged, to ";
+            for (const Clock::time_point start = Clock::now();
+                 MsSince(start) < 60000 && TempFolder::Read(log).find(where) == std::string::npos;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const std::string output = TempFolder::Read(log);
+            const size_t message = output.find(told);
+            ASSERT_NE(message, std::string::npos) << "the user was not told which file:\n" << output;
+            const size_t at = output.find(where, message);
+            ASSERT_NE(at, std::string::npos) << output;
+            const size_t from = at + where.size();
+            const std::string aside = output.substr(from, output.find(", and a new", from) - from);
+            SCOPED_TRACE(aside);
+            EXPECT_EQ(aside.rfind(client.File("Organization/"), 0), 0u) << "moved out of the organisation folder";
+            if (damage.bytes)
+                EXPECT_TRUE(TempFolder::Read(aside) == bytes) << "the damaged file changed";
+            else
+                EXPECT_TRUE(std::filesystem::is_directory(aside));
+            // The new file is made by the client's first use of it.
+            std::string check = QuickCheck(path);
+            for (const Clock::time_point start = Clock::now(); MsSince(start) < 30000 && check != "ok";
+                 check = QuickCheck(path))
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_TRUE(std::filesystem::is_regular_file(path));
+            EXPECT_EQ(check, "ok");
+            EXPECT_TRUE(client.Running());
+            EXPECT_TRUE(FreshHostIsAnswered(client.ChannelPath(kChannel), 10000));
+        }
+    }
 }
