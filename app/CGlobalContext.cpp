@@ -139,6 +139,15 @@ void CGlobalContext::BuildDeviceRights()
     }
 }
 
+bool CGlobalContext::HasChannelRight(const QString& key, qlonglong bits, bool perDevice) const
+{
+    const QMap<QString, QString>& rights = perDevice ? DeviceRights : ChannelRights;
+    if (rights.value(QStringLiteral("admin")) == QLatin1String("admin"))
+        return true;
+    const auto found = rights.find(key);
+    return found != rights.end() && (found.value().toLongLong() & bits) == bits;
+}
+
 EVENT_INFO* CGlobalContext::NewEventInfo()
 {
     auto record = std::make_unique<EVENT_INFO>();

@@ -48,6 +48,9 @@ public:
     void DeleteLogicMdl();
 
     void BuildDeviceRights();
+    // Whether the logged-in account holds every right bit of `bits` on the channel "devId:channel"
+    // (with `perDevice`, on the device "devId" of DeviceRights). The admin holds them all.
+    bool HasChannelRight(const QString& key, qlonglong bits, bool perDevice = false) const;
     // Event records: the newest kEventInfosKept are kept, as many as the event page lists; the alarm
     // and operation logs keep them all. A record is filled and read on the thread that made it.
     static constexpr size_t kEventInfosKept = 2048;

@@ -26,6 +26,7 @@
 #include "store/PtzRecords.h"
 #include "store/RecordFileInfo.h"
 #include "store/TextField.h"
+#include "store/users/MenuRights.h"
 
 namespace {
 
@@ -301,6 +302,13 @@ void CMonitorHandle::OpenVideo(uint32_t devId, uint32_t channel, uint32_t stream
         CloseVideo(wndKey, wndKind);
     if (m_link)
         m_link->EmitSetFunctionParam(wndKey, 0);
+    // Every road into live video (tree, tour, alarm, saved view, host command) passes here; the
+    // device's own configuration preview is the configuration page's business.
+    if (wndKind != kKindConfig && !HasPreviewRight(devId, int32_t(channel))) {
+        if (m_link)
+            m_link->EmitSetWndTitle(wndKey, KindCode(wndKind), NoPreviewRightText());
+        return;
+    }
     CDeviceRef device(devId);
     if (!device)
         return;
@@ -417,6 +425,11 @@ void CMonitorHandle::StartReplay(uint32_t devId, uint32_t channel, int32_t wndKe
     CPlayWndInfo* wnd = FindWnd(wndKey, kKindLive);
     if (!wnd)
         return;
+    if (!m_context->HasChannelRight(QString::fromStdString(ChannelKey(devId, int32_t(channel))), MenuRights::kPlayback)) {
+        if (m_link)
+            m_link->EmitSetWndTitle(wndKey, kCodeLive, NoPlaybackRightText());
+        return;
+    }
     Inner_Msg_t msg{};
     msg.msgId = MSG_INSTANT_PLAYBACK_START;
     msg.devId = devId;
@@ -1108,6 +1121,21 @@ void CMonitorHandle::ReopenWaitingWnds(uint32_t devId)
                 StartHandleRecord(wnd);
             }
         }
+}
+
+bool CMonitorHandle::HasPreviewRight(uint32_t devId, int32_t channel) const
+{
+    return m_context->HasChannelRight(QString::fromStdString(ChannelKey(devId, channel)), MenuRights::kPreview);
+}
+
+QString CMonitorHandle::NoPlaybackRightText()
+{
+    return CInitLanguage::GetInstance()->GetString(QStringLiteral("toolFuction.No right to play back this channel"));
+}
+
+QString CMonitorHandle::NoPreviewRightText()
+{
+    return CInitLanguage::GetInstance()->GetString(QStringLiteral("toolFuction.No right to preview this channel"));
 }
 
 QString CMonitorHandle::OpenVideoErrorText(int32_t code)

@@ -83,8 +83,12 @@ public:
     CPlayWndInfo* FindWnd(int32_t wndKey, uint32_t wndKind) const;
     // The page's text of a window-state code.
     static QString OpenVideoErrorText(int32_t code);
+    // The title of a window whose channel the logged-in account may not watch live.
+    static QString NoPreviewRightText();
+    static QString NoPlaybackRightText();
 
 private:
+    bool HasPreviewRight(uint32_t devId, int32_t channel) const;
     void Send(Inner_Msg_t& msg);
     void SendRequest(Inner_Msg_t& msg);
     void SendNotify(Inner_Msg_t& msg);

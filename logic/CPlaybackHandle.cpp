@@ -16,6 +16,7 @@
 #include "logic/IPlaybackPageLink.h"
 #include "logic/LogicMsgIds.h"
 #include "store/DeviceInfo.h"
+#include "store/users/MenuRights.h"
 
 namespace {
 
@@ -96,6 +97,10 @@ CPlaybackHandle* CPlaybackHandle::GetInstance()
         context.talkDevice = [] { return uint32_t(CGlobalContext::GetInstance()->TalkDevice); };
         context.translate = [](const char* key) { return CInitLanguage::GetInstance()->GetString(key); };
         context.resultText = [](const Inner_Msg_t& answer) { return toolFuction::GetMsgResultText(answer); };
+        context.mayPlay = [](uint32_t devId, uint32_t channel) {
+            return CGlobalContext::GetInstance()->HasChannelRight(QStringLiteral("%1:%2").arg(devId).arg(channel),
+                                                                  MenuRights::kPlayback);
+        };
         g_instance = new CPlaybackHandle(CPlaybackServices::Program(), context);
     }
     return g_instance;
@@ -269,6 +274,15 @@ void CPlaybackHandle::FillFromCurrentFile(CPlayWndInfo* record, const Series_Pla
 
 // Remote playback and download ---------------------------------------------------------------
 
+bool CPlaybackHandle::MayPlay(uint32_t devId, uint32_t channel, uint32_t window)
+{
+    if (m_context.mayPlay && m_context.mayPlay(devId, channel))
+        return true;
+    if (m_context.page)
+        m_context.page->SetWndTitle(int(window), Text("toolFuction.No right to play back this channel"));
+    return false;
+}
+
 void CPlaybackHandle::QueryRecordFile(uint32_t queryId, bool flag)
 {
     Inner_Msg_t msg = Request(MSG_SEARCH_RECORDS, queryId, 0);
@@ -278,8 +292,10 @@ void CPlaybackHandle::QueryRecordFile(uint32_t queryId, bool flag)
 
 bool CPlaybackHandle::PlaybackByRecordFile(Series_Play_Info_t info)
 {
-    const DeviceFacts device = FactsOf(m_services, info.devId);
     StopWndPlay(int(info.window));
+    if (!MayPlay(info.devId, info.channel, info.window))
+        return false;
+    const DeviceFacts device = FactsOf(m_services, info.devId);
     info.playId = NewPlayId();
     m_services.store->SetFilePlayInfo(info.playId, &info);
     if (CPlayWndInfo* record = Wnd(int(info.window))) {
@@ -349,8 +365,10 @@ bool CPlaybackHandle::StopDownLoadByRecordFile(uint32_t playId)
 
 bool CPlaybackHandle::PlaybackByTime(Time_Play_Info_t info)
 {
-    const DeviceFacts device = FactsOf(m_services, info.devId);
     StopWndPlay(int(info.window));
+    if (!MayPlay(info.devId, info.channel, info.window))
+        return false;
+    const DeviceFacts device = FactsOf(m_services, info.devId);
     CPlayWndInfo* record = Wnd(int(info.window));
     if (!record)
         return false;

@@ -42,6 +42,8 @@ public:
         std::function<uint32_t()> talkDevice;
         std::function<QString(const char* key)> translate;
         std::function<QString(const Inner_Msg_t& answer)> resultText;
+        // Whether the logged-in account may play the channel's recordings back; none refuses all.
+        std::function<bool(uint32_t devId, uint32_t channel)> mayPlay;
     };
 
     static CPlaybackHandle* GetInstance();
@@ -55,6 +57,7 @@ public:
     static void FillTimeLine(uint32_t* timeLine, const VG_Record_Result_Info& result);
 
     void QueryRecordFile(uint32_t queryId, bool flag);
+    // A refused channel leaves its window idle and tells the page why.
     bool PlaybackByRecordFile(Series_Play_Info_t info);
     // The downloads answer with the id they were given: the download list follows its task by it.
     uint32_t DownLoadByRecordFile(Series_Play_Info_t info, const QString& path);
@@ -95,6 +98,7 @@ signals:
     void sig_activeWnd(int wnd);
 
 private:
+    bool MayPlay(uint32_t devId, uint32_t channel, uint32_t window);
     CPlayWndInfo* Wnd(int wnd) const;
     CDecodeChannel* Channel(int wnd) const;
     // The channel of a local window's pause, snapshot and clip: the partner's when it decodes for both.

@@ -19,4 +19,5 @@ public:
     // The download list: 0 waiting, 1 downloading, 4 failed.
     virtual void FlushDownLoadStatus(uint32_t playId, int32_t state, const QString& text) = 0;
     virtual void ResetWndBtnStatus(int wnd) = 0;
+    virtual void SetWndTitle(int /*wnd*/, const QString& /*text*/) {}
 };

@@ -8,6 +8,7 @@
 #include "mainwindow/FatherTabWidget.h"
 #include "widgets/tab_type.h"
 #include "pages/playback/CPlayBackWidget.h"
+#include "tessela/Tessela.h"
 
 namespace {
 
@@ -84,6 +85,12 @@ void CMainWindowPlaybackLink::SetToolBtnEnable(bool buttons, bool audio)
 void CMainWindowPlaybackLink::ShowTipMessage(const QString& text)
 {
     m_window.EmitShowTipMessage(text, true, 0);
+}
+
+void CMainWindowPlaybackLink::SetWndTitle(int wnd, const QString& text)
+{
+    if (CPlayBackWidget* page = Page())
+        page->Grid()->SetTitle(wnd, text);
 }
 
 void CMainWindowPlaybackLink::FlushDownLoadStatus(uint32_t playId, int32_t state, const QString& text)

@@ -22,6 +22,7 @@ public:
     void ShowTipMessage(const QString& text) override;
     void FlushDownLoadStatus(uint32_t playId, int32_t state, const QString& text) override;
     void ResetWndBtnStatus(int wnd) override;
+    void SetWndTitle(int wnd, const QString& text) override;
 
 private:
     FatherTabWidget& m_window;

@@ -91,6 +91,8 @@ protected:
         tree.MakeFolder("Picture");
         OpenOrgStore(tree.Path("Organization"));
         context = std::make_unique<CGlobalContext>(tree.Path("bin"));
+        // The admin is logged in, as after the login dialog.
+        context->ChannelRights.insert("admin", "admin");
         context->HandleRecordPath = tree.Path("Record");
         context->PicturePath = tree.Path("Picture");
         const char* stage = std::getenv("RURIVI_STAGE");
@@ -326,6 +328,69 @@ TEST_F(LiveRoad, RefusalsAndTheDeviceStatusAfterFailedLogins)
     EXPECT_EQ(page->messages.back().text, CMonitorHandle::OpenVideoErrorText(-14));
     EXPECT_EQ(Wnd(kWndB)->state, 0);
     EXPECT_TRUE(windowA->waitForColour(160, 90, kRed, 40, 30000));
+}
+
+// Every road through the handle into a channel's video, as a user whose role holds the preview
+// right on channel 0 but has it on channel 1 only in the given half.
+TEST_F(LiveRoad, AChannelWithoutTheRightStaysIdleOnEveryRoadAndTheWindowSaysWhy)
+{
+    const uint32_t cam = AddDevice("Gate", "pw");
+    context->SetAlarmWndWidget(reinterpret_cast<QWidget*>(0x3000), windowB->id(), 0);
+    context->GetEMapWndInfo(0)->SetWnd(reinterpret_cast<QWidget*>(0x4000), windowB->id());
+    const QString own = QStringLiteral("%1:0").arg(cam), other = QStringLiteral("%1:1").arg(cam);
+    constexpr uint32_t kLive = 1, kAlarm = 2, kTour = 3, kEMap = 5;
+    const struct {
+        const char* road;
+        uint32_t kind;
+        int32_t key;
+    } roads[] = {{"live view", kLive, kWndA}, {"tour step", kTour, kWndB}, {"alarm pop-up", kAlarm, 0},
+                 {"e-map viewer", kEMap, 0}};
+    auto opened = [&](const Inner_Msg_t& m, const auto& road) {
+        return uint32_t(m.value1) == road.kind && m.param4 == road.key && m.param1 == 1 && m.param2 == 0;
+    };
+    for (const bool given : {true, false}) {
+        context->CurrentUser = "viewer";
+        context->ChannelRights = {{own, "31"}, {other, given ? "1" : "30"}};
+        for (const auto& road : roads) {
+            SCOPED_TRACE(std::string(road.road) + (given ? ", right given" : ", right withheld"));
+            const size_t from = page->notifications.size(), titles = page->titles.size(), sent = page->sent.size();
+            page->Handle().OpenVideo(cam, 1, 1, road.key, road.kind, 0);
+            if (given) {
+                EXPECT_TRUE(WaitNote(NOTIFY_WINDOW_STATE, from, [&](const Inner_Msg_t& m) { return opened(m, road); }));
+                page->Handle().CloseVideo(road.key, road.kind);
+                continue;
+            }
+            CPlayWndInfo* wnd = page->Handle().FindWnd(road.key, road.kind);
+            ASSERT_NE(wnd, nullptr);
+            EXPECT_EQ(wnd->state, 0);
+            ASSERT_GT(page->titles.size(), titles);
+            EXPECT_EQ(page->titles.back().wnd, road.key);
+            EXPECT_EQ(page->titles.back().text, CMonitorHandle::NoPreviewRightText());
+            // Nothing was asked of the device: no open, no login.
+            EXPECT_EQ(page->sent.size(), sent);
+        }
+    }
+
+    // Instant playback in a live window asks for the playback right of its channel.
+    context->ReplayTime = 60;
+    ASSERT_TRUE(Open(cam, 0, 1, kWndA));
+    for (const bool given : {true, false}) {
+        SCOPED_TRACE(given ? "instant playback, right given" : "instant playback, right withheld");
+        context->ChannelRights[own] = given ? "3" : "1";
+        const size_t from = page->notifications.size(), titles = page->titles.size(), sent = page->sent.size();
+        page->Handle().StartReplay(cam, 0, kWndA);
+        auto inWindowA = [](const Inner_Msg_t& m) { return m.param2 == kWndA; };
+        if (given) {
+            EXPECT_TRUE(WaitNote(NOTIFY_INSTANT_PLAYBACK_OPENED, from, inWindowA));
+            page->Handle().StopReplay(cam, 0);
+            ASSERT_TRUE(page->PumpUntil([&] { return !Session(cam, 0)->InstantPlayback(); }));
+            continue;
+        }
+        ASSERT_GT(page->titles.size(), titles);
+        EXPECT_EQ(page->titles.back().text, CMonitorHandle::NoPlaybackRightText());
+        EXPECT_EQ(page->sent.size(), sent);
+        EXPECT_FALSE(Session(cam, 0)->InstantPlayback());
+    }
 }
 
 TEST_F(LiveRoad, ADroppedDeviceIsReportedAndItsWindowPlaysAgainWhenItReturns)

@@ -49,6 +49,7 @@ protected:
         context.talkDevice = [] { return 0u; };
         context.translate = [](const char* key) { return QString("T(%1)").arg(key); };
         context.resultText = [](const Inner_Msg_t& answer) { return QString("R(%1)").arg(answer.result); };
+        context.mayPlay = [](uint32_t, uint32_t) { return true; };   // the admin's handle
         handle = std::make_unique<CPlaybackHandle>(services, context);
     }
 

@@ -26,7 +26,9 @@
 #include "CViewDialog.h"
 #include "app/CGlobalContext.h"
 #include "app/CPlayWndInfo.h"
+#include "logic/CMonitorHandle.h"
 #include "store/COrgDataStore.h"
+#include "store/users/MenuRights.h"
 #include "widgets/CLoginDeviceTree.h"
 #include "widgets/CSkinStyleSheet.h"
 #include "widgets/MyMimeData.h"
@@ -533,6 +535,12 @@ void CMapView::OpenVideo(int key)
     DEVICE_INFO* device = COrgDataStore::GetInstance()->GetDeviceInfo(key >> 10);
     if (!device)
         return;
+    if (!context->HasChannelRight(QStringLiteral("%1:%2").arg(device->ID).arg(key & 0xFF), MenuRights::kPreview)) {
+        device->Release();
+        m_popup->ShowRefusal(CMonitorHandle::NoPreviewRightText());
+        return;
+    }
+    m_popup->ShowRefusal(QString());
     Inner_Msg_t msg{};
     {
         std::lock_guard<std::recursive_mutex> lock(context->WndLock);

@@ -1,6 +1,8 @@
 #include "CViewDialog.h"
 
+#include <QLabel>
 #include <QMenu>
+#include <QVBoxLayout>
 #include <QMouseEvent>
 
 #include <mutex>
@@ -25,6 +27,25 @@ CViewDialog::CViewDialog(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("CTitleDialog"));
     setStyleSheet(sheet);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    m_refusal = new QLabel(this);
+    m_refusal->setObjectName(QStringLiteral("labRefusal"));
+    m_refusal->setAlignment(Qt::AlignCenter);
+    m_refusal->setWordWrap(true);
+    m_refusal->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_refusal);
+}
+
+void CViewDialog::ShowRefusal(const QString& why)
+{
+    setWindowTitle(why.isEmpty() ? EMapText(LANGKEY("CViewDialog.CViewDialog")) : why);
+    m_refusal->setText(why);
+    m_refusal->setVisible(!why.isEmpty());
+}
+
+QString CViewDialog::Refusal() const
+{
+    return m_refusal->text();
 }
 
 CViewDialog::~CViewDialog() = default;

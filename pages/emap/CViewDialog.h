@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QPoint>
 
+class QLabel;
+
 class CViewDialog : public QDialog {
     Q_OBJECT
 public:
@@ -17,6 +19,9 @@ public:
 
     // When e-map video window `wndIndex` plays live video: request 152 for it, then its record is reset.
     static void SendCloseWindow(int wndIndex);
+    // A pop-up that may not show its channel says why, in its title and across it; empty clears it.
+    void ShowRefusal(const QString& why);
+    QString Refusal() const;
 
 public slots:
     void slot_Closewindow();
@@ -31,4 +36,5 @@ private:
     QPoint m_pressWindowPos;
     QPoint m_pressPointerPos;
     int m_wndIndex = -1;
+    QLabel* m_refusal = nullptr;
 };

@@ -622,11 +622,7 @@ CPlayWndInfo* CLiveViewWidget::LiveRecord(int window) const
 
 bool CLiveViewWidget::HasChannelRight(const CPlayWndInfo* record, qlonglong bits) const
 {
-    const QMap<QString, QString>& rights = CGlobalContext::GetInstance()->ChannelRights;
-    if (rights.value(QStringLiteral("admin")) == QLatin1String("admin"))
-        return true;
-    const auto found = rights.find(LiveChannelKey(long(record->devId), record->channel));
-    return found != rights.end() && (found.value().toLongLong() & bits) == bits;
+    return CGlobalContext::GetInstance()->HasChannelRight(LiveChannelKey(long(record->devId), record->channel), bits);
 }
 
 void CLiveViewWidget::BuildWindowMenu(int window, QMenu& menu)

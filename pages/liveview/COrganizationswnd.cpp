@@ -27,6 +27,7 @@
 #include "app/CPlayWndInfo.h"
 #include "store/CDeviceBatch.h"
 #include "store/COrgDataStore.h"
+#include "store/users/MenuRights.h"
 #include "widgets/CDeviceTreeWidget.h"
 #include "widgets/CInformation.h"
 #include "widgets/CMainWindowLink.h"
@@ -185,12 +186,7 @@ TREE_NODE_INFO* COrganizationswnd::NodeInfo(const QTreeWidgetItem* item)
 
 bool COrganizationswnd::HasPreviewRight(const QString& key, bool perDevice)
 {
-    CGlobalContext* context = CGlobalContext::GetInstance();
-    const QMap<QString, QString>& map = perDevice ? context->DeviceRights : context->ChannelRights;
-    if (map.value(QStringLiteral("admin")) == QLatin1String("admin"))
-        return true;
-    auto found = map.find(key);
-    return found != map.end() && (found.value().toLongLong() & 1) != 0;
+    return CGlobalContext::GetInstance()->HasChannelRight(key, MenuRights::kPreview, perDevice);
 }
 
 bool COrganizationswnd::IsAncestorItem(QTreeWidgetItem* ancestor, QTreeWidgetItem* item)

@@ -415,11 +415,7 @@ bool CPTZwnd::ActiveChannelHasRight(qlonglong bits) const
     const CPlayWndInfo* record = context->GetWndInfo(m_page, context->ActiveLiveWnd[m_page & 3]);
     if (!record)
         return false;
-    const QMap<QString, QString>& rights = context->ChannelRights;
-    if (rights.value(QStringLiteral("admin")) == QLatin1String("admin"))
-        return true;
-    const auto found = rights.find(LiveChannelKey(long(record->devId), record->channel));
-    return found != rights.end() && (found.value().toLongLong() & bits) == bits;
+    return context->HasChannelRight(LiveChannelKey(long(record->devId), record->channel), bits);
 }
 
 void CPTZwnd::Send(int command, int stop)

@@ -358,11 +358,8 @@ void CPlaybackMenuwnd::AddDeviceUnder(QTreeWidgetItem* orgItem, DEVICE_INFO* dev
 
 bool CPlaybackMenuwnd::HasPlaybackRight(long devId, int channel) const
 {
-    const QMap<QString, QString>& rights = CGlobalContext::GetInstance()->ChannelRights;
-    if (rights.value(QStringLiteral("admin")) == QLatin1String("admin"))
-        return true;
-    const auto found = rights.find(QStringLiteral("%1:%2").arg(devId).arg(channel));
-    return found != rights.end() && (found.value().toLongLong() & kPlaybackRightBit) != 0;
+    return CGlobalContext::GetInstance()->HasChannelRight(QStringLiteral("%1:%2").arg(devId).arg(channel),
+                                                          kPlaybackRightBit);
 }
 
 QString CPlaybackMenuwnd::ChannelText(const VG_CHANNELNAME_CFG* names, int channel)

@@ -20,6 +20,7 @@
 #include "CViewDialog.h"
 #include "RecordingHost.h"
 #include "app/CPlayWndInfo.h"
+#include "logic/CMonitorHandle.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ protected:
         std::lock_guard<std::recursive_mutex> lock(CGlobalContext::GetInstance()->WndLock);
         for (int i = 0; i < 2; ++i)
             CGlobalContext::GetInstance()->GetEMapWndInfo(i)->Reset();
+        CGlobalContext::GetInstance()->ChannelRights = {{"admin", "admin"}};   // the admin is logged in
     }
 
     QString CEditMapSourcesCopy(const QString& name)
@@ -364,6 +366,48 @@ TEST_F(MapViewTest, AlarmsBlinkTheirHotSpotSwitchMapsAndEveryEndCountsDown)
     view->ShowMapScene(kHall);
     view->on_emapAlarm(ulong(yard), 1, 0, 1);
     EXPECT_EQ(view->Center(), QPoint(640, 480)) << "the switch centres the hot spot";
+}
+
+// A user whose role lacks the preview right on channel 1 clicks its hot spot: nothing is opened and
+// the pop-up says why; with the right the same click opens the video and the words are gone.
+TEST_F(MapViewTest, AHotSpotWithoutThePreviewRightOpensNoVideoAndThePopUpSaysWhy)
+{
+    DEVICE_INFO* device = store->GetDeviceInfo(gate);
+    ASSERT_NE(device, nullptr);
+    device->LoginHandle = 77;
+    device->Release();
+    Scene(kHall, {{gate, 1, 1, 100, 100}});
+    RecordingHost host;
+    auto view = View(false);
+    view->SetWndIndex(1);
+    view->ShowMapScene(kHall);
+    CMapScene* hall = view->CurrentMap();
+    CPlayWndInfo* w = CGlobalContext::GetInstance()->GetEMapWndInfo(1);
+    const int spot = CMapFile::Key(gate, 1, 1);
+    const QString channel = QStringLiteral("%1:1").arg(gate);
+    for (const bool given : {false, true, false}) {
+        SCOPED_TRACE(given ? "right given" : "right withheld");
+        CGlobalContext::GetInstance()->ChannelRights = {{channel, given ? "1" : "30"}};
+        host.sent.clear();
+        emit hall->itemClicked(spot);   // opens
+        EXPECT_TRUE(view->PopUp()->isVisible());
+        if (given) {
+            ASSERT_EQ(host.sent.size(), 1);
+            EXPECT_EQ(host.sent[0].msgId, 161u);
+            EXPECT_EQ(host.sent[0].param1, 1);
+            EXPECT_EQ(w->state, 1);
+            EXPECT_TRUE(view->PopUp()->Refusal().isEmpty());
+        } else {
+            EXPECT_TRUE(host.sent.empty());
+            EXPECT_EQ(w->state, 0);
+            EXPECT_EQ(view->PopUp()->Refusal(), CMonitorHandle::NoPreviewRightText());
+            EXPECT_EQ(view->PopUp()->windowTitle(), CMonitorHandle::NoPreviewRightText());
+        }
+        host.sent.clear();
+        emit hall->itemClicked(spot);   // closes
+        EXPECT_EQ(host.sent.size(), given ? 1u : 0u);
+        EXPECT_EQ(w->state, 0);
+    }
 }
 
 TEST_F(MapViewTest, ACameraClickOpensItsVideoInThePopUpAndASecondClickClosesIt)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,9 +31,11 @@
 #include "CPlaybackMenuwnd.h"
 #include "CPlaybackToolBar.h"
 #include "CVideoPicButton.h"
+#include "CVideoWidget.h"
 #include "Tessela.h"
 #include "TesselaLanguage.h"
 #include "app/CGlobalContext.h"
+#include "app/CInitLanguage.h"
 #include "app/CPlayWndInfo.h"
 #include "logic/CPlaybackHandle.h"
 #include "logic/CPlaybackStore.h"
@@ -282,6 +285,44 @@ TEST_F(PlaybackClientTest, PlayByTimeShowsPicturesPausesAndResumes)
                      [&](int, unsigned long position, bool) { positions.push_back(position); });
     EXPECT_TRUE(ClientLiveRun::WaitFor(
         [&] { return positions.size() >= 2 && positions.back() > positions.front(); }, 20000));
+}
+
+// A user whose role lost the playback right on channel 1 after the search: neither by time nor by
+// file does the window play, and it says why.
+TEST_F(PlaybackClientTest, AChannelWithoutThePlaybackRightStaysIdleAndTheWindowSaysWhy)
+{
+    Open(1);
+    ASSERT_TRUE(SearchYesterday(1));
+    QTableWidget* results = page->ResultsDialog()->Table();
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return results->rowCount() == 48; }, 10000));
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    const QString channel = QStringLiteral("%1:0").arg(run.RecorderId());
+    const QString refused = CInitLanguage::GetInstance()->GetString("toolFuction.No right to play back this channel");
+    const struct {
+        const char* road;
+        std::function<void()> play;
+    } roads[] = {{"by time", [&] { page->slot_StartTimePlayback(); }},
+                 {"by file", [&] {
+                      results->item(20, 0)->setCheckState(Qt::Checked);
+                      page->ResultsDialog()->slot_Playselected();
+                  }}};
+    for (const bool given : {false, true})
+        for (const auto& road : roads) {
+            SCOPED_TRACE(std::string(road.road) + (given ? ", right given" : ", right withheld"));
+            context->ChannelRights = {{channel, given ? "2" : "29"}};
+            context->ActivePlaybackWnd = 0;
+            road.play();
+            if (given) {
+                EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return WindowShows(0, 0); }, 20000));
+                EXPECT_EQ(Window0()->state, 2);
+                CPlaybackHandle::GetInstance()->StopWndPlay(0);
+                ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return Window0()->state == 0; }, 10000));
+                continue;
+            }
+            EXPECT_EQ(Window0()->state, 0);
+            EXPECT_EQ(Window0()->playId, 0u);
+            EXPECT_EQ(page->Grid()->GetVideoWidget(0)->FullTitle(), refused);
+        }
 }
 
 TEST_F(PlaybackClientTest, PlayByFileShowsTheChosenFile)
