@@ -43,22 +43,16 @@ bool CCommandServer::FromOwnUser(QTcpSocket* socket, qint64* uid) const
 void CCommandServer::OnConnection()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        qint64 uid = -1;
-        if (!FromOwnUser(socket, &uid)) {
-            socket->abort();
-            socket->deleteLater();
-            if (m_refused)
-                m_refused(uid);
-            continue;
-        }
         if (int(m_lastHeard.size()) >= kMostConnections)
             MakeRoom();
         m_lastHeard[socket] = m_clock.elapsed();
+        m_unchecked.insert(socket);
         socket->setReadBufferSize(kReadBuffer);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadable(socket); });
         connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { OnReadable(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_lastHeard.erase(socket);
+            m_unchecked.erase(socket);
             socket->deleteLater();
         });
     }
@@ -66,6 +60,16 @@ void CCommandServer::OnConnection()
 
 void CCommandServer::OnReadable(QTcpSocket* socket)
 {
+    if (m_unchecked.count(socket)) {
+        qint64 uid = -1;
+        if (!FromOwnUser(socket, &uid)) {
+            Drop(socket);
+            if (m_refused)
+                m_refused(uid);
+            return;
+        }
+        m_unchecked.erase(socket);
+    }
     m_lastHeard[socket] = m_clock.elapsed();
     while (socket->canReadLine() && socket->bytesToWrite() < kMostUnread) {
         QByteArray line = socket->readLine();
@@ -94,6 +98,7 @@ void CCommandServer::CloseIdle()
 void CCommandServer::Drop(QTcpSocket* socket)
 {
     m_lastHeard.erase(socket);
+    m_unchecked.erase(socket);
     disconnect(socket, nullptr, this, nullptr);
     socket->abort();
     socket->deleteLater();

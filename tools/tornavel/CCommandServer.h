@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 class QTcpSocket;
 
@@ -47,4 +48,7 @@ private:
     QTimer m_idleCheck;
     QElapsedTimer m_clock;
     std::map<QTcpSocket*, qint64> m_lastHeard;   // open connections → when they last spoke (ms)
+    // Connections whose peer is looked up at their first line: one that never speaks costs no look-up,
+    // so a flood of silent connections cannot make every accept read the whole socket table.
+    std::set<QTcpSocket*> m_unchecked;
 };

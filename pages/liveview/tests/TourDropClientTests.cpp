@@ -21,6 +21,7 @@
 #include "store/tours/XMLTask.h"
 #include "store/tours/XMLWindow.h"
 #include "store/COrgDataStore.h"
+#include "store/DeviceInfo.h"
 
 namespace {
 
@@ -77,9 +78,19 @@ TEST_F(ClientTourDrop, ATourOver16WindowsGoesOnWhileTheRecorderDropsAndReturns)
         << WindowsOnTour(run.RecorderId()) << " of " << kWindows << " windows show a channel of their tour";
 
     COrgDataStore* store = COrgDataStore::GetInstance();
+    const auto loginHandle = [&] {
+        DEVICE_INFO* device = store->GetDeviceInfo(run.RecorderId());
+        const int64_t handle = device ? device->LoginHandleNow() : 0;
+        if (device)
+            device->Release();
+        return handle;
+    };
     for (int round = 1; round <= 2; ++round) {
+        const int64_t before = loginHandle();
         run.Devsim().Control("fault Recorder drop");
-        EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return store->GetDevLoginState(run.RecorderId()) != 2; }, 30000))
+        // The client may log in again between two looks at the state: a new login handle shows the drop too.
+        EXPECT_TRUE(ClientLiveRun::WaitFor(
+            [&] { return store->GetDevLoginState(run.RecorderId()) != 2 || loginHandle() != before; }, 30000))
             << "round " << round << ": the drop is noticed";
         EXPECT_TRUE(ClientLiveRun::WaitFor([&] { return store->GetDevLoginState(run.RecorderId()) == 2; }, 60000))
             << "round " << round << ": logged in again";
