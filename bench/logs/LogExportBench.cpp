@@ -3,7 +3,6 @@
 // plain tab-separated lines for scale. Run: build/bench/bench_log_export [runs] [rows]
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -17,25 +16,12 @@
 
 #include "CLogExportFile.h"
 #include "CLogTime.h"
+#include "LogBenchTimes.h"
 
 namespace {
 
-struct Times {
-    double min, median;
-};
-
-Times Measure(int runs, const std::function<void()>& run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return {times.front(), times[times.size() / 2]};
-}
+using logbench::Measure;
+using logbench::Times;
 
 long PeakKiB()
 {

@@ -28,6 +28,7 @@
 #include "CLogExportFile.h"
 #include "CLogTime.h"
 #include "CLogWidget.h"
+#include "LogBenchTimes.h"
 #include "app/CCipherKey.h"
 #include "store/COrgDataStore.h"
 #include "store/DeviceInfo.h"
@@ -44,21 +45,11 @@ constexpr int kRepeats = 7;
 constexpr int kRareEvery = 1000;   // one alarm row in a thousand is the second device's
 constexpr int kRareType = 6;
 
-struct Times {
-    double min, median;
-};
+using logbench::Times;
 
 Times Measure(const std::function<void()>& run)
 {
-    std::vector<double> times;
-    for (int i = 0; i < kRepeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return {times.front(), times[times.size() / 2]};
+    return logbench::Measure(kRepeats, run);
 }
 
 double MedianMs(const std::function<void()>& run)
