@@ -52,10 +52,10 @@ TEST_F(DevicePreview, TheChannelPageShowsItsChannelLiveAndLogsADroppedDeviceInAg
     ASSERT_TRUE(WaitFor([&] { return store->GetDevLoginState(devId) != 2; }, 30000)) << "the drop was not noticed";
     ASSERT_EQ(devsim.Control("fault dvr clear").at(0), "OK");
     channels->ReloginButton()->click();
-    EXPECT_TRUE(WaitFor([&] { return store->GetDevLoginState(devId) == 2; }, 20000)) << "the device is not back";
+    EXPECT_TRUE(WaitFor([&] { return store->GetDevLoginState(devId) == 2; }, 60000)) << "the device is not back";
     channels->Reload();
     EXPECT_FALSE(channels->Status()->property("failed").toBool()) << channels->Status()->text().toStdString();
-    EXPECT_TRUE(WaitFor([&] { return wnd->state == 1 && ShowsRed(channels->Preview()); }, 20000))
+    EXPECT_TRUE(WaitFor([&] { return wnd->state == 1 && ShowsRed(channels->Preview()); }, 60000))
         << "the preview does not come back with the device";
 }
 

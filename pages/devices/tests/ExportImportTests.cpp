@@ -239,7 +239,7 @@ TEST_F(ExportImportTest, HostileFilesAreRefusedAndLeaveTheStoreAsItWas)
 // says so, and the devices a file adds are logged by their connection method.
 TEST_F(ExportImportTest, ATypedPathIsImportedAndAFileOfKnownDevicesSaysSo)
 {
-    Start(kWorld);
+    ASSERT_NO_FATAL_FAILURE(Start(kWorld));
     for (const Entry& e : kDevices)
         AddEntry(e);
     ASSERT_TRUE(Export(FilePath("devices.xml")).last().contains("The device config file was exported."));
