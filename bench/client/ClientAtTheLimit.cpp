@@ -354,8 +354,10 @@ bool CpuFigure(FILE* out, ClientLiveRun& run, const std::vector<std::vector<uint
         const double paced = PacedBareCpuPerPictureMs(clip, 16, seconds);
         pacedRatio.Add(paced > 0 ? playing.cpuPerPictureMs / paced : 0);
     }
-    Print(out, "CPU per shown picture, 16 windows, over bare decoding", ratio, "x", "<= 1.10", ratio.Median() <= 1.10);
-    PrintReference(out, "  the same over bare decoding paced at 25 pictures a second", pacedRatio, "x");
+    // Paced bare decoders are the fair peer: they sleep between pictures as the windows do.
+    Print(out, "CPU per shown picture, 16 windows, over paced bare decoding", pacedRatio, "x", "<= 1.08",
+          pacedRatio.Median() <= 1.08);
+    PrintReference(out, "  the same over bare decoding flat out", ratio, "x");
     return true;
 }
 
