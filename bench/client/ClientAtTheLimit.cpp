@@ -40,6 +40,8 @@
 #include "ClientBenchSetup.h"
 #include "bench/Percentile.h"
 #include "ClientLiveRun.h"
+#include "Figure.h"
+#include "PlayingWindows.h"
 #include "CorePinning.h"
 #include "CpuMeter.h"
 #include "StreamCapture.h"
@@ -67,27 +69,6 @@ constexpr int kSubStream = 2;
 constexpr int kClientCores = 8;
 constexpr double kOpenAllWaitS = 0.5;
 
-// Every channel plays the same camera clip, so the simulator encodes one clip and not 64 (the client
-// decodes each stream on its own all the same).
-std::string CameraRecorderXml()
-{
-    std::string xml = std::string("<DevSim>\n  <Device name=\"") + ClientLiveRun::kRecorder +
-                      "\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"1\" analog=\"64\""
-                      " main=\"1920x1080\" sub=\"1920x1080\" fps=\"25\" keyframe=\"2\" picture=\"camera\""
-                      " kbps=\"3500\">\n";
-    for (int i = 0; i < ClientLiveRun::kMaxWindows; ++i)
-        xml += "    <Channel index=\"" + std::to_string(i) + "\" name=\"Camera\" colour=\"#4080B0\"/>\n";
-    return xml + "  </Device>\n</DevSim>\n";
-}
-
-std::array<std::atomic<uint64_t>, 256> g_shown{};
-
-void OnDrawn(int32_t port, uint64_t, uint64_t)
-{
-    if (port >= 0 && size_t(port) < g_shown.size())
-        ++g_shown[size_t(port)];
-}
-
 // Latencies of the pictures drawn, frame sent to picture drawn, in ms.
 std::mutex g_latencyMutex;
 std::vector<double> g_latencies;
@@ -105,57 +86,6 @@ void OnPictureShown(int32_t, const uint8_t*, int32_t, int32_t, int32_t, int32_t 
     g_latencies.push_back(latency);
 }
 
-struct Figure {
-    std::vector<double> runs;
-    void Add(double value) { runs.push_back(value); }
-    double Min() const { return runs.empty() ? 0 : *std::min_element(runs.begin(), runs.end()); }
-    double Max() const { return runs.empty() ? 0 : *std::max_element(runs.begin(), runs.end()); }
-    double Median() const
-    {
-        std::vector<double> sorted = runs;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
-    }
-};
-
-// The decode channels that play into a window, by their play port.
-std::vector<CDecodeChannel*> PlayingChannels()
-{
-    CDecodeChannelManager* channels = CDecodeChannelManager::GetInstance();
-    std::vector<CDecodeChannel*> playing;
-    for (int i = 0; i < channels->ChannelCount(); ++i)
-        if (CDecodeChannel* channel = channels->GetChannel(i); channel && channel->GetDisplayWndCount() > 0)
-            playing.push_back(channel);
-    return playing;
-}
-
-CPlaySdkWrapper* Play()
-{
-    CSdkManager* sdk = CSdkManager::GetInstance();
-    return sdk->GetPlaySdk(sdk->GetDecodeType(0));
-}
-
-// Counts, from now on, the pictures each playing window draws (the client registers no draw function).
-std::vector<CDecodeChannel*> CountDrawnPictures()
-{
-    std::vector<CDecodeChannel*> playing = PlayingChannels();
-    for (CDecodeChannel* channel : playing) {
-        g_shown[size_t(channel->ChannelIndex()) % g_shown.size()] = 0;
-        Play()->RigisterDrawFun(uint32_t(channel->ChannelIndex()), &OnDrawn, 0);
-    }
-    return playing;
-}
-
-// Windows showing a picture: the play library has one on show for their decode channel.
-int WindowsWithAPicture()
-{
-    int shown = 0;
-    PLAYAPI_FRAME_TIME time{};
-    for (CDecodeChannel* channel : PlayingChannels())
-        shown += channel->QueryInfo(0, PLAYAPI_QUERY_FRAME_TIME, &time, int(sizeof time), nullptr);
-    return shown;
-}
-
 // As the user drops channel after channel onto the cells; true when every window shows a picture.
 bool OpenWindows(ClientLiveRun& run, int windows)
 {
@@ -166,52 +96,7 @@ bool OpenWindows(ClientLiveRun& run, int windows)
         return false;
     for (int i = 0; i < windows; ++i)
         run.Page().OrgTree()->slot_DragEvent(recorder->child(i), i);
-    return ClientLiveRun::WaitFor([&] { return WindowsWithAPicture() >= windows; }, 60000);
-}
-
-struct Playing {
-    double cpuPerPictureMs = 0;   // the client's and the X server's
-    uint64_t lost = 0;            // pictures the windows did not show
-    double worstShare = 0;        // of the pictures sent, the smallest part one window showed
-    double residentMb = 0;
-};
-
-// The client's own event loop, blocked until its next event as when it runs by itself (a loop that
-// polls would add its own CPU to the client's). A precise timer: a coarse one may end a 6 s span
-// 0.3 s early, which looked like seven pictures lost in every window.
-void RunEventLoopFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-Playing Play(int windows, double seconds)
-{
-    std::vector<CDecodeChannel*> playing = CountDrawnPictures();
-    RunEventLoopFor(2000);   // settled
-    const pid_t xServer = FindXServer();
-    for (CDecodeChannel* channel : playing)
-        g_shown[size_t(channel->ChannelIndex()) % g_shown.size()] = 0;
-    const auto spanStart = Clock::now();
-    const double cpuBefore = ProcessCpuSeconds() + ProcessCpuSecondsOf(xServer);
-    RunEventLoopFor(int(seconds * 1000));
-    const double cpu = ProcessCpuSeconds() + ProcessCpuSecondsOf(xServer) - cpuBefore;
-    Playing result;
-    // The pictures sent over the span as it was measured, not as it was asked for.
-    const double sent = kFps * std::chrono::duration<double>(Clock::now() - spanStart).count();
-    uint64_t shown = 0;
-    result.worstShare = playing.size() == size_t(windows) ? 1.0 : 0.0;
-    for (CDecodeChannel* channel : playing) {
-        const uint64_t drawn = g_shown[size_t(channel->ChannelIndex()) % g_shown.size()].load();
-        shown += drawn;
-        // One picture either side of the measured span is the span's edge, not a loss.
-        result.lost += drawn + 2 < uint64_t(sent) ? uint64_t(sent) - 2 - drawn : 0;
-        result.worstShare = std::min(result.worstShare, double(drawn) / sent);
-    }
-    result.cpuPerPictureMs = shown ? cpu * 1000.0 / double(shown) : 0;
-    result.residentMb = ResidentMb();
-    return result;
+    return ClientLiveRun::WaitFor([&] { return PlayingWindows::WithAPicture() >= windows; }, 60000);
 }
 
 // CPU ms per picture of single-threaded libavcodec decoding of the clip on `streams` threads at once.
@@ -250,15 +135,6 @@ double BareCpuPerPictureMs(const std::vector<std::vector<uint8_t>>& clip, int st
     return pictures ? (ProcessCpuSeconds() - before) * 1000.0 / double(pictures) : 0;
 }
 
-// The same, with each decoder paced at the stream's rate, fed `seconds` of pictures.
-double PacedBareCpuPerPictureMs(const std::vector<std::vector<uint8_t>>& clip, int streams, double seconds)
-{
-    BareDecoders bare(streams, clip, kFps);
-    bare.start(size_t(seconds * kFps));
-    bare.join();
-    return bare.decoded() ? bare.cpuSeconds() * 1000.0 / double(bare.decoded()) : 0;
-}
-
 // Resident memory each of `decoders` paced bare decoders of the clip adds while they all decode.
 double BareMbPerDecoder(const std::vector<std::vector<uint8_t>>& clip, int decoders)
 {
@@ -284,23 +160,11 @@ double OpenAllAtOnce(ClientLiveRun& run, int windows, double* spread)
     }
     const auto start = Clock::now();
     run.Page().OrgTree()->slot_PlayAll();
-    if (!ClientLiveRun::WaitFor([&] { return WindowsWithAPicture() >= windows; }, 30000))
+    if (!ClientLiveRun::WaitFor([&] { return PlayingWindows::WithAPicture() >= windows; }, 30000))
         return -1;
     const double last = std::chrono::duration<double>(Clock::now() - start).count() - kOpenAllWaitS;
     *spread = double(run.RecorderStat("open-spread-ms")) / 1000.0;
     return last;
-}
-
-void Print(FILE* out, const char* what, const Figure& figure, const char* unit, const char* target, bool met)
-{
-    std::fprintf(out, "%-66s %9.3f / %9.3f %-4s  target %-10s %s\n", what, figure.Min(), figure.Median(), unit, target,
-                 met ? "met" : "OVER");
-}
-
-// A figure printed for reference, without a target.
-void PrintReference(FILE* out, const char* what, const Figure& figure, const char* unit)
-{
-    std::fprintf(out, "%-66s %9.3f / %9.3f %-4s\n", what, figure.Min(), figure.Median(), unit);
 }
 
 // Frame sent to picture drawn at 16 windows: each run's median, 90th percentile and worst.
@@ -313,14 +177,14 @@ bool LatencyFigure(FILE* out, ClientLiveRun& run, int runs, double seconds)
             std::fprintf(out, "%d windows did not all show a picture\n", kWindows);
             return false;
         }
-        for (CDecodeChannel* channel : PlayingChannels())
-            Play()->SetDisplayCallBack(uint32_t(channel->ChannelIndex()), &OnPictureShown, 0);
-        RunEventLoopFor(2000);   // settled
+        for (CDecodeChannel* channel : PlayingWindows::Channels())
+            PlayingWindows::Play()->SetDisplayCallBack(uint32_t(channel->ChannelIndex()), &OnPictureShown, 0);
+        PlayingWindows::RunEventLoopFor(2000);   // settled
         {
             std::lock_guard<std::mutex> lock(g_latencyMutex);
             g_latencies.clear();
         }
-        RunEventLoopFor(int(seconds * 1000));
+        PlayingWindows::RunEventLoopFor(int(seconds * 1000));
         std::vector<double> latencies;
         {
             std::lock_guard<std::mutex> lock(g_latencyMutex);
@@ -332,10 +196,10 @@ bool LatencyFigure(FILE* out, ClientLiveRun& run, int runs, double seconds)
         worst.Add(Percentile(latencies, 1.0));
         count.Add(double(latencies.size()));
     }
-    Print(out, "frame sent -> drawn, 16 windows: median", median, "ms", "< 8", median.Median() < 8);
-    Print(out, "  90th percentile", p90, "ms", "< 16", p90.Median() < 16);
-    PrintReference(out, "  worst", worst, "ms");
-    PrintReference(out, "  pictures measured per run", count, "");
+    median.Print(out, "frame sent -> drawn, 16 windows: median", "ms", "< 8", median.Median() < 8);
+    p90.Print(out, "  90th percentile", "ms", "< 16", p90.Median() < 16);
+    worst.PrintReference(out, "  worst", "ms");
+    count.PrintReference(out, "  pictures measured per run", "");
     return true;
 }
 
@@ -347,17 +211,17 @@ bool CpuFigure(FILE* out, ClientLiveRun& run, const std::vector<std::vector<uint
             std::fprintf(out, "16 windows did not all show a picture\n");
             return false;
         }
-        const Playing playing = Play(16, seconds);
+        const PlayingWindows::Span playing = PlayingWindows::Measure(16, seconds, kFps);
         run.CloseAll(30000);
         const double bare = BareCpuPerPictureMs(clip, 16);
         ratio.Add(bare > 0 ? playing.cpuPerPictureMs / bare : 0);
-        const double paced = PacedBareCpuPerPictureMs(clip, 16, seconds);
+        const double paced = BareDecoders::PacedCpuPerPictureMs(clip, 16, kFps, seconds);
         pacedRatio.Add(paced > 0 ? playing.cpuPerPictureMs / paced : 0);
     }
     // Paced bare decoders are the fair peer: they sleep between pictures as the windows do.
-    Print(out, "CPU per shown picture, 16 windows, over paced bare decoding", pacedRatio, "x", "<= 1.08",
+    pacedRatio.Print(out, "CPU per shown picture, 16 windows, over paced bare decoding", "x", "<= 1.08",
           pacedRatio.Median() <= 1.08);
-    PrintReference(out, "  the same over bare decoding flat out", ratio, "x");
+    ratio.PrintReference(out, "  the same over bare decoding flat out", "x");
     return true;
 }
 
@@ -378,7 +242,7 @@ void CapacityFigures(FILE* out, ClientLiveRun& run, const std::vector<std::vecto
                 run.CloseAll(30000);
                 continue;
             }
-            const Playing playing = Play(windows, seconds);
+            const PlayingWindows::Span playing = PlayingWindows::Measure(windows, seconds, kFps);
             lost.Add(double(playing.lost));
             worst.Add(playing.worstShare);
             if (windows == 16)
@@ -399,22 +263,11 @@ void CapacityFigures(FILE* out, ClientLiveRun& run, const std::vector<std::vecto
     }
     std::fprintf(out, "%-66s %9d %-17s  target %-10s %s\n", "windows with no picture lost in every run", capacity, "",
                  ">= 48", capacity >= 48 ? "met" : "OVER");
-    Print(out, "memory per added window (RSS slope, 16 to 32 windows)", memoryPerWindow, "MB", "< 13",
+    memoryPerWindow.Print(out, "memory per added window (RSS slope, 16 to 32 windows)", "MB", "< 13",
           memoryPerWindow.Median() < 13);
     for (int r = 0; r < runs; ++r)
         memoryPerDecoder.Add(BareMbPerDecoder(clip, 16));
-    PrintReference(out, "  of it, held by a bare decoder of the same stream by itself", memoryPerDecoder, "MB");
-}
-
-double LoadAverage()
-{
-    double load = 0;
-    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf", &load) != 1)
-            load = 0;
-        std::fclose(file);
-    }
-    return load;
+    memoryPerDecoder.PrintReference(out, "  of it, held by a bare decoder of the same stream by itself", "MB");
 }
 
 }   // namespace
@@ -427,7 +280,7 @@ int main(int argc, char** argv)
     auto wanted = [&](const char* figure) { return only.empty() || only == figure; };
     const CorePinning cores(kClientCores);
     ClientBench bench(argc, argv);
-    if (!bench.Start(CameraRecorderXml()))
+    if (!bench.Start(ClientBench::CameraRecorderXml(ClientLiveRun::kMaxWindows)))
         return 1;
     FILE* out = bench.Out();
     ClientLiveRun& run = bench.Run();
@@ -454,7 +307,7 @@ int main(int argc, char** argv)
             run.CloseAll(30000);
             ClientLiveRun::WaitFor([&] { return run.RecorderStat("streams") == 0; }, 30000);
         }
-        Print(out, "64 windows opened at once: last first picture after the wait", openAll, "s", "< 1 always",
+        openAll.Print(out, "64 windows opened at once: last first picture after the wait", "s", "< 1 always",
               openAll.Min() >= 0 && openAll.Max() < 1.0);
         std::fprintf(out, "  (max %.3f s; first to last open at the recorder min / median / max %.3f / %.3f / %.3f s)\n",
                      openAll.Max(), openSpread.Min(), openSpread.Median(), openSpread.Max());

@@ -1,6 +1,7 @@
 #include "ClientBenchSetup.h"
 
 #include <cstdlib>
+#include <string>
 
 #include <unistd.h>
 
@@ -20,12 +21,24 @@ FILE* TableOutput()
 
 }   // namespace
 
-ClientBench::ClientBench(int& argc, char** argv) : m_out(TableOutput()), m_app(argc, argv)
+std::string ClientBench::CameraRecorderXml(int channels, const char* more)
+{
+    std::string xml = std::string("<DevSim>\n  <Device name=\"") + ClientLiveRun::kRecorder +
+                      "\" address=\"127.0.0.1\" user=\"admin\" password=\"pw\" type=\"1\" analog=\"" +
+                      std::to_string(channels) +
+                      "\" main=\"1920x1080\" sub=\"1920x1080\" fps=\"25\" keyframe=\"2\" picture=\"camera\""
+                      " kbps=\"3500\"" + more + ">\n";
+    for (int i = 0; i < channels; ++i)
+        xml += "    <Channel index=\"" + std::to_string(i) + "\" name=\"Camera\" colour=\"#4080B0\"/>\n";
+    return xml + "  </Device>\n</DevSim>\n";
+}
+
+ClientBench::ClientBench(int& argc, char** argv, int style) : m_out(TableOutput()), m_app(argc, argv)
 {
     setenv("RURIVI_STAGE", RURIVI_STAGE_DIR, 0);
     CInitLanguage::GetInstance()->SetRootPath(QStringLiteral(RURIVI_STAGE_DIR "/bin"));
     CInitLanguage::GetInstance()->SetLanguage(QStringLiteral("en"));
-    m_run = std::make_unique<ClientLiveRun>(1);
+    m_run = std::make_unique<ClientLiveRun>(style);
 }
 
 ClientBench::~ClientBench()

@@ -13,7 +13,14 @@
 
 class ClientBench {
 public:
-    ClientBench(int& argc, char** argv);
+    // A recorder of `channels` channels of rurivi-devsim, each sending the same camera-like clip
+    // (1080p25, H.264 High, 3.5 Mbit/s, a key frame every 2 s) on its main and its sub stream; `more`
+    // holds further attributes of the device element. One clip, so the simulator encodes it once (the
+    // client decodes each stream on its own all the same) and a bench's bare decoders decode its very bytes.
+    static std::string CameraRecorderXml(int channels, const char* more = "");
+
+    // `style`: 1 the dark skin, 2 the white one.
+    explicit ClientBench(int& argc, char** argv, int style = 1);
     ~ClientBench();
     ClientBench(const ClientBench&) = delete;
     ClientBench& operator=(const ClientBench&) = delete;

@@ -2,12 +2,17 @@
 // the time from a release on the time line to the first picture of the new time in every window
 // (median and worst of the seeks beside the goal of 300 ms), and the time line's paint with the
 // recordings of nine channels of 1,000 files each (median and 99th percentile beside the goal of 16 ms).
-// CPU per shown picture beside bare decoding of the same nine streams: bench/logic/bench_logic_playback.
+// With `cpu`: the CPU per picture shown in the nine windows (the client's and its X server's) over nine bare
+// decoders of the same stream paced at 25 pictures a second in the same run, camera-like streams (1080p25,
+// H.264 High, 3.5 Mbit/s, a key frame every 2 s), the client and its X server on 8 cores of their own:
+// min / median of the runs beside the goal of 1.08.
 // Run: xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/playback/bench_playback_page [seeks] [paints]
+//      xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/playback/bench_playback_page cpu [runs] [seconds]
 // For screenshots: bench_playback_page show SKIN(1|2) keeps the nine windows playing in step.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,11 +21,18 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "BareDecoders.h"
+#include "ClientBenchSetup.h"
+#include "CorePinning.h"
+#include "CpuMeter.h"
+#include "Figure.h"
+#include "PlayingWindows.h"
+#include "StreamCapture.h"
 #include "bench/Percentile.h"
 #include "CPlaybackMenuwnd.h"
 #include "PlaybackRun.h"
 #include "app/CGlobalContext.h"
-#include "app/CInitLanguage.h"
+#include "logic/CSdkManager.h"
 #include "logic/VG_Record_Result_Info.h"
 #include "mainwindow/CGuiCenter.h"
 #include "mainwindow/FatherTabWidget.h"
@@ -30,6 +42,9 @@
 namespace {
 
 constexpr int kWindows = 9;
+constexpr int kFps = 25;
+constexpr int kSubStream = 2;   // the camera recorder's sub stream carries its main stream's clip
+constexpr int kClientCores = 8;
 
 bool EveryWindowAt(uint32_t target)
 {
@@ -57,7 +72,7 @@ std::vector<RECORD_FILE_INFO> ThousandFilesPerChannel(uint32_t midnight)
     return records;
 }
 
-void PaintBench(CPlayBackWidget* page, int paints)
+void PaintBench(FILE* out, CPlayBackWidget* page, int paints)
 {
     std::vector<RECORD_FILE_INFO> records =
         ThousandFilesPerChannel(uint32_t(playback_run::Yesterday().toSecsSinceEpoch()));
@@ -78,29 +93,16 @@ void PaintBench(CPlayBackWidget* page, int paints)
         ruler->repaint();
         times.push_back(double(paint.nsecsElapsed()) / 1e6);
     }
-    std::printf("time line, %d recordings: fill and hand over %.2f ms; paint median %.2f ms, p99 %.2f ms "
+    std::fprintf(out, "time line, %d recordings: fill and hand over %.2f ms; paint median %.2f ms, p99 %.2f ms "
                 "(goal < 16 ms), %dx%d pixels, %d paints\n",
                 int(records.size()), fillMs, Percentile(times, 0.5), Percentile(times, 0.99), ruler->width(),
                 ruler->height(), paints);
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// As the user does: the nine channels checked in the device pane, yesterday searched, and the whole day
+// played by time from midnight in all windows at once; null, said on `out`, when they do not all show a picture.
+CPlayBackWidget* PlayNineWindows(ClientLiveRun& run, FILE* out)
 {
-    QApplication app(argc, argv);
-    const bool show = argc > 1 && std::string(argv[1]) == "show";
-    const int style = show && argc > 2 && std::atoi(argv[2]) == 2 ? 2 : 1;
-    const int seeks = !show && argc > 1 ? std::max(1, std::atoi(argv[1])) : 12;
-    const int paints = !show && argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
-    CInitLanguage::GetInstance()->SetRootPath(MainWindowRuntime::Stage() + "/bin");
-    CInitLanguage::GetInstance()->SetLanguage(QStringLiteral("en"));
-    ClientLiveRun run{style};
-    std::string why;
-    if (!run.Start(playback_run::RecorderWithRecordings(kWindows, "1920x1080", 25), &why)) {
-        std::fprintf(stderr, "client: %s\n", why.c_str());
-        return 1;
-    }
     run.Window().TabOpen(TAB_PLAYBACK);
     auto* page = qobject_cast<CPlayBackWidget*>(CGuiCenter::GetInstance()->ExistingPage(TAB_PLAYBACK));
     QTreeWidgetItem* recorder = nullptr;
@@ -112,8 +114,8 @@ int main(int argc, char** argv)
                          return recorder && recorder->childCount() == kWindows;
                      },
                      20000)) {
-        std::fprintf(stderr, "no recorder in the playback tree\n");
-        return 1;
+        std::fprintf(out, "no recorder in the playback tree\n");
+        return nullptr;
     }
     CPlaybackMenuwnd* pane = page->DevicePane();
     for (int i = 0; i < kWindows; ++i)
@@ -132,14 +134,14 @@ int main(int argc, char** argv)
                 return true;
             },
             60000)) {
-        std::fprintf(stderr, "the nine windows did not all show a picture\n");
-        return 1;
+        std::fprintf(out, "the nine windows did not all show a picture\n");
+        return nullptr;
     }
+    return page;
+}
 
-    if (show) {
-        run.Window().showMaximized();
-        return app.exec();
-    }
+void SeekBench(FILE* out, CPlayBackWidget* page, int seeks)
+{
     std::vector<double> lastWindow, firstWindow;
     int missed = 0;
     for (int i = 0; i < seeks; ++i) {
@@ -167,10 +169,89 @@ int main(int argc, char** argv)
         firstWindow.push_back(first);
         ClientLiveRun::WaitFor([] { return false; }, 500);   // let the windows play on a little
     }
-    std::printf("seek on the time line to the new time in all %d windows (1080p25): median %.0f ms, worst %.0f ms "
-                "(goal < 300 ms); first window median %.0f ms; %d seeks, %d not reached in 10 s\n",
-                kWindows, Percentile(lastWindow, 0.5), Percentile(lastWindow, 1.0), Percentile(firstWindow, 0.5),
-                seeks, missed);
-    PaintBench(page, paints);
+    std::fprintf(out, "seek on the time line to the new time in all %d windows (1080p25): median %.0f ms, worst %.0f ms "
+                 "(goal < 300 ms); first window median %.0f ms; %d seeks, %d not reached in 10 s\n",
+                 kWindows, Percentile(lastWindow, 0.5), Percentile(lastWindow, 1.0), Percentile(firstWindow, 0.5),
+                 seeks, missed);
+}
+
+// The nine windows pause while the bare decoders run, so that each side has the cores to itself.
+void PauseOrResumeAll(CPlayBackWidget* page)
+{
+    page->slot_BtnClicked(0, BTN_PLAY_PAUSE);
+}
+
+void CpuBench(FILE* out, CPlayBackWidget* page, const std::vector<std::vector<uint8_t>>& clip,
+              int runs, double seconds)
+{
+    Figure ratio, client, bare, lost, switches;
+    for (int r = 0; r < runs; ++r) {
+        const PlayingWindows::Span playing = PlayingWindows::Measure(kWindows, seconds, kFps);
+        PauseOrResumeAll(page);
+        const double paced = BareDecoders::PacedCpuPerPictureMs(clip, kWindows, kFps, seconds);
+        PauseOrResumeAll(page);
+        ratio.Add(paced > 0 ? playing.cpuPerPictureMs / paced : 0);
+        client.Add(playing.cpuPerPictureMs);
+        bare.Add(paced);
+        lost.Add(double(playing.lost));
+        switches.Add(playing.switchesPerPicture);
+        std::fprintf(out, "  run %d: %.3f x (%.3f / %.3f ms), load %.1f\n", r + 1, ratio.runs.back(),
+                     playing.cpuPerPictureMs, paced, LoadAverage());
+    }
+    ratio.Print(out, "CPU per shown picture, 9 playback windows, over 9 paced bare decoders", "x", "<= 1.08",
+                ratio.Median() <= 1.08);
+    client.PrintReference(out, "  the client and its X server per shown picture", "ms");
+    bare.PrintReference(out, "  a paced bare decoder per picture", "ms");
+    lost.PrintReference(out, "  pictures not shown in the nine windows per run", "");
+    switches.PrintReference(out, "  the client's context switches per shown picture", "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool show = mode == "show";
+    const bool cpu = mode == "cpu";
+    const int style = show && argc > 2 && std::atoi(argv[2]) == 2 ? 2 : 1;
+    const int seeks = !show && argc > 1 ? std::max(1, std::atoi(argv[1])) : 12;
+    const int paints = !show && argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
+    const int runs = cpu && argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const double seconds = cpu && argc > 3 ? std::max(2.0, std::atof(argv[3])) : 8.0;
+    // Pinned before any thread starts, so that every thread of the client inherits its cores.
+    std::unique_ptr<CorePinning> cores = cpu ? std::make_unique<CorePinning>(kClientCores) : nullptr;
+    ClientBench bench(argc, argv, style);
+    const std::string recorder =
+        cpu ? ClientBench::CameraRecorderXml(kWindows, " recordDays=\"2\"")
+            : playback_run::RecorderWithRecordings(kWindows, "1920x1080", kFps);
+    if (!bench.Start(recorder))
+        return 1;
+    FILE* out = bench.Out();
+    ClientLiveRun& run = bench.Run();
+    std::vector<std::vector<uint8_t>> clip;
+    if (cpu) {
+        cores->PinToOther(run.Devsim().Pid());
+        cores->PinToClient(FindXServer());
+        clip = CaptureStream(CSdkManager::GetInstance()->GetNetSdk(0), run.Devsim().Find(ClientLiveRun::kRecorder),
+                             kSubStream, 100);
+    }
+    CPlayBackWidget* page = PlayNineWindows(run, out);
+    if (!page)
+        return 1;
+    if (show) {
+        run.Window().showMaximized();
+        return QApplication::exec();
+    }
+    if (cpu) {
+        std::fprintf(out, "whole client and X server on %d cores, rurivi-devsim on %d; %d playback windows by time in "
+                     "step, camera-like 1080p25 recordings (High, 3.5 Mbit/s, key frame every 2 s); %d runs of %.0f s; "
+                     "load average at start %.1f\n",
+                     cores->ClientCores(), cores->OtherCores(), kWindows, runs, seconds, LoadAverage());
+        CpuBench(out, page, clip, runs, seconds);
+        std::fprintf(out, "load average at the end %.1f\n", LoadAverage());
+        return 0;
+    }
+    SeekBench(out, page, seeks);
+    PaintBench(out, page, paints);
     return 0;
 }

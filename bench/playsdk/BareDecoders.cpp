@@ -20,6 +20,14 @@ BareDecoders::BareDecoders(int decoders, const std::vector<std::vector<uint8_t>>
 
 BareDecoders::~BareDecoders() { join(); }
 
+double BareDecoders::PacedCpuPerPictureMs(const std::vector<std::vector<uint8_t>>& clip, int decoders, int fps,
+                                          double seconds) {
+    BareDecoders bare(decoders, clip, fps);
+    bare.start(size_t(seconds * fps));
+    bare.join();
+    return bare.decoded() ? bare.cpuSeconds() * 1000.0 / double(bare.decoded()) : 0;
+}
+
 void BareDecoders::start(size_t frames) {
     for (int i = 0; i < decoders_; ++i) threads_.emplace_back([this, frames, i] { run(frames, StartDelayFrames(i, decoders_)); });
 }

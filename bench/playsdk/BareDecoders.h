@@ -8,6 +8,10 @@
 
 class BareDecoders {
 public:
+    // CPU ms per picture of `decoders` of them fed `seconds` of the clip at `fps` side by side.
+    static double PacedCpuPerPictureMs(const std::vector<std::vector<uint8_t>>& clip, int decoders, int fps,
+                                       double seconds);
+
     // `clip`: KXFR frames (32-byte header in front of each payload) of one stream.
     BareDecoders(int decoders, const std::vector<std::vector<uint8_t>>& clip, int fps);
     ~BareDecoders();

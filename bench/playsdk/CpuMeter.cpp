@@ -42,6 +42,22 @@ double ResidentMb() {
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+uint64_t ContextSwitches() {
+    uint64_t switches = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return 0;
+    while (dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream in(std::string("/proc/self/task/") + entry->d_name + "/status");
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                switches += std::strtoull(line.c_str() + line.find(':') + 1, nullptr, 10);
+    }
+    closedir(tasks);
+    return switches;
+}
+
 namespace {
 // The process at the other end of the display's local socket: the way to find a server started with
 // -displayfd, whose command line names no display.
@@ -110,4 +126,13 @@ double ProcessCpuSecondsOf(pid_t pid) {
         if (i == 15) stime = std::strtoull(field.c_str(), nullptr, 10);
     }
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+double LoadAverage() {
+    double load = 0;
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1) load = 0;
+        std::fclose(file);
+    }
+    return load;
 }
