@@ -15,7 +15,6 @@ namespace {
 constexpr uint32_t kTransferEnd = 0xFFFFFFFFu;
 constexpr uint32_t kTransferFailed = 0xFFFFFFFEu;   // a download that broke off before its total
 constexpr uint32_t kNotGiven = 0xFFFFFFFFu;
-constexpr unsigned kTurnSleepMs = 5;
 constexpr int kPathBufferSize = 256;
 constexpr uint32_t kFreezeCommand = 180;
 constexpr size_t kFreezeRecordSize = 188;
@@ -60,9 +59,11 @@ void PutLocalTime(uint8_t* record, size_t offset, uint32_t time)
 }  // namespace
 
 CPlaybackSession::CPlaybackSession(IPlaybackListener* listener, const CPlaybackServices& services)
-    : m_listener(listener), m_services(services)
+    : m_listener(listener), m_services(services), m_worker(kTurnMs, [this] {
+          WorkerTurn(Now());
+          return true;
+      })
 {
-    m_worker.SetFunc(&CPlaybackSession::WorkerMain, this);
     Reset();
 }
 
@@ -403,7 +404,7 @@ int CPlaybackSession::CheckDataFlow()
 void CPlaybackSession::DataCallback(int64_t, uint32_t dataType, const uint8_t* data, uint32_t length, void* user)
 {
     auto* session = static_cast<CPlaybackSession*>(user);
-    const uint32_t now = session->m_services.now ? session->m_services.now() : uint32_t(time(nullptr));
+    const uint32_t now = session->Now();
     session->m_lastActivity = now;
     session->m_stallMarked = false;
     ++session->m_dataCounter;
@@ -426,7 +427,7 @@ void CPlaybackSession::ProgressCallback(int64_t, uint32_t total, uint32_t curren
             session->Report(IPlaybackListener::kEventStalled, 0);
         return;
     }
-    const uint32_t now = session->m_services.now ? session->m_services.now() : uint32_t(time(nullptr));
+    const uint32_t now = session->Now();
     session->m_lastActivity = now;
     session->m_stallMarked = false;
     session->m_total = total;
@@ -538,25 +539,17 @@ bool CPlaybackSession::WorkerTurn(uint32_t now)
     return true;
 }
 
-void* CPlaybackSession::WorkerMain(void* arg)
+uint32_t CPlaybackSession::Now() const
 {
-    auto* session = static_cast<CPlaybackSession*>(arg);
-    while (!session->m_stop) {
-        const uint32_t now = session->m_services.now ? session->m_services.now() : uint32_t(time(nullptr));
-        if (!session->WorkerTurn(now))
-            CMyThread::Sleep(kTurnSleepMs);
-    }
-    return nullptr;
+    return m_services.now ? m_services.now() : uint32_t(time(nullptr));
 }
 
 void CPlaybackSession::StartWorker()
 {
-    m_stop = false;
-    m_worker.start();
+    m_worker.Start();
 }
 
 void CPlaybackSession::StopWorker()
 {
-    m_stop = true;
-    m_worker.wait();
+    m_worker.Stop();
 }

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/CMyThread.h"
+#include "logic/CPeriodicWorker.h"
 #include "logic/CPlaybackServices.h"
 #include "logic/Series_Play_Info_t.h"
 #include "logic/Time_Play_Info_t.h"
@@ -28,6 +28,9 @@ public:
     static constexpr uint32_t kFinished = 10000;
     static constexpr uint32_t kStallSeconds = 30;
     static constexpr int kWindowPortBase = 75;
+    // The worker's turn: progress is reported once a second of `now`, so a tenth of a second is soon
+    // enough and keeps nine windows' workers from waking the machine 1,800 times a second.
+    static constexpr unsigned kTurnMs = 100;
 
     CPlaybackSession(IPlaybackListener* listener, const CPlaybackServices& services);
     ~CPlaybackSession();
@@ -74,7 +77,7 @@ private:
     void Reset();
     void StartWorker();
     void StopWorker();
-    static void* WorkerMain(void* arg);
+    uint32_t Now() const;
     CNetSdkWrapper* NetSdk() const;
     CDecodeChannel* WindowChannel(int32_t window) const;
     bool OpenWindowStream(CDecodeChannel* channel, const Series_Play_Info_t& info);
@@ -111,9 +114,7 @@ private:
     bool m_byTime = false;
     std::atomic<bool> m_stallMarked{false};
     std::atomic<uint32_t> m_lastPerMille{0};
-    CMyThread m_worker;
     uint32_t m_lastReportTime = 0;
-    std::atomic<bool> m_stop{false};
     uint32_t m_rangeStart = 0;
     uint32_t m_rangeEnd = 0;
     std::atomic<uint32_t> m_lastActivity{0};
@@ -125,4 +126,5 @@ private:
     uint32_t m_counterAtLastCheck = 0;
     std::atomic<CDecodeChannel*> m_decodeChannel{nullptr};
     CPlaybackServices m_services;
+    CPeriodicWorker m_worker;
 };

@@ -196,12 +196,12 @@ void CProcessBase::run()
     }
 }
 
-// The idle pause: wakes as soon as an envelope arrives or a stop is asked for.
+// The idle pause: wakes when an envelope arrives or a stop is asked for, and only then (both notify
+// under the inbox lock), so an idle module costs the machine no wake-ups.
 void CProcessBase::WaitForWork()
 {
     std::unique_lock<std::mutex> guard(m_inboxLock);
-    if (m_inbox.empty() && !m_stop)
-        m_inboxFilled.wait_for(guard, std::chrono::milliseconds(kIdleWaitMs));
+    m_inboxFilled.wait(guard, [this] { return !m_inbox.empty() || m_stop; });
 }
 
 int CProcessBase::HandleMsg(const Inner_Envelope_t&)

@@ -19,7 +19,6 @@
 
 class CProcessBase {
 public:
-    static constexpr unsigned kIdleWaitMs = 10;
     static constexpr uint32_t kWaitForever = 0xFFFFFFFF;
 
     // `owner` receives the automatic responses and the sends without a target.

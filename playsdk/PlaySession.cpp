@@ -59,16 +59,21 @@ void PlaySession::terminate() {
 bool PlaySession::input(const uint8_t* data, size_t length) {
     if (file_) return false;
     bool accepted;
+    bool filled;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stop_) return false;
+        const bool empty = queueEmpty();
         accepted = queue_.input(data, length, realtime_, [this](const MediaFrame& frame) {
             if (frame.codec == MediaCodec::H265) h265_ = true;
             else if (frame.codec == MediaCodec::H264) h265_ = false;
             record(frame);
         });
+        filled = empty && !queueEmpty();
     }
-    wake_.notify_all();
+    // Only an empty queue keeps the thread waiting for data: a thread that waits for a picture's time
+    // is not woken by every frame that arrives behind it.
+    if (filled) wake_.notify_all();
     return accepted;
 }
 
@@ -250,7 +255,7 @@ void PlaySession::run() {
             if (stop_) break;
             const bool commands = seekPending_ || stepBackPending_ || refreshPending_ || resetVideoPending_;
             const bool canTake = playing_ && (!paused_ || stepsForward_ > 0 || showOnce_) &&
-                                 (file_ ? !atEnd_ : queue_.videoFrames() + queue_.audioBytes() > 0);
+                                 (file_ ? !atEnd_ : !queueEmpty());
             if (!commands && !canTake) {
                 wake_.wait_for(lock, kIdleWait);
                 continue;

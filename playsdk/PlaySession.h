@@ -83,6 +83,8 @@ private:
     void reachEnd();
     void record(const MediaFrame& frame);
     bool liveBehind();
+    // Nothing waits to be decoded; under mutex_.
+    bool queueEmpty() const { return queue_.videoFrames() + queue_.audioBytes() == 0; }
 
     PlayPort& port_;
     const uint32_t number_;

@@ -31,6 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRoundTrips = 400;
 constexpr unsigned kPumpIdleMs = 10;
+constexpr unsigned kIdleWaitMs = 10;   // the reference worker's idle sleep
 constexpr int kSustainSeconds = 2;
 constexpr int kInFlight = 256;
 
