@@ -63,8 +63,22 @@ std::vector<uint8_t> CLiveSource::Pack(uint32_t codec, uint32_t kind, uint16_t w
 
 int64_t CLiveSource::FrameDue() const { return loopStartMs_ + clip_->frames[index_].offsetMs; }
 
+// A camera's sensor runs on its own clock: its frames fall at a phase of its own within the frame
+// interval, whenever a client opens the stream. Channels of one recorder are spread over the interval
+// (golden-ratio steps), so streams opened together do not arrive in the same millisecond.
+int64_t CLiveSource::NextCameraTick(int64_t nowMs) const {
+    const size_t frames = clip_->frames.size();
+    const int64_t interval = frames > 0 ? int64_t(clip_->durationMs / frames) : 0;
+    if (interval <= 0) return nowMs;
+    const double golden = 0.6180339887498949;
+    const double turn = std::fmod(double(channel_) * golden, 1.0);
+    const int64_t phase = int64_t(turn * double(interval));
+    const int64_t sinceTick = ((nowMs - phase) % interval + interval) % interval;
+    return sinceTick == 0 ? nowMs : nowMs + interval - sinceTick;
+}
+
 void CLiveSource::Restart(int64_t nowMs) {
-    loopStartMs_ = nowMs;
+    loopStartMs_ = NextCameraTick(nowMs);
     index_ = 0;
 }
 

@@ -33,6 +33,7 @@ public:
 
 private:
     int64_t FrameDue() const;
+    int64_t NextCameraTick(int64_t nowMs) const;
     void SendFrame(const std::shared_ptr<CDeviceConnection>& connection);
     void SendAudio(const std::shared_ptr<CDeviceConnection>& connection);
     void Restart(int64_t nowMs);
