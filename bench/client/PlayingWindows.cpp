@@ -75,10 +75,12 @@ PlayingWindows::Span PlayingWindows::Measure(int windows, double seconds, int fp
     for (CDecodeChannel* channel : playing)
         Shown(channel) = 0;
     const auto spanStart = std::chrono::steady_clock::now();
-    const double cpuBefore = ProcessCpuSeconds() + ProcessCpuSecondsOf(xServer);
+    const double xBefore = ProcessCpuSecondsOf(xServer);
+    const double clientBefore = ProcessCpuSeconds();
     const uint64_t switchesBefore = ContextSwitches();
     RunEventLoopFor(int(seconds * 1000));
-    const double cpu = ProcessCpuSeconds() + ProcessCpuSecondsOf(xServer) - cpuBefore;
+    const double xCpu = ProcessCpuSecondsOf(xServer) - xBefore;
+    const double cpu = ProcessCpuSeconds() - clientBefore + xCpu;
     const uint64_t switches = ContextSwitches() - switchesBefore;
     Span result;
     // The pictures sent over the span as it was measured, not as it was asked for.
@@ -92,6 +94,7 @@ PlayingWindows::Span PlayingWindows::Measure(int windows, double seconds, int fp
         result.worstShare = std::min(result.worstShare, double(drawn) / sent);
     }
     result.cpuPerPictureMs = result.shown ? cpu * 1000.0 / double(result.shown) : 0;
+    result.xServerShare = cpu > 0 ? xCpu / cpu : 0;
     result.switchesPerPicture = result.shown ? double(switches) / double(result.shown) : 0;
     result.residentMb = ResidentMb();
     return result;

@@ -13,6 +13,7 @@ class PlayingWindows {
 public:
     struct Span {
         double cpuPerPictureMs = 0;   // the client's and the X server's
+        double xServerShare = 0;      // of that CPU, the X server's
         uint64_t shown = 0;           // pictures drawn in all windows
         uint64_t lost = 0;            // pictures the windows did not show
         double worstShare = 0;        // of the pictures sent, the smallest part one window showed

@@ -3,7 +3,8 @@
 // a second of warm-up it counts the frames the device paced out, those that reached the decode
 // channels, those drawn (the play library's display callback) and so those dropped, and the
 // process CPU per drawn frame, beside bare libavcodec decoding of the same nine spans in the same
-// process (the reference).
+// process (the reference). The CPU per shown picture of the whole client's playback page over paced
+// bare decoders, which its target is set for, is bench/playback/bench_playback_page cpu.
 // Run: xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_logic_playback [seconds]
 #include <sys/resource.h>
 

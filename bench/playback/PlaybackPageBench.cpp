@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "BareDecoders.h"
@@ -122,8 +123,27 @@ CPlayBackWidget* PlayNineWindows(ClientLiveRun& run, FILE* out)
         recorder->child(i)->setCheckState(0, Qt::Checked);
     pane->StartEdit()->setDateTime(playback_run::Yesterday());
     pane->FinishEdit()->setDateTime(playback_run::Yesterday().addSecs(86399));
-    pane->SearchButton()->click();
-    ClientLiveRun::WaitFor([&] { return pane->SearchButton()->isEnabled(); }, 60000);
+    // A search the busy machine lets fail is told in a prompt that waits for its OK: the bench gives it
+    // and searches again, up to three times, rather than wait for ever.
+    bool told = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (QWidget* prompt = QApplication::activeModalWidget()) {
+            told = true;
+            prompt->close();
+        }
+    });
+    answer.start(500);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        told = false;
+        pane->SearchButton()->click();
+        ClientLiveRun::WaitFor([&] { return pane->SearchButton()->isEnabled(); }, 60000);
+        ClientLiveRun::WaitFor([&] { return told; }, 1000);
+        if (!told)
+            break;
+        std::fprintf(out, "search %d failed on this machine; again\n", attempt + 1);
+    }
+    answer.stop();
     CGlobalContext::GetInstance()->ActivePlaybackWnd = 0;
     page->slot_StartTimePlayback();
     if (!ClientLiveRun::WaitFor(
@@ -184,7 +204,7 @@ void PauseOrResumeAll(CPlayBackWidget* page)
 void CpuBench(FILE* out, CPlayBackWidget* page, const std::vector<std::vector<uint8_t>>& clip,
               int runs, double seconds)
 {
-    Figure ratio, client, bare, lost, switches;
+    Figure ratio, client, bare, lost, switches, xShare;
     for (int r = 0; r < runs; ++r) {
         const PlayingWindows::Span playing = PlayingWindows::Measure(kWindows, seconds, kFps);
         PauseOrResumeAll(page);
@@ -195,12 +215,14 @@ void CpuBench(FILE* out, CPlayBackWidget* page, const std::vector<std::vector<ui
         bare.Add(paced);
         lost.Add(double(playing.lost));
         switches.Add(playing.switchesPerPicture);
+        xShare.Add(playing.xServerShare * 100);
         std::fprintf(out, "  run %d: %.3f x (%.3f / %.3f ms), load %.1f\n", r + 1, ratio.runs.back(),
                      playing.cpuPerPictureMs, paced, LoadAverage());
     }
     ratio.Print(out, "CPU per shown picture, 9 playback windows, over 9 paced bare decoders", "x", "<= 1.08",
                 ratio.Median() <= 1.08);
     client.PrintReference(out, "  the client and its X server per shown picture", "ms");
+    xShare.PrintReference(out, "  of it, the X server's", "%");
     bare.PrintReference(out, "  a paced bare decoder per picture", "ms");
     lost.PrintReference(out, "  pictures not shown in the nine windows per run", "");
     switches.PrintReference(out, "  the client's context switches per shown picture", "");
