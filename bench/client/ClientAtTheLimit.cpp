@@ -10,6 +10,8 @@
 //     stream's 25 pictures a second as the client decodes them (each picture decoded as it comes
 //     finds its reference pictures gone from the caches, which decoding flat out does not);
 //   - the most windows that lose no picture in any run, and the share the worst window shows;
+//   (for these the windows are opened one after another over one key-frame interval, as the bare
+//   decoders start; the open-all below opens them at once);
 //   - resident memory per added window between 16 and 32 windows, and what a bare decoder of the
 //     same stream holds by itself;
 //   - 64 windows opened at once by the open-all: the last first picture, after its specified wait, and
@@ -43,6 +45,7 @@
 #include "CorePinning.h"
 #include "CpuMeter.h"
 #include "StreamCapture.h"
+#include "StreamPhase.h"
 #include "CLiveViewWidget.h"
 #include "COrganizationswnd.h"
 #include "widgets/CDeviceTreeWidget.h"
@@ -156,7 +159,11 @@ int WindowsWithAPicture()
     return shown;
 }
 
+void RunEventLoopFor(int ms);
+
 // As the user drops channel after channel onto the cells; true when every window shows a picture.
+// The drops are spread over one key-frame interval, as the bare decoders beside them start: cameras
+// are not started together, so their key frames do not all fall on one instant.
 bool OpenWindows(ClientLiveRun& run, int windows)
 {
     run.Page().setPageNum(windows);
@@ -164,8 +171,12 @@ bool OpenWindows(ClientLiveRun& run, int windows)
         run.Page().OrgTree()->Tree()->findItems(ClientLiveRun::kRecorder, Qt::MatchExactly | Qt::MatchRecursive).value(0);
     if (!recorder || recorder->childCount() < windows)
         return false;
-    for (int i = 0; i < windows; ++i)
+    const int frameMs = 1000 / kFps;
+    for (int i = 0; i < windows; ++i) {
+        if (i > 0)
+            RunEventLoopFor(int(StartDelayFrames(i, windows) - StartDelayFrames(i - 1, windows)) * frameMs);
         run.Page().OrgTree()->slot_DragEvent(recorder->child(i), i);
+    }
     return ClientLiveRun::WaitFor([&] { return WindowsWithAPicture() >= windows; }, 60000);
 }
 
