@@ -1,6 +1,8 @@
 #include "app/CGlobalContext.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QThread>
 
 #include "app/CAppFolder.h"
 #include "app/CCloudResultTexts.h"
@@ -48,6 +50,32 @@ CGlobalContext::CGlobalContext(const QString& appDir) : m_appDir(appDir)
         WriteDefaultConfig();
     LoadConfig();
     ReadTop();
+}
+
+void CGlobalContext::SetLiveWndMaker(int page, const void* owner, std::function<void()> maker)
+{
+    if (page < 0 || page >= CPlayWndTables::kLivePages)
+        return;
+    LiveWndMaker& slot = m_liveWndMakers[page];
+    if (!maker && slot.owner != owner)
+        return;   // a later page of the same index took the slot over
+    slot.owner = maker ? owner : nullptr;
+    slot.make = std::move(maker);
+    m_liveWndMade[page] = !slot.make;
+}
+
+bool CGlobalContext::LiveWndsReady(int page)
+{
+    if (page < 0 || page >= CPlayWndTables::kLivePages || m_liveWndMade[page])
+        return true;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return false;
+    // A copy: the maker withdraws itself once it made the windows.
+    const std::function<void()> make = m_liveWndMakers[page].make;
+    if (make)
+        make();
+    return true;
 }
 
 CGlobalContext::~CGlobalContext()

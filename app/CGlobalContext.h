@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -91,6 +92,15 @@ public:
 
     // Held while a thread reads or changes window records: the GUI thread and the main window's pump both do.
     std::recursive_mutex WndLock;
+
+    // A live page makes its cells' native windows once it is first on screen, not while the main
+    // window is built. Until then its records hold the cells' widgets without native windows, and
+    // the page's maker (GUI thread) makes them all when one is first needed. An empty maker withdraws
+    // the `owner`'s.
+    void SetLiveWndMaker(int page, const void* owner, std::function<void()> maker);
+    // Whether the live page's records have their native windows, made now by the page's maker on
+    // the GUI thread: false only off the GUI thread while the page has still to make them.
+    bool LiveWndsReady(int page);
 
     // The window tables themselves, fixed from construction on.
     const CPlayWndTables::LiveTable& LiveWnds = m_wnds.LiveWnds;        // [page 0-3][window 0-74]
@@ -214,6 +224,12 @@ public:
     bool CloudListShown = false;
 
 private:
+    struct LiveWndMaker {
+        const void* owner = nullptr;
+        std::function<void()> make;   // GUI thread only
+    };
+    LiveWndMaker m_liveWndMakers[CPlayWndTables::kLivePages];
+    std::atomic<bool> m_liveWndMade[CPlayWndTables::kLivePages] = {{true}, {true}, {true}, {true}};
     friend class CConfigIni;
     void FindFolders();
     void ReadStyle();

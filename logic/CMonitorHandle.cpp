@@ -4,6 +4,7 @@
 #include <memory>
 #include <ctime>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFile>
 
@@ -12,6 +13,7 @@
 #include "app/CInitLanguage.h"
 #include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
+#include "app/CQueuedCall.h"
 #include "app/toolFuction.h"
 #include "logic/CDeviceRef.h"
 #include "logic/CHostLoginReport.h"
@@ -291,9 +293,22 @@ void CMonitorHandle::RefreshDevStatus(bool flag)
 
 // ---- live video -------------------------------------------------------------------------------
 
+bool CMonitorHandle::WndMade(int32_t wndKey, uint32_t wndKind) const
+{
+    const bool live = wndKind != kKindAlarm && wndKind != kKindConfig && wndKind != kKindEMap;
+    return !live || wndKey < 0 || m_context->LiveWndsReady(wndKey / 1000);
+}
+
 void CMonitorHandle::OpenVideo(uint32_t devId, uint32_t channel, uint32_t streamType, int32_t wndKey,
                                uint32_t wndKind, uint32_t autoSwitch)
 {
+    if (!WndMade(wndKey, wndKind)) {
+        // From another thread before the page made its cells' native windows: the GUI thread makes
+        // them, then opens.
+        PostQueuedCall(QCoreApplication::instance(),
+                       [=] { OpenVideo(devId, channel, streamType, wndKey, wndKind, autoSwitch); });
+        return;
+    }
     CLiveWndGuard records(*m_context);
     CPlayWndInfo* wnd = FindWnd(wndKey, wndKind);
     if (!wnd)
@@ -421,6 +436,10 @@ bool CMonitorHandle::CloseDevVideo(uint32_t devId, bool logoutAfter)
 
 void CMonitorHandle::StartReplay(uint32_t devId, uint32_t channel, int32_t wndKey)
 {
+    if (!WndMade(wndKey, kKindLive)) {
+        PostQueuedCall(QCoreApplication::instance(), [=] { StartReplay(devId, channel, wndKey); });
+        return;
+    }
     CLiveWndGuard records(*m_context);
     CPlayWndInfo* wnd = FindWnd(wndKey, kKindLive);
     if (!wnd)

@@ -81,6 +81,9 @@ public:
 
     // The window record of a window kind and key (index for alarm and e-map windows); null outside the tables.
     CPlayWndInfo* FindWnd(int32_t wndKey, uint32_t wndKind) const;
+    // Whether the window's cell has its native window (a live page makes them once it is on screen);
+    // made now on the GUI thread.
+    bool WndMade(int32_t wndKey, uint32_t wndKind) const;
     // The page's text of a window-state code.
     static QString OpenVideoErrorText(int32_t code);
     // The title of a window whose channel the logged-in account may not watch live.

@@ -87,6 +87,15 @@ void CSdkManager::LoadAll()
     LoadPlaySdks();
 }
 
+std::vector<std::string> CSdkManager::FolderLibraryFiles(const QString& programFolder)
+{
+    const QDir folder(programFolder + QStringLiteral("/SDK"));
+    std::vector<std::string> files;
+    for (const QString& name : folder.entryList({QStringLiteral("*.so")}, QDir::Files, QDir::Name))
+        files.push_back(folder.absoluteFilePath(name).toStdString());
+    return files;
+}
+
 void CSdkManager::ReloadIfMoved()
 {
     const QString folder = QDir(CAppFolder::Path()).absolutePath();

@@ -6,6 +6,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QString>
 
@@ -31,6 +33,9 @@ public:
 
     // Loads every library of the catalogue, network libraries first. Leaves the working directory as it was.
     void LoadAll();
+    // The library files of the SDK folder beside the program: the catalogue's libraries and those they
+    // load in turn; to be loaded ahead on a thread of their own while the window is built.
+    static std::vector<std::string> FolderLibraryFiles(const QString& programFolder);
 
     CNetSdkWrapper* GetNetSdk(int vendorId) const;
     CPlaySdkWrapper* GetPlaySdk(int playNumber) const;

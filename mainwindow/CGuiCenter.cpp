@@ -30,10 +30,10 @@ CGuiCenter::CGuiCenter()
     connect(this, SIGNAL(sig_Creat(int)), this, SLOT(slot_Creat(int)));
 }
 
-QWidget* CGuiCenter::Build(int kind, int screen) const
+QWidget* CGuiCenter::Build(int kind, int screen, QWidget* parent) const
 {
     if (kind == TAB_LIVEVIEW)
-        return new CLiveViewWidget(screen, nullptr);
+        return new CLiveViewWidget(screen, parent);
     if (kind == TAB_PLAYBACK)
         return new CPlayBackWidget(nullptr);
     if (kind == TAB_EVENT)
@@ -88,13 +88,15 @@ QWidget* CGuiCenter::ExistingPage(int kind, int screen) const
     return m_pages[kind];
 }
 
-QWidget* CGuiCenter::GetLiveViewWidget(int screen)
+QWidget* CGuiCenter::GetLiveViewWidget(int screen, QTabWidget* home)
 {
     if (screen < 0 || screen >= CPageNames::kLiveViewPages)
         return nullptr;
     if (!m_live[screen]) {
         m_pendingScreen = screen;
+        m_pendingHome = home;
         emit sig_Creat(TAB_LIVEVIEW);
+        m_pendingHome = nullptr;
     }
     if (!m_live[screen])
         qDebug() << "error";
@@ -117,7 +119,7 @@ void CGuiCenter::slot_Creat(int kind)
 {
     if (kind == TAB_LIVEVIEW) {
         if (!m_live[m_pendingScreen])
-            m_live[m_pendingScreen] = Build(kind, m_pendingScreen);
+            m_live[m_pendingScreen] = Build(kind, m_pendingScreen, CPageNames::PageArea(m_pendingHome));
         return;
     }
     // Asked twice from another thread before the first creation ran: still one page.

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTabWidget>
 
 #include "mainwindow/CPageNames.h"
 
@@ -14,8 +15,9 @@ class CGuiCenter : public QObject {
 public:
     static CGuiCenter* GetInstance();
 
-    // Live view screen 0-3; null for any other index.
-    QWidget* GetLiveViewWidget(int screen);
+    // Live view screen 0-3; null for any other index. A page still to build is built inside `home`,
+    // the tabs it is put into next: moved in after it was built, all its widgets would be styled anew.
+    QWidget* GetLiveViewWidget(int screen, QTabWidget* home = nullptr);
     QWidget* GetEventWidget() { return GetPage(5); }
     QWidget* GetPlayBackWidget() { return GetPage(7); }
     QWidget* GetEMapEditPage() { return GetPage(8); }
@@ -47,10 +49,11 @@ private slots:
 private:
     CGuiCenter();
     static constexpr int kSlots = 16;
-    QWidget* Build(int kind, int screen) const;
+    QWidget* Build(int kind, int screen, QWidget* parent = nullptr) const;
 
     // Pages sit in the tabs of windows that delete them with themselves: a deleted page reads null.
     QPointer<QWidget> m_live[CPageNames::kLiveViewPages];
     QPointer<QWidget> m_pages[kSlots];
     int m_pendingScreen = 0;
+    QPointer<QTabWidget> m_pendingHome;
 };

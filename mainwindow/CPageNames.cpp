@@ -1,5 +1,6 @@
 #include "mainwindow/CPageNames.h"
 
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVariant>
@@ -71,6 +72,13 @@ int CPageNames::InsertPage(QTabWidget* tabs, int index, QWidget* page, const QSt
     const int at = tabs->insertTab(index, page, name);
     tabs->tabBar()->setTabData(at, name);
     return at;
+}
+
+QWidget* CPageNames::PageArea(QTabWidget* tabs)
+{
+    return tabs ? tabs->findChild<QStackedWidget*>(QStringLiteral("qt_tabwidget_stackedwidget"),
+                                                   Qt::FindDirectChildrenOnly)
+                : nullptr;
 }
 
 int CPageNames::FindTab(const QTabWidget* tabs, const QString& name)

@@ -21,6 +21,9 @@ public:
     static QString TabName(const QTabWidget* tabs, int index);
     // Inserts a page as a tab under its name, keeping the name in the tab data as well.
     static int InsertPage(QTabWidget* tabs, int index, QWidget* page, const QString& name);
+    // Where the tabs keep their pages: a page built there goes into a tab without being moved; null
+    // for null tabs.
+    static QWidget* PageArea(QTabWidget* tabs);
     // -1 when no tab carries the name.
     static int FindTab(const QTabWidget* tabs, const QString& name);
 

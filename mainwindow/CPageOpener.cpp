@@ -51,7 +51,7 @@ bool CPageOpener::OpenInto(QTabWidget* target, int kind, int index)
     QString name;
     if (kind == TAB_LIVEVIEW) {
         const int screen = context->GetFreeScreenIndex();
-        page = CGuiCenter::GetInstance()->GetLiveViewWidget(screen);
+        page = CGuiCenter::GetInstance()->GetLiveViewWidget(screen, target);
         name = CPageNames::PageName(TAB_LIVEVIEW, screen);
     } else {
         page = CGuiCenter::GetInstance()->GetPage(kind);

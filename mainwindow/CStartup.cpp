@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImageReader>
 #include <QTextCodec>
 
 #include "app/CGlobalContext.h"
@@ -10,6 +11,7 @@
 #include "app/Inner_Msg_t.h"
 #include "CStoreReport.h"
 #include "logic/CHostLoginReport.h"
+#include "logic/CSdkManager.h"
 #include "logic/LOGININFO.h"
 #include "logic/VG_Record_Result_Info.h"
 #include "login/CStartupLogin.h"
@@ -90,6 +92,12 @@ int CStartup::Run(int argc, char** argv)
     // The devices' login states reach the host over its channel.
     CHostLoginReport::SetSender([host](const QString& text) { host->SendMsg(text); });
     platform::InstallCrashDumpHandler("Test.dmp");
+    // The vendor libraries pull in many system libraries: they load on a thread of their own while
+    // the login and the main window are built, and the window's own load of them finds them loaded.
+    // Qt's picture-format plugins come first: loaded by the login's pictures, they would wait in the
+    // system loader for that thread.
+    QImageReader::supportedImageFormats();
+    platform::LibraryPreload vendorLibraries(CSdkManager::FolderLibraryFiles(appDir));
 
     CInitLanguage* language = CInitLanguage::GetInstance();
     language->SetRootPath(appDir);
@@ -115,6 +123,7 @@ int CStartup::Run(int argc, char** argv)
         if (argc == 3)
             window.MyTabWidget::AttachToBrowser(qEnvironmentVariable("RURIVI_BROWSER_WINDOW").toULongLong());
         window.AddNewTab();
+        vendorLibraries.Release();
         // A host hands its devices over within a moment of the start; without one, the wait ends it.
         new CStoredDeviceLogin(window, kStoredLoginWaitMs);
         // Hidden until the host's "VAD_Show".

@@ -2,10 +2,20 @@
 
 #include <utility>
 
+#include <QHash>
+
 #include "app/CGlobalContext.h"
 
 void CTitleImages::Load(const QString& skinFolder)
 {
+    // The main window and each of its tear-off windows show the same pictures: read once a folder,
+    // shared after (a copied QImage shares its pixels). GUI thread.
+    static QHash<QString, CTitleImages> loaded;
+    const auto found = loaded.constFind(skinFolder);
+    if (found != loaded.constEnd()) {
+        *this = *found;
+        return;
+    }
     const QString folder = skinFolder + "/TabImages/";
     const std::pair<QImage*, const char*> files[] = {
         {&addtab, "addtab"}, {&addtab_pass, "addtab_pass"}, {&tab_list, "tab_list"},
@@ -17,6 +27,7 @@ void CTitleImages::Load(const QString& skinFolder)
         {&alarm_warning, "alarm_warning"}};
     for (const auto& file : files)
         file.first->load(folder + file.second + ".png");
+    loaded.insert(skinFolder, *this);
 }
 
 QRect CTitleImages::WindowButtonRect(WindowButton button, int width) const

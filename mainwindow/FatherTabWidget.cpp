@@ -88,6 +88,9 @@ FatherTabWidget::FatherTabWidget(QWidget* parent)
       m_pages(std::make_unique<CPageOpener>(*this, *m_tearOffs)),
       m_session(std::make_unique<CSessionCommands>(*this))
 {
+    // Before any page or dialog is made inside: set later, it would style all of them again.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     g_pFatherTabWidget = this;
     CMainWindowLink::Set(this);
     CHostMainWindow::Set(this);
@@ -106,8 +109,6 @@ FatherTabWidget::FatherTabWidget(QWidget* parent)
     CMainWindowEMapLink::Install(this);
     CMainWindowDevConfigHost::Install(*this);
 
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     setMouseTracking(true);
     m_bar = new FatherTabBar(this);
     setTabBar(m_bar);

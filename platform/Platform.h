@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -47,6 +48,27 @@ std::string LastLibraryError();
 std::string OrdinalSymbolName(int ordinal);
 // The absolute folder of the loaded library (or program) that holds `address`; empty when none does.
 std::string LibraryFolderOf(const void* address);
+
+// Loads libraries (LoadLibrary) on a thread of its own, so that their loading, with their many
+// dependencies, runs beside the caller's work; a LoadLibrary of the same file meanwhile waits in the
+// system loader and then finds it loaded. A file that does not load is passed over. Release (and the
+// destructor) waits for the thread and lets go of its hold: a library then stays loaded only as long
+// as someone else loaded it too.
+class LibraryPreload {
+public:
+    explicit LibraryPreload(std::vector<std::string> paths);
+    ~LibraryPreload();
+    LibraryPreload(const LibraryPreload&) = delete;
+    LibraryPreload& operator=(const LibraryPreload&) = delete;
+
+    // Until every library is loaded or passed over.
+    void Wait();
+    void Release();
+
+private:
+    std::vector<void*> m_handles;   // the thread's until Wait
+    std::thread m_thread;
+};
 
 // Crash dump: on a fatal signal, writes the signal, the thread and a backtrace to `dumpPath` (a
 // relative path is taken from the working directory at installation). The handler runs on an

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 #include <QVBoxLayout>
 
 #include "CAfterWindowShown.h"
@@ -90,6 +92,7 @@ CLiveViewWidget::CLiveViewWidget(int nPageIndex, QWidget* parent) : QWidget(pare
 
 CLiveViewWidget::~CLiveViewWidget()
 {
+    CGlobalContext::GetInstance()->SetLiveWndMaker(m_nPageIndex, this, {});
     delete m_pImageDialog;
 }
 
@@ -159,12 +162,36 @@ void CLiveViewWidget::StyleSection(QPushButton* button, bool selected)
 
 void CLiveViewWidget::RegisterWindows()
 {
+    // The native windows come later (MakeWindows): made here, before the page sits in its tab, each
+    // would be made again there, and all of them would hold up the main window's first appearance.
     CGlobalContext* context = CGlobalContext::GetInstance();
+    {
+        CLiveWndGuard guard(*context);
+        for (int wnd = 0; wnd < kWindows; ++wnd)
+            if (auto* widget = static_cast<QWidget*>(m_pTessela->GetHWND(wnd)))
+                context->SetWndWidget(widget, 0, wnd, m_nPageIndex);
+    }
+    context->SetLiveWndMaker(m_nPageIndex, this, [this] { MakeWindows(); });
+}
+
+void CLiveViewWidget::MakeWindows()
+{
+    if (m_windowsMade)
+        return;
+    m_windowsMade = true;
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    std::vector<std::pair<QWidget*, uint64_t>> made;
     for (int wnd = 0; wnd < kWindows; ++wnd) {
         auto* widget = static_cast<QWidget*>(m_pTessela->GetHWND(wnd));
-        if (widget)
-            context->SetWndWidget(widget, uint64_t(widget->winId()), wnd, m_nPageIndex);
+        made.emplace_back(widget, widget ? uint64_t(widget->winId()) : 0);
     }
+    {
+        CLiveWndGuard guard(*context);
+        for (int wnd = 0; wnd < kWindows; ++wnd)
+            if (made[size_t(wnd)].first)
+                context->SetWndWidget(made[size_t(wnd)].first, made[size_t(wnd)].second, wnd, m_nPageIndex);
+    }
+    context->SetLiveWndMaker(m_nPageIndex, this, {});
 }
 
 void CLiveViewWidget::StoreShowMode()
@@ -281,6 +308,7 @@ void CLiveViewWidget::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // The open-all's wait holds the GUI thread: the window is on screen first, then the wait.
     CAfterWindowShown::Run(this, [this] {
+        MakeWindows();
         if (isVisible())
             emit sig_Play();
     });
@@ -1089,6 +1117,7 @@ bool CLiveViewWidget::MaySwap(const CPlayWndInfo* record) const
 
 void CLiveViewWidget::slot_ExchangeDisplay(int nSrcWndIndex, int nDstWndIndex)
 {
+    MakeWindows();
     CLiveWndGuard guard;
     CGlobalContext* context = CGlobalContext::GetInstance();
     CPlayWndInfo* source = context->GetWndInfo(m_nPageIndex, nSrcWndIndex);

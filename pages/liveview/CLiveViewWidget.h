@@ -36,6 +36,9 @@ public:
     ~CLiveViewWidget() override;
 
     int PageIndex() const { return m_nPageIndex; }
+    // Gives every cell its native window, which video is drawn into, and the cells' records their
+    // ids; once. The page does it once it is first on screen, or when a cell is first needed before.
+    void MakeWindows();
     CTessela* Grid() const { return m_pTessela; }
     COrganizationswnd* OrgTree() const { return m_pOrgTree; }
     CPTZwnd* PtzPanel() const { return m_pPtzWnd; }
@@ -146,6 +149,7 @@ private:
     void ShowRemoteConfig(const CPlayWndInfo* record);
 
     int m_nPageIndex;
+    bool m_windowsMade = false;
     bool m_bPtzOpen = false;
     bool m_bViewOpen = false;
     bool m_bMoreFunctions = false;

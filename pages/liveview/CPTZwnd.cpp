@@ -96,11 +96,17 @@ CPTZwnd::CPTZwnd(int page, QWidget* parent) : QWidget(parent), m_page(page)
     CGlobalContext::GetInstance()->PtzPreset = 1;
     CGlobalContext::GetInstance()->PtzCruise = 1;
     ApplyPictures();
-    CreateTourEditor();
     ConnectControls();
 }
 
 CPTZwnd::~CPTZwnd() = default;
+
+CToollistdialog* CPTZwnd::TourEditor()
+{
+    if (!m_tourEditor)
+        CreateTourEditor();
+    return m_tourEditor.get();
+}
 
 void CPTZwnd::CreateTourEditor()
 {
@@ -654,7 +660,8 @@ void CPTZwnd::HandlePtzAck(const Inner_Msg_t& request, const Inner_Msg_t& respon
         if (shown && shown->page == m_page && shown->wndIndex == context->ActiveLiveWnd[m_page & 3])
             RefreshPresetList(shown->wndIndex);
     }
-    if (request.msgId >= 255 && request.msgId <= 257)
+    // The answers to the tour editor's requests: there is none before the editor was built.
+    if (request.msgId >= 255 && request.msgId <= 257 && m_tourEditor)
         m_tourEditor->OnLogicMsgAck(request, response);
     if (request.msgId == 261) {
         const int command = request.param2;
@@ -827,9 +834,10 @@ void CPTZwnd::btnTourCruise_click()
         if (!record || record->state != 1 || !FetchLiveDevice(long(record->devId)))
             return;
         const int index = m_comTour->currentIndex();
-        m_tourEditor->SetTourIndex(index);
-        m_tourEditor->SetTourName(GetItemName(m_comTour->itemText(index)));
-        m_tourEditor->SetDeviceChannel(active, int(record->devId), record->channel);
+        CToollistdialog* editor = TourEditor();
+        editor->SetTourIndex(index);
+        editor->SetTourName(GetItemName(m_comTour->itemText(index)));
+        editor->SetDeviceChannel(active, int(record->devId), record->channel);
     }
     m_tourEditor->exec();
 }

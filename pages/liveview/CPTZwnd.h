@@ -50,7 +50,8 @@ public:
     QComboBox* FunctionList() const { return m_comFunlist; }
     QStackedWidget* FunctionPages() const { return m_funWidget; }
     QLineEdit* AuxOrder() const { return m_lineAuxOrder; }
-    CToollistdialog* TourEditor() const { return m_tourEditor.get(); }
+    // The tour editor dialog, built when first needed.
+    CToollistdialog* TourEditor();
 
 signals:
     void sig_MoreFunctions();

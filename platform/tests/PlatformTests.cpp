@@ -8,6 +8,7 @@
 #include <cstring>
 #include <elf.h>
 #include <climits>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -116,6 +117,46 @@ TEST(Library, DependenciesComeFromTheLibrarysOwnFolder)
     // The handle's lookup reaches the dependency as it was loaded: the copy beside the library.
     EXPECT_EQ(LibraryFolderOf(GetProcAddress(lib, "BaseMarker")), std::filesystem::canonical(folder.Root()).string());
     FreeLibrary(lib);
+}
+
+// Whether the file is loaded in the process now, without loading it.
+static bool IsLoaded(const std::string& path)
+{
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle != nullptr;
+}
+
+TEST(Library, PreloadLoadsOnItsThreadAndHoldsOnlyUntilReleased)
+{
+    TempFolder folder;
+    const std::string dependent = folder.File("libplatform_test_dependent.so");
+    const std::string base = folder.File("libplatform_test_base.so");
+    std::filesystem::copy_file(DEPENDENT_LIB, dependent);
+    std::filesystem::copy_file(BASE_LIB, base);
+    TempFolder::Write(folder.File("libdamaged.so"), "INPUT(libc.so)\n");
+    ASSERT_FALSE(IsLoaded(dependent));
+
+    LibraryPreload preload({folder.File("libmissing.so"), folder.File("libdamaged.so"), dependent});
+    preload.Wait();
+    EXPECT_TRUE(IsLoaded(dependent)) << "the files that do not load are passed over";
+    EXPECT_TRUE(IsLoaded(base)) << "with its dependency, from its own folder";
+    // The program's own load finds it loaded and keeps it past the preload's hold.
+    void* lib = LoadLibrary(dependent);
+    ASSERT_NE(lib, nullptr) << LastLibraryError();
+    preload.Release();
+    EXPECT_TRUE(IsLoaded(dependent));
+    auto callsBase = reinterpret_cast<int (*)()>(GetProcAddress(lib, "DependentCallsBase"));
+    ASSERT_NE(callsBase, nullptr);
+    EXPECT_EQ(callsBase(), 18);
+    FreeLibrary(lib);
+    EXPECT_FALSE(IsLoaded(dependent)) << "nothing holds it once both let go";
+
+    // Loaded by no one else: released, it goes.
+    LibraryPreload unused({dependent});
+    unused.Release();
+    EXPECT_FALSE(IsLoaded(dependent));
 }
 
 TEST(Library, DamagedLibraryIsRefusedWithItsPath)

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <cstring>
 #include <thread>
 
@@ -92,13 +94,50 @@ TEST(LivePagePtz, GridCommandsMapToPtzCodesAndNoDirectionMovesNothing)
 
 TEST_F(LivePageFixture, RegistersItsWindowsAndStartsWithFourPerPage)
 {
+    CGlobalContext* context = CGlobalContext::GetInstance();
     CLiveViewWidget page(2);
-    EXPECT_EQ(CGlobalContext::GetInstance()->LiveWndCount, 4);
+    EXPECT_EQ(context->LiveWndCount, 4);
     EXPECT_EQ(page.Grid()->WndPerPage(), 4);
-    CPlayWndInfo* record = CGlobalContext::GetInstance()->GetWndInfo(2, 74);
-    ASSERT_NE(page.Grid()->GetHWND(74), nullptr);
-    EXPECT_EQ(record->nativeWnd, uint64_t(static_cast<QWidget*>(page.Grid()->GetHWND(74))->winId()));
+    CPlayWndInfo* record = context->GetWndInfo(2, 74);
+    auto* cell = static_cast<QWidget*>(page.Grid()->GetHWND(74));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(record->wndWidget, cell);
+    EXPECT_EQ(record->nativeWnd, 0u) << "no native window while the page was never on screen";
     EXPECT_TRUE(page.TourButton()->isHidden()) << "tours run on page 0 only";
+
+    // Another thread (the pump) cannot make them: it is told to wait for the GUI thread.
+    bool readyElsewhere = true;
+    std::thread([&] { readyElsewhere = context->LiveWndsReady(2); }).join();
+    EXPECT_FALSE(readyElsewhere);
+    EXPECT_EQ(record->nativeWnd, 0u);
+    // The GUI thread makes every cell's window at the first need.
+    EXPECT_TRUE(context->LiveWndsReady(2));
+    EXPECT_EQ(record->nativeWnd, uint64_t(cell->winId()));
+    const auto* first = static_cast<QWidget*>(page.Grid()->GetHWND(0));
+    EXPECT_EQ(context->GetWndInfo(2, 0)->nativeWnd, uint64_t(first->winId()));
+    std::thread([&] { readyElsewhere = context->LiveWndsReady(2); }).join();
+    EXPECT_TRUE(readyElsewhere) << "made once, for every thread";
+}
+
+TEST_F(LivePageFixture, MakesItsCellsWindowsOnceItIsOnScreen)
+{
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    auto page = std::make_unique<CLiveViewWidget>(1);
+    page->resize(900, 600);
+    CPlayWndInfo* record = context->GetWndInfo(1, 40);
+    ASSERT_EQ(record->nativeWnd, 0u);
+    page->show();
+    const QDeadlineTimer deadline(10000);
+    while (record->nativeWnd == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(record->nativeWnd, uint64_t(static_cast<QWidget*>(page->Grid()->GetHWND(40))->winId()))
+        << "a hidden cell too: an open may pick it before the layout shows it";
+    // A page gone takes its maker along: a later page of the index makes its own.
+    page.reset();
+    CLiveViewWidget again(1);
+    EXPECT_EQ(record->nativeWnd, 0u) << "the gone page's window id is not kept";
+    EXPECT_TRUE(context->LiveWndsReady(1));
+    EXPECT_EQ(record->nativeWnd, uint64_t(static_cast<QWidget*>(again.Grid()->GetHWND(40))->winId()));
 }
 
 TEST_F(LivePageFixture, WindowSignalsActOnlyOnKeysOfTheirOwnPage)
