@@ -49,7 +49,6 @@ CPlaySdkWrapper* CDecodeChannel::RegionPlaySdk() const
 
 int CDecodeChannel::LowestFreeRegion() const
 {
-    std::lock_guard<std::mutex> guard(m_wndLock);
     for (int region = 0; region < kRegions; ++region)
         if (!m_wndIds.count(region))
             return region;
@@ -61,13 +60,10 @@ bool CDecodeChannel::AddDisplayWnd(uint64_t wndId, uint64_t wndHandle, int)
     CPlaySdkWrapper* play = DefaultPlaySdk();
     if (!play)
         return false;
-    {
-        std::lock_guard<std::mutex> guard(m_wndLock);
-        if (m_wndIds.empty()) {
-            m_wndIds[0] = wndId;
-            m_wndHandles[0] = wndHandle;
-            return true;
-        }
+    if (m_wndIds.empty()) {
+        m_wndIds[0] = wndId;
+        m_wndHandles[0] = wndHandle;
+        return true;
     }
     const int region = LowestFreeRegion();
     if (region < 0)
@@ -75,7 +71,6 @@ bool CDecodeChannel::AddDisplayWnd(uint64_t wndId, uint64_t wndHandle, int)
     const PLAYAPI_RECT none{0, 0, 0, 0};
     if (!play->SetDisplayRegion(Port(), uint32_t(region), &none, wndHandle, 1))
         return false;
-    std::lock_guard<std::mutex> guard(m_wndLock);
     m_wndIds[region] = wndId;
     m_wndHandles[region] = wndHandle;
     return true;
@@ -84,20 +79,15 @@ bool CDecodeChannel::AddDisplayWnd(uint64_t wndId, uint64_t wndHandle, int)
 int CDecodeChannel::RemoveDisplayWnd(uint64_t wndId, uint64_t)
 {
     int region = -1;
-    std::map<int, uint64_t> ids;
-    {
-        std::lock_guard<std::mutex> guard(m_wndLock);
-        for (const auto& [index, id] : m_wndIds)
-            if (id == wndId) {
-                region = index;
-                break;
-            }
-        if (region < 0)
-            return int(m_wndIds.size());
-        m_wndIds.erase(region);
-        m_wndHandles.erase(region);
-        ids = m_wndIds;
-    }
+    for (const auto& [index, id] : m_wndIds)
+        if (id == wndId) {
+            region = index;
+            break;
+        }
+    if (region < 0)
+        return GetDisplayWndCount();
+    m_wndIds.erase(region);
+    m_wndHandles.erase(region);
     if (region != 0) {
         CPlaySdkWrapper* play = DefaultPlaySdk();
         if (!play)
@@ -106,20 +96,18 @@ int CDecodeChannel::RemoveDisplayWnd(uint64_t wndId, uint64_t)
         play->SetDisplayRegion(Port(), uint32_t(region), &whole, 0, 0);
         return GetDisplayWndCount();
     }
-    if (ids.empty())
+    if (m_wndIds.empty())
         return 0;   // the stream stays open and playing
 
     // The main window went: the stream moves to the next window, the others come back as regions.
+    std::map<int, uint64_t> ids = m_wndIds;
     std::map<int, uint64_t> handles = m_wndHandles;
     ClearDisplayWnds();
     StopPlay(0, false);
     CloseStream(0);
     const int next = ids.begin()->first;
-    {
-        std::lock_guard<std::mutex> guard(m_wndLock);
-        m_wndIds[0] = ids[next];
-        m_wndHandles[0] = handles[next];
-    }
+    m_wndIds[0] = ids[next];
+    m_wndHandles[0] = handles[next];
     ids.erase(next);
     handles.erase(next);
     OpenStream(0, PlayNumber, true);
@@ -143,14 +131,12 @@ void CDecodeChannel::RestoreWindows(const std::map<int, uint64_t>& ids, const st
 
 void CDecodeChannel::ClearDisplayWnds()
 {
-    std::lock_guard<std::mutex> guard(m_wndLock);
     m_wndIds.clear();
     m_wndHandles.clear();
 }
 
 bool CDecodeChannel::HasDisplayWnd(uint64_t wndId)
 {
-    std::lock_guard<std::mutex> guard(m_wndLock);
     for (const auto& [region, id] : m_wndIds)
         if (id == wndId)
             return true;
@@ -160,17 +146,7 @@ bool CDecodeChannel::HasDisplayWnd(uint64_t wndId)
 // The number of windows that show the channel, so that a close can tell whether its window is the last.
 int CDecodeChannel::GetDisplayWndCount()
 {
-    std::lock_guard<std::mutex> guard(m_wndLock);
     return int(m_wndIds.size());
-}
-
-std::vector<uint64_t> CDecodeChannel::DisplayWndIds() const
-{
-    std::lock_guard<std::mutex> guard(m_wndLock);
-    std::vector<uint64_t> ids;
-    for (const auto& [region, id] : m_wndIds)
-        ids.push_back(id);
-    return ids;
 }
 
 bool CDecodeChannel::RectangleRegion(uint64_t, QPoint from, QPoint to)
