@@ -1,6 +1,6 @@
 // The channel page of libConfigure.so in the device configuration tab, under Xvfb, with a recorder in
 // rurivi-devsim: the page shows the chosen channel's live picture while it is open and stops it when it
-// closes, and its "Log in again" brings back a device that dropped.
+// closes, and again once a device that dropped, or that "Log in again" logged in anew, is back.
 #include "DeviceConfigFixture.h"
 #include "testsupport/ScreenPicture.h"
 
@@ -8,6 +8,10 @@
 #include <QScreen>
 
 #include "app/CPlayWndInfo.h"
+#include "logic/CDeviceRef.h"
+#include "widgets/CLoginDeviceTree.h"
+
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -22,7 +26,24 @@ const char* const kRedBlueRecorder =
 
 using DevicePreview = DeviceConfigTest;
 
-TEST_F(DevicePreview, TheChannelPageShowsItsChannelLiveAndLogsADroppedDeviceInAgain)
+// Whether the page's tree of logged-in devices lists the device, as the user sees it.
+bool TreeLists(CDeviceConfig* config, int devId)
+{
+    auto* tree = config->findChild<CLoginDeviceTree*>();
+    for (QTreeWidgetItemIterator it(tree ? tree->findChild<QTreeWidget*>() : nullptr); *it; ++it)
+        if ((*it)->data(0, CLoginDeviceTree::kKindRole).toInt() == CLoginDeviceTree::kDevice &&
+            (*it)->data(0, CLoginDeviceTree::kIdRole).toInt() == devId)
+            return true;
+    return false;
+}
+
+int64_t LoginHandleOf(int devId)
+{
+    CDeviceRef device{uint32_t(devId)};
+    return device ? device->LoginHandleNow() : 0;
+}
+
+TEST_F(DevicePreview, TheChannelPageShowsItsChannelLiveAndAgainOnceItsDeviceIsBack)
 {
     StartRecorder(2, kRedBlueRecorder);
     CDeviceConfig* config = OpenPage();
@@ -42,21 +63,31 @@ TEST_F(DevicePreview, TheChannelPageShowsItsChannelLiveAndLogsADroppedDeviceInAg
     tabs->setCurrentIndex(tabs->indexOf(channels) == 0 ? 1 : 0);
     EXPECT_TRUE(WaitFor([&] { return wnd->state == 0; }, 5000)) << "the preview stays open";
 
-    // The device drops; the page's button logs it in again.
+    // The device drops and leaves the page's tree until it is back and chosen again; logins are refused
+    // meanwhile, so the client's own reconnect waits for the test.
     tabs->setCurrentWidget(channels);
-    COrgDataStore* store = COrgDataStore::GetInstance();
-    // Logins are refused until the page's button: the client's own reconnect cannot bring the device
-    // back between two looks at its state.
     ASSERT_EQ(devsim.Control("fault dvr refuse-login -11303").at(0), "OK");
     ASSERT_EQ(devsim.Control("fault dvr drop").at(0), "OK");
-    ASSERT_TRUE(WaitFor([&] { return store->GetDevLoginState(devId) != 2; }, 30000)) << "the drop was not noticed";
+    ASSERT_TRUE(WaitFor([&] { return !TreeLists(config, devId); }, 30000)) << "the drop was not noticed";
     ASSERT_EQ(devsim.Control("fault dvr clear").at(0), "OK");
+    ASSERT_TRUE(WaitFor([&] { return TreeLists(config, devId); }, 60000))
+        << "the device is not back";
+    ASSERT_EQ(OpenPage(), config);
+    EXPECT_TRUE(config->Host()->isEnabled());
+    EXPECT_TRUE(WaitFor([&] { return wnd->state == 1 && ShowsRed(channels->Preview()); }, 30000))
+        << "the preview does not come back with the device";
+
+    // "Log in again" gives the device a new login, and the page's preview comes back on it.
+    const int64_t before = LoginHandleOf(devId);
     channels->ReloginButton()->click();
-    EXPECT_TRUE(WaitFor([&] { return store->GetDevLoginState(devId) == 2; }, 60000)) << "the device is not back";
+    ASSERT_TRUE(WaitFor([&] {
+        const int64_t now = LoginHandleOf(devId);
+        return now != 0 && now != before && COrgDataStore::GetInstance()->GetDevLoginState(devId) == 2;
+    }, 60000)) << "the device is not logged in again";
     channels->Reload();
     EXPECT_FALSE(channels->Status()->property("failed").toBool()) << channels->Status()->text().toStdString();
-    EXPECT_TRUE(WaitFor([&] { return wnd->state == 1 && ShowsRed(channels->Preview()); }, 60000))
-        << "the preview does not come back with the device";
+    EXPECT_TRUE(WaitFor([&] { return wnd->state == 1 && ShowsRed(channels->Preview()); }, 30000))
+        << "the preview does not come back after the new login";
 }
 
 }  // namespace
