@@ -49,6 +49,7 @@ CPlaySdkWrapper* CDecodeChannel::RegionPlaySdk() const
 
 int CDecodeChannel::LowestFreeRegion() const
 {
+    std::lock_guard<std::mutex> guard(m_wndLock);
     for (int region = 0; region < kRegions; ++region)
         if (!m_wndIds.count(region))
             return region;
@@ -60,10 +61,13 @@ bool CDecodeChannel::AddDisplayWnd(uint64_t wndId, uint64_t wndHandle, int)
     CPlaySdkWrapper* play = DefaultPlaySdk();
     if (!play)
         return false;
-    if (m_wndIds.empty()) {
-        m_wndIds[0] = wndId;
-        m_wndHandles[0] = wndHandle;
-        return true;
+    {
+        std::lock_guard<std::mutex> guard(m_wndLock);
+        if (m_wndIds.empty()) {
+            m_wndIds[0] = wndId;
+            m_wndHandles[0] = wndHandle;
+            return true;
+        }
     }
     const int region = LowestFreeRegion();
     if (region < 0)
@@ -71,6 +75,7 @@ bool CDecodeChannel::AddDisplayWnd(uint64_t wndId, uint64_t wndHandle, int)
     const PLAYAPI_RECT none{0, 0, 0, 0};
     if (!play->SetDisplayRegion(Port(), uint32_t(region), &none, wndHandle, 1))
         return false;
+    std::lock_guard<std::mutex> guard(m_wndLock);
     m_wndIds[region] = wndId;
     m_wndHandles[region] = wndHandle;
     return true;
@@ -79,15 +84,20 @@ bool CDecodeChannel::AddDisplayWnd(uint64_t wndId, uint64_t wndHandle, int)
 int CDecodeChannel::RemoveDisplayWnd(uint64_t wndId, uint64_t)
 {
     int region = -1;
-    for (const auto& [index, id] : m_wndIds)
-        if (id == wndId) {
-            region = index;
-            break;
-        }
-    if (region < 0)
-        return GetDisplayWndCount();
-    m_wndIds.erase(region);
-    m_wndHandles.erase(region);
+    std::map<int, uint64_t> ids;
+    {
+        std::lock_guard<std::mutex> guard(m_wndLock);
+        for (const auto& [index, id] : m_wndIds)
+            if (id == wndId) {
+                region = index;
+                break;
+            }
+        if (region < 0)
+            return int(m_wndIds.size());
+        m_wndIds.erase(region);
+        m_wndHandles.erase(region);
+        ids = m_wndIds;
+    }
     if (region != 0) {
         CPlaySdkWrapper* play = DefaultPlaySdk();
         if (!play)
@@ -96,18 +106,20 @@ int CDecodeChannel::RemoveDisplayWnd(uint64_t wndId, uint64_t)
         play->SetDisplayRegion(Port(), uint32_t(region), &whole, 0, 0);
         return GetDisplayWndCount();
     }
-    if (m_wndIds.empty())
+    if (ids.empty())
         return 0;   // the stream stays open and playing
 
     // The main window went: the stream moves to the next window, the others come back as regions.
-    std::map<int, uint64_t> ids = m_wndIds;
     std::map<int, uint64_t> handles = m_wndHandles;
     ClearDisplayWnds();
     StopPlay(0, false);
     CloseStream(0);
     const int next = ids.begin()->first;
-    m_wndIds[0] = ids[next];
-    m_wndHandles[0] = handles[next];
+    {
+        std::lock_guard<std::mutex> guard(m_wndLock);
+        m_wndIds[0] = ids[next];
+        m_wndHandles[0] = handles[next];
+    }
     ids.erase(next);
     handles.erase(next);
     OpenStream(0, PlayNumber, true);
@@ -131,12 +143,14 @@ void CDecodeChannel::RestoreWindows(const std::map<int, uint64_t>& ids, const st
 
 void CDecodeChannel::ClearDisplayWnds()
 {
+    std::lock_guard<std::mutex> guard(m_wndLock);
     m_wndIds.clear();
     m_wndHandles.clear();
 }
 
 bool CDecodeChannel::HasDisplayWnd(uint64_t wndId)
 {
+    std::lock_guard<std::mutex> guard(m_wndLock);
     for (const auto& [region, id] : m_wndIds)
         if (id == wndId)
             return true;
@@ -146,7 +160,17 @@ bool CDecodeChannel::HasDisplayWnd(uint64_t wndId)
 // The number of windows that show the channel, so that a close can tell whether its window is the last.
 int CDecodeChannel::GetDisplayWndCount()
 {
+    std::lock_guard<std::mutex> guard(m_wndLock);
     return int(m_wndIds.size());
+}
+
+std::vector<uint64_t> CDecodeChannel::DisplayWndIds() const
+{
+    std::lock_guard<std::mutex> guard(m_wndLock);
+    std::vector<uint64_t> ids;
+    for (const auto& [region, id] : m_wndIds)
+        ids.push_back(id);
+    return ids;
 }
 
 bool CDecodeChannel::RectangleRegion(uint64_t, QPoint from, QPoint to)

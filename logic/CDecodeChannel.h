@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include <QObject>
 #include <QPoint>
@@ -71,11 +74,15 @@ public:
     virtual bool SetFileEndCallBack(int ignored, void* callback, void* user) = 0;
     virtual bool SetNeedDecodePasswordCallbackFun(int ignored, void* callback, void* user) = 0;
     virtual bool RigisterDrawFun(int ignored, void* callback, void* user) = 0;
+    // The password of the open stream when it is enciphered; held by the play library for that stream only.
+    virtual bool SetDecodeKey(const std::string& password) = 0;
 
     // PlayApi_StopSound on every loaded play library; false when none is loaded.
     static bool StopAllSound(CSdkManager* sdk = nullptr);
 
     int ChannelIndex() const { return m_channelIndex; }
+    // The ids of the windows that show the channel, region 0 first; safe from any thread.
+    std::vector<uint64_t> DisplayWndIds() const;
 
     // Read by the callers directly: the live session checks the open flag before drawing, the
     // playback page offers its region zoom by play number, the playback handle keeps the clip flag.
@@ -97,6 +104,8 @@ private:
     int32_t m_channelIndex;
     CSdkManager* m_sdk;
     int32_t m_zoom[4] = {0, 0, 0, 0};   // left, top, right, bottom in picture pixels; zero: no zoom
+    // The window ids are read by the message pump too (which windows show a port's stream): locked.
+    mutable std::mutex m_wndLock;
     std::map<int, uint64_t> m_wndIds;
     std::map<int, uint64_t> m_wndHandles;
 };

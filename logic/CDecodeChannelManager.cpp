@@ -191,11 +191,14 @@ void CDecodeChannelManager::OnNeedDecodePassword(int port, int value, uint32_t n
 {
     if (port < 0 || port >= kMaxChannels)
         return;
-    PasswordMemory& memory = m_password[port];
-    if (memory.value == value && int32_t(now - memory.time) < int32_t(kPasswordMuteSeconds))
-        return;
-    memory.value = value;
-    memory.time = now;
+    {
+        std::lock_guard<std::mutex> guard(m_passwordLock);
+        PasswordMemory& memory = m_password[port];
+        if (memory.value == value && int32_t(now - memory.time) < int32_t(kPasswordMuteSeconds))
+            return;
+        memory.value = value;
+        memory.time = now;
+    }
     Inner_Msg_t msg{};
     msg.msgId = NOTIFY_DECODE_PASSWORD;
     msg.msgKind = MsgKind_Notify;
@@ -210,8 +213,20 @@ void CDecodeChannelManager::Post(const Inner_Msg_t& msg)
     mailbox->PostMsg(msg);
 }
 
-void CDecodeChannelManager::NeedDecodePasswordCallback(int32_t port, int32_t value, void* user)
+void CDecodeChannelManager::NeedDecodePasswordCallback(int32_t port, int32_t value, uint64_t user)
 {
     if (user)
-        static_cast<CDecodeChannelManager*>(user)->OnNeedDecodePassword(port, value);
+        reinterpret_cast<CDecodeChannelManager*>(user)->OnNeedDecodePassword(port, value);
+}
+
+bool CDecodeChannelManager::SetDecodePassword(int port, const std::string& password)
+{
+    CDecodeChannel* channel = GetChannel(port);
+    if (!channel || port >= kMaxChannels)
+        return false;
+    {
+        std::lock_guard<std::mutex> guard(m_passwordLock);
+        m_password[port] = PasswordMemory();
+    }
+    return channel->SetDecodeKey(password);
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "app/Inner_Msg_t.h"
 #include "logic/CDecodeChannel.h"
@@ -63,7 +64,10 @@ public:
     void OnNeedDecodePassword(int port, int value);
     // The same at a given time (seconds since 1970).
     void OnNeedDecodePassword(int port, int value, uint32_t now);
-    static void NeedDecodePasswordCallback(int32_t port, int32_t value, void* user);
+    static void NeedDecodePasswordCallback(int32_t port, int32_t value, uint64_t user);
+    // The user's answer to a port's decode-password event: handed to the port's stream. The port's muted
+    // repeats are forgotten first, so that the play library's verdict on this answer is posted at once.
+    bool SetDecodePassword(int port, const std::string& password);
 
 private:
     // The vendor's play library by its decode type alone; null when it has none.
@@ -83,5 +87,7 @@ private:
     int m_channelCount = 0;
     std::map<int, bool> m_portInUse;
     mutable std::mutex m_lock;
+    // Written by the play library's threads and by an answer on the GUI thread.
+    std::mutex m_passwordLock;
     PasswordMemory m_password[kMaxChannels];
 };

@@ -319,6 +319,12 @@ bool CDecodeSoftChannel::SetNeedDecodePasswordCallbackFun(int, void* callback, v
     return play && play->SetNeedDecodePasswordCallbackFun(Port(), callback, user);
 }
 
+bool CDecodeSoftChannel::SetDecodeKey(const std::string& password)
+{
+    CPlaySdkWrapper* play = Play();
+    return play && play->SetDecodeKey(Port(), password.data(), uint32_t(password.size()));
+}
+
 bool CDecodeSoftChannel::RigisterDrawFun(int, void* callback, void* user)
 {
     CPlaySdkWrapper* play = Play();

@@ -44,6 +44,7 @@ public:
     bool SetFileEndCallBack(int ignored, void* callback, void* user) override;
     bool SetNeedDecodePasswordCallbackFun(int ignored, void* callback, void* user) override;
     bool RigisterDrawFun(int ignored, void* callback, void* user) override;
+    bool SetDecodeKey(const std::string& password) override;
 
     // Frame notifications of the play library; nothing is done with them.
     static void DisplayCallback(int32_t port, const uint8_t* data, int32_t size, int32_t width, int32_t height,

@@ -218,6 +218,11 @@ bool CPlaySdkWrapper::SetNeedDecodePasswordCallbackFun(uint32_t port, void* call
         "PlayApi_SetNeedDecodePasswordCallbackFun", false, port, callback, user);
 }
 
+bool CPlaySdkWrapper::SetDecodeKey(uint32_t port, const char* password, uint32_t length) const
+{
+    return m_library.Call<decltype(&::PlayApi_SetDecodeKey)>("PlayApi_SetDecodeKey", false, port, password, length);
+}
+
 bool CPlaySdkWrapper::OpenFileEx(uint32_t port, const char* path, PLAYAPI_FileRefCallBack fileRefCallback,
                                  PLAYAPI_DisplayCallBack displayCallback, uint64_t user) const
 {

@@ -62,6 +62,7 @@ public:
     bool SetDisplayBuf(uint32_t port, uint32_t number) const;
     bool SetParam(uint32_t port, uint32_t parameter, void* value) const;
     bool SetNeedDecodePasswordCallbackFun(uint32_t port, void* callback, void* user) const;
+    bool SetDecodeKey(uint32_t port, const char* password, uint32_t length) const;
     bool OpenFileEx(uint32_t port, const char* path, PLAYAPI_FileRefCallBack fileRefCallback,
                     PLAYAPI_DisplayCallBack displayCallback, uint64_t user) const;
     bool OpenStreamEx(uint32_t port, uint32_t bufferSize, uint32_t streamMode, PLAYAPI_DisplayCallBack displayCallback,

@@ -3,13 +3,16 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/CGlobalContext.h"
 #include "app/CInitLanguage.h"
+#include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
 #include "logic/LOGININFO.h"
 #include "logic/LogicMsgText.h"
 #include "mainwindow/CGuiCenter.h"
+#include "logic/CDecodeChannelManager.h"
 #include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "pages/alarms/CAlarmHandle.h"
@@ -21,6 +24,26 @@ namespace {
 QString GetString(const char* key)
 {
     return CInitLanguage::GetInstance()->GetString(key);
+}
+
+// The keys of the live-page windows that show the stream of a live play port, its main window first.
+std::vector<int> LiveWndKeysOfPort(int port)
+{
+    std::vector<int> keys;
+    CDecodeChannelManager* decoders = CDecodeChannelManager::GetInstance();
+    CDecodeChannel* channel = port < decoders->ChannelCount() ? decoders->GetChannel(port) : nullptr;
+    if (!channel)
+        return keys;
+    CGlobalContext* context = CGlobalContext::GetInstance();
+    CLiveWndGuard records(*context);
+    for (uint64_t id : channel->DisplayWndIds())
+        for (int page = 0; page < CPlayWndTables::kLivePages; ++page)
+            for (int wnd = 0; wnd < CPlayWndTables::kLiveWnds; ++wnd) {
+                const CPlayWndInfo* record = context->GetWndInfo(page, wnd);
+                if (record && record->state == 1 && reinterpret_cast<uint64_t>(record->wndWidget) == id)
+                    keys.push_back(record->WndKey());
+            }
+    return keys;
 }
 
 std::string ChannelKey(const Inner_Msg_t& msg)
@@ -166,9 +189,16 @@ void CLogicMsgDispatcher::DispatchNotify(const Inner_Msg_t& msg)
         break;
     }
     case 15:
-        if (msg.param1 < 75)
-            m_window.EmitSetWndMessage(msg.param1, 0, GetString("Main.Please input right decode password!"));
-        else if (handlers.playbackWndMessage && CGuiCenter::GetInstance()->ExistingPage(7))
+        // The port's windows show the message (painted: no picture comes); the main one asks for the password.
+        if (msg.param1 < 75) {
+            const std::vector<int> keys = LiveWndKeysOfPort(msg.param1);
+            for (int key : keys) {
+                m_window.EmitSetWndMessage(key, 0, GetString("Main.Please input right decode password!"));
+                m_window.EmitEnableRefreshWnd(key, true, 0);
+            }
+            if (!keys.empty())
+                emit m_window.sig_NeedDecodePassword(keys.front(), msg.param1, int(msg.devId));
+        } else if (handlers.playbackWndMessage && CGuiCenter::GetInstance()->ExistingPage(7))
             handlers.playbackWndMessage(msg.param1 - 75, GetString("Main.Please input right decode password!"));
         break;
     case 16:

@@ -180,6 +180,9 @@ signals:
     void sig_startReconnectTimer();
     void sig_SetWndTitle(int, int, QString);
     void sig_SetWndMessage(int, int nWndType, QString);
+    // The enciphered stream of live play port `port`, shown in the live window `wndKey`, needs its
+    // password: `value` 1 none was given, 2 the one given was wrong.
+    void sig_NeedDecodePassword(int wndKey, int port, int value);
     void sig_OnLogicMsgNotify(Inner_Msg_t&);
     void sig_resetWnd(int);
     void sig_resetAlarmWnd(int);

@@ -27,6 +27,12 @@ typedef void (*PLAYAPI_FileRefCallBack)(uint32_t port, uint64_t user);
 typedef void (*PLAYAPI_DrawCallBack)(int32_t port, uint64_t window, uint64_t user);
 /* One captured microphone block of signed PCM. */
 typedef void (*PLAYAPI_AudioRecordCallBack)(const uint8_t* data, uint32_t length, uint64_t user);
+/* The enciphered stream of a port cannot be deciphered: `value` PLAYAPI_PASSWORD_NONE when no password was given,
+   PLAYAPI_PASSWORD_WRONG after a wrong one; once for each, not for every frame. The callback given to
+   PlayApi_SetNeedDecodePasswordCallbackFun has this form; its user value is the pointer given there. */
+typedef void (*PLAYAPI_DecodePasswordCallBack)(int32_t port, int32_t value, uint64_t user);
+#define PLAYAPI_PASSWORD_NONE 1
+#define PLAYAPI_PASSWORD_WRONG 2
 
 /* Picture types of PlayApi_CatchPic. */
 #define PLAYAPI_PIC_JPEG 0
@@ -86,7 +92,11 @@ bool PlayApi_SetVolume(uint32_t port, uint32_t volume);
 uint32_t PlayApi_GetVolume(uint32_t port);
 bool PlayApi_SetDisplayBuf(uint32_t port, uint32_t number);
 bool PlayApi_SetParam(uint32_t port, uint32_t parameter, void* value);
+/* `callback` is a PLAYAPI_DecodePasswordCallBack, kept by the port across its streams. */
 bool PlayApi_SetNeedDecodePasswordCallbackFun(uint32_t port, void* callback, void* user);
+/* The decode password of the port's open stream, `length` bytes (0 forgets it), held for that stream only;
+   enciphered frames it does not decipher are dropped. False when no stream is open. */
+bool PlayApi_SetDecodeKey(uint32_t port, const char* password, uint32_t length);
 /* Opens a file with its callbacks; a failed step undoes the open. */
 bool PlayApi_OpenFileEx(uint32_t port, const char* path, PLAYAPI_FileRefCallBack fileRefCallback,
                         PLAYAPI_DisplayCallBack displayCallback, uint64_t user);

@@ -30,15 +30,21 @@ bool PlayApi_GetH265(uint32_t port)
     return PLAY_NAMED(PLAY_SDK_GetH265, false, port);
 }
 
-// Neither has a call in the play library: both are accepted and answered 0.
+// No call in the play library: accepted and answered 0.
 bool PlayApi_SetParam(uint32_t, uint32_t, void*)
 {
     return false;
 }
 
-bool PlayApi_SetNeedDecodePasswordCallbackFun(uint32_t, void*, void*)
+bool PlayApi_SetNeedDecodePasswordCallbackFun(uint32_t port, void* callback, void* user)
 {
-    return false;
+    return PLAY_NAMED(PLAY_SDK_SetDecodePasswordCallBack, false, port,
+                      reinterpret_cast<PLAY_DecodePasswordCallBack>(callback), reinterpret_cast<uint64_t>(user));
+}
+
+bool PlayApi_SetDecodeKey(uint32_t port, const char* password, uint32_t length)
+{
+    return PLAY_NAMED(PLAY_SDK_SetDecodeKey, false, port, password, length);
 }
 
 }  // extern "C"

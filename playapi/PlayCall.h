@@ -46,6 +46,9 @@ static_assert(std::is_same<PLAYAPI_FileEndCallBack, PLAY_FileEndCallBack>::value
 static_assert(std::is_same<PLAYAPI_FileRefCallBack, PLAY_FileRefCallBack>::value, "file-index callback");
 static_assert(std::is_same<PLAYAPI_DrawCallBack, PLAY_DrawCallBack>::value, "draw callback");
 static_assert(std::is_same<PLAYAPI_AudioRecordCallBack, PLAY_AudioRecordCallBack>::value, "audio callback");
+static_assert(std::is_same<PLAYAPI_DecodePasswordCallBack, PLAY_DecodePasswordCallBack>::value, "password callback");
+static_assert(PLAYAPI_PASSWORD_NONE == PLAY_PASSWORD_NONE && PLAYAPI_PASSWORD_WRONG == PLAY_PASSWORD_WRONG,
+              "password callback values");
 static_assert(sizeof(PLAYAPI_RECT) == sizeof(PLAY_RECT), "rectangles");
 
 inline const PLAY_RECT* AsPlayRect(const PLAYAPI_RECT* rect)

@@ -19,6 +19,13 @@ struct KxfrHeader {
     uint16_t height;
 };
 
+// What version 2 frames carry after the 32 bytes: the cipher of the payload (0 none) and the frame's IV.
+struct KxfrCipherHeader {
+    uint32_t cipher;
+    uint32_t reserved;  // 0
+    uint8_t iv[8];
+};
+
 // Talk audio block as the client frames it: 00 00 01 F0, codec byte, 02, little-endian length.
 struct TalkHeader {
     uint8_t marker[4];
@@ -37,6 +44,8 @@ static_assert(offsetof(KxfrHeader, timestampMs) == 16, "timestamp at 16");
 static_assert(offsetof(KxfrHeader, payloadLength) == 24, "payload length at 24");
 static_assert(offsetof(KxfrHeader, width) == 28, "width at 28");
 static_assert(offsetof(KxfrHeader, height) == 30, "height at 30");
+static_assert(sizeof(KxfrCipherHeader) == 16, "cipher header is 16 bytes");
+static_assert(offsetof(KxfrCipherHeader, iv) == 8, "IV at 40 of the frame");
 static_assert(sizeof(TalkHeader) == 8, "talk header is 8 bytes");
 static_assert(offsetof(TalkHeader, codec) == 4, "talk codec at 4");
 static_assert(offsetof(TalkHeader, payloadLength) == 6, "talk length at 6");
@@ -50,6 +59,8 @@ enum TalkCodec : uint8_t { kTalkPcm8 = 7, kTalkMulaw = 10, kTalkPcm16 = 12, kTal
 constexpr uint8_t kKxfrMagic[4] = {0x4B, 0x58, 0x46, 0x52};
 constexpr uint8_t kTalkMarker[4] = {0x00, 0x00, 0x01, 0xF0};
 constexpr uint32_t kKxfrHeaderSize = 32;
+constexpr uint16_t kKxfrCipherVersion = 2;
+constexpr uint32_t kKxfrCipherHeaderSize = kKxfrHeaderSize + sizeof(KxfrCipherHeader);
 constexpr uint32_t kKxfrMaxPayload = 8u * 1024 * 1024;
 
 }  // namespace playsdk

@@ -102,6 +102,10 @@ KxfrParser::Step KxfrParser::parseKxfr(const uint8_t* p, size_t avail, const Fra
     frame.width = ReadU16(p + 28);
     frame.height = ReadU16(p + 30);
     const bool kindMatches = frame.isVideo() ? (kind == kFrameKey || kind == kFrameVideo) : kind == kFrameAudio;
+    if (ReadU16(p + 4) >= kKxfrCipherVersion && headerSize >= kKxfrCipherHeaderSize) {
+        frame.cipher = ReadU32(p + kKxfrHeaderSize + offsetof(KxfrCipherHeader, cipher));
+        std::memcpy(frame.iv.data(), p + kKxfrHeaderSize + offsetof(KxfrCipherHeader, iv), frame.iv.size());
+    }
     readPos_ += total;
     inBadStretch_ = false;
     if (frame.codec == MediaCodec::None || !kindMatches) return Step::Frame;  // well framed, not ours to play

@@ -1,6 +1,7 @@
 #pragma once
 // One parsed media frame: a video access unit (Annex-B) or a block of audio.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct MediaFrame {
     uint16_t height = 0;
     std::vector<uint8_t> payload;
     int64_t inputTick = 0;      // steady-clock ns when it entered the library (stream ports)
+    uint32_t cipher = 0;        // the payload's cipher (KxfrCipher), 0 when it is plain
+    std::array<uint8_t, 8> iv{};
 
     bool isVideo() const { return codec == MediaCodec::H264 || codec == MediaCodec::H265; }
     bool isAudio() const { return codec != MediaCodec::None && !isVideo(); }

@@ -178,6 +178,22 @@ bool PlayPort::setDrawCallback(PLAY_DrawCallBack callback, uint64_t user) {
     return changeView([&](PortView& view) { view.draw = callback; view.drawUser = user; });
 }
 
+bool PlayPort::setDecodePasswordCallback(PLAY_DecodePasswordCallBack callback, uint64_t user) {
+    return changeView([&](PortView& view) { view.decodePassword = callback; view.decodePasswordUser = user; });
+}
+
+bool PlayPort::setDecodePassword(const std::string& password) {
+    std::shared_ptr<PlaySession> current;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (sessionIsFile_) return false;
+        current = session_;
+    }
+    if (!current) return false;
+    current->setDecodePassword(password);
+    return true;
+}
+
 bool PlayPort::setVolume(uint16_t volume) {
     return changeView([&](PortView& view) { view.volume = volume; });
 }

@@ -41,6 +41,9 @@ public:
     bool setFileEndCallback(PLAY_FileEndCallBack callback, uint64_t user);
     bool setFileRefCallback(PLAY_FileRefCallBack callback, uint64_t user);
     bool setDrawCallback(PLAY_DrawCallBack callback, uint64_t user);
+    bool setDecodePasswordCallback(PLAY_DecodePasswordCallBack callback, uint64_t user);
+    // The password of the open stream; false when no stream is open.
+    bool setDecodePassword(const std::string& password);
 
     bool setVolume(uint16_t volume);
     uint16_t volume();

@@ -1,5 +1,6 @@
 // The exported calls: each finds its port and forwards; nothing thrown inside leaves the library.
 
+#include <algorithm>
 #include <string>
 
 #include "AudioCapture.h"
@@ -247,6 +248,20 @@ int32_t PLAY_SDK_GetH265(uint32_t port) { return OnSession(port, 0, [](PlaySessi
 
 int32_t PLAY_SDK_RectangleRegion(uint32_t port, const PLAY_RECT* rect) {
     return OnPort(port, 0, [&](PlayPort& p) { return AsResult(p.setOutline(rect)); });
+}
+
+int32_t PLAY_SDK_SetDecodePasswordCallBack(uint32_t port, PLAY_DecodePasswordCallBack callback, uint64_t user) {
+    return OnPort(port, 0, [&](PlayPort& p) { return AsResult(p.setDecodePasswordCallback(callback, user)); });
+}
+
+int32_t PLAY_SDK_SetDecodeKey(uint32_t port, const char* password, uint32_t length) {
+    if (!password && length) return 0;
+    return OnPort(port, 0, [&](PlayPort& p) {
+        std::string text(password ? password : "", length);
+        const bool set = p.setDecodePassword(text);
+        std::fill(text.begin(), text.end(), '\0');  // a secret: not left behind in freed memory
+        return AsResult(set);
+    });
 }
 
 }  // extern "C"

@@ -2,7 +2,7 @@
 // libPlaySdkModule.so: the play library. Plays KXFR streams and local record files on numbered play ports,
 // draws into X11 windows, plays and captures sound, records and captures pictures.
 //
-// Calls are exported by ordinal: ordinal n is the C symbol "Ordinal_<n>"; six calls are exported by name.
+// Calls are exported by ordinal: ordinal n is the C symbol "Ordinal_<n>"; eight calls are exported by name.
 // Every call returns its result only (0 / false on failure); no exception leaves the library.
 // Callbacks arrive on the library's own threads and carry the 64-bit user value given at registration.
 
@@ -75,9 +75,11 @@ typedef void (*PLAY_FileRefCallBack)(uint32_t port, uint64_t user);
 typedef void (*PLAY_DrawCallBack)(int32_t port, uint64_t window, uint64_t user);
 // One captured microphone block: `length` bytes of signed PCM at the asked depth and rate.
 typedef void (*PLAY_AudioRecordCallBack)(const uint8_t* data, uint32_t length, uint64_t user);
-// The stream of a port needs a password to decode (`value` says which). Kept for the form only:
-// the streams of this system are never encrypted, so no call registers or raises it.
+// The enciphered stream of a port cannot be deciphered: `value` PLAY_PASSWORD_NONE when no password was
+// given, PLAY_PASSWORD_WRONG after a wrong one. Raised once for each, not for every frame.
 typedef void (*PLAY_DecodePasswordCallBack)(int32_t port, int32_t value, uint64_t user);
+#define PLAY_PASSWORD_NONE 1
+#define PLAY_PASSWORD_WRONG 2
 
 // Files.
 PLAY_SDK_API int32_t Ordinal_1(uint32_t port, const char* path);  // open a local record file
@@ -148,6 +150,12 @@ PLAY_SDK_API int32_t PLAY_SDK_SetHum(uint32_t port, uint8_t flag, const void* re
 PLAY_SDK_API int32_t PLAY_SDK_NOPlay(uint32_t value);
 PLAY_SDK_API int32_t PLAY_SDK_GetH265(uint32_t port);
 PLAY_SDK_API int32_t PLAY_SDK_RectangleRegion(uint32_t port, const PLAY_RECT* rect);
+// Kept by the port across its streams.
+PLAY_SDK_API int32_t PLAY_SDK_SetDecodePasswordCallBack(uint32_t port, PLAY_DecodePasswordCallBack callback,
+                                                        uint64_t user);
+// The password of the port's open stream, `length` bytes (0 forgets it); held as a key for that stream only.
+// Enciphered frames that it does not decipher are dropped. 0 when no stream is open.
+PLAY_SDK_API int32_t PLAY_SDK_SetDecodeKey(uint32_t port, const char* password, uint32_t length);
 
 #ifdef __cplusplus
 }

@@ -64,14 +64,17 @@ bool PlaySession::input(const uint8_t* data, size_t length) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stop_) return false;
         const bool empty = queueEmpty();
-        accepted = queue_.input(data, length, realtime_, [this](const MediaFrame& frame) {
+        const bool passwordDue = decipher_.due();
+        accepted = queue_.input(data, length, realtime_, [this](MediaFrame& frame) {
+            if (!decipher_.admit(frame)) return false;
             if (frame.codec == MediaCodec::H265) h265_ = true;
             else if (frame.codec == MediaCodec::H264) h265_ = false;
             record(frame);
+            return true;
         });
-        wake = empty && !queueEmpty();
+        wake = (empty && !queueEmpty()) || (!passwordDue && decipher_.due());
     }
-    // Only an empty queue keeps the thread waiting: a thread that waits for a
+    // Only an empty queue (or a password to ask for) keeps the thread waiting: a thread that waits for a
     // picture's time is not woken by every frame that arrives behind it.
     if (wake) wake_.notify_all();
     return accepted;
@@ -80,6 +83,11 @@ bool PlaySession::input(const uint8_t* data, size_t length) {
 void PlaySession::setStreamMode(uint32_t mode) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!file_) realtime_ = mode == PLAY_STREAM_REALTIME;
+}
+
+void PlaySession::setDecodePassword(const std::string& password) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    decipher_.setPassword(password);
 }
 
 void PlaySession::play() {
@@ -253,7 +261,8 @@ void PlaySession::run() {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             if (stop_) break;
-            const bool commands = seekPending_ || stepBackPending_ || refreshPending_ || resetVideoPending_;
+            const bool commands =
+                seekPending_ || stepBackPending_ || refreshPending_ || resetVideoPending_ || decipher_.due();
             const bool canTake = playing_ && (!paused_ || stepsForward_ > 0 || showOnce_) &&
                                  (file_ ? !atEnd_ : !queueEmpty());
             if (!commands && !canTake) {
@@ -327,6 +336,18 @@ void PlaySession::handleCommands() {
     if (seek && file_) seekTo(offset);
     if (back && file_) stepBackNow();
     if (refresh) drawLast();
+    reportPasswordNeed();
+}
+
+void PlaySession::reportPasswordNeed() {
+    int32_t value;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        value = decipher_.takeDue();
+    }
+    if (!value) return;
+    const PortView view = port_.view();
+    if (view.decodePassword) view.decodePassword(int32_t(number_), value, view.decodePasswordUser);
 }
 
 void PlaySession::seekTo(uint64_t offsetMs) {

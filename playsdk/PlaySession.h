@@ -16,6 +16,7 @@
 #include "PlayClock.h"
 #include "PortView.h"
 #include "RecordingChain.h"
+#include "StreamDecipher.h"
 #include "StreamQueue.h"
 #include "VideoDecoder.h"
 #include "WindowPainter.h"
@@ -35,6 +36,8 @@ public:
 
     bool input(const uint8_t* data, size_t length);
     void setStreamMode(uint32_t mode);
+    // The password of an enciphered stream; kept as its key for this stream only.
+    void setDecodePassword(const std::string& password);
 
     void play();
     void stopPlay();
@@ -64,6 +67,8 @@ private:
     void run();
     bool nextFrame(MediaFrame* frame);
     void handleCommands();
+    // Raises the port's decode-password callback when the stream's decipher asked for it.
+    void reportPasswordNeed();
     void seekTo(uint64_t offsetMs);
     void stepBackNow();
     // Decodes from the key frame before up to `shownMs`; the last picture before it goes into `previous`
@@ -93,6 +98,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     StreamQueue queue_;
+    StreamDecipher decipher_;
     bool realtime_ = true;
     bool stop_ = false;
     bool playing_ = false;

@@ -28,6 +28,8 @@ struct PortView {
     uint64_t fileEndUser = 0;
     PLAY_FileRefCallBack fileRef = nullptr;
     uint64_t fileRefUser = 0;
+    PLAY_DecodePasswordCallBack decodePassword = nullptr;
+    uint64_t decodePasswordUser = 0;
 };
 
 }  // namespace playsdk

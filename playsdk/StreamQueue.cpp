@@ -5,7 +5,7 @@
 namespace playsdk {
 
 bool StreamQueue::input(const uint8_t* data, size_t length, bool realtime,
-                        const std::function<void(const MediaFrame&)>& tap) {
+                        const std::function<bool(MediaFrame&)>& admit) {
     bool accepted = true;
     if (bytes() > 0 && bytes() + length > capacity_) {
         if (!realtime) return false;
@@ -14,8 +14,8 @@ bool StreamQueue::input(const uint8_t* data, size_t length, bool realtime,
         waitKey_ = true;
         accepted = false;
     }
-    parser_.feed(data, length, [this, &tap](MediaFrame&& frame) {
-        if (tap) tap(frame);
+    parser_.feed(data, length, [this, &admit](MediaFrame&& frame) {
+        if (admit && !admit(frame)) return;
         push(std::move(frame));
     });
     return accepted;

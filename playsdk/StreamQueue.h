@@ -17,7 +17,8 @@ public:
 
     // Live data: a full buffer is emptied and filling starts again at the next key frame.
     // Playback data: input that does not fit is refused whole (false) and may be offered again.
-    bool input(const uint8_t* data, size_t length, bool realtime, const std::function<void(const MediaFrame&)>& tap);
+    // `admit` sees every frame first and may change it; a frame it refuses is not queued.
+    bool input(const uint8_t* data, size_t length, bool realtime, const std::function<bool(MediaFrame&)>& admit);
     bool pop(MediaFrame* frame);
     void clearVideo();
     void clearAudio();

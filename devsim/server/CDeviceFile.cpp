@@ -164,6 +164,7 @@ bool CDeviceFile::ReadDevice(const TiXmlElement* e, DeviceSpec* device, std::str
     d.p2pId = Attribute(e, "p2pId");
     d.online = IntAttribute(e, "online", 1) != 0;
     d.liveOneKey = Attribute(e, "live") == "onekey";
+    d.streamPassword = Attribute(e, "streamPassword");
     d.recordDays = IntAttribute(e, "recordDays", d.recordDays);
     const ChannelSpec defaults = ReadChannelDefaults(e);
     for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {

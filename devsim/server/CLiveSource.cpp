@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <random>
 
 #include "CDeviceConnection.h"
 #include "CG711.h"
 #include "CKxFrameWriter.h"
 #include "DeviceFaults.h"
+#include "KxfrCipher.h"
 #include "wire/CWireMessage.h"
 
 namespace {
@@ -37,9 +39,27 @@ std::vector<uint8_t> DamagedFrame() {
 }  // namespace
 
 CLiveSource::CLiveSource(std::shared_ptr<const Clip> clip, uint32_t streamId, uint32_t channel,
-                         std::weak_ptr<CDeviceConnection> connection, DeviceFaults* faults, bool oneKey)
+                         std::weak_ptr<CDeviceConnection> connection, DeviceFaults* faults, bool oneKey,
+                         const std::string& streamPassword)
     : clip_(std::move(clip)), streamId_(streamId), channel_(channel), connection_(std::move(connection)),
-      faults_(faults), oneKey_(oneKey) {}
+      faults_(faults), oneKey_(oneKey) {
+    if (streamPassword.empty()) return;
+    cipher_ = std::make_unique<playsdk::KxfrCipher>(streamPassword);
+    // IVs count up from a random start: none repeats within the stream, and streams under the same
+    // password are unlikely to meet.
+    std::random_device random;
+    nextIv_ = uint64_t(random()) << 32 | random();
+}
+
+CLiveSource::~CLiveSource() = default;
+
+std::vector<uint8_t> CLiveSource::Pack(uint32_t codec, uint32_t kind, uint16_t width, uint16_t height,
+                                       const std::vector<uint8_t>& payload) {
+    const auto length = static_cast<uint32_t>(payload.size());
+    if (!cipher_) return CKxFrameWriter::Pack(codec, kind, WallClockMs(), width, height, payload.data(), length);
+    return CKxFrameWriter::PackEnciphered(codec, kind, WallClockMs(), width, height, payload.data(), length, *cipher_,
+                                          nextIv_++);
+}
 
 int64_t CLiveSource::FrameDue() const { return loopStartMs_ + clip_->frames[index_].offsetMs; }
 
@@ -71,15 +91,12 @@ void CLiveSource::SendFrame(const std::shared_ptr<CDeviceConnection>& connection
         return;
     }
     const EncodedFrame& frame = clip_->frames[index_];
-    std::vector<uint8_t> kxfr = CKxFrameWriter::Pack(frame.codec, frame.kind, WallClockMs(), frame.width, frame.height,
-                                                    frame.payload.data(), static_cast<uint32_t>(frame.payload.size()));
+    std::vector<uint8_t> kxfr = Pack(frame.codec, frame.kind, frame.width, frame.height, frame.payload);
     connection->Push(wire::CWireMessage::Build(wire::kFrame, streamId_, kxfr), true);
 }
 
 void CLiveSource::SendAudio(const std::shared_ptr<CDeviceConnection>& connection) {
-    const auto& block = ToneBlock();
-    std::vector<uint8_t> kxfr =
-        CKxFrameWriter::Pack(16, 3, WallClockMs(), 0, 0, block.data(), static_cast<uint32_t>(block.size()));
+    std::vector<uint8_t> kxfr = Pack(16, 3, 0, 0, ToneBlock());
     connection->Push(wire::CWireMessage::Build(wire::kFrame, streamId_, kxfr), true);
 }
 

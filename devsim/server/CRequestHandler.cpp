@@ -226,7 +226,8 @@ int CRequestHandler::StreamOpen(CByteReader& in, Payload* /*out*/) {
     const ChannelSpec& c = spec.channels[channel];
     auto clip = CClipLibrary::Instance().Get(CClipLibrary::SpecOf(c, kind != 0));
     if (!clip) return NET_SDK_ERR_OPEN_CHANNEL;
-    auto source = std::make_shared<CLiveSource>(clip, id, channel, connection_, &device_.Faults(), spec.liveOneKey);
+    auto source = std::make_shared<CLiveSource>(clip, id, channel, connection_, &device_.Faults(), spec.liveOneKey,
+                                                spec.streamPassword);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         streams_[id] = source;

@@ -48,6 +48,7 @@ struct DeviceSpec {
     std::string p2pId;           // empty: not reachable through the P2P server
     bool online = true;
     bool liveOneKey = false;     // live="onekey": a live stream's only key frame is its first
+    std::string streamPassword;  // not empty: live streams go out enciphered under it
     int recordDays = 3;          // synthetic recordings over the last days
     std::vector<ChannelSpec> channels;   // analog + digital, in order
     std::vector<AlarmSchedule> alarms;

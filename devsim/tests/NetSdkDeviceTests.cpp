@@ -24,6 +24,7 @@
 #include "support/CNetSdkBinding.h"
 #include "support/CTestDecoder.h"
 #include "wire/CByteWriter.h"
+#include "KxfrCipher.h"
 #include "wire/CKxFrameParser.h"
 #include "wire/CTcpSocket.h"
 #include "wire/CWireMessage.h"
@@ -45,6 +46,10 @@ const char* kWorld = R"(<DevSim>
   <Device name="cam" address="127.0.0.32" user="admin" password="cam-pass" type="2" analog="1" codec="h265"
           model="KX-IPC" serial="KXC32" p2pId="P2P-CAM" main="320x240" sub="160x120" fps="25">
     <Channel index="0" name="Yard" colour="#3050C0"/>
+  </Device>
+  <Device name="secret" address="127.0.0.38" user="admin" password="s-pass" type="2" analog="1" main="160x120"
+          sub="160x120" fps="25" streamPassword="open sesame">
+    <Channel index="0" colour="#C0A020"/>
   </Device>
   <Device name="victim" address="127.0.0.33" user="admin" password="v" type="2" analog="1" main="160x120" sub="160x120"/>
   <Device name="gone" address="127.0.0.35" password="g" type="2" analog="1" p2pId="P2P-GONE" online="0"
@@ -343,6 +348,65 @@ TEST_F(NetSdkDeviceTest, LiveStreamsDecodeToTheChannelColour) {
         EXPECT_LE(ColourDistance(colour, c.rgb), 24) << std::hex << colour << " for " << c.rgb;
         sdk_->logout(handle);
     }
+}
+
+// A device with a stream password sends its live video and sound enciphered: version 2 frames whose header
+// names the cipher and an IV of each frame's own; the password deciphers them into the channel's picture and
+// the sound, another password is told apart by the check bytes.
+TEST_F(NetSdkDeviceTest, AStreamPasswordEnciphersTheLiveStream) {
+    NET_SDK_DEVICEINFO info{};
+    int error = 0;
+    int64_t handle = Login("secret", "s-pass", &info, &error);
+    ASSERT_NE(handle, 0) << error;
+    StreamCollector collector;
+    NET_SDK_STREAM_REQUEST request{0, 0, 0, 0};
+    int64_t stream = sdk_->streamOpen(handle, &request, 5000);
+    ASSERT_NE(stream, 0);
+    ASSERT_EQ(sdk_->setDataCallback(stream, &StreamCollector::OnData, &collector), 1);
+    ASSERT_EQ(sdk_->audioSwitch(stream, 1), 1);
+    auto count = [&](uint32_t kind) {
+        size_t n = 0;
+        for (int64_t v : collector.frames.values) n += static_cast<uint32_t>(v) == kind;
+        return n;
+    };
+    ASSERT_TRUE(collector.frames.WaitUntil([&] { return count(3) >= 5 && count(1) >= 2 && count(2) >= 5; }));
+    sdk_->removeDataCallback(stream, &StreamCollector::OnData, &collector);
+    sdk_->streamClose(stream);
+    sdk_->logout(handle);
+
+    playsdk::KxfrCipher right("open sesame"), wrong("open sesame!");
+    CTestDecoder decoder(1);
+    bool decoded = false, sawKey = false;
+    std::set<uint64_t> ivs;
+    std::lock_guard<std::mutex> lock(collector.frames.mutex);
+    for (size_t i = 0; i < collector.frames.items.size(); ++i) {
+        const auto& frame = collector.frames.items[i];
+        wire::KxFrameInfo header;
+        ASSERT_TRUE(wire::CKxFrameParser::Parse(frame.data(), frame.size(), &header));
+        EXPECT_EQ(static_cast<uint32_t>(collector.frames.values[i]), header.kind);
+        uint16_t version;
+        uint32_t cipher;
+        uint64_t iv;
+        std::memcpy(&version, frame.data() + 4, 2);
+        std::memcpy(&cipher, frame.data() + 32, 4);
+        std::memcpy(&iv, frame.data() + 40, 8);
+        ASSERT_EQ(version, 2);
+        ASSERT_EQ(header.headerSize, 48u);
+        ASSERT_EQ(cipher, 1u);
+        EXPECT_TRUE(ivs.insert(iv).second) << "an IV used twice";
+        const uint8_t* payload = frame.data() + header.headerSize;
+        std::vector<uint8_t> plain;
+        EXPECT_FALSE(wrong.decipher(frame.data() + 40, payload, header.payloadLength, &plain));
+        ASSERT_TRUE(right.decipher(frame.data() + 40, payload, header.payloadLength, &plain));
+        if (header.kind == 3) {
+            EXPECT_EQ(plain.size(), 320u);
+            continue;
+        }
+        sawKey = sawKey || header.kind == 1;
+        if (sawKey && decoder.Decode(plain.data(), plain.size())) decoded = true;
+    }
+    ASSERT_TRUE(decoded);
+    EXPECT_LE(ColourDistance(decoder.RgbAt(decoder.Width() * 3 / 4, decoder.Height() / 2), 0xC0A020), 24);
 }
 
 TEST_F(NetSdkDeviceTest, AudioSwitchAndKeyFrameRequest) {

@@ -169,6 +169,29 @@ TEST_F(DecodeManagerTest, DecodePasswordRepeatsAreMutedForElevenSeconds)
     }
 }
 
+TEST_F(DecodeManagerTest, AnAnswerGoesToThePortsStreamAndItsVerdictIsPostedAtOnce)
+{
+    // The stream asks, the user answers: the answer reaches the port's play library, and the play
+    // library's next word on the port (a wrong password: 2) is posted though it repeats within 11 s.
+    manager->OnNeedDecodePassword(7, 2, 1000);
+    ASSERT_EQ(Mailbox().size(), 1u);
+    manager->OnNeedDecodePassword(7, 2, 1001);
+    EXPECT_TRUE(Mailbox().empty()) << "a repeat without an answer stays muted";
+    ASSERT_NE(manager->GetChannel(7), nullptr);
+    play.Reset();
+    EXPECT_TRUE(manager->SetDecodePassword(7, "s3cret"));
+    EXPECT_EQ(play.Calls(0), std::vector<std::string>{"PlayApi_SetDecodeKey 7 s3cret"});
+    manager->OnNeedDecodePassword(7, 2, 1002);
+    EXPECT_EQ(Mailbox().size(), 1u) << "asked again at once after the answer";
+    manager->OnNeedDecodePassword(7, 2, 1003);
+    EXPECT_TRUE(Mailbox().empty()) << "and muted again after that";
+    // Another port's memory is its own; ports outside the channels take no answer.
+    manager->OnNeedDecodePassword(8, 2, 1003);
+    EXPECT_EQ(Mailbox().size(), 1u);
+    EXPECT_FALSE(manager->SetDecodePassword(150, "x"));
+    EXPECT_FALSE(manager->SetDecodePassword(-1, "x"));
+}
+
 TEST_F(DecodeManagerTest, TheTalkPlayPortIsOpenedInOrderAndUndoneOnFailure)
 {
     const std::string open = "PlayApi_OpenStream 99 0 0 1024000";

@@ -19,7 +19,7 @@ std::string g_log;
 std::map<std::string, int64_t> g_results;
 int32_t g_width = 1920;
 int32_t g_height = 1080;
-using PasswordCallback = void (*)(int32_t port, int32_t value, void* user);
+using PasswordCallback = PLAYAPI_DecodePasswordCallBack;
 PasswordCallback g_passwordCallback = nullptr;
 void* g_passwordUser = nullptr;
 
@@ -113,7 +113,7 @@ PLAY_DOUBLE_API void PlayDouble_RaisePassword(int32_t port, int32_t value)
         user = g_passwordUser;
     }
     if (callback)
-        callback(port, value, user);
+        callback(port, value, reinterpret_cast<uint64_t>(user));
 }
 
 bool PlayApi_InitDDraw(void* window)
@@ -371,6 +371,12 @@ bool PlayApi_SetNeedDecodePasswordCallbackFun(uint32_t port, void* callback, voi
     Record("PlayApi_SetNeedDecodePasswordCallbackFun", std::to_string(port), Address(callback), Address(user));
     StorePasswordCallback(port, callback, user);
     return Result("PlayApi_SetNeedDecodePasswordCallbackFun", 1) != 0;
+}
+
+bool PlayApi_SetDecodeKey(uint32_t port, const char* password, uint32_t length)
+{
+    Record("PlayApi_SetDecodeKey", std::to_string(port), std::string(password ? password : "", length));
+    return Result("PlayApi_SetDecodeKey", 1) != 0;
 }
 
 bool PlayApi_OpenFileEx(uint32_t port, const char* path, PLAYAPI_FileRefCallBack fileRefCallback,

@@ -17,12 +17,14 @@
 #include <QScreen>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
 #include <QVBoxLayout>
 
 #include "CAfterWindowShown.h"
+#include "CDecodePasswordDialog.h"
 #include "CImageAdjustDialog.h"
 #include "CLiveViewHost.h"
 #include "COrganizationswnd.h"
@@ -35,6 +37,7 @@
 #include "app/CInitLanguage.h"
 #include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
+#include "logic/CDecodeChannelManager.h"
 #include "logic/LogicMsgIds.h"
 #include "logic/LogicMsgText.h"
 #include "store/tours/XMLMonitorScheme.h"
@@ -255,6 +258,7 @@ void CLiveViewWidget::ConnectSignals()
     QObject* main = CMainWindowLink::Get();
     if (main) {
         connect(main, SIGNAL(sig_SetWndMessage(int, int, QString)), this, SLOT(slot_SetMessage(int, int, QString)));
+        connect(main, SIGNAL(sig_NeedDecodePassword(int, int, int)), this, SLOT(slot_AskDecodePassword(int, int, int)));
         connect(main, SIGNAL(sig_SetWndTitle(int, int, QString)), this, SLOT(slot_SetWindTitle(int, int, QString)));
         connect(main, SIGNAL(sig_setActiceWnd(int)), this, SLOT(slo_setActiceWnd(int)));
         connect(main, SIGNAL(sig_SetFunctionParam(int, int)), this, SLOT(slo_SetFunctionParam(int, int)));
@@ -441,6 +445,61 @@ void CLiveViewWidget::slot_SetMessage(int key, int, QString text)
     const int wnd = OwnWindow(key);
     if (wnd >= 0)
         m_pTessela->SetMessage(wnd, text);
+}
+
+void CLiveViewWidget::slot_AskDecodePassword(int key, int port, int value)
+{
+    const int wnd = OwnWindow(key);
+    if (wnd < 0 || wnd >= kWindows)
+        return;
+    QPointer<CDecodePasswordDialog>& dialog = m_passwordDialogs[wnd];
+    if (dialog && dialog->isVisible()) {
+        dialog->ShowWrongPassword(value == PLAYAPI_PASSWORD_WRONG);
+        return;
+    }
+    delete dialog;   // one closed by its title bar is only hidden
+    uint64_t widget = 0;
+    QString title;
+    {
+        CLiveWndGuard records;
+        const CPlayWndInfo* record = LiveRecord(wnd);
+        if (!record || record->state != 1)
+            return;
+        widget = reinterpret_cast<uint64_t>(record->wndWidget);
+        title = record->title;
+    }
+    dialog = new CDecodePasswordDialog(this, title);
+    dialog->ShowWrongPassword(value == PLAYAPI_PASSWORD_WRONG);
+    connect(dialog, &QDialog::accepted, this, [this, wnd, port, widget] { AnswerDecodePassword(wnd, port, widget); });
+    connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void CLiveViewWidget::AnswerDecodePassword(int window, int port, uint64_t widget)
+{
+    CDecodePasswordDialog* dialog = m_passwordDialogs[window];
+    if (!dialog)
+        return;
+    QByteArray typed = dialog->TakePassword().toUtf8();
+    std::string password(typed.constData(), size_t(typed.size()));
+    typed.fill('\0');
+    CDecodeChannelManager* decoders = CDecodeChannelManager::GetInstance();
+    CDecodeChannel* channel = decoders->GetChannel(port);
+    // The window may have closed or moved on to another stream meanwhile. A wrong password brings the
+    // message back with the next ask.
+    if (channel && channel->HasDisplayWnd(widget)) {
+        m_pTessela->SetMessage(window, QString());
+        m_pTessela->EnableRefresh(window, false);   // the pictures are drawn by the play library
+        decoders->SetDecodePassword(port, password);
+    }
+    std::fill(password.begin(), password.end(), '\0');
+}
+
+CDecodePasswordDialog* CLiveViewWidget::PasswordDialog(int window) const
+{
+    return window >= 0 && window < kWindows ? m_passwordDialogs[window].data() : nullptr;
 }
 
 void CLiveViewWidget::slot_SetWindTitle(int key, int, QString text)

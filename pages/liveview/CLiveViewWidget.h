@@ -5,12 +5,14 @@
 // back, maps mouse PTZ and runs tours on page 0.
 
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
 #include "TesselaTypes.h"
 
+class CDecodePasswordDialog;
 class CImageAdjustDialog;
 class COrganizationswnd;
 class CPTZwnd;
@@ -64,6 +66,8 @@ public:
     void SaveView();
     // Stores the page's live windows as a view of the group; false when nothing was written.
     bool SaveView(const QString& groupId, const QString& name);
+    // The decode-password dialog open for a window, or null.
+    CDecodePasswordDialog* PasswordDialog(int window) const;
     // The snapshot file for a window; empty when it cannot be made.
     QString MakePicturePath(int window, int& format);
 
@@ -84,6 +88,8 @@ public slots:
     void btnMoreFunctions_click();
     void slot_cmbScaleChanged(int index);
     void slot_SetMessage(int key, int type, QString text);
+    // The enciphered stream of the window needs its password: one dialog per window asks for it.
+    void slot_AskDecodePassword(int key, int port, int value);
     void slot_SetWindTitle(int key, int type, QString text);
     void slo_setActiceWnd(int key);
     void slo_SetFunctionParam(int key, int mode);
@@ -151,7 +157,10 @@ private:
     QString m_strUnselectColor = QStringLiteral("#7e7e7e");
     QTimer m_reconnectTimer;
     // Reconnect passes that found an open request of the window still unanswered.
+    // Hands a typed password to the port's stream while the window still shows it.
+    void AnswerDecodePassword(int window, int port, uint64_t widget);
     int m_waitingPasses[kWindows] = {};
+    QPointer<CDecodePasswordDialog> m_passwordDialogs[kWindows];
     int m_previousActive = 0;
 
     QPushButton* m_btnOrganizations = nullptr;

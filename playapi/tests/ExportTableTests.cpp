@@ -1,4 +1,4 @@
-// The staged wrapper exports exactly the 52 PlayApi_* functions and nothing else.
+// The staged wrapper exports exactly the 53 PlayApi_* functions and nothing else.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,7 +21,7 @@ const std::set<std::string> kExports = {
     "PlayApi_SetDisplayBuf", "PlayApi_SetParam", "PlayApi_SetNeedDecodePasswordCallbackFun", "PlayApi_OpenFileEx",
     "PlayApi_OpenStreamEx", "PlayApi_SetPEARule", "PlayApi_SetAnalysiLine", "PlayApi_SetHum", "PlayApi_NOPlay",
     "PlayApi_RigisterDrawFun", "PlayApi_ChangeWnd", "PlayApi_GetH265", "PlayApi_GetPictureSize",
-    "PlayApi_RectangleRegion", "PlayApi_SetDisplayRegion",
+    "PlayApi_RectangleRegion", "PlayApi_SetDisplayRegion", "PlayApi_SetDecodeKey",
 };
 
 std::set<std::string> DefinedDynamicSymbols(const std::string& library)
@@ -43,9 +43,9 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& library)
 
 }  // namespace
 
-TEST(ExportTable, ExactlyThe52PlayApiFunctions)
+TEST(ExportTable, ExactlyThe53PlayApiFunctions)
 {
-    ASSERT_EQ(kExports.size(), 52u);
+    ASSERT_EQ(kExports.size(), 53u);
     const std::set<std::string> defined = DefinedDynamicSymbols(PLAYAPI_STAGED_LIBRARY);
     EXPECT_EQ(defined, kExports);
 }

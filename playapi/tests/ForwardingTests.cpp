@@ -16,6 +16,7 @@ void FileEndCallback(uint32_t, uint64_t) {}
 void FileRefCallback(uint32_t, uint64_t) {}
 void DrawCallback(int32_t, uint64_t, uint64_t) {}
 void AudioCallback(const uint8_t*, uint32_t, uint64_t) {}
+void PasswordCallback(int32_t, int32_t, uint64_t) {}
 
 constexpr uint64_t kUser = 0x1122334455667788ull;
 const std::string kUserText = std::to_string(kUser);
@@ -110,11 +111,14 @@ std::vector<ForwardCase> ForwardCases()
         {"SetDisplayBuf", nullptr, 0, [](W w) { return PLAYAPI(w, PlayApi_SetDisplayBuf)(3, 6); }, "50(3,6)", 1},
         {"SetParam answers 0 by itself", nullptr, 0,
          [](W w) { return PLAYAPI(w, PlayApi_SetParam)(3, 1, reinterpret_cast<void*>(8)); }, "", 0},
-        {"SetNeedDecodePasswordCallbackFun answers 0 by itself", nullptr, 0,
+        {"SetNeedDecodePasswordCallbackFun registers the callback with the play library", nullptr, 0,
          [](W w) {
-             return PLAYAPI(w, PlayApi_SetNeedDecodePasswordCallbackFun)(3, reinterpret_cast<void*>(8), nullptr);
+             return PLAYAPI(w, PlayApi_SetNeedDecodePasswordCallbackFun)(3, reinterpret_cast<void*>(PasswordCallback),
+                                                                         reinterpret_cast<void*>(kUser));
          },
-         "", 0},
+         "PLAY_SDK_SetDecodePasswordCallBack(3," + HexFn(PasswordCallback) + "," + kUserText + ")", 1},
+        {"SetDecodeKey passes the password's bytes and length", "PLAY_SDK_SetDecodeKey", 0,
+         [](W w) { return PLAYAPI(w, PlayApi_SetDecodeKey)(3, "ab\0c", 4); }, "PLAY_SDK_SetDecodeKey(3,[61620063],4)", 0},
         {"SetPEARule", nullptr, 0,
          [](W w) { return PLAYAPI(w, PlayApi_SetPEARule)(3, 1, kBlocks[0], 10, kBlocks[1], 20, kBlocks[2], 30); },
          "PLAY_SDK_SetPEARule(3,1," + Hex(kBlocks[0]) + ",10," + Hex(kBlocks[1]) + ",20," + Hex(kBlocks[2]) + ",30)",

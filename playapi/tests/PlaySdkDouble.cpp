@@ -267,5 +267,13 @@ int32_t PLAY_SDK_RectangleRegion(uint32_t port, const PLAY_RECT* rect)
 {
     return Answer(Call("PLAY_SDK_RectangleRegion", Arg(port), Rect(rect)));
 }
+int32_t PLAY_SDK_SetDecodePasswordCallBack(uint32_t port, PLAY_DecodePasswordCallBack callback, uint64_t user)
+{
+    return Answer(Call("PLAY_SDK_SetDecodePasswordCallBack", Arg(port), Hex(callback), Arg(user)));
+}
+int32_t PLAY_SDK_SetDecodeKey(uint32_t port, const char* password, uint32_t length)
+{
+    return Answer(Call("PLAY_SDK_SetDecodeKey", Arg(port), Bytes(password, length), Arg(length)));
+}
 
 }  // extern "C"

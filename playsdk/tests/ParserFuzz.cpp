@@ -9,6 +9,7 @@
 
 #include "AnnexB.h"
 #include "PlaySdkModule.h"
+#include "StreamDecipher.h"
 #include "StreamQueue.h"
 
 namespace {
@@ -18,11 +19,17 @@ void FeedQueue(const uint8_t* data, size_t size) {
     playsdk::StreamQueue queue(64 * 1024 + (data[0] >> 1) * 1024);
     size_t at = 1;
     uint8_t piece = data[1] | 1;
+    // Enciphered frames go through the stream's decipher, with or without a password.
+    playsdk::StreamDecipher decipher;
+    if (data[0] & 2) decipher.setPassword("fuzz");
     while (at < size) {
         const size_t n = std::min<size_t>(piece, size - at);
-        queue.input(data + at, n, realtime, [](const playsdk::MediaFrame& frame) {
+        queue.input(data + at, n, realtime, [&decipher](playsdk::MediaFrame& frame) {
+            if (!decipher.admit(frame)) return false;
             if (frame.isVideo()) playsdk::AnnexB::parameterSets(frame.payload, frame.codec == playsdk::MediaCodec::H265);
+            return true;
         });
+        decipher.takeDue();
         playsdk::MediaFrame frame;
         if (data[at] & 1) queue.pop(&frame);
         if (data[at] == 0x5A) queue.resetInput();

@@ -907,3 +907,108 @@ TEST(PlaySdkStreams, CorruptTruncatedAndRandomDataNeitherCrashNorStopThePort) {
     Ordinal_4(port);
     Ordinal_19(port);
 }
+
+namespace {
+
+// The decode-password callbacks of one port, in order.
+struct PasswordAsks {
+    std::mutex mutex;
+    std::vector<int32_t> values;
+    std::vector<int32_t> taken() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return values;
+    }
+};
+void OnPasswordAsk(int32_t, int32_t value, uint64_t user) {
+    auto* asks = reinterpret_cast<PasswordAsks*>(user);
+    std::lock_guard<std::mutex> lock(asks->mutex);
+    asks->values.push_back(value);
+}
+
+std::vector<std::vector<uint8_t>> Enciphered(const std::vector<std::vector<uint8_t>>& frames, const std::string& password,
+                                             uint64_t* iv) {
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& frame : frames) out.push_back(EncipherKxfr(frame, password, (*iv)++));
+    return out;
+}
+
+bool SetKey(uint32_t port, const std::string& password) {
+    return PLAY_SDK_SetDecodeKey(port, password.data(), uint32_t(password.size())) == 1;
+}
+
+}  // namespace
+
+// An enciphered live stream plays only with its password: without one, or with a wrong one, nothing is shown,
+// queued or recorded, and the port's callback asks once (1: none given, 2: a wrong one, after each); with the
+// right one the pictures show in their colour and the recording holds plain, decodable pictures.
+TEST(PlaySdkStreams, AnEncipheredStreamPlaysOnlyWithItsPassword) {
+    const uint32_t port = 150;
+    const std::string dir = MakeTempDir();
+    const std::string recording = dir + "/enciphered.mp4";
+    StreamSpec spec;
+    spec.frames = 50;
+    spec.colour = kOrange;
+    const auto plain = EncodeStream(spec);
+    uint64_t iv = 0x0102030405060708ull;
+
+    Seen seen;
+    PasswordAsks asks;
+    ASSERT_EQ(1, PLAY_SDK_SetDecodePasswordCallBack(port, &OnPasswordAsk, reinterpret_cast<uint64_t>(&asks)));
+    ASSERT_EQ(1, Ordinal_33(port, PLAY_STREAM_FILE));  // paced: every picture fed is shown
+    EXPECT_EQ(0, SetKey(port, "before")) << "no stream is open yet";
+    ASSERT_TRUE(OpenCountedLivePort(port, &seen, 0x400001));
+    ASSERT_EQ(1, Ordinal_83(port, recording.c_str(), PLAY_RECORD_MP4));
+
+    // Asked once for the whole stream, not for every frame; nothing waits to be decoded.
+    Feed(port, Enciphered(plain, "open sesame", &iv));
+    EXPECT_EQ(0u, Ordinal_71(port, PLAY_BUF_VIDEO_SRC));
+    ASSERT_TRUE(WaitFor([&] { return !asks.taken().empty(); }));
+    Feed(port, Enciphered(plain, "open sesame", &iv));
+
+    // Each wrong password is told once.
+    for (const char* wrong : {"open sesame!", "Open sesame"}) {
+        ASSERT_TRUE(SetKey(port, wrong));
+        const size_t before = asks.taken().size();
+        Feed(port, Enciphered(plain, "open sesame", &iv));
+        EXPECT_EQ(0u, Ordinal_71(port, PLAY_BUF_VIDEO_SRC)) << wrong;
+        ASSERT_TRUE(WaitFor([&] { return asks.taken().size() == before + 1; })) << wrong;
+        Feed(port, Enciphered(plain, "open sesame", &iv));
+    }
+    EXPECT_EQ(0u, seen.count()) << "no picture without the password";
+
+    ASSERT_TRUE(SetKey(port, "open sesame"));
+    // The stream goes on from its next key frame: the first of the frames fed now.
+    Feed(port, Enciphered(plain, "open sesame", &iv));
+    ASSERT_TRUE(WaitFor([&] { return seen.count() == plain.size(); }));
+    EXPECT_EQ((std::vector<int32_t>{PLAY_PASSWORD_NONE, PLAY_PASSWORD_WRONG, PLAY_PASSWORD_WRONG}), asks.taken());
+    {
+        std::lock_guard<std::mutex> lock(seen.mutex);
+        EXPECT_TRUE(Near(kOrange, seen.centre, 24));
+    }
+    const std::string snapshot = dir + "/shown.jpg";
+    EXPECT_EQ(1, Ordinal_82(port, snapshot.c_str(), PLAY_PIC_JPEG));
+    EXPECT_EQ(1, Ordinal_84(port));
+    Ordinal_4(port);
+    Ordinal_19(port);
+
+    const IndependentReading reading = ReadWithFfmpeg(recording);
+    ASSERT_TRUE(reading.read);
+    EXPECT_EQ(int(plain.size()), reading.frames) << "only the deciphered pictures are recorded";
+    EXPECT_EQ(0, reading.errorLines);
+    EXPECT_TRUE(ReadWithFfmpeg(snapshot).read);
+
+    // A later stream on the port needs its password again; a plain stream is never asked about.
+    Seen plainSeen;
+    const size_t asked = asks.taken().size();
+    ASSERT_TRUE(OpenCountedLivePort(port, &plainSeen, 0x400001));
+    Feed(port, Enciphered(plain, "open sesame", &iv));
+    ASSERT_TRUE(WaitFor([&] { return asks.taken().size() == asked + 1; }));
+    EXPECT_EQ(PLAY_PASSWORD_NONE, asks.taken().back());
+    Feed(port, plain);
+    ASSERT_TRUE(WaitFor([&] { return plainSeen.count() == plain.size(); }));
+    EXPECT_EQ(asked + 1, asks.taken().size());
+    Ordinal_4(port);
+    Ordinal_19(port);
+    PLAY_SDK_SetDecodePasswordCallBack(port, nullptr, 0);
+    Ordinal_33(port, PLAY_STREAM_REALTIME);
+}

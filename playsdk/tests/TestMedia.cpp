@@ -11,7 +11,10 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/aes_ctr.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/mem.h>
+#include <libavutil/sha.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -20,6 +23,38 @@ namespace playsdk_test {
 
 bool Near(Rgb a, Rgb b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+std::vector<uint8_t> EncipherKxfr(const std::vector<uint8_t>& plainFrame, const std::string& password, uint64_t iv) {
+    uint8_t digest[32];
+    AVSHA* sha = av_sha_alloc();
+    av_sha_init(sha, 256);
+    av_sha_update(sha, reinterpret_cast<const uint8_t*>(password.data()), password.size());
+    av_sha_final(sha, digest);
+    av_free(sha);
+    std::vector<uint8_t> plain(4, 0);
+    plain.insert(plain.end(), plainFrame.begin() + 32, plainFrame.end());
+    std::vector<uint8_t> enciphered(plain.size());
+    AVAESCTR* ctr = av_aes_ctr_alloc();
+    av_aes_ctr_init(ctr, digest);  // the first 16 bytes
+    uint8_t ivBytes[8];
+    std::memcpy(ivBytes, &iv, 8);
+    av_aes_ctr_set_iv(ctr, ivBytes);
+    av_aes_ctr_crypt(ctr, enciphered.data(), plain.data(), int(plain.size()));
+    av_aes_ctr_free(ctr);
+
+    std::vector<uint8_t> frame(plainFrame.begin(), plainFrame.begin() + 32);
+    const uint16_t version = 2, headerSize = 48;
+    const uint32_t length = uint32_t(enciphered.size()), cipher = 1, reserved = 0;
+    std::memcpy(&frame[4], &version, 2);
+    std::memcpy(&frame[6], &headerSize, 2);
+    std::memcpy(&frame[24], &length, 4);
+    frame.resize(48);
+    std::memcpy(&frame[32], &cipher, 4);
+    std::memcpy(&frame[36], &reserved, 4);
+    std::memcpy(&frame[40], ivBytes, 8);
+    frame.insert(frame.end(), enciphered.begin(), enciphered.end());
+    return frame;
 }
 
 std::vector<uint8_t> KxfrFrame(uint32_t codec, uint32_t kind, uint64_t timestampMs, uint16_t width, uint16_t height,

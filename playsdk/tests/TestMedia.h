@@ -37,6 +37,10 @@ struct StreamSpec {
 std::vector<uint8_t> KxfrFrame(uint32_t codec, uint32_t kind, uint64_t timestampMs, uint16_t width, uint16_t height,
                                const std::vector<uint8_t>& payload);
 
+// A plain KXFR frame enciphered as devsim/PROTOCOL.md writes it (version 2, AES-128-CTR, the key from SHA-256
+// of `password`, four zero check bytes in front of the payload), made here with libavutil alone.
+std::vector<uint8_t> EncipherKxfr(const std::vector<uint8_t>& plainFrame, const std::string& password, uint64_t iv);
+
 // Encoded frames, each one whole KXFR frame.
 std::vector<std::vector<uint8_t>> EncodeStream(const StreamSpec& spec);
 
