@@ -48,19 +48,25 @@ protected:
     QList<QPair<int, QString>> playbackMessages;
 };
 
+// The live windows a port's stream shows in are found through its decode channel (the live view's end-to-end
+// test shows the window told and asked); a live port that no window shows tells nobody, whatever window
+// shares its number.
 TEST_F(DispatchTest, AWrongDecodePasswordIsToldToTheLiveOrThePlaybackWindow)
 {
     QSignalSpy live(window.get(), SIGNAL(sig_SetWndMessage(int, int, QString)));
+    QSignalSpy asked(window.get(), SIGNAL(sig_NeedDecodePassword(int, int, int)));
     const QString text = Text("Main.Please input right decode password!");
     Inner_Msg_t msg = Notify(15);
-    msg.param1 = 74;
+    msg.param1 = 3;
+    msg.devId = 1;
     dispatcher->OnLogicMsg(msg);
-    ASSERT_EQ(live.size(), 1);
-    EXPECT_EQ(live[0], (QList<QVariant>{74, 0, text}));
+    EXPECT_EQ(live.size(), 0);
+    EXPECT_EQ(asked.size(), 0);
     EXPECT_TRUE(playbackMessages.isEmpty());
     msg.param1 = 75;
     dispatcher->OnLogicMsg(msg);
-    EXPECT_EQ(live.size(), 1);
+    EXPECT_EQ(live.size(), 0);
+    EXPECT_EQ(asked.size(), 0) << "playback windows keep their message alone";
     EXPECT_EQ(playbackMessages, (QList<QPair<int, QString>>{{0, text}}));
 }
 

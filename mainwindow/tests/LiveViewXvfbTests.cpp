@@ -22,6 +22,7 @@
 #include "Tessela.h"
 #include "app/CCipherKey.h"
 #include "app/CInitLanguage.h"
+#include "logic/CDecodeChannelManager.h"
 #include "mainwindow/CGuiCenter.h"
 #include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
@@ -168,7 +169,10 @@ TEST_P(LiveViewInMainWindow, AnEncipheredChannelAsksForItsPasswordUntilTheRightO
     DoubleClick(orgTree, item);
     ASSERT_TRUE(WaitFor([&] { return item->childCount() == 1; }, 15000)) << "logged in, its channel appears";
 
-    const int active = Program().ActiveLiveWnd[0];
+    // A window whose number is not the play port its stream gets: the port's windows are looked up.
+    page->Grid()->SetActiveWnd(2);
+    ASSERT_TRUE(WaitFor([&] { return Program().ActiveLiveWnd[0] == 2; }));
+    const int active = 2;
     DoubleClick(orgTree, item->child(0));
     auto* cell = qobject_cast<QMyLabel*>(static_cast<QWidget*>(page->Grid()->GetHWND(active)));
     ASSERT_NE(cell, nullptr);
@@ -178,6 +182,13 @@ TEST_P(LiveViewInMainWindow, AnEncipheredChannelAsksForItsPasswordUntilTheRightO
     };
     ASSERT_TRUE(WaitFor([&] { return asking() != nullptr; }, 30000)) << "the window asks for the password";
     QPointer<CDecodePasswordDialog> first = asking();
+    int port = -1;
+    for (int p = 0; p < CDecodeChannelManager::kPortSlots && port < 0; ++p)
+        if (CDecodeChannel* channel = CDecodeChannelManager::GetInstance()->GetChannel(p);
+            channel && channel->HasDisplayWnd(reinterpret_cast<uint64_t>(static_cast<QWidget*>(cell))))
+            port = p;
+    ASSERT_GE(port, 0);
+    ASSERT_NE(port, active) << "the test would not tell a port from a window";
     EXPECT_EQ(first->linePassword->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(first->labHint->isVisible()) << "no password was given yet";
     EXPECT_EQ(cell->Text(), CInitLanguage::GetInstance()->GetString("Main.Please input right decode password!"));

@@ -259,7 +259,6 @@ TEST_F(RoutingTest, EveryNotificationIdReachesItsHandler)
     expected[5] = "sig_InsertAlarmInfo";
     expected[9] = "playbackNotify";
     expected[11] = "sig_searchResult";
-    expected[15] = "sig_SetWndMessage";
     expected[17] = "sig_UpdateDevice";
     for (uint32_t id = 19; id <= 27; ++id)
         expected[id] = "sig_DanaResult";
@@ -267,7 +266,7 @@ TEST_F(RoutingTest, EveryNotificationIdReachesItsHandler)
     expected[29] = expected[30] = "sig_ReplayChange";
     expected[34] = "sig_AliLoginResult";
     expected[35] = "sig_FreezeChange";
-    // 14 and 18 need a matching window, 32 instant playback that is on: none here.
+    // 14, 15 and 18 need a matching window, 32 instant playback that is on: none here.
     for (uint32_t id = 0; id <= 40; ++id) {
         const QStringList reached = Notify(id);
         if (expected.contains(id))
