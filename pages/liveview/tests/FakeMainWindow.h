@@ -27,6 +27,7 @@ signals:
     void sig_setColor(int, int, int, int);
     void sig_ptzOnLogicMsgAck(Inner_Msg_t, Inner_Msg_t&);
     void sig_SetWndMessage(int, int, QString);
+    void sig_NeedDecodePassword(int, int, int);
     void sig_SetWndTitle(int, int, QString);
     void sig_setActiceWnd(int);
     void sig_SetFunctionParam(int, int);

@@ -3,11 +3,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -18,12 +20,15 @@
 #include <cstring>
 #include <thread>
 
+#include "CDecodePasswordDialog.h"
 #include "CLiveViewWidget.h"
 #include "CPTZwnd.h"
 #include "LiveStoreFixture.h"
+#include "QMyLabel.h"
 #include "Tessela.h"
 #include "app/CLiveWndGuard.h"
 #include "app/CPlayWndInfo.h"
+#include "playapi/KX_PlayApiSdk.h"
 #include "testsupport/TempQtFolder.h"
 #include "widgets/CTitleDialog.h"
 #include "store/tours/XMLMonitorScheme.h"
@@ -274,6 +279,43 @@ protected:
     }
     int added = 0;
 };
+
+// One dialog per window at a time asks for the password of its enciphered stream, masked, saying so after a
+// wrong one; Cancel leaves the window with its message; other pages' keys and idle windows ask nothing.
+TEST_F(WindowOpsFixture, AWindowAsksForItsDecodePasswordInOneDialogAtATime)
+{
+    CLiveViewWidget page(0);
+    page.show();
+    Live(1, AddVendorDevice("Vault", 0, 1), 0)->title = QStringLiteral("Vault:CH1");
+    const QString message = QStringLiteral("Please input right decode password!");
+    emit main.sig_SetWndMessage(1, 0, message);
+    emit main.sig_NeedDecodePassword(1, 5, PLAYAPI_PASSWORD_NONE);
+    CDecodePasswordDialog* dialog = page.PasswordDialog(1);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->isModal());
+    EXPECT_EQ(dialog->linePassword->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(dialog->labQuestion->text().contains(QStringLiteral("Vault:CH1")));
+    EXPECT_FALSE(dialog->labHint->isVisible());
+    emit main.sig_NeedDecodePassword(1, 5, PLAYAPI_PASSWORD_WRONG);
+    EXPECT_EQ(page.PasswordDialog(1), dialog) << "the open dialog asks on";
+    EXPECT_TRUE(dialog->labHint->isVisible());
+
+    emit main.sig_NeedDecodePassword(1001, 6, PLAYAPI_PASSWORD_NONE);   // page 1's window 1
+    emit main.sig_NeedDecodePassword(2, 7, PLAYAPI_PASSWORD_NONE);      // an idle window
+    EXPECT_EQ(page.PasswordDialog(2), nullptr);
+    int open = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        open += qobject_cast<CDecodePasswordDialog*>(widget) && widget->isVisible();
+    EXPECT_EQ(open, 1);
+
+    dialog->linePassword->setText(QStringLiteral("typed"));
+    QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    auto* cell = qobject_cast<QMyLabel*>(static_cast<QWidget*>(page.Grid()->GetHWND(1)));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->Text(), message);
+}
 
 TEST_F(WindowOpsFixture, TheWindowMenuFitsTheWindowAndItsDevice)
 {
