@@ -5,6 +5,7 @@
 #include "MainWindowTree.h"
 #include "testsupport/ScreenPicture.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
 #include "store/TextField.h"
+#include "widgets/CSkinStyleSheet.h"
 #include "store/XMLDeviceInfo.h"
 #include "support/CDevSimProcess.h"
 #include "widgets/CDeviceTreeWidget.h"
@@ -202,9 +204,13 @@ TEST_P(LiveViewInMainWindow, AnEncipheredChannelAsksForItsPasswordUntilTheRightO
     EXPECT_TRUE(again->labHint->isVisible()) << "saying the last one was wrong";
     EXPECT_TRUE(again->linePassword->text().isEmpty());
     EXPECT_TRUE(WaitFor([&] { return ShowsRedText(cell); })) << "the message is back on screen";
-    // Kept in the build folder to be looked at: the dialog as the user meets it.
+    // Kept in the build folder to be looked at: the dialog as the user meets it, under the skin's
+    // application-wide sheet as the start-up sets it.
+    qApp->setStyleSheet(CSkinStyleSheet::Load(QStringLiteral("/mystylesheet.qss")));
+    QApplication::processEvents();
     again->grab().save(QStringLiteral(RURIVI_MAINWINDOW_SHOTS "/decode_password_%1.png").arg(GetParam()));
     Shot(&window).save(QStringLiteral(RURIVI_MAINWINDOW_SHOTS "/decode_password_window_%1.png").arg(GetParam()));
+    qApp->setStyleSheet(QString());
 
     again->linePassword->setText(QStringLiteral("open sesame"));
     QTest::mouseClick(again->btnOk, Qt::LeftButton);
