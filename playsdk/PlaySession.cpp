@@ -417,7 +417,8 @@ void PlaySession::handlePicture(AVFrame* picture) {
     if (t < skipBelowMs_) return;  // decoding up to a new position
     skipBelowMs_ = 0;
     if (!waitForDue(t)) return;
-    if (liveBehind() && ++behindPictures_ % kShownWhileBehind != 0) {
+    // A window with nothing on show yet takes its first picture at once, behind or not.
+    if (painted_ && liveBehind() && ++behindPictures_ % kShownWhileBehind != 0) {
         ++droppedPictures_;  // decoded to stay in step, not shown
         return;
     }

@@ -825,6 +825,28 @@ TEST(PlaySdkStreams, ALiveStreamThatCannotKeepUpShowsPartOfEveryKeyFrameInterval
     Ordinal_19(port);
 }
 
+// Many windows opened at once find their first frames waiting when they start: the first picture of a
+// stream is shown at once even so, so no window stays dark while it catches up.
+TEST(PlaySdkStreams, AStreamThatStartsBehindShowsItsFirstPictureAtOnce) {
+    const uint32_t port = 63;
+    Seen seen;
+    ASSERT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
+    ASSERT_EQ(1, Ordinal_26(port, &OnDisplay, reinterpret_cast<uint64_t>(&seen)));
+    StreamSpec spec;
+    spec.frames = 10;
+    spec.gop = 50;  // one key frame: nothing to jump to
+    const auto frames = EncodeStream(spec);
+    for (const auto& frame : frames) ASSERT_EQ(1, Ordinal_18(port, frame.data(), uint32_t(frame.size())));
+    ASSERT_EQ(1, Ordinal_3(port, 0));
+    ASSERT_TRUE(WaitFor([&] { return Ordinal_71(port, PLAY_BUF_VIDEO_SRC) == 0 && seen.count() > 0; }));
+    {
+        std::lock_guard<std::mutex> lock(seen.mutex);
+        EXPECT_EQ(uint64_t(uint32_t(spec.startMs)), seen.stamps.front());
+    }
+    Ordinal_4(port);
+    Ordinal_19(port);
+}
+
 TEST(PlaySdkStreams, BuffersResetByKind) {
     const uint32_t port = 61;
     ASSERT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
