@@ -122,6 +122,9 @@ uint32_t EffectiveUserId();
 // order): the socket of the peer, as the system's socket table lists it. False when it is not there.
 bool LoopbackTcpPeerUser(uint32_t peerAddress, uint16_t peerPort, uint32_t ownAddress, uint16_t ownPort,
                          uint32_t* uid);
+// A TCP socket listening on 127.0.0.1 at `port` with room for `backlog` connections not yet taken
+// (the system may give less); the descriptor, or -1 when the port cannot be had.
+int ListenLoopbackTcp(uint16_t port, int backlog);
 
 // A file only this user may read (mode 0600 from its creation), written whole under a temporary
 // name and moved over `path`.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -334,6 +336,35 @@ TEST(LoopbackTcpPeerUser, IsTheOwnerOfThePeersSocketAndUnknownForAnyOtherPair)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    close(server);
+}
+
+// A burst of connections waits whole in the listener's queue: none is dropped for the sender to try
+// again a second later, and a second listener cannot take the port.
+TEST(ListenLoopbackTcp, HoldsABurstOfConnectionsNotYetTakenAndKeepsItsPort)
+{
+    uint16_t port = 0;
+    const int probe = ListenTcp(&port);
+    ASSERT_GE(probe, 0);
+    close(probe);
+    const int server = ListenLoopbackTcp(port, 1024);
+    ASSERT_GE(server, 0);
+    EXPECT_EQ(ListenLoopbackTcp(port, 1024), -1);
+    std::vector<int> waiting;
+    for (int i = 0; i < 600; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        const timeval wait{0, 500000};   // a dropped connection would be tried again only after 1 s
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool made = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        waiting.push_back(fd);
+        ASSERT_TRUE(made) << "connection " << i << ": " << std::strerror(errno);
+    }
+    for (int fd : waiting)
+        close(fd);
     close(server);
 }
 

@@ -3,6 +3,8 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <unistd.h>
+
 #include "platform/Platform.h"
 
 namespace {
@@ -12,6 +14,10 @@ constexpr qint64 kLongestLine = 256;
 // Nor one that never reads its answers: its lines wait, unread, until they have gone out.
 constexpr qint64 kMostUnread = 64 * 1024;
 constexpr qint64 kReadBuffer = 16 * 1024;
+// Room for a burst of connections while they are taken in turn: Qt's own listener leaves 50, after
+// which the system drops new ones and their senders wait a second or more to try again, the client
+// included.
+constexpr int kListenBacklog = 4096;
 
 }  // namespace
 
@@ -26,7 +32,13 @@ CCommandServer::CCommandServer(Handler handler, QObject* parent) : QObject(paren
 
 bool CCommandServer::Listen(quint16 port)
 {
-    return m_server.listen(QHostAddress::LocalHost, port);
+    const int fd = platform::ListenLoopbackTcp(port, kListenBacklog);
+    if (fd < 0)
+        return false;
+    if (m_server.setSocketDescriptor(fd))
+        return true;
+    ::close(fd);
+    return false;
 }
 
 bool CCommandServer::FromOwnUser(QTcpSocket* socket, qint64* uid) const
