@@ -150,11 +150,20 @@ void CEventWidget::slot_InsertAlarmInfo(long id)
     if (QThread::currentThread() == thread())
         FlushIntake();
     else
-        QMetaObject::invokeMethod(m_flush, "start", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &CEventWidget::ScheduleFlush, Qt::QueuedConnection);
+}
+
+void CEventWidget::ScheduleFlush()
+{
+    // A lone alarm shows within a frame; one that follows the last taking closely waits for the storm's
+    // pace.
+    const qint64 since = m_sinceFlush.isValid() ? m_sinceFlush.elapsed() : kStormTakingMs;
+    m_flush->start(int(qMax<qint64>(kFrameMs, kStormTakingMs - since)));
 }
 
 void CEventWidget::FlushIntake()
 {
+    m_sinceFlush.start();
     const std::vector<EVENT_INFO> events = m_intake.TakeAll();
     if (!m_stopRefresh->isChecked()) {
         InsertEvents(events);

@@ -5,6 +5,7 @@
 // within a frame go into the table together, so that a storm of alarms costs a few table changes a
 // second rather than one per alarm.
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <deque>
@@ -45,6 +46,9 @@ public:
 
     // Events arriving within this time go into the table together.
     static constexpr int kFrameMs = 16;
+    // During a storm the table takes its events at most this often: every taking moves and repaints
+    // all shown rows, which at a frame's pace kept the window busy for most of each second.
+    static constexpr int kStormTakingMs = 100;
 
 public slots:
     // Any thread (the main window's pump calls it directly): the record is copied at once, the row
@@ -60,6 +64,7 @@ private slots:
     void slot_btndoneclick(int row);
     void slot_btnHandelclick();
     void slot_ckbStopChange(int state);
+    void ScheduleFlush();
     void FlushIntake();
     void OnTableDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QVector<int>& roles);
 
@@ -88,6 +93,7 @@ private:
     QPushButton* m_doneLook = nullptr;   // never shown: the look of every row's done button
     CEventDoneDelegate* m_done = nullptr;
     QTimer* m_flush = nullptr;
+    QElapsedTimer m_sinceFlush;   // since the last taking
     CEventIntake m_intake{kMaxEvents};
     // Held back while refreshing is stopped; beyond kMaxEvents the oldest would not stay listed.
     std::deque<EVENT_INFO> m_heldBack;

@@ -2,10 +2,13 @@
 #include "AlarmStoreFixture.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "CAlarmEventDialog.h"
@@ -202,6 +205,32 @@ TEST_F(EventList, AStormFromAnotherThreadEndsWithTheNewestRowsCountedOnce)
     ClickDone(2);
     EXPECT_TRUE(page->IsHandled(2));
     EXPECT_EQ(page->CountLabel()->text(), Counts(CEventWidget::kMaxEvents, 1, CEventWidget::kMaxEvents - 1));
+}
+
+// A storm at 1,000 a second moves the list several times a second but no more than its pace allows:
+// each taking repaints every shown row.
+TEST_F(EventList, AStormIsTakenAtItsPaceNotAtEveryFrame)
+{
+    int takings = 0;
+    QObject::connect(Table()->model(), &QAbstractItemModel::rowsInserted, [&] { ++takings; });
+    std::atomic<bool> done{false};
+    uint32_t last = 0;
+    QElapsedTimer storm;
+    storm.start();
+    std::thread pump([&] {
+        for (int n = 0; n < 1500; ++n) {
+            last = uint32_t(NewEvent(1, 0, n % 16));
+            page->slot_InsertAlarmInfo(long(last));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        done = true;
+    });
+    WaitWithEvents([&] { return done.load(); }, 30000);
+    pump.join();
+    ASSERT_TRUE(WaitWithEvents([&] { return page->EventId(0) == last; }, 10000));
+    const qint64 lasted = storm.elapsed();
+    EXPECT_GE(takings, 2) << "the list stood still through the storm";
+    EXPECT_LE(takings, lasted / CEventWidget::kStormTakingMs + 2) << "over " << lasted << " ms";
 }
 
 // While refreshing is stopped, more events than the list holds wait; unchecked, the newest are listed.
