@@ -132,12 +132,7 @@ int main(int argc, char** argv)
         for (int run = 0; run < runs && dlg; ++run) {
             const int channel = 1 + run;
             AlarmLinkConfig* motion = OpenAlarmLink(uint32_t(devId), channel, 0, 1);
-            AlarmLinkPolicy policy;
-            policy.DevID = uint32_t(devId);
-            policy.Channel = 0;
-            policy.window = 0;
-            policy.stayTime = 60;
-            motion->AddPolicy(policy);
+            motion->AddPolicy(PopUpPolicy(uint32_t(devId)));
             dlg->slot_OnWndBtnClicked(0, BTN_STOP);
             WaitWithEvents([] { return false; }, 500);
             QElapsedTimer clock;

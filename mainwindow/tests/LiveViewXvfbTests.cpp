@@ -2,6 +2,7 @@
 // rurivi-devsim: the launcher's live page opens, a double click on the device logs it in, a double
 // click on its channel plays the channel's colour into the active cell; an enciphered channel asks
 // for its password first.
+#include "DevsimClientParts.h"
 #include "MainWindowTree.h"
 #include "testsupport/ScreenPicture.h"
 
@@ -27,7 +28,6 @@
 #include "mainwindow/CGuiCenter.h"
 #include "logic/CPageHandlers.h"
 #include "mainwindow/FatherTabWidget.h"
-#include "store/TextField.h"
 #include "widgets/CSkinStyleSheet.h"
 #include "store/XMLDeviceInfo.h"
 #include "support/CDevSimProcess.h"
@@ -89,6 +89,32 @@ protected:
         CPageHandlers::Get() = CPageHandlers();
         MainWindowTree::TearDown();
     }
+
+    // Adds the simulated device under `name` and logs it in with a double click in the tree; its item once
+    // its `channels` show, null (with the failure told) otherwise.
+    static QTreeWidgetItem* AddAndLogIn(FatherTabWidget& window, QTreeWidget* orgTree,
+                                        const CDevSimProcess::Device& simulated, const char* name, int channels)
+    {
+        DEVICE_INFO device = DevsimDeviceRecord(simulated, name);
+        if (window.AddDevice(&device) != 0) {
+            ADD_FAILURE() << "the device is not added";
+            return nullptr;
+        }
+        QTreeWidgetItem* item = nullptr;
+        if (!WaitFor([&] {
+                item = orgTree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+                return item != nullptr;
+            })) {
+            ADD_FAILURE() << "the added device does not show in the tree";
+            return nullptr;
+        }
+        DoubleClick(orgTree, item);
+        if (!WaitFor([&] { return item->childCount() == channels; }, 15000)) {
+            ADD_FAILURE() << "logged in, its channels do not appear";
+            return nullptr;
+        }
+        return item;
+    }
 };
 
 TEST_P(LiveViewInMainWindow, ADoubleClickedChannelPlaysInTheActiveCell)
@@ -107,22 +133,9 @@ TEST_P(LiveViewInMainWindow, ADoubleClickedChannelPlaysInTheActiveCell)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    DEVICE_INFO device;
-    store::CopyTextField(device.DevName, "Gate");
-    store::CopyTextField(device.Adress, cam.address);
-    store::CopyTextField(device.UserName, "admin");
-    store::CopyTextField(device.PassWord, "pw");
-    device.Port = cam.port;
-    ASSERT_EQ(window.AddDevice(&device), 0);
-
     QTreeWidget* orgTree = page->OrgTree()->Tree();
-    QTreeWidgetItem* gate = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        gate = orgTree->findItems("Gate", Qt::MatchExactly | Qt::MatchRecursive).value(0);
-        return gate != nullptr;
-    })) << "the added device shows in the tree";
-    DoubleClick(orgTree, gate);
-    ASSERT_TRUE(WaitFor([&] { return gate->childCount() == 2; }, 15000)) << "logged in, its channels appear";
+    QTreeWidgetItem* gate = AddAndLogIn(window, orgTree, cam, "Gate", 2);
+    ASSERT_NE(gate, nullptr);
 
     const int active = Program().ActiveLiveWnd[0];
     DoubleClick(orgTree, gate->child(0));
@@ -155,21 +168,9 @@ TEST_P(LiveViewInMainWindow, AnEncipheredChannelAsksForItsPasswordUntilTheRightO
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    DEVICE_INFO device;
-    store::CopyTextField(device.DevName, "Vault");
-    store::CopyTextField(device.Adress, vault.address);
-    store::CopyTextField(device.UserName, "admin");
-    store::CopyTextField(device.PassWord, "pw");
-    device.Port = vault.port;
-    ASSERT_EQ(window.AddDevice(&device), 0);
     QTreeWidget* orgTree = page->OrgTree()->Tree();
-    QTreeWidgetItem* item = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        item = orgTree->findItems("Vault", Qt::MatchExactly | Qt::MatchRecursive).value(0);
-        return item != nullptr;
-    }));
-    DoubleClick(orgTree, item);
-    ASSERT_TRUE(WaitFor([&] { return item->childCount() == 1; }, 15000)) << "logged in, its channel appears";
+    QTreeWidgetItem* item = AddAndLogIn(window, orgTree, vault, "Vault", 1);
+    ASSERT_NE(item, nullptr);
 
     // A window whose number is not the play port its stream gets: the port's windows are looked up.
     page->Grid()->SetActiveWnd(2);

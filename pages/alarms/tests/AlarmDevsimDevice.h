@@ -68,6 +68,17 @@ inline AlarmLinkConfig* OpenAlarmLink(uint32_t devId, int channel, int channelTy
     return config;
 }
 
+// A policy showing channel `channel` of `devId` in pop-up window 0 for a minute.
+inline AlarmLinkPolicy PopUpPolicy(uint32_t devId, int channel = 0)
+{
+    AlarmLinkPolicy policy;
+    policy.DevID = devId;
+    policy.Channel = channel;
+    policy.window = 0;
+    policy.stayTime = 60;
+    return policy;
+}
+
 // Rows of the alarm log of a device, up to `limit`; -1 without the log.
 inline int AlarmLogRows(uint32_t devId, int limit)
 {

@@ -79,17 +79,9 @@ protected:
     // Motion on the device's channel 2 opens its channel 1 (red) in pop-up window 1 for a minute.
     void LinkMotionToRed(int devId)
     {
-        XMLAlarmLink* links = COrgDataStore::GetInstance()->GetAlarmLinkStore();
-        AlarmLinkConfig* motion = links->AddDevice(uint32_t(devId), 1, 0)->AddConfig(1);
-        motion->ResetSchedule();
-        motion->Open = 1;
+        AlarmLinkConfig* motion = OpenAlarmLink(uint32_t(devId), 1, 0, 1);
         motion->WndCount = 4;
-        AlarmLinkPolicy policy;
-        policy.DevID = uint32_t(devId);
-        policy.Channel = 0;
-        policy.window = 0;
-        policy.stayTime = 60;
-        motion->AddPolicy(policy);
+        motion->AddPolicy(PopUpPolicy(uint32_t(devId)));
     }
     bool ShowsRedInItsFirstCell(CAlarmVideoDlg* dlg)
     {
@@ -290,11 +282,7 @@ TEST_F(AlarmLinks, AChannelOfADeviceLoggedOutOpensAfterItsLoginAndTheWallIsLinke
 
     AlarmLinkConfig* motion = OpenAlarmLink(uint32_t(door), 0, 0, 1);
     motion->WndCount = 4;
-    AlarmLinkPolicy policy;
-    policy.DevID = uint32_t(dvr);
-    policy.Channel = 0;
-    policy.window = 0;
-    policy.stayTime = 60;
+    AlarmLinkPolicy policy = PopUpPolicy(uint32_t(dvr));
     policy.Decoder = uint32_t(wall);
     policy.DecoderChannel = 1;
     motion->AddPolicy(policy);

@@ -35,18 +35,31 @@ protected:
         CPageHandlers::Get() = CPageHandlers();
         MainWindowTree::TearDown();
     }
+    // rurivi-devsim's recorder, added as "Gate" to a new main window and logged in; its device id, 0
+    // (with the failure told) when that cannot be done.
+    int OpenWindowWithGate()
+    {
+        std::string why;
+        if (!devsim.Start(kGateDevsim, &why)) {
+            ADD_FAILURE() << why;
+            return 0;
+        }
+        window = std::make_unique<FatherTabWidget>();
+        const int devId = AddLoggedInGate(*window, devsim.Find("dvr"));
+        if (devId <= 0)
+            ADD_FAILURE() << "the device is not added and logged in";
+        return std::max(devId, 0);
+    }
+
+    CDevSimProcess devsim;
     std::unique_ptr<FatherTabWidget> window;
     TempQtFolder pictures;
 };
 
 TEST_F(EMapRoad, ALinkedAlarmBlinksItsCameraOnItsMapAndADeletedDeviceLeavesTheMaps)
 {
-    CDevSimProcess devsim;
-    std::string why;
-    ASSERT_TRUE(devsim.Start(kGateDevsim, &why)) << why;
-    window = std::make_unique<FatherTabWidget>();
-    const int devId = AddLoggedInGate(*window, devsim.Find("dvr"));
-    ASSERT_GT(devId, 0) << "the device is added and logged in";
+    const int devId = OpenWindowWithGate();
+    ASSERT_GT(devId, 0);
 
     auto* page = qobject_cast<CEMapEditPage*>(CGuiCenter::GetInstance()->GetEMapEditPage());
     ASSERT_NE(page, nullptr) << "the factory builds the e-map page";
@@ -106,12 +119,8 @@ QByteArray MapInfo()
 // client, asks whether to save them; OK writes map.info, Cancel goes back to what map.info holds.
 TEST_F(EMapRoad, LeavingTheEditPageWithUnsavedEditsAsksWhetherToSaveThem)
 {
-    CDevSimProcess devsim;
-    std::string why;
-    ASSERT_TRUE(devsim.Start(kGateDevsim, &why)) << why;
-    window = std::make_unique<FatherTabWidget>();
-    const int devId = AddLoggedInGate(*window, devsim.Find("dvr"));
-    ASSERT_GT(devId, 0) << "the device is added and logged in";
+    const int devId = OpenWindowWithGate();
+    ASSERT_GT(devId, 0);
     window->slot_TabOpen(TAB_EMAP, 1);
     auto* page = qobject_cast<CEMapEditPage*>(CGuiCenter::GetInstance()->GetEMapEditPage());
     ASSERT_NE(page, nullptr);

@@ -52,6 +52,17 @@ protected:
         CGlobalContext::GetInstance()->ChannelRights = {{"admin", "admin"}};   // the admin is logged in
     }
 
+    // The gate device as if logged in, so that its hot spots open video.
+    bool GiveGateALogin()
+    {
+        DEVICE_INFO* device = store->GetDeviceInfo(gate);
+        if (!device)
+            return false;
+        device->LoginHandle = 77;
+        device->Release();
+        return true;
+    }
+
     QString CEditMapSourcesCopy(const QString& name)
     {
         QDir().mkpath(CMapFile::MapsFolder());
@@ -372,10 +383,7 @@ TEST_F(MapViewTest, AlarmsBlinkTheirHotSpotSwitchMapsAndEveryEndCountsDown)
 // the pop-up says why; with the right the same click opens the video and the words are gone.
 TEST_F(MapViewTest, AHotSpotWithoutThePreviewRightOpensNoVideoAndThePopUpSaysWhy)
 {
-    DEVICE_INFO* device = store->GetDeviceInfo(gate);
-    ASSERT_NE(device, nullptr);
-    device->LoginHandle = 77;
-    device->Release();
+    ASSERT_TRUE(GiveGateALogin());
     Scene(kHall, {{gate, 1, 1, 100, 100}});
     RecordingHost host;
     auto view = View(false);
@@ -412,10 +420,7 @@ TEST_F(MapViewTest, AHotSpotWithoutThePreviewRightOpensNoVideoAndThePopUpSaysWhy
 
 TEST_F(MapViewTest, ACameraClickOpensItsVideoInThePopUpAndASecondClickClosesIt)
 {
-    DEVICE_INFO* device = store->GetDeviceInfo(gate);
-    ASSERT_NE(device, nullptr);
-    device->LoginHandle = 77;
-    device->Release();
+    ASSERT_TRUE(GiveGateALogin());
     constexpr int kFarDevice = 1500;   // not in the store: the pop-up opens, no video
     Scene(kHall, {{gate, 0, 1, 100, 100}, {gate, 2, 1, 200, 100}, {gate, 1, 0, 300, 100}, {kFarDevice, 0, 1, 400, 100}});
     RecordingHost host;
