@@ -235,17 +235,18 @@ bool CpuFigure(FILE* out, ClientLiveRun& run, const std::vector<std::vector<uint
     return true;
 }
 
-// Windows that lose no picture in any run (16 windows only set the memory figure's base), and the
-// resident memory each window adds between 16 and 32.
+// Windows that lose no picture in any run (16 windows only set the memory figure's base), beside as many
+// paced bare decoders on the same cores with no picture later than a window would still show it; and
+// the resident memory each window adds between 16 and 32.
 void CapacityFigures(FILE* out, ClientLiveRun& run, const std::vector<std::vector<uint8_t>>& clip, int runs,
                      double seconds)
 {
     Figure memoryPerWindow, memoryPerDecoder;
     std::vector<double> resident16(size_t(runs), 0);
-    int capacity = 0;
-    bool stillMet = true;
+    int capacity = 0, bareCapacity = 0;
+    bool stillMet = true, bareStillMet = true;
     for (int windows : {16, 32, 40, 48, 56}) {
-        Figure lost, worst;
+        Figure lost, worst, late;
         for (int r = 0; r < runs; ++r) {
             if (!OpenWindows(run, windows)) {
                 lost.Add(-1);
@@ -267,12 +268,24 @@ void CapacityFigures(FILE* out, ClientLiveRun& run, const std::vector<std::vecto
         if (none && stillMet)
             capacity = windows;
         stillMet = stillMet && none;
+        for (int r = 0; r < runs; ++r) {
+            BareDecoders bare(windows, clip, kFps);
+            bare.start(size_t(seconds * kFps));
+            bare.join();
+            late.Add(double(bare.late()));
+        }
+        const bool noneLate = late.Max() == 0;
+        if (noneLate && bareStillMet)
+            bareCapacity = windows;
+        bareStillMet = bareStillMet && noneLate;
         std::fprintf(out, "  %2d windows: pictures lost min / median / max %6.0f / %6.0f / %6.0f, worst window shows "
-                     "min / median %5.1f / %5.1f %%\n",
-                     windows, lost.Min(), lost.Median(), lost.Max(), worst.Min() * 100, worst.Median() * 100);
+                     "min / median %5.1f / %5.1f %%; as many paced bare decoders: late %4.0f / %4.0f / %4.0f\n",
+                     windows, lost.Min(), lost.Median(), lost.Max(), worst.Min() * 100, worst.Median() * 100,
+                     late.Min(), late.Median(), late.Max());
     }
     std::fprintf(out, "%-66s %9d %-17s  target %-10s %s\n", "windows with no picture lost in every run", capacity, "",
                  ">= 48", capacity >= 48 ? "met" : "OVER");
+    std::fprintf(out, "%-66s %9d\n", "  paced bare decoders with no picture late in every run, same cores", bareCapacity);
     memoryPerWindow.Print(out, "memory per added window (RSS slope, 16 to 32 windows)", "MB", "< 13",
           memoryPerWindow.Median() < 13);
     for (int r = 0; r < runs; ++r)
