@@ -117,6 +117,8 @@ bool MuxRecorder::writeVideo(const MediaFrame& frame) {
     av_packet_unref(packet_);
     // A key frame closes the previous fragment: put it on disk now.
     if (frame.key) avio_flush(format_->pb);
+    lastPictureMs_ = std::max(lastPictureMs_, frame.timestampMs);
+    writeAudioBefore(lastPictureMs_ + 1);
     return ok;
 }
 
@@ -172,7 +174,9 @@ void MuxRecorder::expectSound(MediaCodec codec) {
 
 void MuxRecorder::writeAudio(const MediaFrame& frame) {
     if (started_) {
-        if (audio_) audio_->write(frame, firstMs_);
+        if (!audio_) return;
+        if (frame.timestampMs <= lastPictureMs_ && laterAudio_.empty()) audio_->write(frame, firstMs_);
+        else laterAudio_.push_back(frame);
         return;
     }
     audioCodec_ = frame.codec;
@@ -183,6 +187,14 @@ void MuxRecorder::writeAudio(const MediaFrame& frame) {
                       std::find_if(earlyAudio_.begin(), earlyAudio_.end(), [&](const MediaFrame& block) {
                           return haveFirst_ || block.timestampMs + kEarlySoundMs >= newest;
                       }));
+}
+
+void MuxRecorder::writeAudioBefore(uint64_t endMs) {
+    if (!audio_) return;
+    const auto later = std::find_if(laterAudio_.begin(), laterAudio_.end(),
+                                    [&](const MediaFrame& block) { return block.timestampMs >= endMs; });
+    for (auto block = laterAudio_.begin(); block != later; ++block) audio_->write(*block, firstMs_);
+    laterAudio_.erase(laterAudio_.begin(), later);
 }
 
 void MuxRecorder::close() {
@@ -199,8 +211,12 @@ bool MuxRecorder::finish() {
     if (finished_) return started_ && !failed_ && !lost_;
     finished_ = true;
     if (haveFirst_ && !started_ && !failed_ && !begin(first_, rate_)) failed_ = true;
-    // The sound's last samples wait in its encoder; a sound that fails leaves the pictures recorded.
-    if (started_ && audio_) audio_->flush();
+    // Sound held past the last picture's end is dropped. The sound's last samples wait in its encoder;
+    // a sound that fails leaves the pictures recorded.
+    if (started_ && audio_) {
+        writeAudioBefore(lastPictureMs_ + uint64_t(av_rescale(1000, rate_.den, rate_.num)));
+        audio_->flush();
+    }
     if (started_ && av_write_trailer(format_) < 0) failed_ = true;
     close();
     if (!started_) {

@@ -47,6 +47,8 @@ private:
     void close();
     // A stream's sound, once the file has begun; held while the first picture waits for the rate.
     void writeAudio(const MediaFrame& frame);
+    // Writes the held sound that starts before `endMs`.
+    void writeAudioBefore(uint64_t endMs);
 
     std::string path_;
     Container container_;
@@ -63,6 +65,10 @@ private:
     MediaCodec audioCodec_ = MediaCodec::None;   // of the sound seen before the file began
     std::unique_ptr<RecordAudioTrack> audio_;
     std::vector<MediaFrame> earlyAudio_;
+    // Sound later than the last picture waits for a picture to reach its time, so that a recording's
+    // sound never runs on past its pictures.
+    std::vector<MediaFrame> laterAudio_;
+    uint64_t lastPictureMs_ = 0;
     uint16_t width_ = 0;
     uint16_t height_ = 0;
     AVRational rate_{25, 1};

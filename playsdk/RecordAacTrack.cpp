@@ -98,6 +98,13 @@ bool RecordAacTrack::encode(AVFrame* block) {
         // begins with the first picture.
         packet_->pts += lead_;
         packet_->dts += lead_;
+        // The last block is padded to a whole frame: its packet lasts only as long as the sound given,
+        // and a packet of padding alone is left out.
+        if (packet_->pts >= nextAt_) {
+            av_packet_unref(packet_);
+            continue;
+        }
+        packet_->duration = std::min<int64_t>(packet_->duration, nextAt_ - packet_->pts);
         packet_->stream_index = stream_->index;
         av_packet_rescale_ts(packet_, kSampleTime, stream_->time_base);
         const bool ok = av_interleaved_write_frame(format_, packet_) >= 0;

@@ -19,6 +19,9 @@ struct ClipSpec {
     // with the High profile at `kbps` (0: the encoder's own rate).
     bool camera = false;
     int kbps = 0;
+    // Recordings of the clip carry the tone beside the pictures (added by the clip library; the pictures
+    // are the same either way).
+    bool sound = false;
 };
 
 struct EncodedFrame {

@@ -4,7 +4,26 @@
 #include <atomic>
 #include <thread>
 
+#include "CKxFrameWriter.h"
+#include "CTone.h"
 #include "platform/Platform.h"
+
+uint64_t Clip::StampOf(uint64_t frame, uint64_t startMs) const {
+    return startMs + frame * 1000 / static_cast<uint64_t>(spec.fps);
+}
+
+std::vector<uint8_t> Clip::PackPicture(uint64_t frame, uint64_t startMs) const {
+    const EncodedFrame& encoded = frames[frame % frames.size()];
+    return CKxFrameWriter::Pack(encoded.codec, encoded.kind, StampOf(frame, startMs), encoded.width, encoded.height,
+                                encoded.payload.data(), static_cast<uint32_t>(encoded.payload.size()));
+}
+
+std::vector<uint8_t> Clip::PackSound(uint64_t frame, uint64_t startMs) const {
+    if (sound.empty()) return {};
+    const std::vector<uint8_t>& block = sound[frame % sound.size()];
+    return CKxFrameWriter::Pack(16, 3, StampOf(frame, startMs), 0, 0, block.data(),
+                                static_cast<uint32_t>(block.size()));
+}
 
 CClipLibrary& CClipLibrary::Instance() {
     static CClipLibrary* instance = new CClipLibrary();
@@ -12,7 +31,7 @@ CClipLibrary& CClipLibrary::Instance() {
 }
 
 CClipLibrary::Key CClipLibrary::KeyOf(const ClipSpec& s) {
-    return Key(s.codec, s.width, s.height, s.fps, s.rgb, s.label, s.keyFrameSeconds, s.camera, s.kbps);
+    return Key(s.codec, s.width, s.height, s.fps, s.rgb, s.label, s.keyFrameSeconds, s.camera, s.kbps, s.sound);
 }
 
 ClipSpec CClipLibrary::SpecOf(const ChannelSpec& c, bool sub) {
@@ -21,6 +40,7 @@ ClipSpec CClipLibrary::SpecOf(const ChannelSpec& c, bool sub) {
     spec.keyFrameSeconds = c.keyFrameSeconds;
     spec.camera = c.camera;
     spec.kbps = c.kbps;
+    spec.sound = c.recordedSound;
     return spec;
 }
 
@@ -33,13 +53,24 @@ std::shared_ptr<Clip> CClipLibrary::Encode(const ClipSpec& spec) {
         return nullptr;
     }
     clip->durationMs = static_cast<uint32_t>(spec.seconds * 1000);
+    if (spec.sound) AddSound(clip.get());
     clip->prefixBytes.reserve(clip->frames.size() + 1);
     clip->prefixBytes.push_back(0);
-    for (const auto& frame : clip->frames) {
-        clip->loopBytes += kKxfrHeader + frame.payload.size();
+    for (size_t i = 0; i < clip->frames.size(); ++i) {
+        clip->loopBytes += kKxfrHeader + clip->frames[i].payload.size();
+        if (!clip->sound.empty()) clip->loopBytes += kKxfrHeader + clip->sound[i].size();
         clip->prefixBytes.push_back(clip->loopBytes);
     }
     return clip;
+}
+
+// Each picture's block runs to the next picture's sample, so a loop's sound is exactly as long as its
+// pictures and the tone goes on unbroken into the next loop.
+void CClipLibrary::AddSound(Clip* clip) {
+    const uint64_t fps = static_cast<uint64_t>(clip->spec.fps);
+    const auto sampleOf = [fps](uint64_t frame) { return frame * CTone::kSampleRate / fps; };
+    for (uint64_t i = 0; i < clip->frames.size(); ++i)
+        clip->sound.push_back(CTone::ALaw(sampleOf(i), size_t(sampleOf(i + 1) - sampleOf(i))));
 }
 
 std::shared_ptr<const Clip> CClipLibrary::Get(const ClipSpec& spec) {

@@ -190,7 +190,7 @@ ChannelSpec CDeviceFile::ReadChannelDefaults(const TiXmlElement* e) {
     ParseSize(Attribute(e, "sub"), &defaults.subWidth, &defaults.subHeight);
     int fps = IntAttribute(e, "fps", defaults.fps);
     if (fps >= 1 && fps <= 60) defaults.fps = fps;
-    ReadPicture(e, &defaults);
+    ReadEncoding(e, &defaults);
     return defaults;
 }
 
@@ -229,16 +229,17 @@ void CDeviceFile::ReadChannel(const TiXmlElement* e, ChannelSpec* channel) {
     int fps = IntAttribute(e, "fps", channel->fps);
     if (fps >= 1 && fps <= 60) channel->fps = fps;
     channel->rgb = ParseColour(Attribute(e, "colour"), channel->rgb);
-    ReadPicture(e, channel);
+    ReadEncoding(e, channel);
 }
 
-void CDeviceFile::ReadPicture(const TiXmlElement* e, ChannelSpec* channel) {
+void CDeviceFile::ReadEncoding(const TiXmlElement* e, ChannelSpec* channel) {
     const int keyFrame = IntAttribute(e, "keyframe", channel->keyFrameSeconds);
     if (keyFrame >= 1 && keyFrame <= 10) channel->keyFrameSeconds = keyFrame;
     const std::string picture = Attribute(e, "picture");
     if (!picture.empty()) channel->camera = picture == "camera";
     const int kbps = IntAttribute(e, "kbps", channel->kbps);
     if (kbps >= 0 && kbps <= 100000) channel->kbps = kbps;
+    channel->recordedSound = IntAttribute(e, "recordedSound", channel->recordedSound ? 1 : 0) == 1;
 }
 
 void CDeviceFile::ReadGroup(const TiXmlElement* e, SimCloudGroup* group) {

@@ -18,8 +18,9 @@ public:
 private:
     static bool ReadDevice(const TiXmlElement* element, DeviceSpec* device, std::string* error);
     static void ReadChannel(const TiXmlElement* element, ChannelSpec* channel);
-    // keyframe="S" (seconds between key frames), picture="camera" and kbps="N" of a channel or its defaults.
-    static void ReadPicture(const TiXmlElement* element, ChannelSpec* channel);
+    // keyframe="S" (seconds between key frames), picture="camera", kbps="N" and recordedSound="1" of a channel
+    // or its defaults.
+    static void ReadEncoding(const TiXmlElement* element, ChannelSpec* channel);
     // The channel settings that the device element carries for all its channels.
     static ChannelSpec ReadChannelDefaults(const TiXmlElement* element);
     // Appends channels made from the defaults until there are `count`.

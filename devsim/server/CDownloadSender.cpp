@@ -1,7 +1,6 @@
 #include "CDownloadSender.h"
 
 #include "CDeviceConnection.h"
-#include "CKxFrameWriter.h"
 #include "DeviceFaults.h"
 #include "wire/CByteWriter.h"
 #include "wire/CWireMessage.h"
@@ -54,11 +53,11 @@ void CDownloadSender::Run() {
     chunk.reserve(kChunk + 65536);
     for (uint64_t frame = 0; frame <= total && !cancel_ && !cutReached; ++frame) {
         if (frame < total) {
-            const EncodedFrame& encoded = clip_->frames[frame % clip_->frames.size()];
-            uint64_t stamp = static_cast<uint64_t>(start_) * 1000 + frame * 1000 / fps;
-            auto kxfr = CKxFrameWriter::Pack(encoded.codec, encoded.kind, stamp, encoded.width, encoded.height,
-                                             encoded.payload.data(), static_cast<uint32_t>(encoded.payload.size()));
-            chunk.insert(chunk.end(), kxfr.begin(), kxfr.end());
+            const uint64_t startMs = static_cast<uint64_t>(start_) * 1000;
+            const std::vector<uint8_t> sound = clip_->PackSound(frame, startMs);
+            chunk.insert(chunk.end(), sound.begin(), sound.end());
+            const std::vector<uint8_t> picture = clip_->PackPicture(frame, startMs);
+            chunk.insert(chunk.end(), picture.begin(), picture.end());
         }
         if (cut >= 0 && sent + chunk.size() >= static_cast<uint64_t>(cut)) {
             chunk.resize(static_cast<size_t>(static_cast<uint64_t>(cut) - sent));

@@ -5,8 +5,8 @@
 #include <random>
 
 #include "CDeviceConnection.h"
-#include "CG711.h"
 #include "CKxFrameWriter.h"
+#include "CTone.h"
 #include "DeviceFaults.h"
 #include "KxfrCipher.h"
 #include "wire/CWireMessage.h"
@@ -18,14 +18,9 @@ uint64_t WallClockMs() {
             .count());
 }
 
-// 40 ms of a quiet 440 Hz tone, A-law.
+// 40 ms of the tone, A-law.
 const std::vector<uint8_t>& ToneBlock() {
-    static const std::vector<uint8_t> block = [] {
-        std::vector<int16_t> samples(320);
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = static_cast<int16_t>(2000.0 * std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / 8000.0));
-        return CG711::EncodeALaw(samples);
-    }();
+    static const std::vector<uint8_t> block = CTone::ALaw(0, 320);
     return block;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "CDeviceConnection.h"
-#include "CKxFrameWriter.h"
 #include "DeviceFaults.h"
 #include "NetSdkModule.h"
 #include "wire/CByteWriter.h"
@@ -63,12 +62,10 @@ void CPlaybackSource::Rebase(int64_t nowMs) {
 }
 
 void CPlaybackSource::SendFrame(const std::shared_ptr<CDeviceConnection>& connection, uint64_t frame) {
-    const uint64_t perLoop = clip_->frames.size();
-    const EncodedFrame& encoded = clip_->frames[frame % perLoop];
-    uint64_t stamp = static_cast<uint64_t>(start_) * 1000 + frame * 1000 / static_cast<uint64_t>(clip_->spec.fps);
-    auto kxfr = CKxFrameWriter::Pack(encoded.codec, encoded.kind, stamp, encoded.width, encoded.height,
-                                     encoded.payload.data(), static_cast<uint32_t>(encoded.payload.size()));
-    connection->Push(wire::CWireMessage::Build(wire::kFrame, id_, kxfr), false);
+    const uint64_t startMs = static_cast<uint64_t>(start_) * 1000;
+    const std::vector<uint8_t> sound = clip_->PackSound(frame, startMs);
+    if (!sound.empty()) connection->Push(wire::CWireMessage::Build(wire::kFrame, id_, sound), false);
+    connection->Push(wire::CWireMessage::Build(wire::kFrame, id_, clip_->PackPicture(frame, startMs)), false);
 }
 
 void CPlaybackSource::SendProgress(const std::shared_ptr<CDeviceConnection>& connection) {

@@ -20,6 +20,7 @@ struct ChannelSpec {
     int keyFrameSeconds = 1;
     bool camera = false;         // picture="camera": a camera's textured, moving picture
     int kbps = 0;                // 0: the encoder's own rate
+    bool recordedSound = false;  // recordedSound="1": its recordings carry G.711 sound beside the pictures
 };
 
 struct AlarmSchedule {

@@ -904,6 +904,77 @@ TEST_F(NetSdkDeviceTest, DownloadsUnderContainerNamesAreThoseContainersOfTheSpan
     rmdir(pattern);
 }
 
+// A channel whose recordings carry sound: its playback sends a sound block before each picture, at the
+// picture's time, and its downloads keep the sound (AVI as A-law, MP4 as AAC) as long as the pictures.
+TEST_F(NetSdkDeviceTest, RecordingsWithSoundPlayAndDownloadItBesideThePictures) {
+    auto added = simulator_->Control(
+        "add-device <Device name=\"voice\" address=\"127.0.0.40\" password=\"vo\" type=\"2\" analog=\"1\" "
+        "main=\"160x120\" sub=\"160x120\" fps=\"25\" recordedSound=\"1\"/>");
+    ASSERT_EQ(added.at(0).rfind("OK ", 0), 0u) << added.at(0);
+    const int port = std::atoi(added[0].c_str() + 3);
+    NET_SDK_DEVICEINFO info{};
+    int error = 0;
+    const int64_t handle =
+        sdk_->login("127.0.0.40", static_cast<uint16_t>(port), "admin", "vo", &info, 0, &error, 3000, 0, 0);
+    ASSERT_NE(handle, 0) << error;
+    SDK_RECORD_FILE file{};
+    ASSERT_TRUE(FirstRecordFile(*sdk_, handle, &file));
+    const int64_t start = ToSeconds(file.start) + 90;
+    SDK_TIME_COND span{};
+    span.start = LocalTime(start);
+    span.end = LocalTime(start + 2);
+
+    PlaybackCollector playback;
+    const int64_t session = sdk_->playbackByTime(handle, &span, &PlaybackCollector::OnData, &playback,
+                                                 &PlaybackCollector::OnProgress, &playback);
+    ASSERT_NE(session, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(sdk_->playbackControl(session, 3, 0), 1);
+    ASSERT_TRUE(playback.progress.WaitUntil([&] { return playback.Ended(); }, 20));
+    EXPECT_EQ(sdk_->playbackStop(session), 1);
+    ASSERT_EQ(playback.frames.Count(), 100u) << "a sound block and a picture for each of 2 s at 25 fps";
+    for (size_t i = 0; i < 100; i += 2) {
+        wire::KxFrameInfo sound, picture;
+        const auto& a = playback.frames.items[i];
+        const auto& b = playback.frames.items[i + 1];
+        ASSERT_TRUE(wire::CKxFrameParser::Parse(a.data(), a.size(), &sound)) << i;
+        ASSERT_TRUE(wire::CKxFrameParser::Parse(b.data(), b.size(), &picture)) << i;
+        EXPECT_EQ(sound.kind, 3u) << i;
+        EXPECT_EQ(sound.codec, 16u) << i;
+        EXPECT_EQ(a.size(), 32u + 320u) << i << ": 40 ms of 8 kHz sound";
+        EXPECT_NE(picture.kind, 3u) << i;
+        EXPECT_EQ(sound.timestampMs, picture.timestampMs) << i;
+    }
+
+    span.end = LocalTime(start + 20);
+    char pattern[] = "/tmp/devsim-sound-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const struct {
+        const char* extension;
+        const char* sound;
+    } containers[] = {{".avi", "pcm_alaw"}, {".mp4", "aac"}};
+    for (const auto& c : containers) {
+        SCOPED_TRACE(c.extension);
+        const std::string path = std::string(pattern) + "/voice" + c.extension;
+        PlaybackCollector download;
+        const int64_t transfer =
+            sdk_->downloadByTime(handle, &span, path.c_str(), 0, &PlaybackCollector::OnProgress, &download, 0);
+        ASSERT_NE(transfer, 0);
+        ASSERT_TRUE(download.progress.WaitUntil([&] { return download.Ended(); }, 120));
+        EXPECT_EQ(sdk_->downloadStop(transfer), 1);
+        const playsdk_test::IndependentReading reading = playsdk_test::ReadWithFfmpeg(path);
+        EXPECT_EQ(reading.frames, 20 * 25) << "every picture";
+        EXPECT_EQ(reading.errorLines, 0);
+        const playsdk_test::SoundBesidePictures sound = playsdk_test::CompareSoundWithPictures(path);
+        EXPECT_EQ(sound.codec, c.sound);
+        EXPECT_NEAR(sound.startOffset, 0, 0.04) << "the sound starts with the pictures";
+        EXPECT_NEAR(sound.lengthOffset, 0, 0.1) << "as long as the pictures";
+        std::remove(path.c_str());
+    }
+    rmdir(pattern);
+    sdk_->logout(handle);
+    EXPECT_EQ(simulator_->Control("remove-device voice").at(0), "OK");
+}
+
 TEST_F(NetSdkDeviceTest, ADownloadCutShortIsAFailureAndKeepsItsPartialName) {
     constexpr uint32_t kCut = 100000;
     const struct {

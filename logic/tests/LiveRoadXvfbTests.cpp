@@ -1075,14 +1075,12 @@ TEST_F(LiveRoad, RecordingsOfAChannelWithSoundKeepItInStepWithThePictures)
         ASSERT_TRUE(Request(MSG_STOP_LOCAL_RECORD, [&] { page->Handle().SwitchHandleRecord(kWndA); }));
         ASSERT_TRUE(WaitNote(NOTIFY_RECORD_FILE_DONE, from));
         EXPECT_EQ(QFileInfo(path).suffix(), f.extension);
-        const playsdk_test::VideoFileInfo video = playsdk_test::ProbeVideoFile(path.toStdString());
-        ASSERT_TRUE(video.opened) << path.toStdString();
-        const double pictures = video.lastSeconds - video.firstSeconds + video.frameSeconds;
-        const playsdk_test::SoundReading sound = playsdk_test::ReadSoundWithFfprobe(path.toStdString());
+        ASSERT_TRUE(playsdk_test::ProbeVideoFile(path.toStdString()).opened) << path.toStdString();
+        const playsdk_test::SoundBesidePictures sound = playsdk_test::CompareSoundWithPictures(path.toStdString());
         if (f.pcm) EXPECT_TRUE(sound.codec == "pcm_mulaw" || sound.codec == "pcm_alaw") << sound.codec;
         else EXPECT_EQ(sound.codec, "aac");
-        EXPECT_NEAR(sound.firstSeconds, video.firstSeconds, 0.04) << "the sound starts with the pictures";
-        EXPECT_NEAR(sound.endSeconds - sound.firstSeconds, pictures, 0.1) << "as long as the pictures";
+        EXPECT_NEAR(sound.startOffset, 0, 0.04) << "the sound starts with the pictures";
+        EXPECT_NEAR(sound.lengthOffset, 0, 0.1) << "as long as the pictures";
         EXPECT_EQ(playsdk_test::ReadWithFfmpeg(path.toStdString()).errorLines, 0);
     }
 }

@@ -58,9 +58,12 @@ IndependentReading ReadWithFfmpeg(const std::string& path) {
 SoundReading ReadSoundWithFfprobe(const std::string& path) {
     SoundReading reading;
     const std::string quoted = "'" + path + "'";
-    for (const std::string& line : OutputLines("ffprobe -v error -select_streams a:0 -show_entries stream=codec_name "
-                                               "-of default=nw=1 " + quoted + " 2>/dev/null"))
+    double stated = 0;
+    for (const std::string& line : OutputLines("ffprobe -v error -select_streams a:0 -show_entries "
+                                               "stream=codec_name,duration -of default=nw=1 " + quoted + " 2>/dev/null")) {
         if (line.rfind("codec_name=", 0) == 0) reading.codec = line.substr(11);
+        if (line.rfind("duration=", 0) == 0) stated = std::atof(line.c_str() + 9);
+    }
     bool first = true;
     for (const std::string& line : OutputLines("ffprobe -v error -select_streams a:0 -show_entries "
                                                "packet=pts_time,duration_time -of csv=p=0 " + quoted + " 2>/dev/null")) {
@@ -71,6 +74,9 @@ SoundReading ReadSoundWithFfprobe(const std::string& path) {
         first = false;
         reading.endSeconds = std::max(reading.endSeconds, start + length);
     }
+    // The track's own length where it states one: an MP4's last AAC packet is read as a whole frame
+    // though the file says how much of it sounds.
+    if (stated > 0) reading.endSeconds = reading.firstSeconds + stated;
     FILE* pipe = popen(("ffmpeg -nostdin -v error -i " + quoted + " -map 0:a:0 -f s16le -ac 1 -ar 8000 - 2>/dev/null").c_str(), "r");
     if (!pipe) return reading;
     int16_t sample = 0;
@@ -78,6 +84,17 @@ SoundReading ReadSoundWithFfprobe(const std::string& path) {
         if (reading.loudSeconds < 0 && (sample > 4096 || sample < -4096)) reading.loudSeconds = reading.firstSeconds + double(index) / 8000;
     pclose(pipe);
     return reading;
+}
+
+SoundBesidePictures CompareSoundWithPictures(const std::string& path) {
+    const VideoFileInfo video = ProbeVideoFile(path);
+    const SoundReading sound = ReadSoundWithFfprobe(path);
+    SoundBesidePictures beside;
+    beside.codec = sound.codec;
+    beside.startOffset = sound.firstSeconds - video.firstSeconds;
+    const double pictures = video.lastSeconds - video.firstSeconds + video.frameSeconds;
+    beside.lengthOffset = (sound.endSeconds - sound.firstSeconds) - pictures;
+    return beside;
 }
 
 double Mp4HeaderSeconds(const std::string& path) {

@@ -31,7 +31,7 @@ struct IndependentReading {
 IndependentReading ReadWithFfmpeg(const std::string& path);
 
 // The first sound track as ffprobe reads it: its codec and the time from its first packet's start to its
-// last packet's end; no codec when there is none. `loudSeconds` is when, as FFmpeg decodes it, the sound
+// end (by the track's stated length, else its last packet's end); no codec when there is none. `loudSeconds` is when, as FFmpeg decodes it, the sound
 // first reaches an eighth of full scale (-1: never).
 struct SoundReading {
     std::string codec;
@@ -40,6 +40,15 @@ struct SoundReading {
     double loudSeconds = -1;
 };
 SoundReading ReadSoundWithFfprobe(const std::string& path);
+
+// A file's first sound track beside its pictures: the sound's codec, and how far (in seconds) its start
+// and its length lie from the first picture's and from the pictures' length (to the end of the last).
+struct SoundBesidePictures {
+    std::string codec;
+    double startOffset = 0;
+    double lengthOffset = 0;
+};
+SoundBesidePictures CompareSoundWithPictures(const std::string& path);
 
 // The duration an MP4's movie header gives (what players that read only the header show); -1 without one.
 double Mp4HeaderSeconds(const std::string& path);

@@ -349,23 +349,27 @@ std::vector<uint8_t> SoundBlock(uint32_t codec, uint64_t ms, bool silent = false
 }
 
 // A stream with sound (G.711 every 40 ms from before the first picture, silent up to 1 s after it, then a
-// tone; or with no sound at all from 1 s to 2 s, then the tone): the AVI keeps it as PCM mu-law or A-law,
-// the MP4 as AAC; FFmpeg reads a sound track that starts with the pictures and is as long as they are,
-// within 0.1 s, hears the tone begin when it was sent within 40 ms, and decodes the file without error.
+// tone; or with no sound at all from 1 s to 2 s, then the tone; or going on for a second past the last
+// picture, as when a recording stops before the next picture came): the AVI keeps it as PCM mu-law or
+// A-law, the MP4 as AAC; FFmpeg reads a sound track that starts with the pictures and is as long as they
+// are, within 0.1 s, hears the tone begin when it was sent within 40 ms, and decodes the file without error.
 TEST(PlaySdkRecording, SoundIsRecordedBesideThePicturesInStep) {
     const struct {
         const Container container;
         uint32_t codec;
         const char* soundCodec;
         bool pause;
-    } cases[] = {{kContainers[1], 17, "pcm_mulaw", false}, {kContainers[1], 16, "pcm_alaw", false},
-                 {kContainers[0], 17, "aac", false}, {kContainers[0], 16, "aac", false},
-                 {kContainers[1], 17, "pcm_mulaw", true}, {kContainers[0], 16, "aac", true}};
+        bool pastThePictures;
+    } cases[] = {{kContainers[1], 17, "pcm_mulaw", false, false}, {kContainers[1], 16, "pcm_alaw", false, false},
+                 {kContainers[0], 17, "aac", false, false},       {kContainers[0], 16, "aac", false, false},
+                 {kContainers[1], 17, "pcm_mulaw", true, false},  {kContainers[0], 16, "aac", true, false},
+                 {kContainers[1], 16, "pcm_alaw", false, true},   {kContainers[0], 16, "aac", false, true}};
     const std::string dir = MakeTempDir();
     uint32_t port = 120;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.container.extension) + " of " + c.soundCodec + " from codec " +
-                     std::to_string(c.codec) + (c.pause ? " with a pause" : ""));
+                     std::to_string(c.codec) + (c.pause ? " with a pause" : "") +
+                     (c.pastThePictures ? " past the pictures" : ""));
         StreamSpec spec;
         spec.frames = 100;   // 4 s
         const uint64_t toneMs = spec.startMs + (c.pause ? 2000 : 1000);
@@ -379,6 +383,8 @@ TEST(PlaySdkRecording, SoundIsRecordedBesideThePicturesInStep) {
                     frames.push_back(SoundBlock(c.codec, soundMs, soundMs < toneMs));
             frames.push_back(std::move(picture));
         }
+        for (const uint64_t end = soundMs + 1000; c.pastThePictures && soundMs < end; soundMs += 40)
+            frames.push_back(SoundBlock(c.codec, soundMs));
         const std::string path = dir + "/sound" + std::to_string(port) + "." + c.container.extension;
         ASSERT_EQ(1, Record(port, path, c.container.type, frames));
         const IndependentReading pictures = ReadWithFfmpeg(path);

@@ -76,12 +76,13 @@ std::vector<uint32_t> HeldStarts()
 
 class PlaybackClientTest : public ::testing::Test {
 protected:
-    void Open(int channels, const char* codec = "h264")
+    // `more`: further attributes of the recorder, each with a space before it.
+    void Open(int channels, const char* codec = "h264", const char* more = "")
     {
         std::string why;
         std::string xml = RecorderWithRecordings(channels);
         const std::string at = "type=\"1\"";
-        xml.insert(xml.find(at) + at.size(), std::string(" codec=\"") + codec + "\"");
+        xml.insert(xml.find(at) + at.size(), std::string(" codec=\"") + codec + "\"" + more);
         ASSERT_TRUE(run.Start(xml, &why)) << why;
         run.Window().TabOpen(TAB_PLAYBACK);
         page = qobject_cast<CPlayBackWidget*>(CGuiCenter::GetInstance()->ExistingPage(TAB_PLAYBACK));
@@ -207,9 +208,9 @@ protected:
 
     // Channel 1 searched, downloads into a folder of the test under the names the setting Record
     // chooses (1 AVI, 2 MP4).
-    void OpenForDownloads(int record = 2, const char* codec = "h264")
+    void OpenForDownloads(int record = 2, const char* codec = "h264", const char* more = "")
     {
-        Open(1, codec);
+        Open(1, codec, more);
         CGlobalContext::GetInstance()->RemoteRecordPath = downloads.Path("remote");
         CGlobalContext::GetInstance()->Record = record;
         ASSERT_TRUE(SearchYesterday(1));
@@ -226,6 +227,15 @@ protected:
         EXPECT_EQ(reading.frames, seconds * 10);
         EXPECT_NEAR(reading.seconds, seconds, seconds / 100.0);
         EXPECT_EQ(reading.errorLines, 0);
+    }
+
+    // The file's sound is the recorder's A-law (AVI) or AAC (MP4), and lies beside its pictures.
+    static void ExpectSoundWithThePictures(const QString& path)
+    {
+        const playsdk_test::SoundBesidePictures sound = playsdk_test::CompareSoundWithPictures(path.toStdString());
+        EXPECT_EQ(sound.codec, QFileInfo(path).suffix() == QStringLiteral("avi") ? "pcm_alaw" : "aac");
+        EXPECT_NEAR(sound.startOffset, 0, 0.04) << "the sound starts with the pictures";
+        EXPECT_NEAR(sound.lengthOffset, 0, 0.1) << "as long as the pictures";
     }
 
     bool Fault(const std::string& what)
@@ -596,6 +606,35 @@ TEST_F(PlaybackClientTest, TwoDownloadsByTimeQueuedReadBackAsRecorded)
         EXPECT_EQ(QFileInfo(tasks[i]->strFilePath).suffix(), QStringLiteral("mp4"));
         ExpectAsRecorded(tasks[i]->strFilePath, int(spans[i].seconds));
     }
+}
+
+// A recorder whose recordings carry sound: a download by time keeps it in either container, and so does
+// a playback window's own recording.
+TEST_F(PlaybackClientTest, TheRecordingsSoundIsKeptInDownloadsAndInAPlaybackWindowsRecording)
+{
+    OpenForDownloads(1, "h264", " recordedSound=\"1\"");
+    for (const int record : {1, 2}) {
+        SCOPED_TRACE(record);
+        CGlobalContext::GetInstance()->Record = record;
+        DownloadTask* task = DownloadByTime(Yesterday(10, 0, 0), 20);
+        ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return task->nState == DownloadTask::kCompleted; }, 120000));
+        ExpectAsRecorded(task->strFilePath, 20);
+        ExpectSoundWithThePictures(task->strFilePath);
+    }
+
+    const QString clips = downloads.Path("clips");
+    CGlobalContext::GetInstance()->HandleRecordPath = clips;
+    CGlobalContext::GetInstance()->Record = 2;
+    PlayByTime();
+    page->slot_BtnClicked(0, BTN_LOCAL_RECORD);
+    ASSERT_TRUE(Window0()->localRecording);
+    ClientLiveRun::WaitFor([] { return false; }, 4000);
+    page->slot_BtnClicked(0, BTN_LOCAL_RECORD);
+    const QFileInfoList made = QDir(clips).entryInfoList(QDir::Files);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made[0].suffix(), QStringLiteral("mp4"));
+    EXPECT_GE(playsdk_test::ReadWithFfmpeg(made[0].filePath().toStdString()).frames, 20);
+    ExpectSoundWithThePictures(made[0].filePath());
 }
 
 // A download into a folder whose name holds "#" and "?": the list shows its times to the second and its
