@@ -175,8 +175,8 @@ void MuxRecorder::expectSound(MediaCodec codec) {
 void MuxRecorder::writeAudio(const MediaFrame& frame) {
     if (started_) {
         if (!audio_) return;
-        if (frame.timestampMs <= lastPictureMs_ && laterAudio_.empty()) audio_->write(frame, firstMs_);
-        else laterAudio_.push_back(frame);
+        laterAudio_.push_back(frame);
+        writeAudioBefore(lastPictureMs_ + 1);
         return;
     }
     audioCodec_ = frame.codec;
