@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
@@ -15,6 +16,25 @@
 #include "mainwindow/CPageOpener.h"
 #include "mainwindow/FatherTabBar.h"
 #include "mainwindow/FatherTabWidget.h"
+#include "pages/alarms/CAlarmEventDialog.h"
+
+namespace {
+
+// The unhandled-event count on its badge: the font shrinks until the text stays on the badge's pill
+// (its picture's middle 20 of 24 pixels, less the rounded ends), so "99+" is not cut by the pill's edge.
+void DrawCount(QPainter& painter, const QRect& badge, const QString& text)
+{
+    const int room = badge.width() * 18 / 24;
+    QFont font = painter.font();
+    for (int pixels = QFontInfo(font).pixelSize(); pixels > 6 && QFontMetrics(font).horizontalAdvance(text) > room;)
+        font.setPixelSize(--pixels);
+    painter.save();
+    painter.setFont(font);
+    painter.drawText(badge, Qt::AlignCenter, text);
+    painter.restore();
+}
+
+}  // namespace
 
 void CMainTitleBar::LoadImages()
 {
@@ -110,8 +130,7 @@ void CMainTitleBar::Paint()
     painter.drawImage(ElementRect(User).topLeft(), i.user);
     painter.drawImage(ElementRect(AlarmCount).topLeft(), i.alarm_warning);
     painter.setPen(QColor(255, 255, 255, 255));
-    const int events = context->EventUnhandled;
-    painter.drawText(ElementRect(AlarmCount), Qt::AlignCenter, events > 99 ? "99+" : QString::number(events));
+    DrawCount(painter, ElementRect(AlarmCount), CAlarmEventDialog::CountText(context->EventUnhandled));
     painter.drawImage(ElementRect(AlarmVoice).topLeft(), context->AlarmSoundOn ? i.alarm_voice_on : i.alarm_voice_off);
     const std::pair<Element, const QImage*> hovered[] = {
         {AddTab, &i.addtab_pass}, {TabList, &i.tab_list_pass}, {Close, &i.close_pass}, {Max, &i.max_pass},

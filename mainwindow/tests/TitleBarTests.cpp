@@ -1,6 +1,6 @@
 // The main window's painted title strip: the tab-list control only while tabs are hidden, with the
 // add-tab control moving right of it, their tool tips, choosing a hidden tab from the list, and the
-// alarm-sound switch.
+// alarm-sound switch and the unhandled-event count.
 #include "MainWindowTree.h"
 
 #include <QApplication>
@@ -126,4 +126,30 @@ TEST_F(TitleBarTest, TheAlarmSoundSwitchTurnsTheSoundOffAndOnAgain)
     EXPECT_FALSE(Program().AlarmSoundOn);
     Press(voice);
     EXPECT_TRUE(Program().AlarmSoundOn);
+}
+
+// The count stays on its badge's red pill, "99+" too: no text pixel falls left or right of the pill.
+TEST_F(TitleBarTest, TheEventCountStaysOnItsBadge)
+{
+    const int x = window->width() - 130 - images.setting.width() - images.user.width() - images.alarm_warning.width();
+    const QRect badge(x, Program().Top + 5, images.alarm_warning.width(), images.alarm_warning.height());
+    const int kept = Program().EventUnhandled;
+    for (int events : {7, 42, 150}) {
+        SCOPED_TRACE(events);
+        Program().EventUnhandled = events;
+        window->repaint();
+        const QImage strip = window->grab(badge).toImage();
+        const int pillLeft = strip.width() * 2 / 24, pillRight = strip.width() * 22 / 24;
+        int outside = 0, inside = 0;
+        for (int py = 0; py < strip.height(); ++py)
+            for (int px = 0; px < strip.width(); ++px) {
+                const QColor c = strip.pixelColor(px, py);
+                if (c.red() < 200 || c.green() < 200 || c.blue() < 200)
+                    continue;   // not the text's white
+                (px < pillLeft || px >= pillRight ? outside : inside) += 1;
+            }
+        EXPECT_GT(inside, 0) << "the count is drawn";
+        EXPECT_EQ(outside, 0);
+    }
+    Program().EventUnhandled = kept;
 }
