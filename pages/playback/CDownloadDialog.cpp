@@ -409,9 +409,10 @@ void CDownloadDialog::slot_DownLoadPose(unsigned long lPlayID, int nPose, unsign
         delete m_inProgress->takeItem(m_currentRow, kStatusColumn);
         bar->show();
     }
+    // The recorder's total is in bytes; the column, like the finished list, in kilobytes.
     QTableWidgetItem* size = m_inProgress->item(m_currentRow, 3);
-    if (Total != 0 && size && size->text() != QString::number(Total))
-        size->setText(QString::number(Total));
+    if (Total != 0 && size && size->text() != KilobyteText(Total))
+        size->setText(KilobyteText(Total));
     m_inProgress->viewport()->update();
 }
 

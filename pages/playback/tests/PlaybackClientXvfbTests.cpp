@@ -701,6 +701,25 @@ TEST_F(PlaybackClientTest, DownloadsOfAnH265RecorderUnderAviNamesAreAviFilesOfTh
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }
 
+// A file downloading (held by the recorder part-way) shows its size in kilobytes, as its column and the
+// search results say, also once the recorder's progress (in bytes) has come.
+TEST_F(PlaybackClientTest, ADownloadInProgressShowsItsSizeInKilobytes)
+{
+    OpenForDownloads();
+    ASSERT_TRUE(Fault("cut-download 40000 hold"));
+    QTableWidget* results = page->ResultsDialog()->Table();
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return results->rowCount() > 0; }, 10000));
+    const QString kilobytes = results->item(0, 2)->text();
+    results->item(0, 0)->setCheckState(Qt::Checked);
+    page->ResultsDialog()->DownloadSelected()->click();
+    QTableWidget* running = page->DownloadList()->InProgress();
+    ASSERT_TRUE(ClientLiveRun::WaitFor(
+        [&] { return running->rowCount() == 1 && !running->item(0, CDownloadDialog::kStatusColumn); }, 20000))
+        << "the recorder's progress reached the row";
+    ClientLiveRun::WaitFor([&] { return running->item(0, 3)->text() != kilobytes; }, 3000);
+    EXPECT_EQ(running->item(0, 3)->text().toStdString(), kilobytes.toStdString());
+}
+
 TEST_F(PlaybackClientTest, ADownloadPausedOnItsRowAndResumedReadsBackWhole)
 {
     OpenForDownloads();
