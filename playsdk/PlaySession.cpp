@@ -416,13 +416,36 @@ void PlaySession::handlePicture(AVFrame* picture) {
     const uint64_t t = PictureTime(picture);
     if (t < skipBelowMs_) return;  // decoding up to a new position
     skipBelowMs_ = 0;
-    if (!waitForDue(t)) return;
+    const bool ahead = paced() && prepareAhead(picture);
+    if (!waitForDue(t)) {
+        if (ahead) discardPrepared();
+        return;
+    }
     // A window with nothing on show yet takes its first picture at once, behind or not.
     if (painted_ && liveBehind() && ++behindPictures_ % kShownWhileBehind != 0) {
         ++droppedPictures_;  // decoded to stay in step, not shown
         return;
     }
     present(picture, t);
+}
+
+bool PlaySession::paced() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !realtime_;
+}
+
+bool PlaySession::prepareAhead(const AVFrame* picture) {
+    const PortView view = port_.view();
+    syncPainters(view);
+    bool any = false;
+    for (int i = 0; i < PLAY_MAX_REGIONS; ++i)
+        if (painters_[i]) any = painters_[i]->prepare(picture, view.regions[size_t(i)].rect, view.colour) || any;
+    return any;
+}
+
+void PlaySession::discardPrepared() {
+    for (auto& painter : painters_)
+        if (painter) painter->discardPrepared();
 }
 
 bool PlaySession::liveBehind() {

@@ -137,20 +137,50 @@ bool WindowPainter::scaleInto(WindowImage& image, const AVFrame* picture, const 
     return scaler_.scale(picture, AreaOf(picture, crop, desc), colour, target);
 }
 
-bool WindowPainter::draw(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour,
-                         const PLAY_RECT* outline) {
-    if (!usable_ || !picture || picture->width <= 0 || picture->height <= 0) return false;
+bool WindowPainter::showsPictures() {
+    if (!usable_) return false;
     takeEvents();
-    const Window window = Window(window_);
-    if (x11_->hadError(window)) usable_ = false;
-    if (!usable_ || width_ <= 0 || height_ <= 0) return false;
+    if (x11_->hadError(Window(window_))) usable_ = false;
     // The server would show none of it: the picture is neither scaled nor sent.
-    if (!mapped_ || hidden_) return false;
+    return usable_ && width_ > 0 && height_ > 0 && mapped_ && !hidden_;
+}
+
+bool WindowPainter::scaleNext(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour) {
     WindowImage& image = *images_[next_];
     waitUntilFree(image);
-    if (!image.prepare(visual_, depth_, x11_->shmUsable(), width_, height_) || !scaleInto(image, picture, crop, colour))
+    return image.prepare(visual_, depth_, x11_->shmUsable(), width_, height_) && scaleInto(image, picture, crop, colour);
+}
+
+namespace {
+bool SameRect(const PLAY_RECT& a, const PLAY_RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+}  // namespace
+
+bool WindowPainter::preparedFor(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour) const {
+    return prepared_.valid && prepared_.pixels == picture->data[0] && SameRect(prepared_.crop, crop) &&
+           prepared_.colour == colour && prepared_.width == width_ && prepared_.height == height_;
+}
+
+bool WindowPainter::prepare(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour) {
+    prepared_.valid = false;
+    if (!picture || picture->width <= 0 || picture->height <= 0 || !showsPictures()) return false;
+    if (!scaleNext(picture, crop, colour)) return false;
+    prepared_ = Prepared{true, picture->data[0], crop, colour, width_, height_};
+    return true;
+}
+
+bool WindowPainter::draw(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour,
+                         const PLAY_RECT* outline) {
+    if (!picture || picture->width <= 0 || picture->height <= 0 || !showsPictures()) {
+        prepared_.valid = false;
         return false;
-    image.put(window, gc_);
+    }
+    // A size, crop or colour changed since the picture was prepared: it is scaled again.
+    const bool ready = preparedFor(picture, crop, colour);
+    prepared_.valid = false;
+    if (!ready && !scaleNext(picture, crop, colour)) return false;
+    images_[next_]->put(Window(window_), gc_);
     drawOutline(outline);
     XFlush(x11_->display());
     next_ = (next_ + 1) % kImages;

@@ -34,10 +34,31 @@ public:
     bool usable() const { return usable_; }
 
     // `crop` in picture pixels, all zero for the whole picture; `outline` in window pixels, or null.
+    // A picture prepared with the same crop and colour for the window's present size is only sent.
     bool draw(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour, const PLAY_RECT* outline);
+    // Scales a picture that is drawn later into the next image now, while the decoder's output is still
+    // in the processor's caches; read from memory later it costs a fifth more.
+    bool prepare(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour);
+    // The prepared picture will not be drawn.
+    void discardPrepared() { prepared_.valid = false; }
 
 private:
     static constexpr int kImages = 2;  // pictures in flight to the server at most
+
+    // What the next image holds, when it was scaled ahead of its draw.
+    struct Prepared {
+        bool valid = false;
+        const uint8_t* pixels = nullptr;  // the picture's first plane
+        PLAY_RECT crop{};
+        ColourAdjust colour;
+        int width = 0, height = 0;
+    };
+
+    // Takes the events, then whether the window would show a picture now.
+    bool showsPictures();
+    // Scales into the next image (waiting until the server has read it).
+    bool scaleNext(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour);
+    bool preparedFor(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour) const;
 
     // Takes the events that have arrived, without waiting.
     void takeEvents();
@@ -61,6 +82,7 @@ private:
 
     std::unique_ptr<WindowImage> images_[kImages];
     int next_ = 0;
+    Prepared prepared_;
     PictureScaler scaler_;
 };
 

@@ -16,6 +16,7 @@ FILE* TableOutput()
     FILE* out = fdopen(dup(STDOUT_FILENO), "w");
     if (!out || !std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
         return nullptr;
+    setvbuf(out, nullptr, _IOLBF, 0);   // each line as it comes, also into a file
     return out;
 }
 

@@ -142,6 +142,54 @@ TEST(PlaySdkDraw, HueTurnsTheShownColoursByItsAngle) {
     }
 }
 
+namespace {
+// The time of the picture a port showed last.
+void KeepPictureTime(int32_t, const uint8_t*, int32_t, int32_t, int32_t, int32_t stamp, int32_t, uint64_t user) {
+    *reinterpret_cast<std::atomic<int32_t>*>(user) = stamp;
+}
+}  // namespace
+
+// A played-back picture is scaled as soon as it is decoded and sent at its time: what changes in between
+// (the window's size, the colours) still shows in that very picture.
+TEST(PlaySdkDraw, APacedPictureShowsWhatChangedWhileItWaitedForItsTime) {
+    const Rgb orange{210, 120, 40}, blue{40, 60, 210};
+    const struct {
+        const char* change;
+        std::function<void(TestWindow&, uint32_t)> make;
+        int x, y;  // a pixel of the picture after the change
+        Rgb want;
+    } cases[] = {
+        {"the window grew", [](TestWindow& w, uint32_t) { w.resize(320, 240); }, 300, 220, blue},
+        {"the hue turned", [](TestWindow&, uint32_t port) { Ordinal_77(port, 0, 64, 64, 64, 0); }, 80, 60,
+         HueTurned(blue, -90)},
+    };
+    uint32_t number = 90;  // ports no other test has set colours of
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        TestWindow window(0, 300, 160, 120);
+        ASSERT_TRUE(window.ok());
+        StreamSpec spec;
+        spec.frames = 3;
+        spec.fps = 1;  // the second picture waits a second for its time
+        spec.paint = [&](int i, int, int) { return i == 0 ? orange : blue; };
+        const std::vector<uint8_t> data = Concatenate(EncodeStream(spec));
+        const int32_t second = int32_t(uint32_t(spec.startMs + 1000)), third = int32_t(uint32_t(spec.startMs + 2000));
+        std::atomic<int32_t> shown{0};
+        ASSERT_TRUE(Ordinal_17(number, nullptr, 0, 7680000) && Ordinal_33(number, PLAY_STREAM_FILE) &&
+                    Ordinal_26(number, &KeepPictureTime, reinterpret_cast<uint64_t>(&shown)) &&
+                    Ordinal_3(number, window.id()));
+        ASSERT_TRUE(Ordinal_18(number, data.data(), uint32_t(data.size())));
+        ASSERT_TRUE(window.waitForColour(80, 60, orange));
+        c.make(window, number);
+        ASSERT_TRUE(WaitFor([&] { return shown == second || shown == third; }));
+        EXPECT_TRUE(window.waitForColour(c.x, c.y, c.want, 16, 600));
+        EXPECT_EQ(second, shown.load()) << "looked at after the third picture";
+        Ordinal_4(number);
+        Ordinal_19(number);
+        ++number;
+    }
+}
+
 TEST(PlaySdkDraw, WindowWithAlphaChannelGetsOpaquePictures) {
     TestWindow window(700, 300, 160, 120, true);
     if (!window.ok()) GTEST_SKIP() << "no 32-bit visual on this server";
