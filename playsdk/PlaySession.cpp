@@ -416,9 +416,9 @@ void PlaySession::handlePicture(AVFrame* picture) {
     const uint64_t t = PictureTime(picture);
     if (t < skipBelowMs_) return;  // decoding up to a new position
     skipBelowMs_ = 0;
-    const bool ahead = paced() && prepareAhead(picture);
+    if (paced()) prepareAhead(picture);
     if (!waitForDue(t)) {
-        if (ahead) discardPrepared();
+        discardPrepared();
         return;
     }
     // A window with nothing on show yet takes its first picture at once, behind or not.
@@ -434,13 +434,11 @@ bool PlaySession::paced() {
     return !realtime_;
 }
 
-bool PlaySession::prepareAhead(const AVFrame* picture) {
+void PlaySession::prepareAhead(const AVFrame* picture) {
     const PortView view = port_.view();
     syncPainters(view);
-    bool any = false;
     for (int i = 0; i < PLAY_MAX_REGIONS; ++i)
-        if (painters_[i]) any = painters_[i]->prepare(picture, view.regions[size_t(i)].rect, view.colour) || any;
-    return any;
+        if (painters_[i]) painters_[i]->prepare(picture, view.regions[size_t(i)].rect, view.colour);
 }
 
 void PlaySession::discardPrepared() {

@@ -82,8 +82,8 @@ private:
     // Pictures that wait for their time (not a live stream shown as it comes).
     bool paced();
     // Scales a paced picture for its windows as soon as it is decoded, while it is still in the caches;
-    // at its time it is only sent. False when no window took it.
-    bool prepareAhead(const AVFrame* picture);
+    // at its time it is only sent.
+    void prepareAhead(const AVFrame* picture);
     void discardPrepared();
     bool waitForDue(uint64_t timestampMs);
     void present(const AVFrame* picture, uint64_t timestampMs);

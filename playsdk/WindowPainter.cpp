@@ -162,12 +162,10 @@ bool WindowPainter::preparedFor(const AVFrame* picture, const PLAY_RECT& crop, c
            prepared_.colour == colour && prepared_.width == width_ && prepared_.height == height_;
 }
 
-bool WindowPainter::prepare(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour) {
+void WindowPainter::prepare(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour) {
     prepared_.valid = false;
-    if (!picture || picture->width <= 0 || picture->height <= 0 || !showsPictures()) return false;
-    if (!scaleNext(picture, crop, colour)) return false;
-    prepared_ = Prepared{true, picture->data[0], crop, colour, width_, height_};
-    return true;
+    if (!picture || picture->width <= 0 || picture->height <= 0 || !showsPictures()) return;
+    if (scaleNext(picture, crop, colour)) prepared_ = Prepared{true, picture->data[0], crop, colour, width_, height_};
 }
 
 bool WindowPainter::draw(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour,

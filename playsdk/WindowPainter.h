@@ -38,7 +38,7 @@ public:
     bool draw(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour, const PLAY_RECT* outline);
     // Scales a picture that is drawn later into the next image now, while the decoder's output is still
     // in the processor's caches; read from memory later it costs a fifth more.
-    bool prepare(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour);
+    void prepare(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour);
     // The prepared picture will not be drawn.
     void discardPrepared() { prepared_.valid = false; }
 
