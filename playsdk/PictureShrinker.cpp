@@ -8,8 +8,10 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #include <tmmintrin.h>
 #define PLAYSDK_GATHER_SSSE3 1
+#define PLAYSDK_HALVE_AVX2 1
 #endif
 
 namespace playsdk {
@@ -55,8 +57,57 @@ inline __m128i Load16(const uint8_t* at) { return _mm_loadu_si128(reinterpret_ca
 }  // namespace
 #endif
 
+#if defined(PLAYSDK_HALVE_AVX2)
+namespace {
+// HalvePixels on both 128-bit lanes: each lane's result holds its own pairs of `a`, then of `b`.
+__attribute__((target("avx2"))) inline __m256i HalvePixelsAvx2(__m256i a, __m256i b, __m256i down) {
+    const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+    const __m256i even = _mm256_packus_epi16(_mm256_and_si256(a, lowBytes), _mm256_and_si256(b, lowBytes));
+    const __m256i odd = _mm256_packus_epi16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8));
+    const __m256i rounded = _mm256_and_si256(_mm256_xor_si256(even, odd), down);
+    return _mm256_sub_epi8(_mm256_avg_epu8(even, odd), rounded);
+}
+
+// halveRow and quarterRow 32 target pixels at a time; they return how many were done.
+__attribute__((target("avx2"))) int HalveRowAvx2(const uint8_t* in, uint8_t* out, int count, bool roundUp) {
+    const __m256i down = _mm256_set1_epi8(roundUp ? 0 : 1);
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i* at = reinterpret_cast<const __m256i*>(in + 2 * i);
+        // The lanes leave groups of eight pixels in the order 0 2 | 1 3.
+        const __m256i halves = HalvePixelsAvx2(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1), down);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute4x64_epi64(halves, 0xD8));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int QuarterRowAvx2(const uint8_t* in, uint8_t* out, int count, bool roundUp) {
+    const __m256i first = _mm256_set1_epi8(roundUp ? 0 : 1), second = _mm256_set1_epi8(roundUp ? 1 : 0);
+    // The lanes leave groups of four pixels in the order 0 2 4 6 | 1 3 5 7.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i* at = reinterpret_cast<const __m256i*>(in + 4 * i);
+        const __m256i left = HalvePixelsAvx2(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1), first);
+        const __m256i right = HalvePixelsAvx2(_mm256_loadu_si256(at + 2), _mm256_loadu_si256(at + 3), first);
+        const __m256i quarters = _mm256_permutevar8x32_epi32(HalvePixelsAvx2(left, right, second), order);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), quarters);
+    }
+    return i;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+}  // namespace
+#endif
+
 void PictureShrinker::halveRow(const uint8_t* in, uint8_t* out, int count, bool roundUp) {
     int i = 0;
+#if defined(PLAYSDK_HALVE_AVX2)
+    if (HasAvx2()) i = HalveRowAvx2(in, out, count, roundUp);
+#endif
 #if defined(__SSE2__)
     const __m128i down = _mm_set1_epi8(roundUp ? 0 : 1);
     for (; i + 16 <= count; i += 16)
@@ -68,6 +119,9 @@ void PictureShrinker::halveRow(const uint8_t* in, uint8_t* out, int count, bool 
 
 void PictureShrinker::quarterRow(const uint8_t* in, uint8_t* out, int count, bool roundUp) {
     int i = 0;
+#if defined(PLAYSDK_HALVE_AVX2)
+    if (HasAvx2()) i = QuarterRowAvx2(in, out, count, roundUp);
+#endif
 #if defined(__SSE2__)
     const __m128i first = _mm_set1_epi8(roundUp ? 0 : 1), second = _mm_set1_epi8(roundUp ? 1 : 0);
     for (; i + 16 <= count; i += 16) {

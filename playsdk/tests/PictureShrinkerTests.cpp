@@ -113,7 +113,7 @@ TEST(PictureShrinker, HalvingInVectorsMatchesOnePixelAtATime) {
     std::vector<uint8_t> in(4 * 77);
     for (size_t i = 0; i < in.size(); ++i) in[i] = uint8_t(i * 37 + (i >> 3) * 11);
     for (const bool roundUp : {true, false})
-        for (int count : {1, 15, 16, 17, 33, 77}) {
+        for (int count : {1, 15, 16, 17, 33, 50, 77}) {  // 50: 32 and 16 at once, then one by one
             std::vector<uint8_t> out(size_t(count) + 16, kUntouched);
             PictureShrinker::halveRow(in.data(), out.data(), count, roundUp);
             for (int i = 0; i < count; ++i)
