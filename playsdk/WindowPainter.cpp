@@ -35,6 +35,10 @@ PictureArea AreaOf(const AVFrame* picture, const PLAY_RECT& crop, const AVPixFmt
     return PictureArea{left, top, right - left, bottom - top};
 }
 
+bool SameRect(const PLAY_RECT& a, const PLAY_RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 }  // namespace
 
 WindowPainter::WindowPainter(uint64_t window) : window_(window) {
@@ -150,12 +154,6 @@ bool WindowPainter::scaleNext(const AVFrame* picture, const PLAY_RECT& crop, con
     waitUntilFree(image);
     return image.prepare(visual_, depth_, x11_->shmUsable(), width_, height_) && scaleInto(image, picture, crop, colour);
 }
-
-namespace {
-bool SameRect(const PLAY_RECT& a, const PLAY_RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-}  // namespace
 
 bool WindowPainter::preparedFor(const AVFrame* picture, const PLAY_RECT& crop, const ColourAdjust& colour) const {
     return prepared_.valid && prepared_.pixels == picture->data[0] && SameRect(prepared_.crop, crop) &&

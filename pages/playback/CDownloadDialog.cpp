@@ -411,8 +411,11 @@ void CDownloadDialog::slot_DownLoadPose(unsigned long lPlayID, int nPose, unsign
     }
     // The recorder's total is in bytes; the column, like the finished list, in kilobytes.
     QTableWidgetItem* size = m_inProgress->item(m_currentRow, 3);
-    if (Total != 0 && size && size->text() != KilobyteText(Total))
-        size->setText(KilobyteText(Total));
+    if (Total != 0 && size) {
+        const QString text = KilobyteText(Total);
+        if (size->text() != text)
+            size->setText(text);
+    }
     m_inProgress->viewport()->update();
 }
 
