@@ -197,6 +197,16 @@ QProgressBar* CDownloadDialog::BarOfRow(int row) const
     return item ? static_cast<QProgressBar*>(item->data(kBarRole).value<void*>()) : nullptr;
 }
 
+void CDownloadDialog::ShowStatus(int row, QTableWidgetItem* status)
+{
+    if (status)
+        m_inProgress->setItem(row, kStatusColumn, status);
+    else
+        delete m_inProgress->takeItem(row, kStatusColumn);
+    if (QProgressBar* bar = BarOfRow(row))
+        bar->setVisible(!status);
+}
+
 QPushButton* CDownloadDialog::PauseOfRow(int row) const
 {
     const QTableWidgetItem* item = m_inProgress->item(row, 0);
@@ -238,7 +248,10 @@ void CDownloadDialog::AppendRow(int id, const DownloadTask& task, const QString&
     m_inProgress->setItem(row, 1, new QTableWidgetItem(TimeText(begin)));
     m_inProgress->setItem(row, 2, new QTableWidgetItem(TimeText(end)));
     m_inProgress->setItem(row, 3, new QTableWidgetItem(KilobyteText(size)));
+    // The bar's cell lies over the status text: the skin's background for every widget would hide it.
     auto* barCell = new QWidget;
+    barCell->setObjectName(QStringLiteral("downloadBarCell"));
+    barCell->setStyleSheet(QStringLiteral("QWidget#downloadBarCell { background: transparent; }"));
     auto* barLayout = new QHBoxLayout(barCell);
     barLayout->setContentsMargins(0, 15, 10, 15);
     auto* bar = new QProgressBar(barCell);
@@ -374,16 +387,7 @@ void CDownloadDialog::SendStop(const DownloadTask& task)
 
 void CDownloadDialog::slot_playing(int row, bool playing)
 {
-    QProgressBar* bar = BarOfRow(row);
-    if (playing) {
-        m_inProgress->setItem(row, kStatusColumn, new QTableWidgetItem(Tr("Playback.It is playing and cannot be downloaded")));
-        if (bar)
-            bar->hide();
-    } else {
-        delete m_inProgress->takeItem(row, kStatusColumn);
-        if (bar)
-            bar->show();
-    }
+    ShowStatus(row, playing ? new QTableWidgetItem(Tr("Playback.It is playing and cannot be downloaded")) : nullptr);
 }
 
 // Progress, completion, failure ---------------------------------------------------------------------
@@ -406,8 +410,7 @@ void CDownloadDialog::slot_DownLoadPose(unsigned long lPlayID, int nPose, unsign
         bar->setToolTip(QString::number(nPose / 10.0, 'g', 6) + "%");
         const double percent = double(bar->value() - bar->minimum()) * 100.0 / double(bar->maximum() - bar->minimum());
         bar->setFormat(QStringLiteral("%1%").arg(percent, 0, 'f', 1));
-        delete m_inProgress->takeItem(m_currentRow, kStatusColumn);
-        bar->show();
+        ShowStatus(m_currentRow, nullptr);
     }
     // The recorder's total is in bytes; the column, like the finished list, in kilobytes.
     QTableWidgetItem* size = m_inProgress->item(m_currentRow, 3);
@@ -480,9 +483,7 @@ void CDownloadDialog::MarkFailed(int row, DownloadTask* task, const QString& rea
     auto* status = new QTableWidgetItem(QIcon(CGlobalContext::GetInstance()->ResourcePath + "/Playback/MentionIconError.png"),
                                         reason);
     status->setToolTip(reason);
-    m_inProgress->setItem(row, kStatusColumn, status);
-    if (QProgressBar* bar = BarOfRow(row))
-        bar->hide();
+    ShowStatus(row, status);
     m_inProgress->viewport()->update();
 }
 
@@ -510,9 +511,7 @@ void CDownloadDialog::PauseTask(int row, bool pause)
     if (!pause) {
         if (task->nState == DownloadTask::kPaused || task->nState == DownloadTask::kFailed) {
             task->nState = DownloadTask::kWaiting;
-            delete m_inProgress->takeItem(row, kStatusColumn);
-            if (QProgressBar* bar = BarOfRow(row))
-                bar->show();
+            ShowStatus(row, nullptr);
         }
         return;
     }

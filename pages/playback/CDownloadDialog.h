@@ -17,6 +17,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class QTableWidgetItem;
 struct DownloadTask;
 
 class CDownloadDialog : public CTitleDialog {
@@ -78,6 +79,8 @@ private:
     int RowOfTask(const QTableWidget* table, int id) const;
     int RowOfButton(QTableWidget* table, QObject* button) const;
     QProgressBar* BarOfRow(int row) const;
+    // A row's status: a text, or the progress bar when `status` is null.
+    void ShowStatus(int row, QTableWidgetItem* status);
     QPushButton* PauseOfRow(int row) const;
 
     std::map<int, DownloadTask*> m_tasks;

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <QGuiApplication>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -49,6 +51,7 @@
 #include "pages/playback/CPlaybackFileNames.h"
 #include "store/COrgDataStore.h"
 #include "testsupport/TempQtFolder.h"
+#include "widgets/CSkinStyleSheet.h"
 #include "widgets/DefDateTimeEdit.h"
 
 namespace {
@@ -718,6 +721,52 @@ TEST_F(PlaybackClientTest, ADownloadInProgressShowsItsSizeInKilobytes)
         << "the recorder's progress reached the row";
     ClientLiveRun::WaitFor([&] { return running->item(0, 3)->text() != kilobytes; }, 3000);
     EXPECT_EQ(running->item(0, 3)->text().toStdString(), kilobytes.toStdString());
+}
+
+// A download of the channel that plays waits and says why where its progress bar would be: the bar's
+// cell, under the skin's background for every widget, must not cover the text. Once the window stops,
+// the bar comes back and the download runs.
+TEST_F(PlaybackClientTest, ADownloadWaitingForItsPlayingChannelSaysWhyInItsRow)
+{
+    OpenForDownloads();
+    ASSERT_TRUE(Fault("cut-download 40000 hold"));  // the download stays running once it started
+    PlayByTime();
+    QTableWidget* results = page->ResultsDialog()->Table();
+    ASSERT_TRUE(ClientLiveRun::WaitFor([&] { return results->rowCount() > 0; }, 10000));
+    results->item(0, 0)->setCheckState(Qt::Checked);
+    page->ResultsDialog()->DownloadSelected()->click();
+    // The client's whole style, as start-up applies it: every widget paints its background.
+    qApp->setStyleSheet(CSkinStyleSheet::Load(QStringLiteral("/mystylesheet.qss")));
+    struct PlainStyleAfter {
+        ~PlainStyleAfter() { qApp->setStyleSheet(QString()); }
+    } plainAfter;
+    CDownloadDialog* list = page->DownloadList();
+    list->show();
+    QTableWidget* running = list->InProgress();
+    ASSERT_EQ(running->rowCount(), 1);
+    ASSERT_TRUE(ClientLiveRun::WaitFor(
+        [&] { return running->item(0, CDownloadDialog::kStatusColumn) != nullptr; }, 10000))
+        << "the row says why it waits";
+
+    running->repaint();
+    const QRect cell = running->visualRect(running->model()->index(0, CDownloadDialog::kStatusColumn));
+    const QImage shown = running->viewport()->grab(cell).toImage();
+    const QRgb background = shown.pixel(1, 1);
+    int textPixels = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            textPixels += shown.pixel(x, y) != background ? 1 : 0;
+    EXPECT_GT(textPixels, 20) << "the waiting text is seen, not covered by the bar's cell";
+
+    QWidget* barCell = running->cellWidget(0, CDownloadDialog::kStatusColumn);
+    ASSERT_NE(barCell, nullptr);
+    QProgressBar* bar = barCell->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    page->slot_BtnClicked(0, BTN_STOP);
+    EXPECT_TRUE(ClientLiveRun::WaitFor(
+        [&] { return !running->item(0, CDownloadDialog::kStatusColumn) && bar->isVisible(); }, 20000))
+        << "once the window has stopped the download runs and its progress bar is back";
+    list->hide();
 }
 
 TEST_F(PlaybackClientTest, ADownloadPausedOnItsRowAndResumedReadsBackWhole)
