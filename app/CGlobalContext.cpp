@@ -229,9 +229,14 @@ int CGlobalContext::TakeMsg(Inner_Msg_t& out)
     return MsgBox.TakeFirst(&out);
 }
 
-bool CGlobalContext::WaitMsg(unsigned ms)
+bool CGlobalContext::WaitMsg(unsigned ms, const std::atomic<bool>* leave)
 {
-    return MsgBox.WaitNotEmpty(ms);
+    return MsgBox.WaitNotEmpty(ms, leave);
+}
+
+void CGlobalContext::WakeMsgWaiters()
+{
+    MsgBox.WakeWaiters();
 }
 
 int32_t CGlobalContext::NextSequence()

@@ -70,8 +70,10 @@ public:
     // Mailbox, saved requests, alarm contexts.
     uint32_t PostMsg(const Inner_Msg_t& msg);
     int TakeMsg(Inner_Msg_t& out);
-    // Waits until the mailbox holds a message, at most `ms` milliseconds (the pump's idle pause).
-    bool WaitMsg(unsigned ms);
+    // Waits until the mailbox holds a message, at most `ms` milliseconds (the pump's idle pause), or
+    // until `leave` is set and WakeMsgWaiters called.
+    bool WaitMsg(unsigned ms, const std::atomic<bool>* leave = nullptr);
+    void WakeMsgWaiters();
     void SaveRequest(Inner_Msg_t& msg);
     int TakeRequest(uint32_t seq, Inner_Msg_t& out);
     int32_t NextSequence();

@@ -2,6 +2,7 @@
 // A map of whole copies under unsigned keys, guarded by the mutex its owner hands in, which is held
 // only while one entry is copied in or out. Waiters can block until an entry arrives.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -64,11 +65,22 @@ public:
         return 0;
     }
 
-    // Waits until the store holds an entry, at most `ms` milliseconds; true when it holds one.
-    bool WaitNotEmpty(unsigned ms)
+    // Waits until the store holds an entry, at most `ms` milliseconds; true when it holds one. A
+    // `leave` flag that is set (and followed by WakeWaiters) ends the wait early.
+    bool WaitNotEmpty(unsigned ms, const std::atomic<bool>* leave = nullptr)
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        return m_arrived.wait_for(guard, std::chrono::milliseconds(ms), [this] { return !m_entries.empty(); });
+        m_arrived.wait_for(guard, std::chrono::milliseconds(ms),
+                           [&] { return !m_entries.empty() || (leave && leave->load()); });
+        return !m_entries.empty();
+    }
+
+    // Wakes every waiter to look at its `leave` flag, which the caller set before.
+    void WakeWaiters()
+    {
+        // Taken and dropped so that a waiter between its check and its sleep cannot miss the wake.
+        { std::lock_guard<std::mutex> guard(m_lock); }
+        m_arrived.notify_all();
     }
 
     size_t Size() const

@@ -34,6 +34,7 @@ void CLogicMsgPump::Start()
 {
     m_stop = false;
     m_finish = false;
+    m_leave = false;
     m_thread.SetFunc(&CLogicMsgPump::LogicMsgThreadProc, this);
     m_thread.start();
 }
@@ -41,7 +42,7 @@ void CLogicMsgPump::Start()
 void CLogicMsgPump::Stop()
 {
     m_stop = true;
-    m_thread.wait();
+    Leave();
 }
 
 void CLogicMsgPump::FinishAndStop(int boundMs)
@@ -49,6 +50,14 @@ void CLogicMsgPump::FinishAndStop(int boundMs)
     m_finishFrom = platform::GetTickCount();
     m_finishBoundMs = uint32_t(boundMs);
     m_finish = true;
+    Leave();
+}
+
+void CLogicMsgPump::Leave()
+{
+    m_leave = true;
+    if (CGlobalContext* context = CGlobalContext::GetInstance())
+        context->WakeMsgWaiters();
     m_thread.wait();
 }
 
@@ -73,6 +82,7 @@ void CLogicMsgPump::LogicMsgLoop()
         } else if (finishing) {
             return;
         }
-        context->WaitMsg(10);
+        // Woken by a message or by the stop; the bound only limits a wake that went astray.
+        context->WaitMsg(kIdleBoundMs, &m_leave);
     }
 }

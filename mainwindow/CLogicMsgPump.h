@@ -33,13 +33,18 @@ public:
     void FinishAndStop(int boundMs);
 
 private:
+    static constexpr unsigned kIdleBoundMs = 5000;
+
     static void* LogicMsgThreadProc(void* self);
+    // Wakes the pump to see the stop or the finish asked for, and waits for it to end.
+    void Leave();
     void LogicMsgLoop();
 
     Dispatch m_dispatch;
     CMyThread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_finish{false};
+    std::atomic<bool> m_leave{false};   // set with either; ends the pump's idle wait
     std::atomic<uint32_t> m_finishFrom{0};   // tick count (ms) when the finish was asked for
     std::atomic<uint32_t> m_finishBoundMs{0};
 };

@@ -13,6 +13,7 @@
 #include "logic/Inner_Envelope_t.h"
 #include "mainwindow/CLocalRecordStopper.h"
 #include "mainwindow/CLogicMsgPump.h"
+#include "testsupport/ThreadWakes.h"
 
 namespace {
 
@@ -104,6 +105,42 @@ TEST_F(MessagePumpTest, AStoppedPumpLeavesTheMailboxAloneAndACallbackWithoutUser
     ASSERT_EQ(Program().TakeMsg(taken), 0);
     EXPECT_EQ(taken.result, 7);
     EXPECT_EQ(dispatched, 0);
+}
+
+// The idle pump sleeps until it is needed (it woke every 10 ms before): half a second idle costs it no
+// wake, and a message, its stop and its finish are taken at once, not after its wait's bound (5 s).
+TEST_F(MessagePumpTest, AnIdlePumpSleepsUntilAMessageItsStopOrItsFinishWakesIt)
+{
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> dispatched{false};
+    CLogicMsgPump pump([&](const Inner_Msg_t&) {
+        dispatched = true;
+        return 0;
+    });
+    const std::set<pid_t> before = ThreadsOfThisProcess();
+    pump.Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));   // asleep in its wait
+    const pid_t pumpThread = NewThread(before, ThreadsOfThisProcess());
+    ASSERT_NE(pumpThread, 0);
+    const uint64_t wakes = ThreadWakes(pumpThread);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LE(ThreadWakes(pumpThread) - wakes, 3u) << "woke while idle";
+    auto begin = Clock::now();
+    Inner_Envelope_t envelope = Notification(1);
+    CLogicMsgPump::Callback(&envelope, &pump);
+    ASSERT_TRUE(WaitFor([&] { return dispatched.load(); }));
+    EXPECT_LT(Clock::now() - begin, std::chrono::milliseconds(2500)) << "woken by the message";
+    for (const bool finish : {false, true}) {
+        if (finish)
+            pump.Start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        begin = Clock::now();
+        if (finish)
+            pump.FinishAndStop(60000);
+        else
+            pump.Stop();
+        EXPECT_LT(Clock::now() - begin, std::chrono::milliseconds(2500)) << (finish ? "finish" : "stop");
+    }
 }
 
 TEST_F(MessagePumpTest, AFinishingPumpHandsOnWhatWasPostedAndEndsAtItsBoundWhenNotesKeepComing)

@@ -1,6 +1,7 @@
 #include "CAlarmHandle.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <mutex>
 
@@ -73,6 +74,7 @@ void CAlarmHandle::PostMsg(const Inner_Msg_t& msg)
     }
     m_queue.push_back(msg);
     ++m_queued;
+    m_arrived.notify_one();
 }
 
 void CAlarmHandle::Start(int priority)
@@ -87,8 +89,9 @@ bool CAlarmHandle::Stop(unsigned long timeout)
         std::lock_guard<std::mutex> lock(m_queueLock);
         m_queue.clear();
         m_queued = 0;
+        m_stop = true;   // under the lock: the thread cannot be between its check and its wait
     }
-    m_stop = true;
+    m_arrived.notify_all();
     return wait(timeout);
 }
 
@@ -96,10 +99,17 @@ void CAlarmHandle::run()
 {
     while (!m_stop)
         if (ProcessMsg() != 0)
-            msleep(10);
+            WaitForMsg();
     // The thread's last step under the queue lock, which the destructor takes after its wait: the order
     // that QThread::wait gives, through a lock the thread sanitizer sees.
     std::lock_guard<std::mutex> lock(m_queueLock);
+}
+
+void CAlarmHandle::WaitForMsg()
+{
+    // Woken by a post or by the stop; the bound only limits a wake that went astray.
+    std::unique_lock<std::mutex> lock(m_queueLock);
+    m_arrived.wait_for(lock, std::chrono::seconds(5), [this] { return m_stop || !m_queue.empty(); });
 }
 
 int CAlarmHandle::TakeMsg(Inner_Msg_t& out)

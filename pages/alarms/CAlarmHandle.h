@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <mutex>
@@ -47,6 +48,8 @@ protected:
     void run() override;
 
 private:
+    // Until a message is queued or the stop is asked for.
+    void WaitForMsg();
     int TakeMsg(Inner_Msg_t& out);
     int ProcessMsg();
     void OnAlarmNotify(const Inner_Msg_t& msg);
@@ -55,6 +58,7 @@ private:
     std::atomic<bool> m_stop{false};
     // A standard mutex, so the thread sanitizer sees the guard (Qt's own is not instrumented).
     std::mutex m_queueLock;
+    std::condition_variable m_arrived;
     std::list<Inner_Msg_t> m_queue;
     size_t m_queued = 0;        // the queue's length (std::list counts in linear time on some libraries)
     uint32_t m_dropped = 0;     // alarms begun and dropped since the last telling; under the queue lock

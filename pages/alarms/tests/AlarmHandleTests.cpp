@@ -8,6 +8,7 @@
 #include "CAlarmHandle.h"
 #include "CArmingSchedule.h"
 #include "logic/LogicMsgIds.h"
+#include "testsupport/ThreadWakes.h"
 
 namespace {
 
@@ -193,6 +194,41 @@ TEST_F(AlarmCheck, TheThreadHandlesQueuedAlarmsInOrderAndDropsWhatIsLeftAtStop)
     late.param3 = 1;
     thread.PostMsg(late);
     EXPECT_TRUE(Drain().empty());
+}
+
+// The idle thread sleeps until it is needed (it woke every 10 ms before): half a second idle costs it
+// no wake, and an alarm posted to it and its stop are taken at once, not after its wait's bound (5 s).
+TEST_F(AlarmCheck, AnIdleThreadSleepsUntilAnAlarmOrItsStopWakesIt)
+{
+    CGlobalContext::GetInstance()->AcceptAll = true;
+    CAlarmHandle thread;
+    const std::set<pid_t> before = ThreadsOfThisProcess();
+    thread.Start(QThread::InheritPriority);
+    QThread::msleep(200);   // asleep in its wait
+    const pid_t alarmThread = NewThread(before, ThreadsOfThisProcess());
+    ASSERT_NE(alarmThread, 0);
+    const uint64_t wakes = ThreadWakes(alarmThread);
+    QThread::msleep(500);
+    EXPECT_LE(ThreadWakes(alarmThread) - wakes, 3u) << "woke while idle";
+    Inner_Msg_t msg{};
+    msg.msgId = 2;
+    msg.msgKind = MsgKind_Notify;
+    msg.devId = devId;
+    msg.param2 = 1;
+    msg.param3 = 1;
+    msg.value1 = int32_t(noon);
+    QElapsedTimer clock;
+    clock.start();
+    thread.PostMsg(msg);
+    std::vector<Inner_Msg_t> posted;
+    while (posted.empty() && clock.elapsed() < 20000) {
+        CGlobalContext::GetInstance()->WaitMsg(100);
+        posted = Drain();
+    }
+    ASSERT_FALSE(posted.empty());
+    EXPECT_LT(clock.elapsed(), 2500) << "woken by the post";
+    QThread::msleep(200);
+    EXPECT_TRUE(thread.Stop(2500)) << "woken by the stop";
 }
 
 // A storm the thread cannot keep up with: the queue holds at most its bound, what it holds is handled in
