@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "testsupport/ThreadWakes.h"
+
 namespace {
 double Seconds(clockid_t clock) {
     timespec t;
@@ -44,17 +46,7 @@ double ResidentMb() {
 
 uint64_t ContextSwitches() {
     uint64_t switches = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    if (!tasks) return 0;
-    while (dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] == '.') continue;
-        std::ifstream in(std::string("/proc/self/task/") + entry->d_name + "/status");
-        std::string line;
-        while (std::getline(in, line))
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                switches += std::strtoull(line.c_str() + line.find(':') + 1, nullptr, 10);
-    }
-    closedir(tasks);
+    for (pid_t thread : ThreadsOfThisProcess()) switches += ThreadWakes(thread);
     return switches;
 }
 
