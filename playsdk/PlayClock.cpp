@@ -7,6 +7,11 @@ namespace playsdk {
 
 namespace {
 constexpr uint64_t kJumpMs = 5000;  // a larger step in frame time is a new segment, not a wait
+// Pictures are shown up to this far behind the time line's start, gained a little each picture so that
+// no hold is seen. A stream sent in real time then has its next frame waiting when a picture is shown:
+// the thread sleeps once a picture instead of twice, and a frame that comes late has room.
+constexpr auto kCushion = std::chrono::milliseconds(40);
+constexpr auto kCushionStep = std::chrono::milliseconds(2);
 }
 
 bool PlayClock::faster() {
@@ -32,6 +37,10 @@ PlayClock::Clock::time_point PlayClock::due(uint64_t mediaMs) {
         anchored_ = true;
         anchorMedia_ = mediaMs;
         anchorWall_ = now;
+        cushion_ = {};
+    } else if (mediaMs != lastMedia_ && cushion_ < kCushion) {
+        cushion_ += kCushionStep;  // once a picture: a picture's time is asked for again after each wake
+        anchorWall_ += kCushionStep;
     }
     lastMedia_ = mediaMs;
     const double scale = std::ldexp(1.0, -level_);
@@ -41,6 +50,7 @@ PlayClock::Clock::time_point PlayClock::due(uint64_t mediaMs) {
         // Far behind (a slow machine): start again from here rather than rush.
         anchorMedia_ = mediaMs;
         anchorWall_ = now;
+        cushion_ = {};
         when = now;
     }
     return when;

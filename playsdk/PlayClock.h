@@ -28,6 +28,7 @@ private:
     uint64_t anchorMedia_ = 0;
     uint64_t lastMedia_ = 0;
     Clock::time_point anchorWall_{};
+    Clock::duration cushion_{};  // how far the anchor was moved on since it was set
 };
 
 }  // namespace playsdk

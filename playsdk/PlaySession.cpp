@@ -63,7 +63,6 @@ bool PlaySession::input(const uint8_t* data, size_t length) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stop_) return false;
-        const bool empty = queueEmpty();
         const bool passwordDue = decipher_.due();
         accepted = queue_.input(data, length, realtime_, [this](MediaFrame& frame) {
             if (!decipher_.admit(frame)) return false;
@@ -72,10 +71,10 @@ bool PlaySession::input(const uint8_t* data, size_t length) {
             record(frame);
             return true;
         });
-        wake = (empty && !queueEmpty()) || (!passwordDue && decipher_.due());
+        wake = (waitingForInput_ && !queueEmpty()) || (!passwordDue && decipher_.due());
     }
-    // Only an empty queue (or a password to ask for) keeps the thread waiting: a thread that waits for a
-    // picture's time is not woken by every frame that arrives behind it.
+    // Only a thread that waits for something to do is woken: one that waits for a picture's time is not
+    // woken by the frames that arrive behind it (each wake costs it tens of µs).
     if (wake) wake_.notify_all();
     return accepted;
 }
@@ -266,7 +265,9 @@ void PlaySession::run() {
             const bool canTake = playing_ && (!paused_ || stepsForward_ > 0 || showOnce_) &&
                                  (file_ ? !atEnd_ : !queueEmpty());
             if (!commands && !canTake) {
+                waitingForInput_ = true;
                 wake_.wait_for(lock, kIdleWait);
+                waitingForInput_ = false;
                 continue;
             }
         }

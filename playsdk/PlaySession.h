@@ -106,6 +106,7 @@ private:
     StreamQueue queue_;
     StreamDecipher decipher_;
     bool realtime_ = true;
+    bool waitingForInput_ = false;  // the thread sleeps until something comes to do
     bool stop_ = false;
     bool playing_ = false;
     bool paused_ = false;

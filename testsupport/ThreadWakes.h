@@ -36,13 +36,25 @@ inline pid_t NewThread(const std::set<pid_t>& before, const std::set<pid_t>& aft
     return found;
 }
 
-inline uint64_t ThreadWakes(pid_t thread)
+// The thread's switches from /proc: all of them, or only those where it went to sleep (a busy machine
+// adds preemptions to the first).
+inline uint64_t ThreadSwitches(pid_t thread, bool slept)
 {
     std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/status");
     std::string line;
     uint64_t switches = 0;
     while (std::getline(in, line))
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || (!slept && line.rfind("nonvoluntary_ctxt_switches:", 0) == 0))
             switches += std::strtoull(line.c_str() + line.find(':') + 1, nullptr, 10);
     return switches;
+}
+
+inline uint64_t ThreadWakes(pid_t thread)
+{
+    return ThreadSwitches(thread, false);
+}
+
+inline uint64_t ThreadSleeps(pid_t thread)
+{
+    return ThreadSwitches(thread, true);
 }

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "MediaProbe.h"
 #include "PlaySdkModule.h"
 #include "TestMedia.h"
+#include "testsupport/ThreadWakes.h"
 
 extern char** environ;
 using namespace playsdk_test;
@@ -783,6 +785,48 @@ TEST(PlaySdkStreams, PlaybackModeRefusesInputWhileFullAndLosesNothing) {
     ASSERT_TRUE(WaitFor([&] { return seen.count() == frames.size(); }));
     std::lock_guard<std::mutex> lock(seen.mutex);
     for (size_t i = 1; i < seen.stamps.size(); ++i) EXPECT_EQ(seen.stamps[i - 1] + 10, seen.stamps[i]);
+    Ordinal_4(port);
+    Ordinal_19(port);
+}
+
+// The sleeps of the thread that shows a port's pictures, taken when its `from`-th and `to`-th are shown.
+struct SleepsWhileShown {
+    int from = 0, to = 0;
+    std::atomic<int> shown{0};
+    std::atomic<uint64_t> atFrom{0}, atTo{0};
+};
+void CountSleeps(int32_t, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t, uint64_t user) {
+    auto* count = reinterpret_cast<SleepsWhileShown*>(user);
+    const int n = ++count->shown;
+    if (n == count->from) count->atFrom = ThreadSleeps(pid_t(syscall(SYS_gettid)));
+    if (n == count->to) count->atTo = ThreadSleeps(pid_t(syscall(SYS_gettid)));
+}
+
+// A recorder sends a playback in real time, each frame a little ahead of its picture's time. Once the
+// port has settled, its thread sleeps about once a picture (until the picture's time): the next frame is
+// already there when a picture is shown, and a frame that comes is no reason to wake.
+TEST(PlaySdkStreams, APacedStreamSentInRealTimeSleepsAboutOnceAPicture) {
+    const uint32_t port = 64;
+    SleepsWhileShown count;
+    count.from = 30;
+    count.to = 70;
+    ASSERT_EQ(1, Ordinal_17(port, nullptr, 0, 7680000));
+    ASSERT_EQ(1, Ordinal_33(port, PLAY_STREAM_FILE));
+    ASSERT_EQ(1, Ordinal_26(port, &CountSleeps, reinterpret_cast<uint64_t>(&count)));
+    ASSERT_EQ(1, Ordinal_3(port, 0));
+    StreamSpec spec;
+    spec.frames = 80;
+    spec.fps = 50;
+    const auto frames = EncodeStream(spec);
+    auto next = std::chrono::steady_clock::now();
+    for (const auto& frame : frames) {
+        std::this_thread::sleep_until(next);
+        next += std::chrono::milliseconds(1000 / spec.fps);
+        ASSERT_EQ(1, Ordinal_18(port, frame.data(), uint32_t(frame.size())));
+    }
+    ASSERT_TRUE(WaitFor([&] { return count.atTo != 0; }));
+    const double perPicture = double(count.atTo - count.atFrom) / double(count.to - count.from);
+    EXPECT_LE(perPicture, 1.5) << "sleeps a picture";
     Ordinal_4(port);
     Ordinal_19(port);
 }
